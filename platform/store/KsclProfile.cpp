@@ -20,6 +20,10 @@ QString& IniFolder() {
     return folder;
 }
 
+QStringList SplitPath(const QString& path) {
+    return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
 QString FromUtf8(LPCTSTR text) {
     return text ? QString::fromUtf8(text) : QString();
 }
@@ -192,10 +196,9 @@ BOOL CKsclProfile::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LP
     ProfileStore& store = ProfileStore::Instance();
     QString path = SectionPath(lpszSection);
     if (!lpszEntry) {
-        // The application's key itself is never removed through a section name.
-        if (path.compare(GetKeyPath().q(), Qt::CaseInsensitive) == 0 || !store.KeyExists(path))
-            return TRUE;
-        return store.RemoveKey(path, true);
+        // The profile's own key is never removed through an empty section name.
+        if (SplitPath(path) == SplitPath(GetKeyPath().q())) return FALSE;
+        return !store.KeyExists(path) || store.RemoveKey(path, true);
     }
     if (!lpszValue) {
         store.Remove(path, FromUtf8(lpszEntry));

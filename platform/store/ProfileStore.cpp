@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -63,9 +64,21 @@ std::mutex& InstanceMutex() {
     return m;
 }
 
-std::unique_ptr<ProfileStore>& InstancePtr() {
-    static std::unique_ptr<ProfileStore> p;
+// The program's store is never destroyed, so that objects destroyed late at exit
+// still find it; a handler saves it when the program ends.
+ProfileStore*& InstancePtr() {
+    static ProfileStore* p = nullptr;
     return p;
+}
+
+void FlushAtExit() {
+    std::lock_guard lock(InstanceMutex());
+    if (ProfileStore* p = InstancePtr()) p->Flush();
+}
+
+void RegisterExitFlush() {
+    static const bool registered = (std::atexit(FlushAtExit), true);
+    (void)registered;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -387,16 +400,20 @@ ProfileStore::~ProfileStore() {
 
 ProfileStore& ProfileStore::Instance() {
     std::lock_guard lock(InstanceMutex());
-    auto& p = InstancePtr();
-    if (!p) p = std::make_unique<ProfileStore>(DefaultFile());
+    ProfileStore*& p = InstancePtr();
+    if (!p) {
+        p = new ProfileStore(DefaultFile());
+        RegisterExitFlush();
+    }
     return *p;
 }
 
 void ProfileStore::UseFile(const QString& filePath) {
     std::lock_guard lock(InstanceMutex());
-    auto& p = InstancePtr();
-    p.reset();
-    p = std::make_unique<ProfileStore>(filePath);
+    ProfileStore*& p = InstancePtr();
+    delete p;
+    p = new ProfileStore(filePath);
+    RegisterExitFlush();
 }
 
 QString ProfileStore::DefaultFolder() {

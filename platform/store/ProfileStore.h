@@ -9,7 +9,8 @@
 // temporary file, syncs it and renames it over the profile, so the file on disk is
 // always either the old or the new profile, never half of one. Flush runs when a
 // profile or key object is done with its work (their destructors), on the next
-// turn of the event loop after a change, and when the store is destroyed.
+// turn of the event loop after a change, when the store is destroyed and, for the
+// program's store, when the program exits.
 //
 // A profile file that cannot be read as a profile is renamed aside
 // ("<name>.damaged", ".damaged-2", ...) and the store starts empty, so every read

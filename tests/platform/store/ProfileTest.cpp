@@ -77,7 +77,8 @@ TEST_F(ProfileTest, ANullEntryDeletesTheSection) {
     EXPECT_EQ(profile.GetProfileStringA("ToolBar\\Data", "TipHelp"), CString("1"));
     // Deleting what is not there succeeds; the application's key itself stays.
     EXPECT_TRUE(profile.WriteProfileString("Palette", nullptr, nullptr));
-    EXPECT_TRUE(profile.WriteProfileString("", nullptr, nullptr));
+    EXPECT_FALSE(profile.WriteProfileString("", nullptr, nullptr));
+    EXPECT_FALSE(profile.WriteProfileString("\\", nullptr, nullptr));
     EXPECT_TRUE(Store().KeyExists(kApp));
 }
 
