@@ -2,6 +2,7 @@
 // CArray: the framework's growable array. Elements are contiguous (GetData), new
 // elements are value-initialised (zero for numbers and pointers), and references
 // to elements stay valid until the array grows or shrinks.
+#include "platform/core/CollElements.h"
 #include "platform/core/CollFault.h"
 #include "platform/core/Object.h"
 
@@ -57,6 +58,10 @@ public:
     requires std::is_base_of_v<CArray, ARRAY>
     void InsertAt(int nStartIndex, const ARRAY* pNewArray) { InsertArray(nStartIndex, pNewArray); }
     void RemoveAt(int nIndex, int nCount = 1);
+
+    // The count (WriteCount), then the elements (SerializeElements). Loading replaces
+    // the contents.
+    void Serialize(CArchive& ar) override;
 
 protected:
     size_t Checked(const char* op, int nIndex) const {
@@ -155,4 +160,21 @@ void CArray<TYPE, ARG_TYPE>::RemoveAt(int nIndex, int nCount) {
     if (nIndex < 0 || (long long)nIndex + nCount > GetSize())
         CollFault::OutOfRange("CArray::RemoveAt", (long long)nIndex + nCount - 1, GetSize());
     m_data.erase(m_data.begin() + nIndex, m_data.begin() + nIndex + nCount);
+}
+
+template <class TYPE, class ARG_TYPE> void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(DWORD(m_data.size()));
+        SerializeElements<TYPE>(ar, GetData(), GetSize());
+        return;
+    }
+    const int n = CollElements::CheckedCount(ar.ReadCount());
+    RemoveAll();
+    for (int done = 0; done < n;) {
+        const int step = std::min(n - done, CollElements::kLoadStep);
+        SetSize(done + step);
+        SerializeElements<TYPE>(ar, m_data.data() + done, step);
+        done += step;
+    }
 }

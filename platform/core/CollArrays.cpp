@@ -1,9 +1,9 @@
 #include "platform/core/CollArrays.h"
 
-IMPLEMENT_DYNAMIC(CByteArray, CObject)
-IMPLEMENT_DYNAMIC(CWordArray, CObject)
-IMPLEMENT_DYNAMIC(CDWordArray, CObject)
+IMPLEMENT_SERIAL(CByteArray, CObject, 0)
+IMPLEMENT_SERIAL(CWordArray, CObject, 0)
+IMPLEMENT_SERIAL(CDWordArray, CObject, 0)
 IMPLEMENT_DYNAMIC(CUIntArray, CObject)
-IMPLEMENT_DYNAMIC(CStringArray, CObject)
-IMPLEMENT_DYNAMIC(CObArray, CObject)
+IMPLEMENT_SERIAL(CStringArray, CObject, 0)
+IMPLEMENT_SERIAL(CObArray, CObject, 0)
 IMPLEMENT_DYNAMIC(CPtrArray, CObject)

@@ -6,15 +6,15 @@
 #include "platform/core/String.h"
 
 class CByteArray : public CArray<BYTE, BYTE> {
-    DECLARE_DYNAMIC(CByteArray)
+    DECLARE_SERIAL(CByteArray)
 };
 
 class CWordArray : public CArray<WORD, WORD> {
-    DECLARE_DYNAMIC(CWordArray)
+    DECLARE_SERIAL(CWordArray)
 };
 
 class CDWordArray : public CArray<DWORD, DWORD> {
-    DECLARE_DYNAMIC(CDWordArray)
+    DECLARE_SERIAL(CDWordArray)
 };
 
 // Not serialisable: the size of UINT is the machine's.
@@ -23,12 +23,12 @@ class CUIntArray : public CArray<UINT, UINT> {
 };
 
 class CStringArray : public CArray<CString, const CString&> {
-    DECLARE_DYNAMIC(CStringArray)
+    DECLARE_SERIAL(CStringArray)
 };
 
 // Does not own its objects.
 class CObArray : public CArray<CObject*, CObject*> {
-    DECLARE_DYNAMIC(CObArray)
+    DECLARE_SERIAL(CObArray)
 };
 
 class CPtrArray : public CArray<void*, void*> {

@@ -3,6 +3,7 @@
 // stays valid while that element is in the list, whatever is inserted or removed
 // elsewhere. Derived lists may move nodes themselves through the protected linking
 // calls (the nodes, and so the POSITIONs, survive the move).
+#include "platform/core/CollElements.h"
 #include "platform/core/CollFault.h"
 #include "platform/core/Object.h"
 
@@ -68,6 +69,10 @@ public:
     POSITION Find(ARG_TYPE searchValue, POSITION startAfter = nullptr) const;
     // NULL when nIndex is negative or not below the count.
     POSITION FindIndex(int nIndex) const;
+
+    // The count (WriteCount), then the elements from the head (SerializeElements).
+    // Loading adds them at the tail.
+    void Serialize(CArchive& ar) override;
 
 protected:
     static CNode* ToNode(POSITION pos) { return reinterpret_cast<CNode*>(pos); }
@@ -226,4 +231,19 @@ void CList<TYPE, ARG_TYPE>::LinkNodeAfter(POSITION posRef, POSITION posNode) {
         ref->pNext = node;
     }
     ++m_nCount;
+}
+
+template <class TYPE, class ARG_TYPE> void CList<TYPE, ARG_TYPE>::Serialize(CArchive& ar) {
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(DWORD(m_nCount));
+        for (CNode* node = m_pNodeHead; node; node = node->pNext)
+            SerializeElements<TYPE>(ar, &node->data, 1);
+        return;
+    }
+    for (int n = CollElements::CheckedCount(ar.ReadCount()); n > 0; --n) {
+        TYPE newData{};
+        SerializeElements<TYPE>(ar, &newData, 1);
+        AddTail(newData);
+    }
 }

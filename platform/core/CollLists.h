@@ -5,7 +5,7 @@
 
 // Does not own its objects.
 class CObList : public CList<CObject*, CObject*> {
-    DECLARE_DYNAMIC(CObList)
+    DECLARE_SERIAL(CObList)
 public:
     explicit CObList(int nBlockSize = 10) : CList(nBlockSize) {}
 };
@@ -17,7 +17,7 @@ public:
 };
 
 class CStringList : public CList<CString, const CString&> {
-    DECLARE_DYNAMIC(CStringList)
+    DECLARE_SERIAL(CStringList)
 public:
     explicit CStringList(int nBlockSize = 10) : CList(nBlockSize) {}
 };

@@ -3,6 +3,7 @@
 // every pair once in an order of the table's own; removing the pair just returned
 // does not disturb the walk. The table grows with the count, so large maps stay fast;
 // InitHashTable only sets its starting size.
+#include "platform/core/CollElements.h"
 #include "platform/core/CollFault.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
@@ -80,6 +81,10 @@ public:
 
     UINT GetHashTableSize() const { return m_nHashTableSize; }
     void InitHashTable(UINT hashSize, BOOL bAllocNow = TRUE);
+
+    // The count (WriteCount), then each key and its value (SerializeElements).
+    // Loading adds the pairs to those already there.
+    void Serialize(CArchive& ar) override;
 
 protected:
     CAssoc* Find(ARG_KEY key, UINT nHash) const;
@@ -200,4 +205,26 @@ void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Rehash(UINT nNewSize) {
     }
     m_pHashTable.swap(table);
     m_nHashTableSize = nNewSize;
+}
+
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::Serialize(CArchive& ar) {
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteCount(DWORD(m_nCount));
+        for (CAssoc* head : m_pHashTable) {
+            for (CAssoc* p = head; p; p = p->pNext) {
+                SerializeElements<KEY>(ar, &p->key, 1);
+                SerializeElements<VALUE>(ar, &p->value, 1);
+            }
+        }
+        return;
+    }
+    for (int n = CollElements::CheckedCount(ar.ReadCount()); n > 0; --n) {
+        KEY newKey{};
+        VALUE newValue{};
+        SerializeElements<KEY>(ar, &newKey, 1);
+        SerializeElements<VALUE>(ar, &newValue, 1);
+        SetAt(newKey, newValue);
+    }
 }

@@ -5,7 +5,7 @@
 
 // Does not own its objects.
 class CMapStringToOb : public CMap<CString, const CString&, CObject*, CObject*> {
-    DECLARE_DYNAMIC(CMapStringToOb)
+    DECLARE_SERIAL(CMapStringToOb)
 public:
     explicit CMapStringToOb(int nBlockSize = 10) : CMap(nBlockSize) {}
 };
@@ -17,7 +17,7 @@ public:
 };
 
 class CMapStringToString : public CMap<CString, const CString&, CString, const CString&> {
-    DECLARE_DYNAMIC(CMapStringToString)
+    DECLARE_SERIAL(CMapStringToString)
 public:
     explicit CMapStringToString(int nBlockSize = 10) : CMap(nBlockSize) {}
 };
@@ -35,7 +35,7 @@ public:
 };
 
 class CMapWordToOb : public CMap<WORD, WORD, CObject*, CObject*> {
-    DECLARE_DYNAMIC(CMapWordToOb)
+    DECLARE_SERIAL(CMapWordToOb)
 public:
     explicit CMapWordToOb(int nBlockSize = 10) : CMap(nBlockSize) {}
 };

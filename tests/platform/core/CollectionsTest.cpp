@@ -357,3 +357,203 @@ TEST(CMap, PointerAndTemplateKeys) {
     EXPECT_EQ(key, "key");
     EXPECT_EQ(pos, nullptr);
 }
+
+// A serialisable element of the object collections.
+class CCollItem : public CObject {
+    DECLARE_SERIAL(CCollItem)
+public:
+    CCollItem() = default;
+    explicit CCollItem(LONG n) : m_n(n) {}
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring())
+            ar << m_n;
+        else
+            ar >> m_n;
+    }
+    LONG m_n = 0;
+};
+IMPLEMENT_SERIAL(CCollItem, CObject, 1)
+
+namespace {
+
+QByteArray Hex(const char* hex) {
+    return QByteArray::fromHex(hex);
+}
+
+QByteArray Stored(CObject& ob) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ob.Serialize(ar);
+    }
+    QByteArray bytes(qsizetype(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
+
+// The cause of the archive exception that loading throws; -1 when none is thrown.
+int Load(const QByteArray& bytes, CObject& ob) {
+    CMemFile file;
+    file.Write(bytes.constData(), UINT(bytes.size()));
+    file.SeekToBegin();
+    try {
+        CArchive ar(&file, CArchive::load);
+        ob.Serialize(ar);
+    } catch (CArchiveException* e) {
+        int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(CollectionArchive, NumberArraysAreACountAndTheirBytes) {
+    CDWordArray dw;
+    for (DWORD v : {1u, 0x12345678u, 0xFFFFFFFFu})
+        dw.Add(v);
+    EXPECT_EQ(Stored(dw), Hex("0300"
+                              "01000000"
+                              "78563412"
+                              "ffffffff"));
+    CWordArray w;
+    w.Add(0x1234);
+    EXPECT_EQ(Stored(w), Hex("01003412"));
+    CByteArray b;
+    b.Add(0);
+    b.Add(0xFE);
+    EXPECT_EQ(Stored(b), Hex("020000fe"));
+    CByteArray empty;
+    EXPECT_EQ(Stored(empty), Hex("0000"));
+
+    CDWordArray back;
+    back.Add(99); // loading replaces what was there
+    EXPECT_EQ(Load(Stored(dw), back), -1);
+    EXPECT_EQ(Items(back), Items(dw));
+}
+
+TEST(CollectionArchive, CountsOf65535AndMoreTakeTheLongForm) {
+    CDWordArray a;
+    a.SetSize(70000);
+    for (int i = 0; i < 70000; ++i)
+        a[i] = DWORD(i) * 3;
+    const QByteArray bytes = Stored(a);
+    ASSERT_EQ(bytes.size(), 6 + 70000 * 4);
+    EXPECT_EQ(bytes.left(6), Hex("ffff70110100"));
+    EXPECT_EQ(bytes.mid(6 + 4 * 69999), Hex("4d340300")); // 209997
+    CDWordArray back;
+    EXPECT_EQ(Load(bytes, back), -1);
+    ASSERT_EQ(back.GetSize(), 70000);
+    EXPECT_EQ(back[69999], 209997u);
+    EXPECT_EQ(back[12345], 37035u);
+
+    CWordArray w;
+    w.SetSize(0xFFFF);
+    EXPECT_EQ(Stored(w).left(6), Hex("ffffffff0000"));
+}
+
+TEST(CollectionArchive, DamagedCountsThrowInsteadOfAllocating) {
+    CDWordArray a;
+    EXPECT_EQ(Load(Hex("ffff70110100"
+                       "01000000"),
+                   a),
+              CArchiveException::endOfFile);
+    EXPECT_EQ(Load(Hex("fffffeffffff"), a), CArchiveException::endOfFile);
+    EXPECT_EQ(Load(Hex("0300"
+                       "0100000002000000"),
+                   a),
+              CArchiveException::endOfFile);
+    CStringArray s;
+    EXPECT_EQ(Load(Hex("0500"
+                       "0141"
+                       "0142"),
+                   s),
+              CArchiveException::endOfFile);
+    CObList list;
+    EXPECT_EQ(Load(Hex("ffff00000100"), list), CArchiveException::endOfFile);
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(CollectionArchive, StringArrayRoundTrip) {
+    CStringArray a;
+    a.Add("A");
+    EXPECT_EQ(Stored(a), Hex("0100"
+                             "0141"));
+    a.Add("");
+    a.Add("東京都千代田区");
+    a.Add("髙橋"); // not in the Shift-JIS set: stored in the Unicode form
+    a.Add(CString(u'x', 300));
+    CStringArray back;
+    EXPECT_EQ(Load(Stored(a), back), -1);
+    ASSERT_EQ(back.GetSize(), a.GetSize());
+    for (int i = 0; i < a.GetSize(); ++i)
+        EXPECT_EQ(back[i], a[i]) << i;
+}
+
+TEST(CollectionArchive, ObjectArrayWritesTagsAndBackReferences) {
+    CCollItem one(1), two(2);
+    CObArray a;
+    a.Add(&one);
+    a.Add(nullptr);
+    a.Add(&one);
+    a.Add(&two);
+    EXPECT_EQ(Stored(a), Hex("0400"
+                             "ffff"
+                             "0100"
+                             "0900"
+                             "43436f6c6c4974656d"
+                             "01000000" // class 1, object 2
+                             "0000"     // null
+                             "0200"     // object 2 again
+                             "0180"
+                             "02000000")); // class 1, object 3
+    CObArray back;
+    ASSERT_EQ(Load(Stored(a), back), -1);
+    ASSERT_EQ(back.GetSize(), 4);
+    EXPECT_EQ(back[1], nullptr);
+    EXPECT_EQ(back[0], back[2]);
+    ASSERT_TRUE(back[3] && back[3]->IsKindOf(RUNTIME_CLASS(CCollItem)));
+    EXPECT_EQ(static_cast<CCollItem*>(back[0])->m_n, 1);
+    EXPECT_EQ(static_cast<CCollItem*>(back[3])->m_n, 2);
+    delete back[0];
+    delete back[3];
+}
+
+TEST(CollectionArchive, ListsAndMapsRoundTrip) {
+    CStringList names;
+    names.AddTail("b");
+    names.AddTail("a");
+    EXPECT_EQ(Stored(names), Hex("0200"
+                                 "0162"
+                                 "0161"));
+    CStringList back;
+    back.AddTail("z"); // loading adds at the tail
+    ASSERT_EQ(Load(Stored(names), back), -1);
+    ASSERT_EQ(back.GetCount(), 3);
+    EXPECT_EQ(back.GetTail(), "a");
+
+    CMapStringToString map;
+    map["郵便番号"] = "100-0001";
+    map["住所"] = "";
+    CMapStringToString mapBack;
+    ASSERT_EQ(Load(Stored(map), mapBack), -1);
+    EXPECT_EQ(mapBack.GetCount(), 2);
+    CString value;
+    EXPECT_TRUE(mapBack.Lookup("郵便番号", value));
+    EXPECT_EQ(value, "100-0001");
+
+    CMapWordToOb byWord;
+    CCollItem item(7);
+    byWord[WORD(0x0102)] = &item;
+    EXPECT_EQ(Stored(byWord).left(4), Hex("0100"
+                                          "0201"));
+
+    CArray<CPoint, CPoint&> points;
+    CPoint pt(3, -1);
+    points.Add(pt);
+    EXPECT_EQ(Stored(points), Hex("0100"
+                                  "03000000"
+                                  "ffffffff"));
+}
