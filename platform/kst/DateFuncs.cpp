@@ -1,0 +1,148 @@
+#include "platform/kst/DateFuncs.h"
+
+#include "platform/kst/StringFuncs.h"
+
+#include <QDate>
+#include <array>
+#include <vector>
+
+namespace {
+
+struct Era {
+    const char16_t* name;
+    char16_t letter;
+    int firstYear;
+};
+
+constexpr std::array<Era, 5> kEras{{
+    {u"明治", u'M', 1868},
+    {u"大正", u'T', 1912},
+    {u"昭和", u'S', 1926},
+    {u"平成", u'H', 1989},
+    {u"令和", u'R', 2019},
+}};
+
+QDate g_today;
+
+int DaysInMonth(int year, int month)
+{
+    if (year <= 0) return month == 2 ? 29 : QDate(2001, month, 1).daysInMonth();
+    return QDate(year, month, 1).daysInMonth();
+}
+
+struct Token {
+    int value;
+    int digits;
+    char16_t unit; // 年, 月, 日, or the separator that followed, or 0
+};
+
+} // namespace
+
+BOOL GetDateFromStr(const CString& text, int& year, int& month, int& day, int nMode)
+{
+    QString s = StringToHan(text).q();
+    s.remove(u' ');
+    if (s.isEmpty()) return FALSE;
+
+    int eraBase = 0;
+    for (const Era& e : kEras) {
+        const QString name = QString::fromUtf16(e.name);
+        if (s.startsWith(name)) {
+            eraBase = e.firstYear - 1;
+            s = s.mid(name.size());
+            break;
+        }
+        if (s.at(0).toUpper().unicode() == e.letter && s.size() > 1 &&
+            (s.at(1).isDigit() || s.at(1) == u'元')) {
+            eraBase = e.firstYear - 1;
+            s = s.mid(1);
+            break;
+        }
+    }
+    if (eraBase && s.startsWith(QChar(u'元'))) s.replace(0, 1, QChar(u'1'));
+
+    std::vector<Token> tokens;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (!s.at(i).isDigit()) return FALSE;
+        int v = 0, n = 0;
+        while (i < s.size() && s.at(i).isDigit()) {
+            if (++n > 8) return FALSE;
+            v = v * 10 + s.at(i).digitValue();
+            ++i;
+        }
+        char16_t unit = 0;
+        if (i < s.size()) {
+            unit = s.at(i).unicode();
+            if (unit != u'/' && unit != u'-' && unit != u'.' && unit != u'年' && unit != u'月' &&
+                unit != u'日')
+                return FALSE;
+            ++i;
+        }
+        tokens.push_back({v, n, unit});
+        if (tokens.size() > 3) return FALSE;
+    }
+    int y = 0, m = 0, d = 0;
+    if (tokens.size() == 1 && tokens[0].digits == 8 && !eraBase) {
+        y = tokens[0].value / 10000;
+        m = tokens[0].value / 100 % 100;
+        d = tokens[0].value % 100;
+    } else if (tokens.size() == 3) {
+        y = tokens[0].value;
+        m = tokens[1].value;
+        d = tokens[2].value;
+        if (tokens[0].digits <= 2 && !eraBase) y += y >= 30 ? 1900 : 2000;
+    } else if (tokens.size() == 2 || tokens.size() == 1) {
+        // Parts named by their unit, else year and month when the first is a
+        // year (four digits or an era), else month and day.
+        bool named = true;
+        for (const Token& t : tokens)
+            if (t.unit != u'年' && t.unit != u'月' && t.unit != u'日') named = false;
+        if (named) {
+            for (const Token& t : tokens)
+                (t.unit == u'年' ? y : t.unit == u'月' ? m : d) = t.value;
+        } else if (tokens.size() == 2 && (tokens[0].digits == 4 || eraBase)) {
+            y = tokens[0].value;
+            m = tokens[1].value;
+        } else if (tokens.size() == 2) {
+            m = tokens[0].value;
+            d = tokens[1].value;
+        } else {
+            return FALSE;
+        }
+    }
+    if (y && eraBase) y += eraBase;
+    if (nMode != 2 && (!y || !m || !d)) return FALSE;
+    if (!y && !m && !d) return FALSE;
+    if (m && (m < 1 || m > 12)) return FALSE;
+    if (d && (d < 1 || d > (m ? DaysInMonth(y, m) : 31))) return FALSE;
+    if (y && y > 9999) return FALSE;
+    year = y;
+    month = m;
+    day = d;
+    return TRUE;
+}
+
+int GetAge(const CString& birthday, const CString& at)
+{
+    int by, bm, bd, ay, am, ad;
+    if (!GetDateFromStr(birthday, by, bm, bd, 1) || !GetDateFromStr(at, ay, am, ad, 1)) return -1;
+    int age = ay - by;
+    if (am < bm || (am == bm && ad < bd)) --age;
+    return age < 0 ? -1 : age;
+}
+
+CString GetEtoStr(int year)
+{
+    static const char16_t kSigns[] = u"子丑寅卯辰巳午未申酉戌亥";
+    const int k = ((year - 4) % 12 + 12) % 12;
+    return CString(kSigns[k]);
+}
+
+CString GetDateOfToday()
+{
+    const QDate d = g_today.isValid() ? g_today : QDate::currentDate();
+    return FormatString("%d/%02d/%02d", d.year(), d.month(), d.day());
+}
+
+void SetDateOfTodayForTest(int year, int month, int day) { g_today = QDate(year, month, day); }

@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/core/String.h"
+
+// String helpers of the utility library. Widths follow code page 932: a
+// half-width character is one byte there, a full-width one two.
+
+// Full-width letters, digits, signs, blanks and katakana to their half-width
+// forms; a voiced katakana becomes its base and the separate voiced mark.
+CString StringToHan(const CString& text);
+// The reverse; a half-width kana followed by a voiced or semi-voiced mark
+// becomes the one full-width character.
+CString StringToZen(const CString& text);
+
+// Blanks of both widths, tabs and line ends are cut off.
+CString& TrimStringLeft(CString& text);
+CString& TrimStringRight(CString& text);
+
+// The last character of the text (0 for an empty text) and its code-page-932
+// code (a two-byte code for a full-width character).
+char16_t GetTailChar(const CString& text);
+UINT GetTailCode(const CString& text);
