@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -331,53 +332,51 @@ bool JsonToValue(const QJsonValue& j, QString& name, ProfileValue& v) {
     return true;
 }
 
-QJsonObject NodeToJson(const Node& node) {
-    QJsonObject o;
-    o.insert(QStringLiteral("name"), node.name);
-    if (!node.values.empty()) {
-        QJsonArray values;
-        for (const auto& [name, v] : node.values)
-            values.append(ValueToJson(name, v));
-        o.insert(QStringLiteral("values"), values);
+// Lists a key by its path when it holds values, or nothing at all; a key that only
+// holds other keys follows from their paths. Parents come before their sub-keys, so
+// reading the list back gives every key its old place among its siblings.
+void KeysToJson(const Node& node, const QString& path, bool isRoot, QJsonArray& out) {
+    if (!node.values.empty() || (node.keys.empty() && !isRoot)) {
+        QJsonObject o;
+        o.insert(QStringLiteral("key"), path);
+        if (!node.values.empty()) {
+            QJsonArray values;
+            for (const auto& [name, v] : node.values)
+                values.append(ValueToJson(name, v));
+            o.insert(QStringLiteral("values"), values);
+        }
+        out.append(o);
     }
-    if (!node.keys.empty()) {
-        QJsonArray keys;
-        for (const auto& k : node.keys)
-            keys.append(NodeToJson(*k));
-        o.insert(QStringLiteral("keys"), keys);
-    }
-    return o;
+    for (const auto& k : node.keys)
+        KeysToJson(*k, path + QLatin1Char('\\') + k->name, false, out);
 }
 
-// Fills node from o; false when o is not a well-formed key.
-bool JsonToNode(const QJsonObject& o, Node& node) {
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        if (it.key() != QLatin1String("name") && it.key() != QLatin1String("values") &&
-            it.key() != QLatin1String("keys"))
-            return false;
-    }
-    if (o.contains(QStringLiteral("values"))) {
+// Builds the tree below root from the list; false when it is not a well-formed list.
+bool JsonToKeys(const QJsonArray& keys, Node& root) {
+    std::set<const Node*> listed;
+    for (const QJsonValue& j : keys) {
+        if (!j.isObject()) return false;
+        QJsonObject o = j.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() != QLatin1String("key") && it.key() != QLatin1String("values"))
+                return false;
+        if (!o.value(QStringLiteral("key")).isString()) return false;
+        Node* node = &root;
+        for (const QString& part :
+             o.value(QStringLiteral("key")).toString().split(QLatin1Char('\\'))) {
+            if (part.isEmpty()) return false;
+            Node* next = node->Key(part);
+            node = next ? next : node->AddKey(part);
+        }
+        if (!listed.insert(node).second) return false;
+        if (!o.contains(QStringLiteral("values"))) continue;
         QJsonValue values = o.value(QStringLiteral("values"));
         if (!values.isArray()) return false;
-        for (const QJsonValue& j : values.toArray()) {
+        for (const QJsonValue& jv : values.toArray()) {
             QString name;
             ProfileValue v;
-            if (!JsonToValue(j, name, v) || node.ValueIndex(name) >= 0) return false;
-            node.values.emplace_back(name, v);
-        }
-    }
-    if (o.contains(QStringLiteral("keys"))) {
-        QJsonValue keys = o.value(QStringLiteral("keys"));
-        if (!keys.isArray()) return false;
-        for (const QJsonValue& j : keys.toArray()) {
-            if (!j.isObject()) return false;
-            QJsonObject ko = j.toObject();
-            QJsonValue name = ko.value(QStringLiteral("name"));
-            if (!name.isString()) return false;
-            QString keyName = name.toString();
-            if (keyName.isEmpty() || keyName.contains(QLatin1Char('\\')) || node.Key(keyName))
-                return false;
-            if (!JsonToNode(ko, *node.AddKey(keyName))) return false;
+            if (!JsonToValue(jv, name, v) || node->ValueIndex(name) >= 0) return false;
+            node->values.emplace_back(name, v);
         }
     }
     return true;
@@ -592,7 +591,7 @@ QByteArray ProfileStore::ToJson() const {
     top.insert(QStringLiteral("version"), kFormatVersion);
     QJsonArray keys;
     for (const auto& k : m_root->keys)
-        keys.append(NodeToJson(*k));
+        KeysToJson(*k, k->name, true, keys);
     top.insert(QStringLiteral("keys"), keys);
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
@@ -655,9 +654,7 @@ void ProfileStore::Load() {
                    top.value(QStringLiteral("version")).toInt() == kFormatVersion &&
                    top.size() == 3 && top.value(QStringLiteral("keys")).isArray();
             if (good) {
-                QJsonObject rootObject;
-                rootObject.insert(QStringLiteral("keys"), top.value(QStringLiteral("keys")));
-                good = JsonToNode(rootObject, *m_root);
+                good = JsonToKeys(top.value(QStringLiteral("keys")).toArray(), *m_root);
             }
         }
     }

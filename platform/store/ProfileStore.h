@@ -1,9 +1,13 @@
 #pragma once
 // The profile: one tree of keys and typed values (the registry of the system's
-// code), kept in one JSON file. Paths name keys from a root ("HKEY_CURRENT_USER"),
-// components separated by "\"; empty components are skipped. Key and value names
-// compare without regard to case, as the registry's do, and keep the case they
-// were created with.
+// code), kept in one JSON file. The file lists each key by its full path with its
+// values, each value by name and type:
+//   {"key": "HKEY_CURRENT_USER\\Software\\VOLA", "values": [{"name": "Version",
+//    "dword": 8}, {"name": "Face", "sz": "..."}, {"name": "Offset", "binary": "0a0b"},
+//    {"name": "List", "multi_sz": ["a", "b"]}, {"name": "x", "type": 2, "hex": "..."}]}
+// Paths name keys from a root ("HKEY_CURRENT_USER"), components separated by "\";
+// empty components are skipped. Key and value names compare without regard to
+// case, as the registry's do, and keep the case they were created with.
 //
 // Saving: every change marks the store dirty. Flush writes the whole tree to a
 // temporary file, syncs it and renames it over the profile, so the file on disk is

@@ -95,10 +95,35 @@ TEST_F(ProfileStoreTest, TheFileIsReadableText) {
                 ProfileValue::FromString(QStringLiteral("様")));
     ASSERT_TRUE(Store().Flush());
     QString text = QString::fromUtf8(ReadAll(ProfilePath()));
-    EXPECT_TRUE(text.contains(QStringLiteral("\"name\": \"テスト\""))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("\"key\": \"HKEY_CURRENT_USER\\\\Software\\\\VOLA\\\\テスト\"")))
+        << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("\"dword\": 8")));
     EXPECT_TRUE(text.contains(QStringLiteral("\"sz\": \"様\"")));
     EXPECT_EQ(QFileInfo(ProfilePath()).permissions() & (QFile::ReadOther | QFile::WriteOther), 0);
+}
+
+TEST_F(ProfileStoreTest, AHandWrittenProfileIsRead) {
+    WriteAll(ProfilePath(), QByteArray(R"({"format": "postcard profile", "version": 1, "keys": [
+        {"key": "HKEY_CURRENT_USER\\Software\\Kestal\\KstCtrls",
+         "values": [{"name": "IMEOnOff", "dword": 1}]},
+        {"key": "HKEY_CURRENT_USER\\Software\\Empty"},
+        {"key": "HKEY_CURRENT_USER\\Software\\VOLA\\x",
+         "values": [{"name": "b", "binary": "00FF"}, {"name": "l", "multi_sz": ["a", ""]},
+                    {"name": "e", "type": 2, "hex": "2500"}]}]})"));
+    Store().Reload();
+    ASSERT_TRUE(Store().DamagedCopy().isEmpty());
+    const QString sw = QStringLiteral("HKEY_CURRENT_USER\\Software");
+    EXPECT_EQ(Store().Keys(sw), QStringList({"Kestal", "Empty", "VOLA"}));
+    EXPECT_EQ(Store().Get(sw + QStringLiteral("\\Kestal\\KstCtrls"), QStringLiteral("IMEOnOff")),
+              ProfileValue::FromDword(1));
+    const QString x = sw + QStringLiteral("\\VOLA\\x");
+    EXPECT_EQ(Store().Get(x, QStringLiteral("b")),
+              ProfileValue::FromBinary(QByteArray("\0\xFF", 2)));
+    EXPECT_EQ(Store().Get(x, QStringLiteral("l")),
+              ProfileValue::FromStrings({QStringLiteral("a"), QString()}));
+    EXPECT_EQ(Store().Get(x, QStringLiteral("e")),
+              (ProfileValue{REG_EXPAND_SZ, QByteArray("%\0", 2)}));
 }
 
 TEST_F(ProfileStoreTest, NamesHoldAnyCharacterAndCompareWithoutCase) {
@@ -188,13 +213,16 @@ TEST_F(ProfileStoreTest, ADamagedProfileIsKeptAsideAndGivesDefaults) {
         QByteArray("{\"format\": \"postcard profile\", \"version\": 1, \"keys\": ["),
         QByteArray("\x00\x01garbage", 9),
         QByteArray("{\"format\": \"other\", \"version\": 1, \"keys\": []}"),
+        // a DWORD out of range
         QByteArray("{\"format\": \"postcard profile\", \"version\": 1, \"keys\": "
-                   "[{\"name\": \"HKEY_CURRENT_USER\", \"values\": [{\"name\": \"x\", "
+                   "[{\"key\": \"HKEY_CURRENT_USER\", \"values\": [{\"name\": \"x\", "
                    "\"dword\": -1}]}]}"),
+        // one key listed twice
         QByteArray("{\"format\": \"postcard profile\", \"version\": 1, \"keys\": "
-                   "[{\"name\": \"a\"}, {\"name\": \"A\"}]}"),
+                   "[{\"key\": \"HKEY_USERS\\\\a\"}, {\"key\": \"HKEY_USERS\\\\A\"}]}"),
+        // an empty key name
         QByteArray("{\"format\": \"postcard profile\", \"version\": 1, \"keys\": "
-                   "[{\"name\": \"a\\\\b\"}]}"),
+                   "[{\"key\": \"HKEY_USERS\\\\\\\\a\"}]}"),
     };
     int n = 0;
     for (const QByteArray& bytes : damaged) {
