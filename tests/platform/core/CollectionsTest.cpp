@@ -139,6 +139,16 @@ TEST(CArray, TemplateWithStructs) {
     CArray<POSITION, POSITION> sel;
     sel.Add(nullptr);
     EXPECT_EQ(sel[0], nullptr);
+    CArray<CString, LPCTSTR> texts;
+    texts.Add("葉書");
+    EXPECT_EQ(texts[0], "葉書");
+    CList<CPoint, CPoint&> points;
+    CPoint pt(1, 2);
+    points.AddTail(pt);
+    EXPECT_EQ(points.GetHead().y, 2);
+    CMap<CString, LPCTSTR, CString, LPCTSTR> names;
+    names.SetAt("a", "b");
+    EXPECT_EQ(names["a"], "b");
 }
 
 using CollectionsDeathTest = ::testing::Test;
