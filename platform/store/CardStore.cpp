@@ -56,12 +56,6 @@ public:
         return s;
     }
     bool Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-    int IntPragma(const char* sql)
-    {
-        sqlite3_stmt* s = Prepare(sql);
-        if (!s || sqlite3_step(s) != SQLITE_ROW) return -1;
-        return sqlite3_column_int(s, 0);
-    }
 };
 
 [[noreturn]] void Fail(int cause) { AfxThrowArchiveException(cause); }
@@ -149,7 +143,17 @@ QByteArray Write(const CKstDBase& db)
 
 void Read(const QByteArray& bytes, CKstDBase& db)
 {
-    if (!LooksLikeSqlite(bytes) || bytes.size() < 512) Fail(CArchiveException::badIndex);
+    if (!LooksLikeSqlite(bytes) || bytes.size() < 100) Fail(CArchiveException::badIndex);
+    // The header names the program and the format even when the rest is damaged.
+    auto header = [&](int offset) {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + offset;
+        return int(std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]);
+    };
+    // Someone else's database is not ours, whatever it holds.
+    if (header(68) != kApplicationId) Fail(CArchiveException::badIndex);
+    const int version = header(60);
+    if (version > kFormatVersion) Fail(CArchiveException::badSchema);
+    if (version < 1) Fail(CArchiveException::badIndex);
     Db d;
     if (sqlite3_open_v2(":memory:", &d.m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         AfxThrowMemoryException();
@@ -158,13 +162,7 @@ void Read(const QByteArray& bytes, CKstDBase& db)
     std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
     if (sqlite3_deserialize(d.m_db, "main", copy, bytes.size(), bytes.size(),
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
-        Fail(CArchiveException::badIndex);
-
-    // Someone else's database is not ours, whatever it holds.
-    if (d.IntPragma("PRAGMA application_id") != kApplicationId) Fail(CArchiveException::badIndex);
-    const int version = d.IntPragma("PRAGMA user_version");
-    if (version > kFormatVersion) Fail(CArchiveException::badSchema);
-    if (version < 1) Fail(CArchiveException::badIndex);
+        Fail(CArchiveException::generic);
     {
         sqlite3_stmt* check = d.Prepare("PRAGMA integrity_check(1)");
         if (!check || sqlite3_step(check) != SQLITE_ROW) Fail(CArchiveException::generic);
@@ -176,14 +174,14 @@ void Read(const QByteArray& bytes, CKstDBase& db)
     sqlite3_stmt* count = d.Prepare("SELECT count(*), coalesce(max(idx),-1) FROM record");
     sqlite3_stmt* rec = d.Prepare("SELECT idx, mark, attrs, fields FROM record ORDER BY idx");
     sqlite3_stmt* title = d.Prepare("SELECT idx, text FROM title ORDER BY idx");
-    if (!meta || !count || !rec || !title) Fail(CArchiveException::badIndex);
+    if (!meta || !count || !rec || !title) Fail(CArchiveException::generic);
 
     std::map<std::string, QByteArray> values;
     int rc;
     while ((rc = sqlite3_step(meta)) == SQLITE_ROW)
         values[reinterpret_cast<const char*>(sqlite3_column_text(meta, 0))] = ColumnBlob(meta, 1);
     if (rc != SQLITE_DONE) Fail(CArchiveException::generic);
-    if (!values.count("kind") || !values.count("versions")) Fail(CArchiveException::badIndex);
+    if (!values.count("kind") || !values.count("versions")) Fail(CArchiveException::generic);
     // A sender store is no address book and the other way round.
     const QByteArray kind = values["kind"];
     const CString ext = A::Ext(db);

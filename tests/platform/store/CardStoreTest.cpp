@@ -1,0 +1,201 @@
+#include "BookFixture.h"
+
+#include "tests/TestSupport.h"
+#include "platform/store/CardStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+QString Path(const char* name) { return QDir(TestSupport::TempDir()).filePath(QString::fromUtf8(name)); }
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Fill(CKstAddrDB& db)
+{
+    db.OnNewDocument();
+    AddCard(db, {{1, u"ﾔﾏﾀﾞ"}, {2, u"山田 太郎"}, {17, u"一行目\r\n二行目"}, {26, u"東京都"}});
+    AddCard(db, {{1, u"ｶﾄｳ"}, {2, u"加藤 😀"}, {25, u"100-0001"}});
+    db.SetRecordMark(1, 0);
+    db.SetItemData(1, 55, 0, FALSE, 14, 1);
+    db.SetRITitle(48, CString(u"趣味"));
+    db.SetItemWidth(2, 30);
+    db.SetInfo(21, 3);
+    db.SetOrderList(CKstDBase::listExtract, {1});
+}
+
+TEST(CardStore, SavesAndReadsTheWholeBook)
+{
+    CKstAddrDB db;
+    Fill(db);
+    const QString path = Path("book.kxa");
+    ASSERT_TRUE(db.OnSaveDocument(CString(path)));
+    EXPECT_FALSE(db.IsModified());
+
+    CLoggingBook back;
+    ASSERT_TRUE(back.OnOpenDocument(CString(path))) << back.GetLastReport().c_str();
+    EXPECT_EQ(back.GetFileKind(), CKstDBase::kindBook);
+    EXPECT_EQ(back.GetFileVersion(), 4);
+    EXPECT_EQ(back.GetRecordCount(), 1); // still extracted
+    EXPECT_EQ(back.GetStoredCount(), 2);
+    EXPECT_EQ(Item(back, 2, 0), CString(u"加藤 😀"));
+    EXPECT_TRUE(back.IsMarkedRecord(0));
+    EXPECT_EQ(back.GetDBInfo(3), 1);
+    back.BreakExtractMode(0);
+    EXPECT_EQ(Item(back, 17, 0), CString(u"一行目\r\n二行目"));
+    int v = 0;
+    EXPECT_TRUE(back.GetItemData(v, 55, 0, 14, 1));
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(back.GetItemTitle(48), CString(u"趣味"));
+    EXPECT_EQ(back.GetItemWidth(2), 30);
+    EXPECT_EQ(back.log.first(), "bser 7 1 2");
+    EXPECT_EQ(back.log.last(), "eser 7 1 2 2");
+
+    // The file is a plain SQLite database with our marks.
+    sqlite3* s = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &s, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(s, "PRAGMA application_id", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), CardStore::kApplicationId);
+    sqlite3_finalize(st);
+    sqlite3_close(s);
+}
+
+QByteArray ForeignSqlite()
+{
+    sqlite3* s = nullptr;
+    sqlite3_open(":memory:", &s);
+    sqlite3_exec(s, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+    sqlite3_int64 n = 0;
+    unsigned char* p = sqlite3_serialize(s, "main", &n, 0);
+    QByteArray out(reinterpret_cast<const char*>(p), qsizetype(n));
+    sqlite3_free(p);
+    sqlite3_close(s);
+    return out;
+}
+
+QByteArray NewerVersion(const QByteArray& ours)
+{
+    sqlite3* s = nullptr;
+    sqlite3_open(":memory:", &s);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(ours.size())));
+    memcpy(copy, ours.constData(), size_t(ours.size()));
+    sqlite3_deserialize(s, "main", copy, ours.size(), ours.size(),
+                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    sqlite3_exec(s, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
+    sqlite3_int64 n = 0;
+    unsigned char* p = sqlite3_serialize(s, "main", &n, 0);
+    QByteArray out(reinterpret_cast<const char*>(p), qsizetype(n));
+    sqlite3_free(p);
+    sqlite3_close(s);
+    return out;
+}
+
+TEST(CardStore, DamagedFilesRaiseTheirCauseAndStayUntouched)
+{
+    CKstAddrDB db;
+    Fill(db);
+    const QByteArray good = db.SaveToBytes();
+    QByteArray scrambled = good;
+    for (qsizetype i = 4096; i < scrambled.size(); i += 7) scrambled[i] = char(scrambled[i] ^ 0x5A);
+    QByteArray noise(5000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) & 0xFF);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int cause;
+    } cases[] = {
+        {"random.kxa", noise, CArchiveException::badIndex},
+        {"empty.kxa", QByteArray(), CArchiveException::badIndex},
+        {"header.kxa", good.left(60), CArchiveException::badIndex},
+        {"truncated.kxa", good.left(good.size() / 2), CArchiveException::generic},
+        {"scrambled.kxa", scrambled, CArchiveException::generic},
+        {"other.kxa", ForeignSqlite(), CArchiveException::badIndex},
+        {"newer.kxa", NewerVersion(good), CArchiveException::badSchema},
+    };
+    for (const auto& c : cases) {
+        CKstAddrDB load;
+        int cause = -1;
+        try {
+            load.LoadFromBytes(c.bytes);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        } catch (CException* e) {
+            e->Delete();
+        }
+        EXPECT_EQ(cause, c.cause) << c.name;
+        EXPECT_EQ(load.GetStoredCount(), 0) << c.name;
+
+        const QString path = Path(c.name);
+        WriteFile(path, c.bytes);
+        CKstAddrDB open;
+        EXPECT_FALSE(open.OnOpenDocument(CString(path))) << c.name;
+        EXPECT_EQ(ReadFile(path), c.bytes) << c.name;
+    }
+}
+
+TEST(CardStore, MissingFileAndForeignKinds)
+{
+    CKstAddrDB db;
+    EXPECT_FALSE(db.OnOpenDocument(CString(Path("none.kxa"))));
+    EXPECT_EQ(db.GetFileKind(), CKstDBase::kindMissing);
+    // A sender store is not an address book.
+    CKstDBase senders(0xFFFF);
+    senders.SetDefaultExtention(".sdb");
+    senders.InsertEmptyRecord();
+    senders.SetFieldData(0, 21, CString(u"差出人"));
+    senders.SetFieldTitle(0, CString(u"自宅"));
+    const QString sdb = Path("Sndr.sdb");
+    ASSERT_TRUE(senders.OnSaveDocument(CString(sdb)));
+    int cause = -1;
+    try {
+        db.LoadFromBytes(ReadFile(sdb));
+    } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    EXPECT_EQ(cause, CArchiveException::badIndex);
+    CKstDBase back(0xFFFF);
+    back.SetDefaultExtention(".sdb");
+    ASSERT_TRUE(back.OnOpenDocument(CString(sdb)));
+    EXPECT_EQ(back.GetField(0, 21), CString(u"差出人"));
+    EXPECT_EQ(back.GetFieldTitle(0), CString(u"自宅"));
+}
+
+TEST(CardStore, AFailedSaveKeepsTheOldFile)
+{
+    CKstAddrDB db;
+    Fill(db);
+    const QString dir = Path("readonly");
+    QDir().mkpath(dir);
+    const QString path = dir + "/book.kxa";
+    ASSERT_TRUE(db.OnSaveDocument(CString(path)));
+    const QByteArray before = ReadFile(path);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    AddCard(db, {{2, u"追加"}});
+    const bool saved = db.OnSaveDocument(CString(path));
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (getuid() == 0) GTEST_SKIP() << "root writes anywhere";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(path), before);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "BookFixture.h"
+
+#include "tests/TestSupport.h"
+#include "platform/core/Cp932.h"
+#include "platform/store/TextExchange.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Path(const char* name) { return QDir(TestSupport::TempDir()).filePath(QString::fromUtf8(name)); }
+
+TEST(TextExchange, ParsesQuotesDelimitersAndLineBreaks)
+{
+    std::vector<QStringList> rows;
+    const QString text = QString::fromUtf8("a,\"b,c\",\"say \"\"hi\"\"\"\r\n\r\n\"two\r\nlines\",x,\r\nlast");
+    EXPECT_EQ(TextExchange::Parse(text, u',', true, rows), 3u);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (QStringList{"a", "b,c", "say \"hi\""}));
+    EXPECT_EQ(rows[1], (QStringList{"two\r\nlines", "x", ""}));
+    EXPECT_EQ(rows[2], (QStringList{"last"}));
+    rows.clear();
+    TextExchange::Parse(QString::fromUtf8("a\tb c\t\"q\""), u'\t', false, rows);
+    EXPECT_EQ(rows[0], (QStringList{"a", "b c", "\"q\""}));
+    // A field that needs quotes gets them even with quoting off.
+    EXPECT_EQ(TextExchange::FormatRecord({"a,b", "c"}, u',', false), QString("\"a,b\",c"));
+}
+
+TEST(TextExchange, DetectsTheEncoding)
+{
+    TextExchange::Encoding enc;
+    const QString kana = QString::fromUtf8("ﾔﾏﾀﾞ 山田");
+    QByteArray sjis;
+    ASSERT_TRUE(Cp932::Encode(kana, sjis));
+    EXPECT_EQ(TextExchange::Decode(sjis, &enc), kana);
+    EXPECT_EQ(enc, TextExchange::Encoding::Cp932);
+    EXPECT_EQ(TextExchange::Decode(kana.toUtf8(), &enc), kana);
+    EXPECT_EQ(enc, TextExchange::Encoding::Utf8);
+    TextExchange::Encode(QString::fromUtf8("𠮷野家"), &enc);
+    EXPECT_EQ(enc, TextExchange::Encoding::Utf8);
+}
+
+class Exchange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.OnNewDocument();
+        AddCard(db, {{1, u"ﾔﾏﾀﾞ ﾀﾛｳ"}, {2, u"山田, \"太郎\""}, {17, u"一行目\r\n二行目"}});
+        AddCard(db, {{1, u"ﾖｼﾉ"}, {2, u"𠮷野 花子"}, {26, u"東京都"}});
+        db.SetRecordMark(1, 0);
+    }
+    CLoggingBook db;
+};
+
+TEST_F(Exchange, DelimitedTextRoundTrip)
+{
+    db.SetExportFields({CKstAddrDB::ItemToField(1), CKstAddrDB::ItemToField(2), CKstAddrDB::ItemToField(17)});
+    const QString path = Path("out.csv");
+    ASSERT_TRUE(db.Export(CString(path), CKstAddrDB::exportText, FALSE));
+    EXPECT_TRUE(db.WasUnicodeExport()); // 𠮷 has no code-page-932 form
+
+    CKstAddrDB src;
+    ASSERT_TRUE(src.OnOpenDocument(CString(path)));
+    EXPECT_EQ(src.GetFileKind(), CKstDBase::kindText);
+    ASSERT_EQ(src.GetRecordCount(), 2);
+    EXPECT_EQ(src.GetDBInfo(1), 3);
+    EXPECT_EQ(src.GetField(0, 1), CString(u"山田, \"太郎\""));
+    EXPECT_EQ(src.GetField(0, 2), CString(u"一行目\r\n二行目"));
+    EXPECT_EQ(src.GetField(1, 1), CString(u"𠮷野 花子"));
+    EXPECT_EQ(src.GetField(0, 0), CString(u"ﾔﾏﾀﾞ ﾀﾛｳ"));
+
+    // Marked cards only, and code page 932 when everything fits.
+    db.SetExportFields({CKstAddrDB::ItemToField(1)});
+    const QByteArray marked = db.ExportBytes(CKstAddrDB::exportText, TRUE);
+    EXPECT_FALSE(db.WasUnicodeExport());
+    QByteArray expected;
+    Cp932::Encode(QString::fromUtf8("\"ﾖｼﾉ\"\r\n"), expected);
+    EXPECT_EQ(marked, expected);
+}
+
+TEST_F(Exchange, JaddressRoundTripWithSenderHooks)
+{
+    const QString path = Path("out.jad");
+    ASSERT_TRUE(db.Export(CString(path), CKstAddrDB::exportJaddress, FALSE));
+    EXPECT_TRUE(db.log.contains("bser 3 0 2"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = TextExchange::Decode(f.readAll());
+    EXPECT_TRUE(text.startsWith("JADR,"));
+    EXPECT_TRUE(text.contains("\r\nI,YOMI,NAME,"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("\"一行目\\n二行目\"")));
+
+    CLoggingBook back;
+    ASSERT_TRUE(back.OnOpenDocument(CString(path))) << back.GetLastReport().c_str();
+    EXPECT_EQ(back.GetFileKind(), CKstDBase::kindJaddress);
+    ASSERT_EQ(back.GetRecordCount(), 2);
+    EXPECT_EQ(Item(back, 2, 0), CString(u"山田, \"太郎\""));
+    EXPECT_EQ(Item(back, 17, 0), CString(u"一行目\r\n二行目"));
+    EXPECT_EQ(Item(back, 1, 0), CString(u"ﾔﾏﾀﾞ ﾀﾛｳ"));
+    EXPECT_EQ(Item(back, 2, 1), CString(u"𠮷野 花子"));
+    EXPECT_EQ(back.log.last(), "eser 3 1 2 2");
+}
+
+TEST_F(Exchange, NotJaddressIsRefused)
+{
+    const QString path = Path("plain.jad");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a,b,c\r\n");
+    f.close();
+    CKstAddrDB back;
+    EXPECT_FALSE(back.OnOpenDocument(CString(path)));
+    EXPECT_EQ(back.GetFileKind(), CKstDBase::kindJaddress);
+    EXPECT_EQ(back.GetRecordCount(), 0);
+}
+
+TEST_F(Exchange, ClipboardCardsAndText)
+{
+    ASSERT_TRUE(db.CopyToClipboard(2, 1));
+    CKstAddrDB other;
+    other.OnNewDocument();
+    EXPECT_EQ(other.PasteFromClipboard(), 1);
+    EXPECT_EQ(Item(other, 2, 0), CString(u"𠮷野 花子"));
+    EXPECT_TRUE(other.IsMarkedRecord(0));
+    CKstAddrDB text;
+    ASSERT_TRUE(text.ReadClipboardText());
+    EXPECT_EQ(text.GetFileKind(), CKstDBase::kindClipText);
+    ASSERT_EQ(text.GetRecordCount(), 1);
+    EXPECT_EQ(text.GetField(0, 1), CString(u"𠮷野 花子"));
+}
+
+} // namespace
