@@ -1,0 +1,157 @@
+// The printing side of CDC: printer and information contexts over QPrinter.
+#include "platform/gdi/DC.h"
+#include "platform/gdi/PrintDevice.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace {
+
+void PrinterMetrics(QPrinter& printer, QSize* page, QSize* paper, QPoint* offset)
+{
+    QRect pageRect = printer.pageLayout().paintRectPixels(printer.resolution());
+    QRect paperRect = printer.pageLayout().fullRectPixels(printer.resolution());
+    *page = pageRect.size();
+    *paper = paperRect.size();
+    *offset = pageRect.topLeft() - paperRect.topLeft();
+}
+
+} // namespace
+
+BOOL CDC::CreateDC(LPCTSTR, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode)
+{
+    QString name = QString::fromUtf8(device ? device : "");
+    if (name.isEmpty() && devMode) name = QString::fromUtf8(devMode->dmDeviceName);
+    if (name.isEmpty()) name = PrintDevice::DefaultPrinter();
+    std::unique_ptr<QPrinter> printer =
+        PrintDevice::MakePrinter(name, QString::fromUtf8(output ? output : ""), devMode);
+    if (!printer) return FALSE;
+    ReleaseDevice();
+    m_printer = std::move(printer);
+    m_kind = kPrinter;
+    m_bPrinting = TRUE;
+    QSize page, paper;
+    QPoint offset;
+    PrinterMetrics(*m_printer, &page, &paper, &offset);
+    SetDeviceMetrics(m_printer->resolution(), m_printer->resolution(), page, paper, offset, 32);
+    InitState();
+    return TRUE;
+}
+
+BOOL CDC::CreateIC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode)
+{
+    if (!CreateDC(driver, device, output, devMode)) return FALSE;
+    // Keeps the printer's metrics, draws nowhere.
+    m_printer.reset();
+    m_kind = kInfo;
+    m_bPrinting = FALSE;
+    return TRUE;
+}
+
+BOOL CDC::ResetDC(const DEVMODE* devMode)
+{
+    if (m_kind != kPrinter || !m_printer || !devMode) return FALSE;
+    if (m_pageStarted) return FALSE;
+    QPageSize size(QSizeF(PrintDevice::PaperSize(*devMode).width() / 10.0, PrintDevice::PaperSize(*devMode).height() / 10.0),
+                   QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    m_printer->setPageSize(size);
+    m_printer->setPageOrientation(devMode->dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                                                : QPageLayout::Portrait);
+    m_printer->setCopyCount(std::max<int>(devMode->dmCopies, 1));
+    m_printer->setCollateCopies(devMode->dmCollate == DMCOLLATE_TRUE);
+    QSize page, paper;
+    QPoint offset;
+    PrinterMetrics(*m_printer, &page, &paper, &offset);
+    SetDeviceMetrics(m_printer->resolution(), m_printer->resolution(), page, paper, offset, 32);
+    return TRUE;
+}
+
+int CDC::StartDoc(LPCTSTR docName)
+{
+    DOCINFO info;
+    info.lpszDocName = docName;
+    return StartDoc(&info);
+}
+
+int CDC::StartDoc(const DOCINFO* info)
+{
+    if (m_kind != kPrinter || !m_printer || m_docStarted) return SP_ERROR;
+    QString name = QString::fromUtf8(info && info->lpszDocName ? info->lpszDocName : "");
+    m_printer->setDocName(name);
+    QString output = QString::fromUtf8(info && info->lpszOutput ? info->lpszOutput : "");
+    if (!output.isEmpty()) m_printer->setOutputFileName(output);
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty()) {
+        // The PDF writer without a file name writes beside the user's documents.
+        QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (dir.isEmpty()) dir = QDir::homePath();
+        m_printer->setOutputFileName(QDir(dir).filePath((name.isEmpty() ? QString("document") : name) + ".pdf"));
+    }
+    m_ownPainter = std::make_unique<QPainter>();
+    if (!m_ownPainter->begin(m_printer.get())) {
+        m_ownPainter.reset();
+        return SP_ERROR;
+    }
+    m_painter = m_ownPainter.get();
+    m_baseTransform = QTransform();
+    m_docStarted = true;
+    m_firstPage = true;
+    m_clipDirty = true;
+    return 1;
+}
+
+int CDC::StartPage()
+{
+    if (!m_docStarted || m_pageStarted) return SP_ERROR;
+    if (m_abortProc && !m_abortProc(m_hDC, 0)) {
+        AbortDoc();
+        return SP_APPABORT;
+    }
+    if (!m_firstPage && !m_printer->newPage()) return SP_ERROR;
+    m_firstPage = false;
+    m_pageStarted = true;
+    // Every page starts with the default state, as the printer driver resets it.
+    m_saved.clear();
+    InitState();
+    m_clipDirty = true;
+    return 1;
+}
+
+int CDC::EndPage()
+{
+    if (!m_pageStarted) return SP_ERROR;
+    m_pageStarted = false;
+    if (m_abortProc && !m_abortProc(m_hDC, 0)) {
+        AbortDoc();
+        return SP_APPABORT;
+    }
+    return 1;
+}
+
+int CDC::EndDoc()
+{
+    if (!m_docStarted) return SP_ERROR;
+    m_pageStarted = false;
+    m_docStarted = false;
+    bool ok = m_ownPainter && m_ownPainter->end();
+    m_ownPainter.reset();
+    m_painter = nullptr;
+    return ok ? 1 : SP_ERROR;
+}
+
+int CDC::AbortDoc()
+{
+    if (!m_docStarted) return SP_ERROR;
+    m_printer->abort();
+    if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
+    m_ownPainter.reset();
+    m_painter = nullptr;
+    m_docStarted = m_pageStarted = false;
+    return 1;
+}
+
+int CDC::SetAbortProc(ABORTPROC proc)
+{
+    m_abortProc = proc;
+    return 1;
+}

@@ -1,0 +1,285 @@
+#include "platform/gdi/TextLayout.h"
+
+#include "platform/core/Cp932.h"
+#include "platform/gdi/FaceTable.h"
+#include "platform/gdi/FontFace.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+
+#include <unicode/uchar.h>
+
+#include <cmath>
+
+namespace {
+
+// The cell height of a LOGFONT of height 0.
+constexpr double kDefaultCellHeight = 16;
+
+QString FaceOf(const LOGFONT& lf) { return QString::fromUtf8(lf.lfFaceName); }
+
+int NormalisedEscapement(LONG esc)
+{
+    int e = int(esc % 3600);
+    return e < 0 ? e + 3600 : e;
+}
+
+CFontFace* ResolveFace(const QString& face, bool bold, bool italic, BYTE pitchAndFamily)
+{
+    QString family = FaceTable::InstalledFamily(face);
+    if (family.isEmpty())
+        family = FaceTable::DefaultFamily((pitchAndFamily & 0xF0) == FF_ROMAN ||
+                                          face.contains(QString::fromUtf8("明朝")));
+    CFontFace* f = CFontFace::Get(family, bold, italic);
+    if (!f) f = CFontFace::Get(FaceTable::kAppFamily, bold, italic);
+    for (const QString& fb : FaceTable::Fallbacks())
+        if (!f) f = CFontFace::Get(fb, bold, italic);
+    return f;
+}
+
+// Whether a character of a vertical line stands upright, as the Windows
+// vertical fonts draw: half-width characters lie on their side, the rest by
+// the vertical-orientation property; transformed characters without a
+// vertical form in the face are turned as well.
+bool IsUpright(CFontFace* face, char32_t ch)
+{
+    if (ch < 0x10000 && Cp932::IsHalfWidth(char16_t(ch))) return false;
+    int vo = u_getIntPropertyValue(UChar32(ch), UCHAR_VERTICAL_ORIENTATION);
+    if (vo == U_VO_ROTATED) return false;
+    if (vo != U_VO_TRANSFORMED_ROTATED) return true;
+    static QHash<QPair<CFontFace*, char32_t>, bool> alternates;
+    auto key = qMakePair(face, ch);
+    auto it = alternates.constFind(key);
+    if (it != alternates.constEnd()) return *it;
+    const ShapedRun& run = face->Shape(QString::fromUcs4(&ch, 1), true);
+    bool hasForm = !run.glyphs.empty() && run.glyphs[0] != face->NominalGlyph(ch);
+    alternates.insert(key, hasForm);
+    return hasForm;
+}
+
+CFontFace* FaceForCharacter(CFontFace* primary, char32_t ch)
+{
+    if (ch < 0x20 || primary->HasCharacter(ch)) return primary;
+    // Variation selectors and joiners stay with the character they follow.
+    if (u_getIntPropertyValue(UChar32(ch), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return nullptr;
+    for (const QString& family : FaceTable::Fallbacks()) {
+        CFontFace* f = CFontFace::Get(family, primary->IsBold(), primary->IsItalic());
+        if (f && f->HasCharacter(ch)) return f;
+    }
+    return primary;
+}
+
+} // namespace
+
+bool CFontSpec::IsVerticalLogFont(const LOGFONT& lf)
+{
+    return lf.lfFaceName[0] == '@' || NormalisedEscapement(lf.lfEscapement) == 2700;
+}
+
+CFontSpec CFontSpec::FromLogFont(const LOGFONT& lf)
+{
+    CFontSpec s;
+    QString face = FaceOf(lf);
+    s.vertical = IsVerticalLogFont(lf);
+    if (face.startsWith('@')) face.remove(0, 1);
+    bool bold = lf.lfWeight > FW_MEDIUM;
+    s.italic = lf.lfItalic != 0;
+    s.face = ResolveFace(face, bold, s.italic, lf.lfPitchAndFamily);
+    s.weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : int(lf.lfWeight);
+    s.underline = lf.lfUnderline != 0;
+    s.strikeOut = lf.lfStrikeOut != 0;
+    s.charSet = lf.lfCharSet;
+    s.pitchAndFamily = lf.lfPitchAndFamily;
+    if (!s.face) return s;
+    s.boldSynthetic = s.face->SynthesiseBold();
+    s.italicSynthetic = s.face->SynthesiseItalic();
+    double upem = s.face->UnitsPerEm();
+    double cell = s.face->Ascent() + s.face->Descent();
+    // A negative height is the em height, a positive one the cell height.
+    if (lf.lfHeight < 0)
+        s.scale = -double(lf.lfHeight) / upem;
+    else if (lf.lfHeight > 0)
+        s.scale = double(lf.lfHeight) / cell;
+    else
+        s.scale = kDefaultCellHeight / cell;
+    s.em = s.scale * upem;
+    s.ascent = s.face->Ascent() * s.scale;
+    s.descent = s.face->Descent() * s.scale;
+    s.lineGap = s.face->LineGap() * s.scale;
+    if (lf.lfWidth > 0) {
+        double normal = s.face->AverageWidth() * s.scale;
+        if (normal > 0) s.widthScale = double(lf.lfWidth) / normal;
+    }
+    // The escapement is the direction of the baseline: a vertical line runs
+    // down at 2700, and a vertical face at 0 lies turned to the left as on Windows.
+    s.angle = NormalisedEscapement(lf.lfEscapement) / 10.0;
+    return s;
+}
+
+void CFontSpec::GetTextMetrics(TEXTMETRIC* tm) const
+{
+    *tm = TEXTMETRIC();
+    if (!face) return;
+    tm->tmAscent = LONG(std::lround(ascent));
+    tm->tmDescent = LONG(std::lround(descent));
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmInternalLeading = tm->tmHeight - LONG(std::lround(em));
+    tm->tmExternalLeading = LONG(std::lround(lineGap));
+    tm->tmAveCharWidth = LONG(std::lround(face->AverageWidth() * scale * widthScale));
+    tm->tmMaxCharWidth = LONG(std::lround(face->MaxAdvance() * scale * widthScale));
+    tm->tmWeight = weight;
+    tm->tmItalic = italic ? 1 : 0;
+    tm->tmUnderlined = underline ? 1 : 0;
+    tm->tmStruckOut = strikeOut ? 1 : 0;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = 0xFC;
+    tm->tmDefaultChar = 0x81;
+    tm->tmBreakChar = 0x20;
+    tm->tmDigitizedAspectX = 96;
+    tm->tmDigitizedAspectY = 96;
+    // The "fixed pitch" bit set means a variable-pitch font, as on Windows.
+    tm->tmPitchAndFamily =
+        BYTE((pitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
+             (face->IsFixedPitch() ? 0 : TMPF_FIXED_PITCH));
+    bool japanese = face->HasCharacter(U'あ');
+    tm->tmCharSet = charSet == DEFAULT_CHARSET ? (japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET)
+                                               : charSet;
+}
+
+CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExtra, const int* dx)
+    : m_spec(spec)
+{
+    int n = int(text.size());
+    m_advances.assign(size_t(n), 0.0);
+    if (!spec.face || n == 0) return;
+    const double scale = spec.scale;
+
+    // Split into runs of one face and one orientation.
+    struct Piece {
+        int start, length;
+        CFontFace* face;
+        bool upright;
+    };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < n;) {
+        char32_t ch = text.at(i).unicode();
+        int len = 1;
+        if (QChar::isHighSurrogate(ch) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            len = 2;
+        }
+        CFontFace* face = FaceForCharacter(spec.face, ch);
+        bool upright = false;
+        if (!face && !pieces.empty()) {
+            pieces.back().length += len;
+            i += len;
+            continue;
+        }
+        if (!face) face = spec.face;
+        if (spec.vertical) upright = IsUpright(face, ch);
+        if (!pieces.empty() && pieces.back().face == face && pieces.back().upright == upright)
+            pieces.back().length += len;
+        else
+            pieces.push_back({i, len, face, upright});
+        i += len;
+    }
+
+    // Pen positions of the characters along the line.
+    std::vector<double> pens(size_t(n) + 1, 0.0);
+    double pen = 0;
+    struct Shaped {
+        const ShapedRun* run;
+    };
+    std::vector<Shaped> shaped;
+    shaped.reserve(pieces.size());
+    for (const Piece& p : pieces) {
+        const ShapedRun& run = p.face->Shape(text.mid(p.start, p.length), p.upright);
+        shaped.push_back({&run});
+        for (size_t g = 0; g < run.glyphs.size(); ++g) {
+            if (run.glyphs[g] == 0) m_missing = true;
+            m_advances[size_t(p.start + run.clusters[g])] += run.advances[g] * scale * spec.widthScale;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        pens[size_t(i)] = pen;
+        bool trailing = text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate();
+        if (dx) {
+            pen += dx[i];
+            m_advances[size_t(i)] = dx[i];
+        } else {
+            if (!trailing) m_advances[size_t(i)] += charExtra;
+            pen += m_advances[size_t(i)];
+        }
+    }
+    pens[size_t(n)] = pen;
+    m_extent = pen;
+
+    // Glyph positions: along the line from the pen of their cluster.
+    const double crossCentre = (spec.ascent - spec.descent) / 2;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& p = pieces[k];
+        const ShapedRun& run = *shaped[k].run;
+        Run out{p.face, p.upright, run.glyphs, {}};
+        out.positions.resize(run.glyphs.size());
+        int cluster = -1;
+        double within = 0;
+        for (size_t g = 0; g < run.glyphs.size(); ++g) {
+            if (run.clusters[g] != cluster) {
+                cluster = run.clusters[g];
+                within = 0;
+            }
+            double along = pens[size_t(p.start + cluster)] / spec.widthScale + within +
+                           run.offsetY[g] * (p.upright ? scale : 0);
+            if (p.upright)
+                out.positions[g] = QPointF(crossCentre + run.offsetX[g] * scale, along);
+            else
+                out.positions[g] = QPointF(along + run.offsetX[g] * scale, run.offsetY[g] * scale);
+            within += run.advances[g] * scale;
+        }
+        m_runs.push_back(std::move(out));
+    }
+}
+
+QTransform CTextLayout::LineToDevice(QPointF deviceRef, double sx, double sy,
+                                      QPointF lineOffset) const
+{
+    // Text stands upright on the device whichever way the mapping turns y.
+    return QTransform::fromTranslate(lineOffset.x(), lineOffset.y()) *
+           QTransform::fromScale(std::abs(sx), std::abs(sy)) * QTransform().rotate(-m_spec.angle) *
+           QTransform::fromTranslate(deviceRef.x(), deviceRef.y());
+}
+
+void CTextLayout::Draw(QPainter& painter, const QTransform& line, QColor color) const
+{
+    if (m_runs.empty()) return;
+    painter.save();
+    painter.setPen(color);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Run& r : m_runs) {
+        QTransform t = line;
+        if (r.upright) t = QTransform().rotate(-90) * t;
+        if (m_spec.widthScale != 1)
+            t = (r.upright ? QTransform::fromScale(1, m_spec.widthScale)
+                           : QTransform::fromScale(m_spec.widthScale, 1)) *
+                t;
+        if (m_spec.italicSynthetic && !r.upright) t = QTransform(1, 0, -0.2, 1, 0, 0) * t;
+        painter.setTransform(t);
+        QGlyphRun run;
+        run.setRawFont(r.face->RawFont(m_spec.em));
+        run.setGlyphIndexes(QList<quint32>(r.glyphs.begin(), r.glyphs.end()));
+        run.setPositions(QList<QPointF>(r.positions.begin(), r.positions.end()));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        if (m_spec.boldSynthetic) painter.drawGlyphRun(QPointF(m_spec.em / 32, 0), run);
+    }
+    if (m_spec.underline || m_spec.strikeOut) {
+        painter.setTransform(line);
+        double thick = std::max(m_spec.em / 20, 1.0);
+        double x0 = 0, x1 = m_extent;
+        if (m_spec.underline)
+            painter.fillRect(QRectF(x0, m_spec.descent / 2 - thick / 2, x1 - x0, thick), color);
+        if (m_spec.strikeOut)
+            painter.fillRect(QRectF(x0, -m_spec.em * 0.3 - thick / 2, x1 - x0, thick), color);
+    }
+    painter.restore();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The text engine: a LOGFONT resolved to an installed face, one line of text
+// laid out in logical units (vertical faces top to bottom, runs split by the
+// vertical-orientation property) and drawn as glyph runs.
+#include "platform/gdi/GdiTypes.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+#include <QTransform>
+
+#include <vector>
+
+class CFontFace;
+class QPainter;
+
+// A LOGFONT made concrete for a device whose logical unit is the font's unit.
+struct CFontSpec {
+    CFontFace* face = nullptr;
+    double em = 16;         // em height, logical units
+    double scale = 0;       // logical units per font unit
+    double widthScale = 1;  // stretch along the writing direction
+    double ascent = 0, descent = 0, lineGap = 0;
+    double angle = 0;       // baseline direction, degrees counter-clockwise
+    bool vertical = false;  // top-to-bottom writing
+    bool italic = false, underline = false, strikeOut = false;
+    bool boldSynthetic = false, italicSynthetic = false;
+    int weight = FW_NORMAL;
+    BYTE charSet = DEFAULT_CHARSET;
+    BYTE pitchAndFamily = 0;
+
+    static CFontSpec FromLogFont(const LOGFONT& lf);
+    // Whether a LOGFONT writes top to bottom ("@" face or escapement 2700).
+    static bool IsVerticalLogFont(const LOGFONT& lf);
+    void GetTextMetrics(TEXTMETRIC* tm) const;
+};
+
+class CTextLayout {
+public:
+    // dx: advances per UTF-16 unit in logical units (ExtTextOut), or nullptr;
+    // charExtra: added after every character when dx is not given.
+    CTextLayout(const CFontSpec& spec, const QString& text, int charExtra = 0,
+                const int* dx = nullptr);
+
+    double Extent() const { return m_extent; }
+    // Advance of each UTF-16 unit (0 for the second unit of a pair or a
+    // character joined into the previous glyph).
+    const std::vector<double>& Advances() const { return m_advances; }
+    // Transform from the line frame (x along the writing direction, y across
+    // towards the descent, baseline origin at 0, logical units) to the device:
+    // the line frame is moved by lineOffset (alignment), scaled by the
+    // mapping's magnitudes, turned by the escapement and put at deviceRef.
+    QTransform LineToDevice(QPointF deviceRef, double sx, double sy, QPointF lineOffset) const;
+    void Draw(QPainter& painter, const QTransform& lineToDevice, QColor color) const;
+    const CFontSpec& Spec() const { return m_spec; }
+    bool HasMissingGlyphs() const { return m_missing; }
+
+    struct Run {
+        CFontFace* face;
+        bool upright; // a glyph standing upright in a vertical line
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions; // line frame, or column frame when upright
+    };
+    const std::vector<Run>& Runs() const { return m_runs; }
+
+private:
+    CFontSpec m_spec;
+    std::vector<Run> m_runs;
+    std::vector<double> m_advances;
+    double m_extent = 0;
+    bool m_missing = false;
+};
