@@ -2,6 +2,7 @@
 
 #include "platform/core/Cp932.h"
 
+#include <QStringList>
 #include <array>
 
 namespace {
@@ -178,4 +179,34 @@ UINT GetTailCode(const CString& text)
 {
     const char16_t ch = GetTailChar(text);
     return ch ? Cp932::CharToCode(ch) : 0;
+}
+
+int SeparateStringItem(const CString& text, CStringArray& items, LPCTSTR lpszSeparator)
+{
+    items.RemoveAll();
+    if (text.IsEmpty()) return 0;
+    const QString sep = QString::fromUtf8(lpszSeparator ? lpszSeparator : "");
+    if (sep.isEmpty()) {
+        items.Add(text);
+        return 1;
+    }
+    for (const QString& part : text.q().split(sep)) items.Add(CString(part));
+    return items.GetSize();
+}
+
+void ContainStringItem(const CStringArray& items, CString& text, LPCTSTR lpszSeparator)
+{
+    const CString sep(lpszSeparator ? lpszSeparator : "");
+    text.Empty();
+    for (int i = 0; i < items.GetSize(); ++i) {
+        if (i) text += sep;
+        text += items[i];
+    }
+}
+
+int FindStringFromArray(const CStringArray& items, const CString& text)
+{
+    for (int i = 0; i < items.GetSize(); ++i)
+        if (items[i] == text) return i;
+    return -1;
 }

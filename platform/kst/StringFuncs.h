@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Collections.h"
 #include "platform/core/String.h"
 
 // String helpers of the utility library. Widths follow code page 932: a
@@ -19,3 +20,11 @@ CString& TrimStringRight(CString& text);
 // code (a two-byte code for a full-width character).
 char16_t GetTailChar(const CString& text);
 UINT GetTailCode(const CString& text);
+
+// The parts of a text between separators (an empty text gives no part);
+// answers the number of parts.
+int SeparateStringItem(const CString& text, CStringArray& items, LPCTSTR lpszSeparator);
+// The items joined with the separator between them.
+void ContainStringItem(const CStringArray& items, CString& text, LPCTSTR lpszSeparator);
+// Index of the first item equal to the text, -1 when none.
+int FindStringFromArray(const CStringArray& items, const CString& text);

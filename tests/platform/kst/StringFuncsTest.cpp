@@ -120,3 +120,39 @@ TEST(Compare, WaysAndDirections)
 }
 
 } // namespace
+
+#include "platform/kst/Sort.h"
+
+namespace {
+
+TEST(StringFuncs, ArraysOfItems)
+{
+    CStringArray items;
+    EXPECT_EQ(SeparateStringItem(CString(u"a\nいろは\n\nz"), items, "\n"), 4);
+    EXPECT_EQ(items[1], CString(u"いろは"));
+    EXPECT_EQ(items[2], CString(""));
+    CString joined;
+    ContainStringItem(items, joined, "\n");
+    EXPECT_EQ(joined, CString(u"a\nいろは\n\nz"));
+    EXPECT_EQ(FindStringFromArray(items, CString("z")), 3);
+    EXPECT_EQ(FindStringFromArray(items, CString("y")), -1);
+    EXPECT_EQ(SeparateStringItem(CString(""), items, "\n"), 0);
+}
+
+TEST(Sort, StringArraysByWayAndDirection)
+{
+    CStringArray items;
+    for (const char16_t* s : {u"b.kxa", u"A.kxa", u"a.kxa", u"c.kxa"}) items.Add(CString(s));
+    CSort sort(1);
+    sort.SetSortInfo(CCompare::wayJis, 1, 0);
+    sort.DoSort(items);
+    EXPECT_EQ(items[0], CString("A.kxa")); // equal without case: the earlier stays first
+    EXPECT_EQ(items[1], CString("a.kxa"));
+    EXPECT_EQ(items[3], CString("c.kxa"));
+    CSort back(1);
+    back.SetSortInfo(CCompare::wayJis, -1, 1);
+    back.DoSort(items);
+    EXPECT_EQ(items[0], CString("c.kxa"));
+}
+
+} // namespace
