@@ -8,13 +8,20 @@
 
 namespace {
 
-void PrinterMetrics(QPrinter& printer, QSize* page, QSize* paper, QPoint* offset)
+// Qt keeps page sizes in whole points; the metrics come from the paper's own
+// size in tenths of a millimetre, the margins from the printer.
+void PrinterMetrics(QPrinter& printer, const DEVMODE* dm, QSize* page, QSize* paper, QPoint* offset)
 {
-    QRect pageRect = printer.pageLayout().paintRectPixels(printer.resolution());
-    QRect paperRect = printer.pageLayout().fullRectPixels(printer.resolution());
-    *page = pageRect.size();
-    *paper = paperRect.size();
+    int dpi = printer.resolution();
+    QRect pageRect = printer.pageLayout().paintRectPixels(dpi);
+    QRect paperRect = printer.pageLayout().fullRectPixels(dpi);
+    DEVMODE defaults;
+    QSizeF size = PrintDevice::PaperSize(dm ? *dm : defaults);
+    if ((dm ? dm->dmOrientation : defaults.dmOrientation) == DMORIENT_LANDSCAPE) size.transpose();
+    *paper = QSize(MulDiv(int(size.width()), dpi, 254), MulDiv(int(size.height()), dpi, 254));
     *offset = pageRect.topLeft() - paperRect.topLeft();
+    QSize margins = paperRect.size() - pageRect.size();
+    *page = *paper - margins;
 }
 
 } // namespace
@@ -33,7 +40,7 @@ BOOL CDC::CreateDC(LPCTSTR, LPCTSTR device, LPCTSTR output, const DEVMODE* devMo
     m_bPrinting = TRUE;
     QSize page, paper;
     QPoint offset;
-    PrinterMetrics(*m_printer, &page, &paper, &offset);
+    PrinterMetrics(*m_printer, devMode, &page, &paper, &offset);
     SetDeviceMetrics(m_printer->resolution(), m_printer->resolution(), page, paper, offset, 32);
     InitState();
     return TRUE;
@@ -62,7 +69,7 @@ BOOL CDC::ResetDC(const DEVMODE* devMode)
     m_printer->setCollateCopies(devMode->dmCollate == DMCOLLATE_TRUE);
     QSize page, paper;
     QPoint offset;
-    PrinterMetrics(*m_printer, &page, &paper, &offset);
+    PrinterMetrics(*m_printer, devMode, &page, &paper, &offset);
     SetDeviceMetrics(m_printer->resolution(), m_printer->resolution(), page, paper, offset, 32);
     return TRUE;
 }

@@ -1,0 +1,198 @@
+#include "SamplePage.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/PrintDevice.h"
+#include "platform/gdi/TextLayout.h"
+#include "tests/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kDpi = 300;
+
+QImage RenderPostcard()
+{
+    QImage image(MulDiv(1000, kDpi, 254), MulDiv(1480, kDpi, 254), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(kDpi / 0.0254 + 0.5));
+    image.setDotsPerMeterY(int(kDpi / 0.0254 + 0.5));
+    image.fill(Qt::white);
+    CDC dc;
+    EXPECT_TRUE(dc.AttachDevice(&image));
+    SamplePage::Draw(dc);
+    dc.DeleteDC();
+    return image;
+}
+
+QRect Pixels(const SamplePage::Box& b, int dpi)
+{
+    auto px = [&](int v) { return MulDiv(v, dpi, 254); };
+    return QRect(QPoint(px(b.left), px(b.top)), QPoint(px(b.right) - 1, px(b.bottom) - 1));
+}
+
+int Count(const QImage& img, QRect r, bool (*pred)(QRgb))
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (pred(img.pixel(x, y))) ++n;
+    return n;
+}
+
+bool IsInk(QRgb c) { return qGray(c) < 128; }
+
+// The ink bounding box of the image.
+QRect InkBox(const QImage& img)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (IsInk(img.pixel(x, y))) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QImage RenderText(const char* text, bool vertical)
+{
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachDevice(&image);
+    CFont font;
+    LOGFONT lf;
+    lf.lfHeight = -100;
+    lf.lfEscapement = lf.lfOrientation = vertical ? 2700 : 0;
+    lf.SetFaceName(vertical ? "@ＭＳ 明朝" : "ＭＳ 明朝");
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_TOP | TA_LEFT);
+    dc.TextOut(vertical ? 300 : 50, 50, CString(text));
+    dc.DeleteDC();
+    return image;
+}
+
+TEST(Postcard, RendersAt300DpiWithEveryFeature)
+{
+    QImage image = RenderPostcard();
+    image.save(TestSupport::TempDir() + "/postcard.png");
+    if (qEnvironmentVariableIsSet("POSTCARD_KEEP_RENDER")) image.save(qEnvironmentVariable("POSTCARD_KEEP_RENDER"));
+    // Hatched: blue lines with white between them.
+    QRect hatch = Pixels(SamplePage::kHatchBox, kDpi).adjusted(5, 5, -5, -5);
+    int blue = Count(image, hatch, [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 80; });
+    int white = Count(image, hatch, [](QRgb c) { return qGray(c) > 240; });
+    EXPECT_GT(blue, hatch.width() * hatch.height() / 8);
+    EXPECT_GT(white, hatch.width() * hatch.height() / 2);
+    // The inside-frame pen stays inside: red at the very edge, white outside.
+    QRect frame = Pixels(SamplePage::kInsideFrame, kDpi);
+    EXPECT_EQ(qRed(image.pixel(frame.left() + 1, frame.center().y())), 200);
+    EXPECT_EQ(image.pixel(frame.left() - 2, frame.center().y()), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(frame.center()), qRgb(255, 255, 0));
+    // The mask keeps the page white at the picture's corners, red in its middle.
+    QRect mask = Pixels(SamplePage::kMaskBox, kDpi);
+    EXPECT_EQ(image.pixel(mask.left() + 2, mask.top() + 2), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(mask.center()), qRgb(220, 0, 0));
+    // The text column holds ink, and nothing lies right of its reference line.
+    QRect column = Pixels(SamplePage::kTextColumn, kDpi);
+    EXPECT_GT(Count(image, column, IsInk), 2000);
+    QRect right(column.right() + 2, column.top(), 20, column.height());
+    EXPECT_EQ(Count(image, right, IsInk), 0);
+}
+
+TEST(Postcard, VerticalFormsAndTurnedLatin)
+{
+    CFontSpec spec;
+    LOGFONT lf;
+    lf.lfHeight = -100;
+    lf.SetFaceName("@ＭＳ 明朝");
+    spec = CFontSpec::FromLogFont(lf);
+    ASSERT_NE(spec.face, nullptr);
+    EXPECT_TRUE(spec.vertical);
+    CTextLayout all(spec, QString::fromUtf8(SamplePage::kVerticalText));
+    EXPECT_FALSE(all.HasMissingGlyphs());
+
+    struct Case {
+        const char* text;
+        bool tallerWhenVertical; // the ink box turns from wide to tall or back
+    };
+    // The long vowel mark stands as a vertical bar; the bracket turns into its
+    // corner form; Latin lies on its side.
+    const Case cases[] = {{"ー", true}, {"「", false}, {"ABC", true}};
+    for (const Case& c : cases) {
+        QRect h = InkBox(RenderText(c.text, false)), v = InkBox(RenderText(c.text, true));
+        ASSERT_FALSE(h.isEmpty()) << c.text;
+        ASSERT_FALSE(v.isEmpty()) << c.text;
+        if (c.tallerWhenVertical) {
+            EXPECT_GT(h.width(), h.height()) << c.text;
+            EXPECT_GT(v.height(), v.width()) << c.text;
+        } else {
+            EXPECT_GT(h.height(), h.width()) << c.text;
+            EXPECT_GT(v.width(), v.height()) << c.text;
+        }
+    }
+    // Small kana and the ideographic comma move to the upper right of their
+    // cell in vertical writing.
+    for (const char* text : {"ぁ", "、", "。"}) {
+        QRect h = InkBox(RenderText(text, false)), v = InkBox(RenderText(text, true));
+        QRect hCell(50, 50, 100, 100), vCell(200, 50, 100, 100);
+        EXPECT_LT(v.center().y() - vCell.center().y(), h.center().y() - hCell.center().y()) << text;
+    }
+}
+
+TEST(Postcard, PrintsToPdf)
+{
+    QString pdf = TestSupport::TempDir() + "/postcard.pdf";
+    DEVMODE dm;
+    dm.dmPaperSize = DMPAPER_JAPANESE_POSTCARD;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), &dm));
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(PHYSICALWIDTH), MulDiv(1000, 600, 254));
+    ASSERT_GT(dc.StartDoc("postcard"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    SamplePage::Draw(dc);
+    EXPECT_GT(dc.EndPage(), 0);
+    EXPECT_GT(dc.EndDoc(), 0);
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, TestSupport::TempDir() + "/pdfpage"});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    QImage page(TestSupport::TempDir() + "/pdfpage.png");
+    ASSERT_FALSE(page.isNull());
+    if (qEnvironmentVariableIsSet("POSTCARD_KEEP_PDF")) {
+        QFile::remove(qEnvironmentVariable("POSTCARD_KEEP_PDF"));
+        QFile::copy(pdf, qEnvironmentVariable("POSTCARD_KEEP_PDF"));
+    }
+    QImage direct = RenderPostcard();
+    // The same features in the same places as the direct raster.
+    QRect column = Pixels(SamplePage::kTextColumn, kDpi);
+    EXPECT_GT(Count(page, column, IsInk), 2000);
+    QRect mask = Pixels(SamplePage::kMaskBox, kDpi);
+    EXPECT_EQ(qRed(page.pixel(mask.center())), 220);
+    QRect frame = Pixels(SamplePage::kInsideFrame, kDpi);
+    EXPECT_GT(qRed(page.pixel(frame.left() + 2, frame.center().y())), 150);
+    EXPECT_LT(qGreen(page.pixel(frame.left() + 2, frame.center().y())), 60);
+    QRect ink = InkBox(page.copy(column)), inkDirect = InkBox(direct.copy(column));
+    EXPECT_NEAR(ink.top(), inkDirect.top(), 3);
+    EXPECT_NEAR(ink.bottom(), inkDirect.bottom(), 3);
+    EXPECT_NEAR(ink.left(), inkDirect.left(), 3);
+
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    // Vertical text comes out one character a line. The PDF writer names a
+    // glyph by the lowest code that maps to it: Kangxi radicals for some kanji
+    // and the vertical presentation forms for brackets, both of which fold
+    // back under compatibility normalisation.
+    QString extracted = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+    QString folded = extracted.normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(folded.contains(QString::fromUtf8("〒123-4567東京都千代田区「見本」"))) << extracted.toStdString();
+    EXPECT_TRUE(folded.contains(QString::fromUtf8("ABC2F")));
+}
+
+} // namespace
