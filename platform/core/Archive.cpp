@@ -276,13 +276,30 @@ ULONGLONG CArchive::ReadStringLength(bool& bUnicode) {
 CArchive& CArchive::operator<<(const CString& s) {
     if (IsLoading()) ThrowArchive(CArchiveException::readOnly);
     const QString& text = s.q();
-    if (Cp932::Encode(text, m_scratch)) {
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    // Short strings are encoded straight into the buffer behind room for the
+    // longest prefix; anything else goes through the scratch block.
+    constexpr qsizetype kPrefix = 7;
+    if (n < 0x7FFF && n * 2 + kPrefix <= qsizetype(m_nBufSize) / 2) {
+        if (m_lpBufMax - m_lpBufCur < n * 2 + kPrefix) Flush();
+        BYTE* start = m_lpBufCur;
+        const qsizetype prefix = n < 127 ? 1 : 3; // 2 * n bytes stay below 255 or 0xFFFE
+        qsizetype bytes = Cp932::EncodeTo(units, n, reinterpret_cast<char*>(start + prefix));
+        if (bytes >= 0) {
+            const qsizetype used = bytes < 255 ? 1 : 3;
+            if (used != prefix) std::memmove(start + used, start + prefix, size_t(bytes));
+            WriteStringLength(ULONGLONG(bytes), false);
+            m_lpBufCur += bytes;
+            return *this;
+        }
+    } else if (Cp932::Encode(text, m_scratch)) {
         WriteStringLength(ULONGLONG(m_scratch.size()), false);
         Write(m_scratch.constData(), UINT(m_scratch.size()));
-    } else {
-        WriteStringLength(ULONGLONG(text.size()), true);
-        Write(text.utf16(), UINT(text.size() * 2));
+        return *this;
     }
+    WriteStringLength(ULONGLONG(n), true);
+    Write(units, UINT(n * 2));
     return *this;
 }
 
@@ -290,11 +307,15 @@ CArchive& CArchive::operator>>(CString& s) {
     if (IsStoring()) ThrowArchive(CArchiveException::writeOnly);
     bool bUnicode;
     ULONGLONG nLength = ReadStringLength(bUnicode);
+    if (nLength == 0) {
+        s.Empty();
+        return *this;
+    }
     ULONGLONG nBytes = bUnicode ? nLength * 2 : nLength;
     if (nLength > kMaxStringUnits) ThrowArchive(CArchiveException::endOfFile);
     EnsureReadable(nBytes);
     const char* data;
-    // Short strings are decoded where they lie in the buffer.
+    // Strings in the buffer are decoded where they lie.
     if (ULONGLONG(m_lpBufMax - m_lpBufCur) >= nBytes) {
         data = reinterpret_cast<const char*>(m_lpBufCur);
         m_lpBufCur += nBytes;
@@ -304,14 +325,11 @@ CArchive& CArchive::operator>>(CString& s) {
             ThrowArchive(CArchiveException::endOfFile);
         data = m_scratch.constData();
     }
-    if (bUnicode) {
-        s = CString(QString(reinterpret_cast<const QChar*>(data), qsizetype(nLength)));
-    } else {
-        QString text;
-        if (!Cp932::Decode(data, size_t(nBytes), text))
-            text = Cp932::DecodeLenient(data, size_t(nBytes));
-        s = CString(std::move(text));
-    }
+    QString& text = s.q();
+    if (bUnicode)
+        text = QString(reinterpret_cast<const QChar*>(data), qsizetype(nLength));
+    else if (!Cp932::Decode(data, size_t(nBytes), text))
+        text = Cp932::DecodeLenient(data, size_t(nBytes));
     return *this;
 }
 

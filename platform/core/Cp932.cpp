@@ -145,24 +145,20 @@ int IndexToByteOffset(const CString& s, int index)
     return bytes;
 }
 
-bool Encode(const QString& text, QByteArray& out, int* badIndex)
+qsizetype EncodeTo(const char16_t* src, qsizetype n, char* dst, int* badIndex)
 {
     const Tables& t = T();
-    out.resize(text.size() * 2);
-    char* p = out.data();
-    const QChar* src = text.constData();
-    const qsizetype n = text.size();
+    char* p = dst;
     for (qsizetype i = 0; i < n; ++i) {
-        char16_t ch = src[i].unicode();
+        char16_t ch = src[i];
         if (ch < 0x80) {
             *p++ = char(ch);
             continue;
         }
         unsigned code = t.toCode[ch];
         if (code == 0) {
-            out.truncate(p - out.data());
             if (badIndex) *badIndex = int(i);
-            return false;
+            return -1;
         }
         if (code < 0x100) {
             *p++ = char(code);
@@ -171,8 +167,23 @@ bool Encode(const QString& text, QByteArray& out, int* badIndex)
             *p++ = char(code & 0xFF);
         }
     }
-    out.truncate(p - out.data());
     if (badIndex) *badIndex = -1;
+    return p - dst;
+}
+
+bool Encode(const QString& text, QByteArray& out, int* badIndex)
+{
+    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
+    out.resize(text.size() * 2);
+    int bad = -1;
+    qsizetype n = EncodeTo(src, text.size(), out.data(), &bad);
+    if (badIndex) *badIndex = bad;
+    if (n < 0) {
+        // Keeps what precedes the first character that does not convert.
+        out.truncate(EncodeTo(src, bad, out.data()));
+        return false;
+    }
+    out.truncate(n);
     return true;
 }
 

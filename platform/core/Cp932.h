@@ -47,6 +47,9 @@ int IndexToByteOffset(const CString& s, int index);
 // of the first sequence) that does not convert and answer false; lenient forms put
 // '?' (encoding) or U+FFFD (decoding) in its place.
 bool Encode(const QString& text, QByteArray& out, int* badIndex = nullptr);
+// Encodes n units into dst, which has room for 2 * n bytes; answers the bytes
+// written, or -1 (and the index of the first unit that does not convert).
+qsizetype EncodeTo(const char16_t* src, qsizetype n, char* dst, int* badIndex = nullptr);
 QByteArray EncodeLenient(const QString& text);
 bool Decode(const char* data, size_t size, QString& out, size_t* badOffset = nullptr);
 inline bool Decode(const QByteArray& data, QString& out, size_t* badOffset = nullptr)

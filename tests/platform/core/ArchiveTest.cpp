@@ -475,3 +475,25 @@ TEST(CArchive, FontRecordShape) {
                                                .toHex()
                                                .toStdString());
 }
+
+TEST(CArchive, ManyStringsAcrossBufferEdges) {
+    std::vector<CString> texts;
+    for (int i = 0; i < 300; ++i)
+        texts.push_back(Repeat(i % 3 ? u'住' : u'x', i % 70) + (i % 7 ? CString() : CString("𠮷")));
+    for (int bufSize : {128, 4096}) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store, bufSize);
+            for (const CString& t : texts)
+                ar << t;
+        }
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load, bufSize);
+        for (const CString& t : texts) {
+            CString back("old contents");
+            ar >> back;
+            ASSERT_EQ(back, t) << bufSize;
+        }
+        EXPECT_TRUE(ar.IsBufferEmpty());
+    }
+}
