@@ -2,7 +2,10 @@
 
 #include "platform/kst/StringFuncs.h"
 
+#include "platform/core/Time.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <array>
 #include <vector>
 
@@ -141,7 +144,8 @@ CString GetEtoStr(int year)
 
 CString GetDateOfToday()
 {
-    const QDate d = g_today.isValid() ? g_today : QDate::currentDate();
+    // The program's clock, which tests may stop.
+    const QDate d = g_today.isValid() ? g_today : QDateTime::fromSecsSinceEpoch(Clock::Now()).date();
     return FormatString("%d/%02d/%02d", d.year(), d.month(), d.day());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/store/KstDBase.h"
 
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "platform/store/CardStore.h"
 #include "platform/store/TextExchange.h"
 
@@ -161,6 +163,29 @@ void CKstDBase::LoadFromBytes(const QByteArray& bytes)
     m_dbInfo[0] = int(m_records.size());
     m_info[8] = int(m_extract.size());
     m_info[0] = std::clamp(m_info[0], 0, std::max(0, GetRecordCount() - 1));
+}
+
+void CKstDBase::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        const QByteArray bytes = SaveToBytes();
+        ar.Write(bytes.constData(), UINT(bytes.size()));
+        return;
+    }
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const UINT n = ar.Read(chunk, sizeof chunk);
+        if (n == 0) break;
+        if (bytes.size() + qsizetype(n) > (qsizetype(1) << 31)) AfxThrowArchiveException(CArchiveException::badIndex);
+        bytes.append(chunk, qsizetype(n));
+    }
+    const CString path = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
+    DeleteContents();
+    if (!ReadForeign(path, bytes)) {
+        m_nFileKind = kindBook;
+        LoadFromBytes(bytes);
+    }
 }
 
 BOOL CKstDBase::ReadForeign(const CString& path, const QByteArray& bytes)
@@ -530,6 +555,18 @@ void CKstDBase::SetOrderList(int nList, const std::vector<WORD>& list)
         m_order = std::move(clean);
     }
     m_info[0] = std::clamp(m_info[0], 0, std::max(0, GetRecordCount() - 1));
+}
+
+void CKstDBase::GetOrderList(int nList, CWordArray& list) const
+{
+    const std::vector<WORD>& v = GetOrderList(nList);
+    list.SetSize(int(v.size()));
+    for (size_t i = 0; i < v.size(); ++i) list[int(i)] = v[i];
+}
+
+void CKstDBase::SetOrderList(int nList, const CWordArray& list)
+{
+    SetOrderList(nList, std::vector<WORD>(list.GetData(), list.GetData() + list.GetSize()));
 }
 
 int CKstDBase::GetMainPosition(int nRecIdx) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/Collections.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
@@ -20,6 +21,8 @@
 // The file is a SQLite database of our own (see CardStore.h); delimited text and
 // JADDRESS files are read and written as foreign formats. The owner overrides
 // the hooks to learn of every change and to show the progress of long work.
+class CArchive;
+
 class CKstDBase : public CObject {
     DECLARE_DYNAMIC(CKstDBase)
 public:
@@ -74,6 +77,10 @@ public:
     // empty).
     QByteArray SaveToBytes();
     void LoadFromBytes(const QByteArray& bytes);
+    // The same through the framework's archive (the document's safe save and
+    // open): storing writes the file's bytes, loading reads the archive to its
+    // end and takes the format from the file's name.
+    void Serialize(CArchive& ar) override;
 
     // ---- file values ----
     int GetFileKind() const { return m_nFileKind; }
@@ -149,6 +156,8 @@ public:
     // Order lists (listMain, listExtract) as stored indices.
     const std::vector<WORD>& GetOrderList(int nList) const;
     void SetOrderList(int nList, const std::vector<WORD>& list);
+    void GetOrderList(int nList, CWordArray& list) const;
+    void SetOrderList(int nList, const CWordArray& list);
     int GetMainPosition(int nRecIdx) const;
     int GetExtractPosition(int nRecIdx) const;
     // Leaves extraction mode; nNotify 1 calls the information hook.

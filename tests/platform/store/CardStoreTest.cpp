@@ -8,7 +8,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace {
 
@@ -180,22 +179,79 @@ TEST(CardStore, MissingFileAndForeignKinds)
     EXPECT_EQ(back.GetFieldTitle(0), CString(u"自宅"));
 }
 
+// A book whose file cannot be completed.
+class CFailingBook : public CKstAddrDB {
+public:
+    bool fail = false;
+
+protected:
+    void WriteExtras(Extras& extras) const override
+    {
+        if (fail) AfxThrowArchiveException(CArchiveException::generic);
+        CKstAddrDB::WriteExtras(extras);
+    }
+};
+
 TEST(CardStore, AFailedSaveKeepsTheOldFile)
+{
+    CFailingBook db;
+    Fill(db);
+    const QString path = Path("kept.kxa");
+    ASSERT_TRUE(db.OnSaveDocument(CString(path)));
+    const QByteArray before = ReadFile(path);
+    AddCard(db, {{2, u"追加"}});
+    db.SetDataModify(TRUE);
+    db.fail = true;
+    EXPECT_FALSE(db.OnSaveDocument(CString(path)));
+    EXPECT_TRUE(db.IsModified());
+    EXPECT_FALSE(db.GetLastReport().IsEmpty());
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(QDir(TestSupport::TempDir()).entryList({"kept.kxa*"}).size(), 1);
+    // A folder in the way of the file fails the same way.
+    QDir().mkpath(Path("folder.kxa"));
+    db.fail = false;
+    EXPECT_FALSE(db.OnSaveDocument(CString(Path("folder.kxa"))));
+}
+
+} // namespace
+
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
+
+namespace {
+
+TEST(CardStore, ThroughTheFrameworkArchive)
 {
     CKstAddrDB db;
     Fill(db);
-    const QString dir = Path("readonly");
-    QDir().mkpath(dir);
-    const QString path = dir + "/book.kxa";
-    ASSERT_TRUE(db.OnSaveDocument(CString(path)));
-    const QByteArray before = ReadFile(path);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    AddCard(db, {{2, u"追加"}});
-    const bool saved = db.OnSaveDocument(CString(path));
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (getuid() == 0) GTEST_SKIP() << "root writes anywhere";
-    EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadFile(path), before);
+    const CString path(Path("archived.kxa"));
+    {
+        CFile file(path, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+        CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+        db.Serialize(ar);
+        ar.Flush();
+        ar.Close();
+        file.Close();
+    }
+    CKstAddrDB back;
+    {
+        CFile file(path, CFile::modeRead | CFile::typeBinary);
+        CArchive ar(&file, CArchive::load);
+        back.Serialize(ar);
+    }
+    EXPECT_EQ(back.GetStoredCount(), 2);
+    EXPECT_EQ(back.GetFileKind(), CKstDBase::kindBook);
+    // A text file given to the archive is read as text.
+    const CString csv(Path("archived.csv"));
+    WriteFile(csv.q(), QByteArray("a,b\r\nc,d\r\n"));
+    CKstAddrDB text;
+    {
+        CFile file(csv, CFile::modeRead | CFile::typeBinary);
+        CArchive ar(&file, CArchive::load);
+        text.Serialize(ar);
+    }
+    EXPECT_EQ(text.GetFileKind(), CKstDBase::kindText);
+    EXPECT_EQ(text.GetRecordCount(), 2);
 }
 
 } // namespace
