@@ -65,7 +65,10 @@ CFile::~CFile() {
 }
 
 void CFile::ThrowErrno(int err) const {
-    ThrowCause(CFileException::OsErrorToException(err), err, m_strFileName);
+    // An open descriptor refusing the operation was opened without that access.
+    int cause = err == EBADF && m_hFile != hFileNull ? CFileException::accessDenied
+                                                     : CFileException::OsErrorToException(err);
+    ThrowCause(cause, err, m_strFileName);
 }
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {

@@ -256,3 +256,14 @@ TEST(CMemFile, AttachedFixedBufferDoesNotGrow) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(f.Detach(), block);
 }
+
+TEST(CFile, ReadAndWriteErrorsGiveTheirCauses) {
+    CString path = TestPath("ro.dat");
+    Put(path, "abc");
+    CFile reader(path, CFile::modeRead);
+    EXPECT_EQ(CauseOf([&] { reader.Write("x", 1); }), CFileException::accessDenied);
+    CFile full("/dev/full", CFile::modeWrite);
+    EXPECT_EQ(CauseOf([&] { full.Write("x", 1); }), CFileException::diskFull);
+    CFile closed;
+    EXPECT_EQ(CauseOf([&] { closed.GetLength(); }), CFileException::invalidFile);
+}
