@@ -401,9 +401,8 @@ void CArchive::WriteObject(const CObject* pOb) {
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema,
                                    DWORD* pObTag) {
     if (IsStoring()) ThrowArchive(CArchiveException::writeOnly);
-    if (pClassRefRequested && pClassRefRequested->m_wSchema == NOT_SERIAL_SCHEMA)
-        AfxThrowNotSupportedException();
-
+    // The requested class only bounds what may come, so an abstract base that is
+    // not serialisable itself may be asked for.
     WORD wordTag;
     *this >> wordTag;
     DWORD obTag;

@@ -383,6 +383,36 @@ TEST(CArchive, LoadingRefusesWhatTheBytesDoNotSupport) {
         EXPECT_EQ(LoadCause(c.bytes, c.read), c.cause) << c.name;
 }
 
+// An abstract base, as stroke hierarchies have.
+class CArcShape : public CObject {
+    DECLARE_DYNAMIC(CArcShape)
+public:
+    virtual int Corners() const = 0;
+};
+IMPLEMENT_DYNAMIC(CArcShape, CObject)
+
+class CArcTriangle : public CArcShape {
+    DECLARE_SERIAL(CArcTriangle)
+public:
+    int Corners() const override { return 3; }
+};
+IMPLEMENT_SERIAL(CArcTriangle, CArcShape, 1)
+
+TEST(CArchive, ObjectsReadAgainstAnAbstractBase) {
+    CArcTriangle t;
+    QByteArray bytes = Stored([&](CArchive& ar) { ar << &t; });
+    Load(bytes, [](CArchive& ar) {
+        CObject* o = ar.ReadObject(RUNTIME_CLASS(CArcShape));
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(static_cast<CArcShape*>(o)->Corners(), 3);
+        delete o;
+    });
+    CArcPoint p;
+    EXPECT_EQ(LoadCause(Stored([&](CArchive& ar) { ar << &p; }),
+                        [](CArchive& ar) { ar.ReadObject(RUNTIME_CLASS(CArcShape)); }),
+              CArchiveException::badClass);
+}
+
 TEST(CArchive, HalfReadObjectIsFreed) {
     // The sanitizer's leak check fails the run when the object leaks.
     QByteArray bytes = Hex("ffff01000a00") + QByteArray("CArcBroken");
