@@ -533,8 +533,24 @@ void CKstAddrDB::MakeInfo50Jmp()
 {
     for (auto& v : m_index50) v.clear();
     const BOOL company = IsCompanyIndexed();
-    for (WORD idx : GetOrderList(IsExtractMode() ? listExtract : listMain))
-        m_index50[size_t(SlotOfCode(FuriTop(*m_records[idx], company)))].push_back(idx);
+    for (WORD idx : BaseList()) m_index50[size_t(SlotOfCode(FuriTop(*m_records[idx], company)))].push_back(idx);
+}
+
+void CKstAddrDB::MakeRef50Index()
+{
+    CKstDBase::MakeRef50Index();
+    MakeInfo50Jmp();
+}
+
+int CKstAddrDB::RefModeOf(const CKstDBRecord& record) const
+{
+    // First codes of the rows ｱ ｶ ｻ ﾀ ﾅ ﾊ ﾏ ﾔ ﾗ ﾜ.
+    static constexpr int kRowStart[] = {0xB1, 0xB6, 0xBB, 0xC0, 0xC5, 0xCA, 0xCF, 0xD4, 0xD7, 0xDC, 0xDD};
+    const int code = FuriTop(record, IsCompanyIndexed());
+    if (code >= 'A' && code <= 'Z') return refLatin;
+    for (int row = 0; row < 10; ++row)
+        if (code >= kRowStart[row] && code < kRowStart[row + 1]) return row + 1;
+    return refOther;
 }
 
 int CKstAddrDB::GetCount50(int nCode) const { return int(m_index50[size_t(SlotOfCode(nCode))].size()); }
@@ -699,9 +715,10 @@ BOOL CKstAddrDB::SortRecords(const CSrtInfo* pNewInfo)
         OnEndHardWork(13, DWORD(main.size()), DWORD(main.size()));
         m_order = std::move(main);
     }
-    std::vector<WORD> view = GetOrderList(IsExtractMode() ? listExtract : listMain);
+    std::vector<WORD> view = BaseList();
     if (!SortRecords(12, view, m_sortInfo)) return FALSE;
     (IsExtractMode() ? m_extract : m_order) = std::move(view);
+    if (m_nRefMode) RebuildRefView();
     if (cur >= 0) m_info[0] = std::max(0, RecIdxToRecordNo(cur));
     MakeInfo50Jmp();
     OnEndHardWork(12, DWORD(-1), DWORD(-1));
@@ -711,7 +728,7 @@ BOOL CKstAddrDB::SortRecords(const CSrtInfo* pNewInfo)
 int CKstAddrDB::AutoSortOneRecord(int nRecord)
 {
     const int pos = FixRecordNo(nRecord);
-    const std::vector<WORD>& view = GetOrderList(IsExtractMode() ? listExtract : listMain);
+    const std::vector<WORD>& view = ViewList();
     if (pos < 0 || size_t(pos) >= view.size() || m_sortInfo.GetKeyCount() == 0) return pos;
     // Keys of the card against every other card; the card goes after its equals.
     std::vector<WORD> others = view;
@@ -760,7 +777,7 @@ int CKstAddrDB::FindString(const CString& text, int nStart, BOOL bForward, BOOL 
     const Qt::CaseSensitivity cs = bCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QString& pat = text.q();
     const int count = GetRecordCount();
-    const std::vector<WORD>& view = GetOrderList(IsExtractMode() ? listExtract : listMain);
+    const std::vector<WORD>& view = ViewList();
     for (int pos = std::clamp(FixRecordNo(nStart), 0, count); pos >= 0 && pos < count; pos += bForward ? 1 : -1) {
         const CKstDBRecord& r = *m_records[view[size_t(pos)]];
         for (size_t k = 0; k < fields.size(); ++k) {
@@ -798,7 +815,7 @@ int CKstAddrDB::JaddressItem(const QString& id)
 std::vector<int> CKstAddrDB::MarkedOrAll(BOOL bMarkedOnly) const
 {
     std::vector<int> out;
-    for (WORD idx : GetOrderList(IsExtractMode() ? listExtract : listMain))
+    for (WORD idx : ViewList())
         if (!bMarkedOnly || m_records[idx]->IsMarked()) out.push_back(idx);
     return out;
 }

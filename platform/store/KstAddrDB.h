@@ -101,6 +101,8 @@ public:
     BOOL IsCompanyIndexed() const { return GetInfo(28) == 1 || GetInfo(28) == 2; }
     static int SlotOfCode(int nCode);
     void MakeInfo50Jmp();
+    void MakeRef50Index() override;
+    int RefModeOf(const CKstDBRecord& record) const override;
     int GetCount50(int nCode) const;
     BOOL CheckIdx50(int nCode) const { return GetCount50(nCode) > 0; }
     // Stored indices of the cards of a code's tab, in main order.

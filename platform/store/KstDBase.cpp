@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <tuple>
 #include <cstring>
 #include <new>
 
@@ -32,6 +33,8 @@ void CKstDBase::ResetStore()
     m_records.clear();
     m_order.clear();
     m_extract.clear();
+    m_refView.clear();
+    m_nRefMode = refAll;
     m_titles.clear();
     m_info[0] = 0;
     m_info[8] = 0;
@@ -264,7 +267,14 @@ void CKstDBase::SetDBInfo(int nId, int nValue)
 
 // ---------------------------------------------------------------- records
 
-int CKstDBase::GetRecordCount() const { return int(IsExtractMode() ? m_extract.size() : m_order.size()); }
+const std::vector<WORD>& CKstDBase::ViewList() const { return m_nRefMode ? m_refView : BaseList(); }
+
+std::vector<WORD>& CKstDBase::ViewList()
+{
+    return m_nRefMode ? m_refView : IsExtractMode() ? m_extract : m_order;
+}
+
+int CKstDBase::GetRecordCount() const { return int(ViewList().size()); }
 
 int CKstDBase::FixRecordNo(int nRecord) const
 {
@@ -303,13 +313,13 @@ BOOL CKstDBase::IsRecordMovable(int nCode) const
 int CKstDBase::RecordToRecIdx(int nRecord) const
 {
     nRecord = FixRecordNo(nRecord);
-    const std::vector<WORD>& view = IsExtractMode() ? m_extract : m_order;
+    const std::vector<WORD>& view = ViewList();
     return nRecord >= 0 && size_t(nRecord) < view.size() ? view[size_t(nRecord)] : -1;
 }
 
 int CKstDBase::RecIdxToRecordNo(int nRecIdx) const
 {
-    const std::vector<WORD>& view = IsExtractMode() ? m_extract : m_order;
+    const std::vector<WORD>& view = ViewList();
     const auto it = std::find(view.begin(), view.end(), WORD(nRecIdx));
     return it == view.end() ? -1 : int(it - view.begin());
 }
@@ -343,14 +353,24 @@ int CKstDBase::InsertRecord(CKstDBRecord* pRecord, int nRecord, int nFlag)
     if (pos < 0 || pos > count) pos = count;
     OnInsertRecord(pRecord, pos, nFlag);
     const WORD idx = WORD(m_records.size());
+    // Where the card goes in the list under the index view: before the card it
+    // precedes in the view, or at the end.
+    int basePos = pos;
+    if (m_nRefMode) {
+        const std::vector<WORD>& base = BaseList();
+        basePos = pos < int(m_refView.size())
+                      ? int(std::find(base.begin(), base.end(), m_refView[size_t(pos)]) - base.begin())
+                      : int(base.size());
+        m_refView.insert(m_refView.begin() + pos, idx);
+    }
     m_records.push_back(std::move(guard));
     if (IsExtractMode()) {
         // The new card goes to the end of the main order and into the view.
         m_order.push_back(idx);
-        m_extract.insert(m_extract.begin() + pos, idx);
+        m_extract.insert(m_extract.begin() + basePos, idx);
         m_info[8] = int(m_extract.size());
     } else {
-        m_order.insert(m_order.begin() + pos, idx);
+        m_order.insert(m_order.begin() + basePos, idx);
     }
     m_dbInfo[0] = int(m_records.size());
     if (pRecord->IsMarked()) ++m_dbInfo[3];
@@ -367,15 +387,19 @@ BOOL CKstDBase::DeleteRecord(int nRecord, int nFlag)
     CKstDBRecord* rec = m_records[size_t(idx)].get();
     if (nFlag == 1) {
         if (!IsExtractMode()) return FALSE;
-        OnRemoveRecord(rec, ~pos, nFlag);
-        m_extract.erase(m_extract.begin() + pos);
+        // The hook gets the card's place in the extraction list, where undo
+        // puts it back.
+        const int extractPos = GetExtractPosition(idx);
+        OnRemoveRecord(rec, ~extractPos, nFlag);
+        m_extract.erase(m_extract.begin() + extractPos);
+        if (m_nRefMode) m_refView.erase(m_refView.begin() + pos);
         m_info[8] = int(m_extract.size());
     } else {
         OnRemoveRecord(rec, pos, nFlag);
         if (rec->IsMarked()) --m_dbInfo[3];
         std::unique_ptr<CKstDBRecord> gone = std::move(m_records[size_t(idx)]);
         m_records.erase(m_records.begin() + idx);
-        for (std::vector<WORD>* list : {&m_order, &m_extract}) {
+        for (std::vector<WORD>* list : {&m_order, &m_extract, &m_refView}) {
             list->erase(std::remove(list->begin(), list->end(), WORD(idx)), list->end());
             for (WORD& w : *list)
                 if (w > idx) --w;
@@ -393,7 +417,7 @@ BOOL CKstDBase::RestoreRecord(CKstDBRecord* pRecord, int nRecIdx, int nMainPos, 
     std::unique_ptr<CKstDBRecord> guard(pRecord);
     if (!pRecord || m_records.size() >= m_nMaxRecords) return FALSE;
     nRecIdx = std::clamp(nRecIdx, 0, int(m_records.size()));
-    for (std::vector<WORD>* list : {&m_order, &m_extract})
+    for (std::vector<WORD>* list : {&m_order, &m_extract, &m_refView})
         for (WORD& w : *list)
             if (w >= nRecIdx) ++w;
     m_records.insert(m_records.begin() + nRecIdx, std::move(guard));
@@ -406,6 +430,7 @@ BOOL CKstDBase::RestoreRecord(CKstDBRecord* pRecord, int nRecIdx, int nMainPos, 
     m_info[8] = int(m_extract.size());
     m_dbInfo[0] = int(m_records.size());
     if (pRecord->IsMarked()) ++m_dbInfo[3];
+    if (m_nRefMode) RebuildRefView();
     return TRUE;
 }
 
@@ -415,19 +440,30 @@ BOOL CKstDBase::MoveRecord(int nFrom, int nTo)
     nTo = FixRecordNo(nTo);
     const int count = GetRecordCount();
     if (nFrom < 0 || nFrom >= count || nTo < 0 || nTo >= count || nFrom == nTo) return FALSE;
-    std::vector<WORD>& view = IsExtractMode() ? m_extract : m_order;
+    std::vector<WORD>& view = ViewList();
     const WORD idx = view[size_t(nFrom)];
+    const WORD neighbour = view[size_t(nTo)];
+    // The lists under the view follow: the card goes next to the card it now
+    // stands beside in the view.
+    auto follow = [&](std::vector<WORD>& list) {
+        const int oldPos = int(std::find(list.begin(), list.end(), idx) - list.begin());
+        int newPos = int(std::find(list.begin(), list.end(), neighbour) - list.begin());
+        if (oldPos >= int(list.size()) || newPos >= int(list.size())) return std::pair{-1, -1};
+        list.erase(list.begin() + oldPos);
+        if (newPos > oldPos) --newPos;
+        if (nTo > nFrom) ++newPos;
+        newPos = std::clamp(newPos, 0, int(list.size()));
+        list.insert(list.begin() + newPos, idx);
+        return std::pair{newPos, oldPos};
+    };
     int mainNew = -1, mainOld = -1;
-    if (IsExtractMode()) {
-        // The main order follows: the card goes before the card it now precedes.
-        mainOld = GetMainPosition(idx);
-        const WORD neighbour = view[size_t(nTo)];
-        mainNew = GetMainPosition(neighbour);
-        m_order.erase(m_order.begin() + mainOld);
-        if (mainNew > mainOld) --mainNew;
-        if (nTo > nFrom) ++mainNew;
-        mainNew = std::clamp(mainNew, 0, int(m_order.size()));
-        m_order.insert(m_order.begin() + mainNew, idx);
+    if (IsExtractMode()) std::tie(mainNew, mainOld) = follow(m_order);
+    if (m_nRefMode) {
+        const auto [baseNew, baseOld] = follow(IsExtractMode() ? m_extract : m_order);
+        if (!IsExtractMode()) {
+            mainNew = baseNew;
+            mainOld = baseOld;
+        }
     }
     RecordUndoStep(nTo, nFrom, idx, mainNew, mainOld);
     view.erase(view.begin() + nFrom);
@@ -554,6 +590,7 @@ void CKstDBase::SetOrderList(int nList, const std::vector<WORD>& list)
         if (clean.size() != m_records.size()) return;
         m_order = std::move(clean);
     }
+    if (m_nRefMode) RebuildRefView();
     m_info[0] = std::clamp(m_info[0], 0, std::max(0, GetRecordCount() - 1));
 }
 
@@ -586,11 +623,54 @@ void CKstDBase::BreakExtractMode(int nNotify)
     if (m_extract.empty()) return;
     const int cur = RecordToRecIdx(recCurrent);
     m_extract.clear();
-    m_info[0] = std::max(0, GetMainPosition(cur));
+    if (m_nRefMode) RebuildRefView();
+    m_info[0] = std::max(0, RecIdxToRecordNo(cur));
     const int old = m_info[8];
     m_info[8] = 0;
     if (nNotify) OnSetInfo(8, old, 0);
 }
+
+int CKstDBase::RefModeOf(const CKstDBRecord&) const { return refAll; }
+
+void CKstDBase::RebuildRefView()
+{
+    m_refView.clear();
+    if (!m_nRefMode) return;
+    for (WORD idx : BaseList())
+        if (RefModeOf(*m_records[idx]) == m_nRefMode) m_refView.push_back(idx);
+}
+
+int CKstDBase::GetRefModeCount(int nMode) const
+{
+    if (nMode == refAll) return int(BaseList().size());
+    int n = 0;
+    for (WORD idx : BaseList()) n += RefModeOf(*m_records[idx]) == nMode ? 1 : 0;
+    return n;
+}
+
+BOOL CKstDBase::IsEnableRefMode(int nMode) const
+{
+    if (nMode == refAll || nMode == refNewCard) return TRUE;
+    return nMode > refAll && nMode <= refOther && GetRefModeCount(nMode) > 0;
+}
+
+int CKstDBase::SetRefMode(int nMode, int nRecord)
+{
+    if (nMode < refAll || nMode > refOther) return -1;
+    if (nMode != refAll && GetRefModeCount(nMode) == 0) return -1;
+    const int cur = RecordToRecIdx(recCurrent);
+    m_nRefMode = nMode;
+    RebuildRefView();
+    if (nRecord == recCurrent) {
+        // Stay on the card when the new view shows it.
+        m_info[0] = std::max(0, RecIdxToRecordNo(cur));
+    } else {
+        m_info[0] = std::clamp(FixRecordNo(nRecord), 0, std::max(0, GetRecordCount() - 1));
+    }
+    return m_info[0];
+}
+
+void CKstDBase::MakeRef50Index() { RebuildRefView(); }
 
 CString CKstDBase::GetFieldTitle(int nIndex) const
 {

@@ -163,6 +163,21 @@ public:
     // Leaves extraction mode; nNotify 1 calls the information hook.
     void BreakExtractMode(int nNotify = 1);
 
+    // Index views: 0 all cards of the book or the extraction, 1 to 10 the cards
+    // whose reading starts in a row of the 50-sound table (ｱ to ﾜ), 11 with a
+    // Latin letter, 12 with anything else. A view holds the cards it had when
+    // chosen, plus cards inserted while it is shown; MakeRef50Index and sorting
+    // choose its cards anew. SetRefMode answers the current record, or -1 when
+    // the view has no cards (nothing changes then).
+    enum { refAll = 0, refLatin = 11, refOther = 12, refNewCard = 13 };
+    int GetRefMode() const { return m_nRefMode; }
+    int SetRefMode(int nMode, int nRecord = recFirst);
+    BOOL IsEnableRefMode(int nMode) const;
+    int GetRefModeCount(int nMode) const;
+    virtual void MakeRef50Index();
+    // The index view a record belongs to (1 to 12); the plain store has none.
+    virtual int RefModeOf(const CKstDBRecord& record) const;
+
     // Field titles by index (sender names, form names, captions).
     int GetFieldTitleCount() const { return int(m_titles.size()); }
     CString GetFieldTitle(int nIndex) const;
@@ -222,12 +237,20 @@ protected:
     int ItemOfField(int nField) const;
     virtual int FieldToItemNo(int nField) const { return nField; }
     void ResetStore();
+    // The list record numbers count in: the index view, else the extraction,
+    // else the main order; the base list is the view's list without index view.
+    const std::vector<WORD>& ViewList() const;
+    std::vector<WORD>& ViewList();
+    const std::vector<WORD>& BaseList() const { return IsExtractMode() ? m_extract : m_order; }
+    void RebuildRefView();
 
     friend class CCardStoreAccess;
 
     std::vector<std::unique_ptr<CKstDBRecord>> m_records;
     std::vector<WORD> m_order;
     std::vector<WORD> m_extract;
+    std::vector<WORD> m_refView;
+    int m_nRefMode = refAll;
     std::vector<CString> m_titles;
     std::array<int, infoCount> m_info{};
     std::array<int, 8> m_dbInfo{};

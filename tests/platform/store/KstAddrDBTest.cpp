@@ -256,3 +256,44 @@ TEST(ConvertCR, OneLineFormAndBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Book, IndexViewsCountInTheirOwnRecordNumbers)
+{
+    EXPECT_TRUE(db.IsEnableRefMode(1));  // ｱ row: the two 青木
+    EXPECT_FALSE(db.IsEnableRefMode(3)); // ｻ row: nobody
+    EXPECT_TRUE(db.IsEnableRefMode(13));
+    EXPECT_EQ(db.GetRefModeCount(8), 1); // ﾔ row: 山田
+    EXPECT_EQ(db.SetRefMode(3), -1);
+    EXPECT_EQ(db.GetRefMode(), 0);
+    ASSERT_EQ(db.SetRefMode(1), 0);
+    EXPECT_EQ(db.GetRecordCount(), 2);
+    EXPECT_EQ(Item(db, 2, 1), CString(u"青木 一郎"));
+    // A new card joins the view where it is put and the book before its neighbour.
+    const int pos = db.InsertEmptyRecord(0);
+    db.SetItemData("ｲｲﾀﾞ", 1, pos, FALSE);
+    EXPECT_EQ(db.GetRecordCount(), 3);
+    EXPECT_EQ(db.GetOrderList(CKstDBase::listMain)[1], db.RecordToRecIdx(0));
+    // Leaving the view shows the whole book again.
+    db.DeleteRecord(2);
+    EXPECT_EQ(db.GetRecordCount(), 2);
+    db.SetRefMode(0);
+    EXPECT_EQ(db.GetRecordCount(), 4);
+    EXPECT_EQ(Item(db, 2, 0), CString(u"山田 太郎"));
+    EXPECT_EQ(Item(db, 1, 1), CString(u"ｲｲﾀﾞ"));
+}
+
+TEST_F(Book, IndexViewInsideTheExtraction)
+{
+    db.SetOrderList(CKstDBase::listExtract, {3, 2, 0});
+    ASSERT_EQ(db.SetRefMode(1), 0);
+    EXPECT_EQ(db.GetRecordCount(), 1);
+    db.log.clear();
+    EXPECT_TRUE(db.DeleteRecord(0, 1)); // leaves the extraction, reported at its place there
+    EXPECT_EQ(db.log, (QStringList{"remove -1 1"}));
+    EXPECT_EQ(db.GetRecordCount(), 0);
+    EXPECT_EQ(db.GetOrderList(CKstDBase::listExtract).size(), 2u);
+}
+
+} // namespace
