@@ -5,6 +5,7 @@
 #include "platform/core/Types.h"
 
 class CArchive;
+class CDumpContext; // diagnostics only; nothing writes to one
 class CObject;
 
 // Schema of a class that is not serialisable.
@@ -38,7 +39,7 @@ public:
 
     virtual void Serialize(CArchive& ar);
     virtual void AssertValid() const {}
-    virtual void Dump(void*) const {}
+    virtual void Dump(CDumpContext&) const {}
 
     BOOL IsKindOf(const CRuntimeClass* pClass) const;
     BOOL IsSerializable() const;

@@ -287,18 +287,35 @@ CString COleDateTime::Format(LPCTSTR pFormat) const {
     return FormatTm(t, pFormat);
 }
 
+namespace {
+// Before day 0 a DATE counts the day backwards and the time forwards (-1.25 is
+// 1899-12-29 06:00); arithmetic happens on the continuous count.
+double ToLinear(DATE dt) {
+    if (dt >= 0) return dt;
+    double day = std::trunc(dt);
+    return day + (day - dt);
+}
+
+DATE FromLinear(double x) {
+    if (x >= 0) return x;
+    double day = std::floor(x);
+    double time = x - day;
+    return time == 0 ? day : day - time;
+}
+} // namespace
+
 COleDateTime COleDateTime::operator+(COleDateTimeSpan s) const {
-    COleDateTime r(m_dt + s.m_span);
+    COleDateTime r(FromLinear(ToLinear(m_dt) + s.m_span));
     r.m_status = m_status;
     return r;
 }
 
 COleDateTime COleDateTime::operator-(COleDateTimeSpan s) const {
-    COleDateTime r(m_dt - s.m_span);
+    COleDateTime r(FromLinear(ToLinear(m_dt) - s.m_span));
     r.m_status = m_status;
     return r;
 }
 
 COleDateTimeSpan COleDateTime::operator-(const COleDateTime& o) const {
-    return COleDateTimeSpan(m_dt - o.m_dt);
+    return COleDateTimeSpan(ToLinear(m_dt) - ToLinear(o.m_dt));
 }

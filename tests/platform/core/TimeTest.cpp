@@ -100,6 +100,14 @@ TEST_F(TimeTest, OleDateValues) {
     EXPECT_EQ(t.GetDayOfYear(), 60);
     EXPECT_EQ(t.Format("%Y年%m月%d日"), "2024年02月29日");
     EXPECT_EQ((t + COleDateTimeSpan(1.0)).GetMonth(), 3);
+    // Across day 0 the time of day still counts forwards.
+    COleDateTime before(1899, 12, 29, 18, 0, 0);
+    EXPECT_DOUBLE_EQ(before.m_dt, -1.75);
+    COleDateTime after = before + COleDateTimeSpan(0.5);
+    EXPECT_EQ(after.GetDay(), 30);
+    EXPECT_EQ(after.GetHour(), 6);
+    EXPECT_DOUBLE_EQ((after - before).GetTotalDays(), 0.5);
+    EXPECT_DOUBLE_EQ((COleDateTime(1899, 12, 30, 0, 0, 0) - COleDateTimeSpan(0.25)).m_dt, -1.75);
 }
 
 TEST_F(TimeTest, OleDateRejectsImpossibleFields) {
