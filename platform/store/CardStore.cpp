@@ -30,7 +30,7 @@ public:
     static const auto& Order(const CKstDBase& db) { return db.m_order; }
     static const auto& Extract(const CKstDBase& db) { return db.m_extract; }
     static CString Ext(const CKstDBase& db) { return const_cast<CKstDBase&>(db).GetExtention(); }
-    static DWORD Max(const CKstDBase& db) { return db.m_nMaxRecords; }
+    static DWORD Max(const CKstDBase& db) { return db.GetRecordMax(); }
 };
 
 namespace CardStore {

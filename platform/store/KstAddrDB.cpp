@@ -102,7 +102,7 @@ void CKstAddrDB::ResetSettings()
     m_printOrder.push_back(WORD(ItemNoToID(itemEnd)));
     m_historyStart.fill(kDefaultHistoryStart);
     for (CString& t : m_customTitles) t.Empty();
-    m_nFixedColumns = 0;
+    m_fixedItems = 0;
     m_nBaseYear = CurrentYear();
     m_sortInfo = CSrtInfo();
     for (auto& v : m_index50) v.clear();
@@ -231,7 +231,6 @@ BOOL CKstAddrDB::ChangeFieldNo(int nFrom, int nTo)
 {
     const int n = int(m_columns.size());
     if (nFrom < 0 || nFrom >= n || nTo < 0 || nTo >= n || nFrom == nTo) return FALSE;
-    if (nFrom < m_nFixedColumns || nTo < m_nFixedColumns) return FALSE;
     if (!CheckMovability(ItemIDToNo(m_columns[size_t(nFrom)]))) return FALSE;
     const WORD id = m_columns[size_t(nFrom)];
     m_columns.erase(m_columns.begin() + nFrom);
@@ -239,13 +238,29 @@ BOOL CKstAddrDB::ChangeFieldNo(int nFrom, int nTo)
     return TRUE;
 }
 
-BOOL CKstAddrDB::SetItemFixed(int nColumns)
+BOOL CKstAddrDB::IsMovable(int nItem) const
 {
-    if (nColumns < 0 || nColumns > int(m_columns.size())) return FALSE;
-    for (int i = 0; i < nColumns; ++i)
-        if (!CheckFixability(ItemIDToNo(m_columns[size_t(i)]))) return FALSE;
-    m_nFixedColumns = nColumns;
+    return CheckMovability(nItem) && !(nItem >= 0 && nItem < itemCount && (m_fixedItems >> nItem & 1));
+}
+
+BOOL CKstAddrDB::SetEnableMove(int nItem, BOOL bMovable)
+{
+    if (!CheckFixability(nItem)) return FALSE;
+    const std::uint64_t bit = std::uint64_t(1) << nItem;
+    m_fixedItems = bMovable ? m_fixedItems & ~bit : m_fixedItems | bit;
     return TRUE;
+}
+
+int CKstAddrDB::GetWidthMax(int nItem)
+{
+    if (IsHistoryItem(nItem)) return historyColumns * 7;
+    return Find(nItem) && nItem != itemEnd ? 100 : 0;
+}
+
+int CKstAddrDB::GetOldVerItem(int nOldItem, int nKind)
+{
+    if (nKind != 5 && nKind != 6) return -1;
+    return nOldItem >= 0 && nOldItem <= 60 ? nOldItem : -1;
 }
 
 int CKstAddrDB::GetPrItemJun(int nPos) const
@@ -283,7 +298,7 @@ void CKstAddrDB::CopyInfo(const CKstAddrDB& src)
     m_printOrder = src.m_printOrder;
     m_historyStart = src.m_historyStart;
     m_customTitles = src.m_customTitles;
-    m_nFixedColumns = src.m_nFixedColumns;
+    m_fixedItems = src.m_fixedItems;
     m_nBaseYear = src.m_nBaseYear;
     m_sortInfo = src.m_sortInfo;
 }
@@ -464,7 +479,7 @@ void CKstAddrDB::WriteExtras(Extras& extras) const
     QByteArray titles;
     for (const CString& t : m_customTitles) titles += t.q().toUtf8() + '\0';
     extras["titles"] = titles;
-    const std::array<int, 2> misc{m_nFixedColumns, m_nBaseYear};
+    const std::array<int, 4> misc{int(m_fixedItems & 0xFFFFFFFF), int(m_fixedItems >> 32), m_nBaseYear, 0};
     extras["misc"] = IntsBlob(misc);
     extras["sort"] = m_sortInfo.ToBytes();
 }
@@ -484,15 +499,16 @@ void CKstAddrDB::ReadExtras(const Extras& extras)
     const QList<QByteArray> titles = get("titles").split('\0');
     for (size_t i = 0; i < m_customTitles.size() && qsizetype(i) < titles.size(); ++i)
         m_customTitles[i] = CString(QString::fromUtf8(titles[qsizetype(i)]));
-    std::array<int, 2> misc{0, 0};
+    std::array<int, 4> misc{0, 0, 0, 0};
     BlobInts(get("misc"), misc);
-    m_nFixedColumns = std::clamp(misc[0], 0, int(m_columns.size()));
+    m_fixedItems = std::uint64_t(std::uint32_t(misc[0])) | std::uint64_t(std::uint32_t(misc[1])) << 32;
     CSrtInfo sort;
     if (sort.FromBytes(get("sort"))) m_sortInfo = sort;
     // The newest history column always stands for this year.
     const int year = CurrentYear();
-    if (misc[1] > 0 && year > misc[1]) ShiftHistories(year - misc[1]);
-    m_nBaseYear = misc[1] > 0 ? std::max(misc[1], year) : year;
+    const int saved = misc[2];
+    if (saved > 0 && year > saved) ShiftHistories(year - saved);
+    m_nBaseYear = saved > 0 ? std::max(saved, year) : year;
 }
 
 // ---------------------------------------------------------------- 50-sound index
@@ -936,7 +952,7 @@ void CKstAddrDB::ReadJaddress(const QByteArray& bytes)
     OnBeginSerialize(kindJaddress, TRUE, total);
     DWORD done = 0;
     for (const QStringList* row : data) {
-        if (m_records.size() >= m_nMaxRecords) {
+        if (m_records.size() >= GetRecordMax()) {
             m_nResult = resultLimit;
             break;
         }

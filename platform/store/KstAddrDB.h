@@ -64,8 +64,17 @@ public:
     void ResetColumnOrder();
     const std::vector<WORD>& GetColumnOrder() const { return m_columns; }
     void SetColumnOrder(const std::vector<WORD>& ids);
-    int GetFixedColumns() const { return m_nFixedColumns; }
-    BOOL SetItemFixed(int nColumns);
+    // Columns the user fixed at the left of the list (items that
+    // CheckFixability admits) are not movable.
+    BOOL IsMovable(int nItem) const;
+    BOOL SetEnableMove(int nItem, BOOL bMovable);
+    BOOL SetItemFixed(int nItem, BOOL bFixed) { return SetEnableMove(nItem, !bFixed); }
+    // Widest list column of an item in list character units.
+    static int GetWidthMax(int nItem);
+    // Item numbers of the older books' item lists (kind 5 and 6): our books
+    // have kept one numbering, so every item keeps its number.
+    static int GetOldVerItem(int nOldItem, int nKind);
+    int ThroughFieldFilter(int nItem) { return ItemToField(ThroughItemFilter(nItem)); }
     // Print order: item ids ending with the end marker.
     int GetPrItemJun(int nPos) const;
     void SetPrItemJun(int nPos, int nItem);
@@ -167,7 +176,7 @@ protected:
     std::array<int, AddrItems::itemCount> m_widths{};
     std::array<int, 6> m_historyStart{};
     std::array<CString, AddrItems::customTitleCount> m_customTitles;
-    int m_nFixedColumns = 0;
+    std::uint64_t m_fixedItems = 0;
     int m_nBaseYear = 0;
     CSrtInfo m_sortInfo;
     std::array<std::vector<WORD>, index50Slots> m_index50;

@@ -194,7 +194,7 @@ void CKstDBase::Serialize(CArchive& ar)
 BOOL CKstDBase::ReadForeign(const CString& path, const QByteArray& bytes)
 {
     const QString suffix = QFileInfo(path.q()).suffix().toLower();
-    if (suffix == u"csv" || suffix == u"txt") {
+    if (m_nReadType == kindText || (m_nReadType < 0 && (suffix == u"csv" || suffix == u"txt"))) {
         ReadDelimited(bytes, kindText);
         return TRUE;
     }
@@ -215,7 +215,7 @@ void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind)
     DWORD done = 0;
     int columns = 0;
     for (const QStringList& row : rows) {
-        if (m_records.size() >= m_nMaxRecords) {
+        if (m_records.size() >= GetRecordMax()) {
             m_nResult = resultLimit;
             break;
         }
@@ -344,7 +344,7 @@ int CKstDBase::InsertRecord(CKstDBRecord* pRecord, int nRecord, int nFlag)
 {
     std::unique_ptr<CKstDBRecord> guard(pRecord);
     if (!pRecord) return -1;
-    if (m_records.size() >= m_nMaxRecords) {
+    if (m_records.size() >= GetRecordMax()) {
         m_nResult = resultLimit;
         return -1;
     }
@@ -415,7 +415,7 @@ BOOL CKstDBase::DeleteRecord(int nRecord, int nFlag)
 BOOL CKstDBase::RestoreRecord(CKstDBRecord* pRecord, int nRecIdx, int nMainPos, int nExtractPos)
 {
     std::unique_ptr<CKstDBRecord> guard(pRecord);
-    if (!pRecord || m_records.size() >= m_nMaxRecords) return FALSE;
+    if (!pRecord || m_records.size() >= GetRecordMax()) return FALSE;
     nRecIdx = std::clamp(nRecIdx, 0, int(m_records.size()));
     for (std::vector<WORD>* list : {&m_order, &m_extract, &m_refView})
         for (WORD& w : *list)
@@ -731,7 +731,7 @@ BOOL CKstDBase::AppendRecords(CKstDBase& other, int nWorkKind)
     try {
         for (; done < total; ++done) {
             if (!WorkStep(DWORD(done))) break;
-            if (m_records.size() >= m_nMaxRecords) {
+            if (m_records.size() >= GetRecordMax()) {
                 m_nResult = resultLimit;
                 break;
             }
@@ -797,7 +797,7 @@ int CKstDBase::CardsFromBytes(const QByteArray& bytes, int nRecord)
     DWORD done = 0;
     for (; done < total; ++done) {
         if (!WorkStep(done)) break;
-        if (m_records.size() >= m_nMaxRecords) {
+        if (m_records.size() >= GetRecordMax()) {
             m_nResult = resultLimit;
             break;
         }

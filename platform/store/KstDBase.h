@@ -100,6 +100,10 @@ public:
     void SetCSVDelimiter(char16_t ch) { m_chDelimiter = ch ? ch : u','; }
     BOOL GetQuoteFlag() const { return m_bQuote; }
     void SetQuoteFlag(BOOL b) { m_bQuote = b; }
+    // How files are read: -1 by their name (.csv and .txt delimited text, .jad
+    // JADDRESS, others the store file), 0 always delimited text.
+    void SetReadType(int nType) { m_nReadType = nType; }
+    int GetReadType() const { return m_nReadType; }
     // Whether the last text or JADDRESS export had to fall back to UTF-8.
     BOOL WasUnicodeExport() const { return m_bUnicodeExport; }
 
@@ -110,7 +114,9 @@ public:
     void SetDBInfo(int nId, int nValue);
 
     // ---- records and views ----
-    DWORD GetRecordMax() const { return m_nMaxRecords; }
+    virtual DWORD GetRecordMax() const { return m_nMaxRecords; }
+    // Fields per record (database information 1): columns of a text source.
+    int GetFieldCount() const { return m_dbInfo[1]; }
     // Cards in the current view.
     int GetRecordCount() const;
     // Records in the store.
@@ -266,5 +272,6 @@ protected:
     char16_t m_chDelimiter = u',';
     BOOL m_bQuote = TRUE;
     BOOL m_bUnicodeExport = FALSE;
+    int m_nReadType = -1;
     BOOL m_bInHardWork = FALSE;
 };

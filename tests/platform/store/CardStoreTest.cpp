@@ -255,3 +255,60 @@ TEST(CardStore, ThroughTheFrameworkArchive)
 }
 
 } // namespace
+
+#include "platform/kst/DateFuncs.h"
+
+namespace {
+
+TEST(CardStore, HistoriesFollowTheYearAndFixedColumnsStay)
+{
+    SetDateOfTodayForTest(2025, 6, 1);
+    CKstAddrDB db;
+    db.OnNewDocument();
+    AddCard(db, {{2, u"山田"}});
+    ASSERT_TRUE(db.SetItemData(1, 54, 0, FALSE, 14, 0)); // sent this year
+    ASSERT_TRUE(db.SetItemFixed(2, TRUE));
+    EXPECT_FALSE(db.IsMovable(2));
+    EXPECT_FALSE(db.SetItemFixed(26, TRUE)); // not a column that can be fixed
+    const QByteArray bytes = db.SaveToBytes();
+
+    SetDateOfTodayForTest(2027, 1, 2);
+    CKstAddrDB later;
+    later.LoadFromBytes(bytes);
+    int v = -1;
+    ASSERT_TRUE(later.GetItemData(v, 54, 0, 12, 0)); // two years back now
+    EXPECT_EQ(v, 1);
+    ASSERT_TRUE(later.GetItemData(v, 54, 0, 14, 0));
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(later.GetBaseYear(), 2027);
+    EXPECT_FALSE(later.IsMovable(2));
+    SetDateOfTodayForTest(0, 0, 0);
+}
+
+// A sender store: 30 records at most, read and written as the library's file.
+class CSmallStore : public CKstDBase {
+public:
+    CSmallStore() : CKstDBase(0xFFFF) { SetDefaultExtention(".sdb"); }
+    DWORD GetRecordMax() const override { return 30; }
+};
+
+TEST(CardStore, AStoreAnswersItsOwnLimit)
+{
+    CSmallStore store;
+    for (int i = 0; i < 30; ++i) ASSERT_GE(store.InsertEmptyRecord(), 0);
+    EXPECT_EQ(store.InsertEmptyRecord(), -1);
+    EXPECT_EQ(store.GetResultCode(), CKstDBase::resultLimit);
+}
+
+TEST(CardStore, ReadTypeTextReadsAnyName)
+{
+    const QString path = Path("merge.dat");
+    WriteFile(path, QByteArray("x,y,z\r\n"));
+    CKstDBase merge(0xFFFF);
+    merge.SetReadType(0);
+    ASSERT_TRUE(merge.OnOpenDocument(CString(path)));
+    EXPECT_EQ(merge.GetFieldCount(), 3);
+    EXPECT_EQ(merge.GetField(0, 2), CString("z"));
+}
+
+} // namespace
