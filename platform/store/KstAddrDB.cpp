@@ -144,8 +144,15 @@ int CKstAddrDB::GetMaxEditableLen(int nItem)
 
 UINT CKstAddrDB::GetItemAttr(int nItem)
 {
+    // The editor an item takes: 0 none, 1 one line, 2 several lines, 3 text
+    // with a choice list, 4 choice only, 5 a value toggled by a click.
     const Item* it = Find(nItem);
-    return it ? it->flags : 0;
+    if (!it) return 0;
+    if (it->flags & (fCheck | fHistory) || nItem == 53) return 5;
+    if (nItem == 60) return 4;
+    if (!(it->flags & fEditable)) return 0;
+    if (it->flags & fComboBox) return 3;
+    return it->flags & fMultiLine ? 2 : 1;
 }
 
 CString CKstAddrDB::GetItemFixedTitle(int nItem)
@@ -420,6 +427,14 @@ int CKstAddrDB::SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, 
 
 BOOL CKstAddrDB::SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify, int nColumn, int nHalf)
 {
+    if ((nItem == recFirst || nItem == recLast) && nValue == 5) {
+        // The postal codes of the home (-100) or office (-99) side are taken
+        // as they stand: both forms count as checked.
+        const int pos = FixRecordNo(nRecord);
+        if (!GetRecordObj(pos)) return FALSE;
+        const WORD bits = nItem == recFirst ? 0x300 : 0xC00;
+        return SetRecordAttr(pos, 0, WORD(GetRecordAttr(pos, 0) | bits), bNotify);
+    }
     const Item* it = Find(nItem);
     if (!it) return FALSE;
     int pos = FixRecordNo(nRecord);

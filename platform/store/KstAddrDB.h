@@ -43,6 +43,8 @@ public:
     static BOOL CheckFixability(int nItem);
     static BOOL IsHistoryItem(int nItem) { return nItem >= AddrItems::historyFirst && nItem <= AddrItems::historyLast; }
     static BOOL IsCheckItem(int nItem);
+    // Editor kind: 0 none, 1 one line, 2 several lines, 3 text with a choice
+    // list, 4 choice only, 5 toggled value.
     static UINT GetItemAttr(int nItem);
     static CString GetItemFixedTitle(int nItem);
     static CString GetDefTitle(int nIndex);
@@ -94,6 +96,8 @@ public:
     // Answers the record number written, -1 when refused. Writing to the new-card
     // position creates the card, unless the text is empty.
     int SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1, int nHalf = -1);
+    // Item -100 (home) or -99 (office) with the value 5 accepts the card's
+    // postal codes of that side as they stand (attribute word 0).
     BOOL SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1, int nHalf = -1);
     // The document's display text for exports; negative nRecord: ~stored index.
     virtual CString GetFieldData(int nRecord, int nItem);

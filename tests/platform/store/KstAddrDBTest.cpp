@@ -57,6 +57,11 @@ TEST_F(Book, ComputedCheckAndHistoryItems)
     EXPECT_TRUE(db.GetItemData(v, 54, 0, 14, 1));
     EXPECT_EQ(v, 0);
     SetDateOfTodayForTest(0, 0, 0);
+    // Postal codes accepted as they stand.
+    db.log.clear();
+    EXPECT_TRUE(db.SetItemData(5, CKstDBase::recLast, 1));
+    EXPECT_EQ(db.GetRecordAttr(1, 0), 0xC00);
+    EXPECT_EQ(db.log, (QStringList{"attr 1 0 0>3072"}));
 }
 
 TEST_F(Book, FixRecordNoCodesAndMove)
@@ -237,6 +242,11 @@ TEST(Items, PropertiesAndIdentifiers)
     EXPECT_FALSE(CKstAddrDB::IsEditable(60));
     EXPECT_TRUE(CKstAddrDB::IsComboBoxItem(3));
     EXPECT_TRUE(CKstAddrDB::IsImageOutable(2));
+    const struct {
+        int item;
+        UINT attr;
+    } editors[] = {{0, 0}, {5, 0}, {2, 1}, {17, 2}, {3, 3}, {48, 3}, {60, 4}, {19, 5}, {53, 5}, {54, 5}, {61, 0}};
+    for (const auto& e : editors) EXPECT_EQ(CKstAddrDB::GetItemAttr(e.item), e.attr) << e.item;
     EXPECT_FALSE(CKstAddrDB::IsImageOutable(48));
     CKstAddrDB db;
     EXPECT_EQ(db.GetItemTitle(48), CString(u"備考1"));
