@@ -1,6 +1,7 @@
 #include "platform/core/Archive.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/Utf8Buffer.h"
 
 #include <algorithm>
 #include <bit>
@@ -196,14 +197,7 @@ LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax) {
     CString line;
     if (!ReadString(line)) return nullptr;
     const char* s = line.c_str();
-    size_t n = std::strlen(s);
-    if (n >= nMax) {
-        n = nMax - 1;
-        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(lpsz, s, n);
-    lpsz[n] = '\0';
+    CopyUtf8ToBuffer(s, std::strlen(s), lpsz, nMax);
     return lpsz;
 }
 
@@ -350,18 +344,22 @@ void CArchive::MapObject(const CObject* pOb) {
     }
 }
 
+// Small indices in a WORD, the others behind the big-object tag.
+void CArchive::WriteIndexTag(DWORD nIndex, WORD wSmallFlag, DWORD dwBigFlag) {
+    if (nIndex < kBigObjectTag) {
+        *this << WORD(wSmallFlag | nIndex);
+    } else {
+        *this << kBigObjectTag;
+        *this << DWORD(dwBigFlag | nIndex);
+    }
+}
+
 void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
     if (IsLoading()) ThrowArchive(CArchiveException::readOnly);
     if (!pClassRef || pClassRef->m_wSchema == NOT_SERIAL_SCHEMA) AfxThrowNotSupportedException();
     auto it = m_storeMap.find(pClassRef);
     if (it != m_storeMap.end()) {
-        DWORD nClassIndex = it->second;
-        if (nClassIndex < kBigObjectTag) {
-            *this << WORD(kClassTag | nClassIndex);
-        } else {
-            *this << kBigObjectTag;
-            *this << DWORD(kBigClassTag | nClassIndex);
-        }
+        WriteIndexTag(it->second, kClassTag, kBigClassTag);
         return;
     }
     const size_t nameLength = std::strlen(pClassRef->m_lpszClassName);
@@ -383,13 +381,7 @@ void CArchive::WriteObject(const CObject* pOb) {
     }
     auto it = m_storeMap.find(pOb);
     if (it != m_storeMap.end()) {
-        DWORD nObIndex = it->second;
-        if (nObIndex < kBigObjectTag) {
-            *this << WORD(nObIndex);
-        } else {
-            *this << kBigObjectTag;
-            *this << nObIndex;
-        }
+        WriteIndexTag(it->second, 0, 0);
         return;
     }
     WriteClass(pOb->GetRuntimeClass());

@@ -167,6 +167,7 @@ private:
     void FillBuffer(UINT nBytesNeeded);
     ULONGLONG RemainingBytes();
     void CheckCount();
+    void WriteIndexTag(DWORD nIndex, WORD wSmallFlag, DWORD dwBigFlag);
     void WriteStringLength(ULONGLONG nLength, bool bUnicode);
     ULONGLONG ReadStringLength(bool& bUnicode);
 

@@ -1,14 +1,17 @@
 #include "platform/core/Exception.h"
 
+#include "platform/core/Utf8Buffer.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CException, CObject)
-IMPLEMENT_DYNAMIC(CMemoryException, CException)
-IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
-IMPLEMENT_DYNAMIC(CResourceException, CException)
-IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CSimpleException, CException)
+IMPLEMENT_DYNAMIC(CMemoryException, CSimpleException)
+IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
+IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
+IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
@@ -16,21 +19,10 @@ namespace {
 
 std::atomic<CException::Reporter> g_reporter{nullptr};
 
-// Copies UTF-8 text into a caller's buffer without splitting a character.
 BOOL CopyMessage(const CString& text, LPTSTR buffer, UINT size) {
-    if (!buffer || size == 0) return FALSE;
     const char* s = text.c_str();
-    size_t n = std::strlen(s);
-    if (n >= size) {
-        n = size - 1;
-        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(buffer, s, n);
-    buffer[n] = '\0';
-    return TRUE;
+    return CopyUtf8ToBuffer(s, std::strlen(s), buffer, size);
 }
-
 // Texts by cause number; %1 stands for the file name.
 constexpr const char* kFileMessages[] = {
     "%1 でエラーは発生しませんでした。",
@@ -129,22 +121,24 @@ void CException::SetReporter(Reporter reporter) {
     g_reporter.store(reporter);
 }
 
-BOOL CMemoryException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
+BOOL CSimpleException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
                                        UINT* pnHelpContext) const {
     if (pnHelpContext) *pnHelpContext = 0;
-    return CopyMessage(CString("メモリが不足しています。"), lpszError, nMaxError);
+    const char* text = MessageText();
+    if (!text) return CException::GetErrorMessage(lpszError, nMaxError, pnHelpContext);
+    return CopyUtf8ToBuffer(text, std::strlen(text), lpszError, nMaxError);
 }
 
-BOOL CNotSupportedException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
-                                             UINT* pnHelpContext) const {
-    if (pnHelpContext) *pnHelpContext = 0;
-    return CopyMessage(CString("サポートされていない操作が試みられました。"), lpszError, nMaxError);
+const char* CMemoryException::MessageText() const {
+    return "メモリが不足しています。";
 }
 
-BOOL CResourceException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
-                                         UINT* pnHelpContext) const {
-    if (pnHelpContext) *pnHelpContext = 0;
-    return CopyMessage(CString("リソースが見つからないか、作成できません。"), lpszError, nMaxError);
+const char* CNotSupportedException::MessageText() const {
+    return "サポートされていない操作が試みられました。";
+}
+
+const char* CResourceException::MessageText() const {
+    return "リソースが見つからないか、作成できません。";
 }
 
 CFileException::CFileException(int cause, LONG lOsError, LPCTSTR lpszFileName)

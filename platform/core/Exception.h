@@ -31,36 +31,46 @@ public:
     BOOL m_bAutoDelete;
 };
 
-class CMemoryException : public CException {
+// An exception whose text is that of its class.
+class CSimpleException : public CException {
+    DECLARE_DYNAMIC(CSimpleException)
+public:
+    explicit CSimpleException(BOOL bAutoDelete = TRUE) : CException(bAutoDelete) {}
+    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
+                         UINT* pnHelpContext = nullptr) const override;
+
+protected:
+    // UTF-8; null for an exception that has no text.
+    virtual const char* MessageText() const { return nullptr; }
+};
+
+class CMemoryException : public CSimpleException {
     DECLARE_DYNAMIC(CMemoryException)
 public:
     CMemoryException() = default;
-    explicit CMemoryException(BOOL bAutoDelete) : CException(bAutoDelete) {}
-    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
-                         UINT* pnHelpContext = nullptr) const override;
+    explicit CMemoryException(BOOL bAutoDelete) : CSimpleException(bAutoDelete) {}
+
+protected:
+    const char* MessageText() const override;
 };
 
-class CNotSupportedException : public CException {
+class CNotSupportedException : public CSimpleException {
     DECLARE_DYNAMIC(CNotSupportedException)
-public:
-    CNotSupportedException() = default;
-    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
-                         UINT* pnHelpContext = nullptr) const override;
+
+protected:
+    const char* MessageText() const override;
 };
 
-class CResourceException : public CException {
+class CResourceException : public CSimpleException {
     DECLARE_DYNAMIC(CResourceException)
-public:
-    CResourceException() = default;
-    BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError,
-                         UINT* pnHelpContext = nullptr) const override;
+
+protected:
+    const char* MessageText() const override;
 };
 
 // Ends an operation silently: the user has been told already or cancelled.
-class CUserException : public CException {
+class CUserException : public CSimpleException {
     DECLARE_DYNAMIC(CUserException)
-public:
-    CUserException() = default;
 };
 
 class CFileException : public CException {

@@ -1,6 +1,7 @@
 #include "platform/core/File.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/core/Utf8Buffer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -405,30 +406,23 @@ bool CStdioFile::ReadRawLine(QByteArray& out) {
     }
 }
 
-BOOL CStdioFile::ReadString(CString& rString) {
+bool CStdioFile::ReadLine(QString& text, bool& hasLf) {
     QByteArray line;
-    if (!ReadRawLine(line)) {
-        rString.Empty();
-        return FALSE;
-    }
-    bool hasLf = line.endsWith('\n');
+    if (!ReadRawLine(line)) return false;
+    hasLf = line.endsWith('\n');
     if (hasLf) line.chop(1);
     if (m_bText) {
         if (hasLf && line.endsWith('\r')) line.chop(1);
         // An end-of-file mark closing the last line is no text.
         if (!hasLf && line.endsWith('\x1A')) {
             line.chop(1);
-            if (line.isEmpty()) {
-                rString.Empty();
-                return FALSE;
-            }
+            if (line.isEmpty()) return false;
         }
     }
     if (m_atStart) {
         m_atStart = false;
         if (m_encoding == Encoding::Utf8 && line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
     }
-    QString text;
     if (m_encoding == Encoding::Utf8) {
         text = QString::fromUtf8(line);
         m_nConversionErrors += int(text.count(QChar(0xFFFD))) - int(line.count("\xEF\xBF\xBD"));
@@ -436,32 +430,27 @@ BOOL CStdioFile::ReadString(CString& rString) {
         text = Cp932::DecodeLenient(line);
         m_nConversionErrors += int(text.count(QChar(0xFFFD)));
     }
-    rString = CString(std::move(text));
+    return true;
+}
+
+BOOL CStdioFile::ReadString(CString& rString) {
+    bool hasLf;
+    if (!ReadLine(rString.q(), hasLf)) {
+        rString.Empty();
+        return FALSE;
+    }
     return TRUE;
 }
 
 LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax) {
     if (!lpsz || nMax == 0) return nullptr;
+    QString text;
+    bool hasLf;
+    if (!ReadLine(text, hasLf)) return nullptr;
     // The line end stays, as with the C library's line reader.
-    QByteArray raw;
-    if (!ReadRawLine(raw)) return nullptr;
-    bool hasLf = raw.endsWith('\n');
-    if (hasLf) raw.chop(1);
-    if (m_bText && hasLf && raw.endsWith('\r')) raw.chop(1);
-    if (m_atStart) {
-        m_atStart = false;
-        if (m_encoding == Encoding::Utf8 && raw.startsWith("\xEF\xBB\xBF")) raw.remove(0, 3);
-    }
-    QByteArray utf8 = m_encoding == Encoding::Utf8 ? raw : Cp932::DecodeLenient(raw).toUtf8();
+    QByteArray utf8 = text.toUtf8();
     if (hasLf) utf8.append('\n');
-    size_t n = size_t(utf8.size());
-    if (n >= nMax) {
-        n = nMax - 1;
-        while (n > 0 && (static_cast<unsigned char>(utf8[qsizetype(n)]) & 0xC0) == 0x80)
-            --n;
-    }
-    std::memcpy(lpsz, utf8.constData(), n);
-    lpsz[n] = '\0';
+    CopyUtf8ToBuffer(utf8.constData(), size_t(utf8.size()), lpsz, nMax);
     return lpsz;
 }
 

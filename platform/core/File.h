@@ -152,6 +152,8 @@ private:
     void FlushWrite();
     // Reads one raw line (up to and including LF) into out; false at the end.
     bool ReadRawLine(QByteArray& out);
+    // The next line decoded, without its line end; false at the end.
+    bool ReadLine(QString& text, bool& hasLf);
     void Reset();
 
     Encoding m_encoding = Encoding::Cp932;

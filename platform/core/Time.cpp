@@ -238,37 +238,34 @@ bool COleDateTime::Split(Fields& f) const {
     return true;
 }
 
-int COleDateTime::GetYear() const {
+int COleDateTime::Field(int Fields::*field) const {
     Fields f;
-    return Split(f) ? f.year : -1;
+    return Split(f) ? f.*field : -1;
+}
+
+int COleDateTime::GetYear() const {
+    return Field(&Fields::year);
 }
 int COleDateTime::GetMonth() const {
-    Fields f;
-    return Split(f) ? f.month : -1;
+    return Field(&Fields::month);
 }
 int COleDateTime::GetDay() const {
-    Fields f;
-    return Split(f) ? f.day : -1;
+    return Field(&Fields::day);
 }
 int COleDateTime::GetHour() const {
-    Fields f;
-    return Split(f) ? f.hour : -1;
+    return Field(&Fields::hour);
 }
 int COleDateTime::GetMinute() const {
-    Fields f;
-    return Split(f) ? f.minute : -1;
+    return Field(&Fields::minute);
 }
 int COleDateTime::GetSecond() const {
-    Fields f;
-    return Split(f) ? f.second : -1;
+    return Field(&Fields::second);
 }
 int COleDateTime::GetDayOfWeek() const {
-    Fields f;
-    return Split(f) ? f.dayOfWeek : -1;
+    return Field(&Fields::dayOfWeek);
 }
 int COleDateTime::GetDayOfYear() const {
-    Fields f;
-    return Split(f) ? f.dayOfYear : -1;
+    return Field(&Fields::dayOfYear);
 }
 
 CString COleDateTime::Format(LPCTSTR pFormat) const {

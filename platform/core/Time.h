@@ -164,4 +164,5 @@ private:
         int year, month, day, hour, minute, second, dayOfWeek, dayOfYear;
     };
     bool Split(Fields& f) const;
+    int Field(int Fields::*field) const;
 };

@@ -106,6 +106,9 @@ TEST(CException, ErrorMessageIsCutWithoutSplittingACharacter) {
     char buffer[8];
     EXPECT_TRUE(e.GetErrorMessage(buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "住所"); // 6 bytes; the third character would need 9
+    EXPECT_TRUE(CUserException().ErrorText().IsEmpty());
+    EXPECT_FALSE(CNotSupportedException().ErrorText().IsEmpty());
+    EXPECT_TRUE(RUNTIME_CLASS(CMemoryException)->IsDerivedFrom(RUNTIME_CLASS(CSimpleException)));
     EXPECT_EQ(CFileException::OsErrorToException(2), CFileException::fileNotFound);
     EXPECT_EQ(CFileException::OsErrorToException(0), CFileException::none);
     EXPECT_EQ(CFileException::OsErrorToException(99999), CFileException::generic);
