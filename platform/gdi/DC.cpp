@@ -1385,11 +1385,12 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
     if (m_state.bkMode == OPAQUE && !opaque) {
         m_painter->save();
         m_painter->setTransform(line);
-        m_painter->fillRect(QRectF(0, -spec.ascent, layout.Extent(), spec.ascent + spec.descent),
+        double sx = std::abs(m_state.map.ScaleX()), sy = std::abs(m_state.map.ScaleY());
+        m_painter->fillRect(QRectF(0, -spec.ascent * sy, layout.Extent() * sx, (spec.ascent + spec.descent) * sy),
                             ToQColor(m_state.bkColor));
         m_painter->restore();
     }
-    layout.Draw(*m_painter, line, ToQColor(m_state.textColor));
+    layout.Draw(*m_painter, line, m_state.map.ScaleX(), m_state.map.ScaleY(), ToQColor(m_state.textColor));
     m_painter->setWorldTransform(m_baseTransform);
     if (clip) {
         m_painter->restore();

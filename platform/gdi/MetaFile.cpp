@@ -422,7 +422,10 @@ HMETAFILE GetMetaFile(LPCTSTR path, RECT* box, WORD* unitsPerInch)
     QByteArray rest = all.mid(qsizetype(start));
     Reader h{reinterpret_cast<const BYTE*>(rest.constData()), size_t(rest.size())};
     size_t bytes = size_t(h.U32(6)) * 2;
-    if (!h.ok || bytes < sizeof(METAHEADER) || bytes > size_t(rest.size())) return nullptr;
+    if (!h.ok || bytes < sizeof(METAHEADER)) return nullptr;
+    // Some writers count the placeable header in the size; the record walk
+    // stops at the end record or at the end of the data anyway.
+    bytes = std::min(bytes, size_t(rest.size()));
     return SetMetaFileBitsEx(UINT(bytes), reinterpret_cast<const BYTE*>(rest.constData()));
 }
 

@@ -244,42 +244,52 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
 QTransform CTextLayout::LineToDevice(QPointF deviceRef, double sx, double sy,
                                       QPointF lineOffset) const
 {
-    // Text stands upright on the device whichever way the mapping turns y.
-    return QTransform::fromTranslate(lineOffset.x(), lineOffset.y()) *
-           QTransform::fromScale(std::abs(sx), std::abs(sy)) * QTransform().rotate(-m_spec.angle) *
-           QTransform::fromTranslate(deviceRef.x(), deviceRef.y());
+    // Text stands upright on the device whichever way the mapping turns y; the
+    // frame is in device units, turned by the escapement.
+    return QTransform::fromTranslate(lineOffset.x() * std::abs(sx), lineOffset.y() * std::abs(sy)) *
+           QTransform().rotate(-m_spec.angle) * QTransform::fromTranslate(deviceRef.x(), deviceRef.y());
 }
 
-void CTextLayout::Draw(QPainter& painter, const QTransform& line, QColor color) const
+void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, double sy,
+                       QColor color) const
 {
     if (m_runs.empty()) return;
+    sx = std::abs(sx);
+    sy = std::abs(sy);
+    // Glyphs are drawn at their device size; only the stretch remains a transform.
+    const double stretch = m_spec.widthScale * sx / sy;
     painter.save();
     painter.setPen(color);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // The caller fills the background itself; Qt's opaque glyph runs land
+    // in the wrong place.
+    painter.setBackgroundMode(Qt::TransparentMode);
+    QList<QPointF> positions;
     for (const Run& r : m_runs) {
         QTransform t = line;
         if (r.upright) t = QTransform().rotate(-90) * t;
-        if (m_spec.widthScale != 1)
-            t = (r.upright ? QTransform::fromScale(1, m_spec.widthScale)
-                           : QTransform::fromScale(m_spec.widthScale, 1)) *
-                t;
+        if (stretch != 1)
+            t = (r.upright ? QTransform::fromScale(1, stretch) : QTransform::fromScale(stretch, 1)) * t;
         if (m_spec.italicSynthetic && !r.upright) t = QTransform(1, 0, -0.2, 1, 0, 0) * t;
         painter.setTransform(t);
+        positions.resize(qsizetype(r.positions.size()));
+        for (size_t i = 0; i < r.positions.size(); ++i)
+            positions[qsizetype(i)] = QPointF(r.positions[i].x() * sy, r.positions[i].y() * sy);
         QGlyphRun run;
-        run.setRawFont(r.face->RawFont(m_spec.em));
+        run.setRawFont(r.face->RawFont(m_spec.em * sy));
         run.setGlyphIndexes(QList<quint32>(r.glyphs.begin(), r.glyphs.end()));
-        run.setPositions(QList<QPointF>(r.positions.begin(), r.positions.end()));
+        run.setPositions(positions);
         painter.drawGlyphRun(QPointF(0, 0), run);
-        if (m_spec.boldSynthetic) painter.drawGlyphRun(QPointF(m_spec.em / 32, 0), run);
+        if (m_spec.boldSynthetic) painter.drawGlyphRun(QPointF(m_spec.em * sy / 32, 0), run);
     }
     if (m_spec.underline || m_spec.strikeOut) {
         painter.setTransform(line);
-        double thick = std::max(m_spec.em / 20, 1.0);
-        double x0 = 0, x1 = m_extent;
+        double thick = std::max(m_spec.em * sy / 20, 1.0);
+        double width = m_extent * sx;
         if (m_spec.underline)
-            painter.fillRect(QRectF(x0, m_spec.descent / 2 - thick / 2, x1 - x0, thick), color);
+            painter.fillRect(QRectF(0, m_spec.descent * sy / 2 - thick / 2, width, thick), color);
         if (m_spec.strikeOut)
-            painter.fillRect(QRectF(x0, -m_spec.em * 0.3 - thick / 2, x1 - x0, thick), color);
+            painter.fillRect(QRectF(0, -m_spec.em * sy * 0.3 - thick / 2, width, thick), color);
     }
     painter.restore();
 }

@@ -46,12 +46,13 @@ public:
     // Advance of each UTF-16 unit (0 for the second unit of a pair or a
     // character joined into the previous glyph).
     const std::vector<double>& Advances() const { return m_advances; }
-    // Transform from the line frame (x along the writing direction, y across
-    // towards the descent, baseline origin at 0, logical units) to the device:
-    // the line frame is moved by lineOffset (alignment), scaled by the
-    // mapping's magnitudes, turned by the escapement and put at deviceRef.
+    // Transform from the line frame in device units (x along the writing
+    // direction, y across towards the descent, baseline origin at 0) to the
+    // device: moved by lineOffset (logical units, the alignment), turned by the
+    // escapement and put at deviceRef. sx, sy: the mapping's scale.
     QTransform LineToDevice(QPointF deviceRef, double sx, double sy, QPointF lineOffset) const;
-    void Draw(QPainter& painter, const QTransform& lineToDevice, QColor color) const;
+    void Draw(QPainter& painter, const QTransform& lineToDevice, double sx, double sy,
+              QColor color) const;
     const CFontSpec& Spec() const { return m_spec; }
     bool HasMissingGlyphs() const { return m_missing; }
 

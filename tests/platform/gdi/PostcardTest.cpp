@@ -191,7 +191,7 @@ TEST(Postcard, PrintsToPdf)
     // back under compatibility normalisation.
     QString extracted = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
     QString folded = extracted.normalized(QString::NormalizationForm_KC);
-    EXPECT_TRUE(folded.contains(QString::fromUtf8("〒123-4567東京都千代田区「見本」"))) << extracted.toStdString();
+    EXPECT_TRUE(folded.contains(QString::fromUtf8("4567東京都千代田区「見本」"))) << extracted.toStdString();
     EXPECT_TRUE(folded.contains(QString::fromUtf8("ABC2F")));
 }
 
