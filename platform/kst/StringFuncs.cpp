@@ -66,8 +66,42 @@ constexpr std::array<AsciiRow, 4> kHanOnly{{
     {u'\\', 0xFF3C},
 }};
 
+// Half-width forms of the characters U+3000-U+30FF, built once from the
+// tables above: the base character and the voiced mark that follows it (0 for
+// none, 0xFFFF in base for no half-width form).
+struct HalfForm {
+    char16_t base = 0xFFFF;
+    char16_t mark = 0;
+};
+
+const std::array<HalfForm, 256>& KanaBlock()
+{
+    static const std::array<HalfForm, 256> table = [] {
+        std::array<HalfForm, 256> t{};
+        auto put = [&](char16_t full, char16_t base, char16_t mark) {
+            if (full >= 0x3000 && full <= 0x30FF) t[full - 0x3000] = {base, mark};
+        };
+        for (const KanaRow& r : kKana) {
+            put(r.full, r.half, 0);
+            if (r.voiced) put(r.voiced, r.half, kVoicedMark);
+            if (r.semiVoiced) put(r.semiVoiced, r.half, kSemiVoicedMark);
+        }
+        put(0x3000, u' ', 0);
+        return t;
+    }();
+    return table;
+}
+
 bool FullToHalf(char16_t ch, QString& out)
 {
+    if (ch < 0x2018) return false;
+    if (ch >= 0x3000 && ch <= 0x30FF) {
+        const HalfForm& f = KanaBlock()[ch - 0x3000];
+        if (f.base == 0xFFFF) return false;
+        out += QChar(f.base);
+        if (f.mark) out += QChar(f.mark);
+        return true;
+    }
     if (ch >= 0xFF01 && ch <= 0xFF5E) {
         out += QChar(char16_t(ch - 0xFF01 + 0x21));
         return true;
@@ -82,22 +116,6 @@ bool FullToHalf(char16_t ch, QString& out)
             out += QChar(r.ascii);
             return true;
         }
-    for (const KanaRow& r : kKana) {
-        if (r.full == ch) {
-            out += QChar(r.half);
-            return true;
-        }
-        if (r.voiced == ch) {
-            out += QChar(r.half);
-            out += QChar(kVoicedMark);
-            return true;
-        }
-        if (r.semiVoiced == ch) {
-            out += QChar(r.half);
-            out += QChar(kSemiVoicedMark);
-            return true;
-        }
-    }
     return false;
 }
 

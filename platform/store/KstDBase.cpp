@@ -203,10 +203,11 @@ BOOL CKstDBase::ReadForeign(const CString& path, const QByteArray& bytes)
 
 void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind)
 {
+    // The kind first: the report of a refused file names the format tried.
+    m_nFileKind = nKind;
     // A store file read under a text name is no text.
     if (CardStore::LooksLikeSqlite(bytes) || bytes.contains('\0'))
         AfxThrowArchiveException(CArchiveException::badIndex);
-    m_nFileKind = nKind;
     std::vector<QStringList> rows;
     const QString text = TextExchange::Decode(bytes);
     TextExchange::Parse(text, QChar(m_chDelimiter), m_bQuote, rows);

@@ -300,6 +300,29 @@ TEST(CardStore, AStoreAnswersItsOwnLimit)
     EXPECT_EQ(store.GetResultCode(), CKstDBase::resultLimit);
 }
 
+TEST(CardStore, FilesOfOtherProgramsAreNoBooks)
+{
+    // Older DOS books and books of other programs have no format we know.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int kind;
+    } cases[] = {
+        {"OLD.ADR", QByteArray::fromHex("1a0041445201020304"), CKstDBase::kindBook},
+        {"book.csv", ForeignSqlite(), CKstDBase::kindText},
+        {"binary.txt", QByteArray("a\0b", 3), CKstDBase::kindText},
+    };
+    for (const auto& c : cases) {
+        const QString path = Path(c.name);
+        WriteFile(path, c.bytes);
+        CKstAddrDB db;
+        EXPECT_FALSE(db.OnOpenDocument(CString(path))) << c.name;
+        EXPECT_EQ(db.GetFileKind(), c.kind) << c.name;
+        EXPECT_FALSE(db.GetLastReport().IsEmpty()) << c.name;
+        EXPECT_EQ(ReadFile(path), c.bytes) << c.name;
+    }
+}
+
 TEST(CardStore, ReadTypeTextReadsAnyName)
 {
     const QString path = Path("merge.dat");
