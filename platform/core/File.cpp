@@ -4,6 +4,7 @@
 #include "platform/core/Utf8Buffer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -317,6 +318,20 @@ void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
                 return;
             else
                 err = errno;
+        }
+    }
+    if (err == EXDEV) {
+        // To another file system the file moves as a copy.
+        const QString from = QString::fromUtf8(lpszOldName), to = QString::fromUtf8(lpszNewName);
+        if (QFileInfo::exists(to)) {
+            err = EEXIST;
+        } else if (!QFile::copy(from, to)) {
+            err = EIO;
+        } else if (::unlink(lpszOldName) != 0) {
+            err = errno;
+            QFile::remove(to);
+        } else {
+            return;
         }
     }
     ThrowCause(OpenCause(err, lpszOldName), err, lpszOldName);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -266,4 +267,22 @@ TEST(CFile, ReadAndWriteErrorsGiveTheirCauses) {
     EXPECT_EQ(CauseOf([&] { full.Write("x", 1); }), CFileException::diskFull);
     CFile closed;
     EXPECT_EQ(CauseOf([&] { closed.GetLength(); }), CFileException::invalidFile);
+}
+
+TEST(CFile, RenameToAnotherFileSystemMovesTheFile) {
+    struct stat a, b;
+    const char* other = "/dev/shm";
+    if (::stat(other, &b) != 0 || ::stat(TestSupport::TempDir().toUtf8().constData(), &a) != 0 ||
+        a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system";
+    CString from = TestPath("move.dat");
+    CString to = CString(other) + "/postcard-test-move.dat";
+    QFile::remove(to.q());
+    Put(from, "moved");
+    EXPECT_EQ(CauseOf([&] { CFile::Rename(from, to); }), -1);
+    EXPECT_EQ(Contents(to), "moved");
+    EXPECT_FALSE(QFile::exists(from.q()));
+    Put(from, "again");
+    EXPECT_EQ(CauseOf([&] { CFile::Rename(from, to); }), CFileException::accessDenied);
+    QFile::remove(to.q());
 }
