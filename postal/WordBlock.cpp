@@ -1,0 +1,186 @@
+#include "postal/WordBlock.h"
+
+#include "postal/ZipMatch.h"
+
+#include <cstring>
+
+void CRecList::Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file)
+{
+    // Each record takes at least its two-byte string count.
+    DWORD n = in.ReadDword();
+    if (n > in.Remaining() / 2) throw CZipFormatError("record count beyond the end of the block");
+    auto layout = std::make_shared<CRecLayout>();
+    layout->file = std::move(file);
+    layout->first.reserve(size_t(n) + 1);
+    for (DWORD r = 0; r < n; ++r) {
+        layout->first.push_back(uint32_t(layout->offset.size()));
+        size_t fields = in.ReadCount(1);
+        for (size_t f = 0; f < fields; ++f) {
+            size_t offset, length;
+            in.ReadStringBytes(offset, length);
+            layout->offset.push_back(uint32_t(offset));
+            layout->length.push_back(uint32_t(length));
+        }
+    }
+    layout->first.push_back(uint32_t(layout->offset.size()));
+    // Without a shared file the fields are decoded now, while the bytes are there.
+    if (!layout->file) {
+        m_layout.reset();
+        m_records.clear();
+        m_records.reserve(n);
+        for (DWORD r = 0; r < n; ++r) {
+            auto rec = std::make_unique<ZipRecord>();
+            for (uint32_t s = layout->first[r]; s < layout->first[r + 1]; ++s)
+                rec->push_back(ZipDecode(in.Data() + layout->offset[s], layout->length[s]));
+            if (rec->size() < 5) rec->resize(5);
+            m_records.push_back(std::move(rec));
+        }
+        return;
+    }
+    SetLayout(std::move(layout));
+}
+
+void CRecList::Write(CZipOutput& out) const
+{
+    out.WriteDword(DWORD(m_records.size()));
+    for (int i = 0; i < GetSize(); ++i) out.WriteStringArray(*GetAt(i));
+}
+
+void CRecList::SetLayout(std::shared_ptr<const CRecLayout> layout)
+{
+    m_layout = std::move(layout);
+    m_records.clear();
+    m_records.resize(m_layout ? m_layout->first.size() - 1 : 0);
+}
+
+const ZipRecord* CRecList::GetAt(int i) const
+{
+    if (i < 0 || size_t(i) >= m_records.size()) return nullptr;
+    auto& slot = m_records[size_t(i)];
+    if (!slot) {
+        auto rec = std::make_unique<ZipRecord>();
+        if (m_layout) {
+            const unsigned char* base = m_layout->file->Data();
+            for (uint32_t s = m_layout->first[size_t(i)]; s < m_layout->first[size_t(i) + 1]; ++s)
+                rec->push_back(ZipDecode(base + m_layout->offset[s], m_layout->length[s]));
+        }
+        if (rec->size() < 5) rec->resize(5);
+        slot = std::move(rec);
+    }
+    return slot.get();
+}
+
+int CRecList::GetAsciiField(int record, int field, char* buf, int cap) const
+{
+    if (record < 0 || size_t(record) >= m_records.size() || field < 0) return -1;
+    if (m_layout && !m_records[size_t(record)]) {
+        uint32_t s = m_layout->first[size_t(record)] + uint32_t(field);
+        if (s >= m_layout->first[size_t(record) + 1]) return -1;
+        int n = int(std::min<uint32_t>(m_layout->length[s], uint32_t(cap)));
+        std::memcpy(buf, m_layout->file->Data() + m_layout->offset[s], size_t(n));
+        return n;
+    }
+    const ZipRecord* rec = GetAt(record);
+    if (size_t(field) >= rec->size()) return -1;
+    const QString& q = (*rec)[size_t(field)].q();
+    int n = int(std::min<qsizetype>(q.size(), cap));
+    for (int k = 0; k < n; ++k) {
+        char16_t c = q[k].unicode();
+        buf[k] = c < 0x80 ? char(c) : '?';
+    }
+    return n;
+}
+
+void CRecList::Materialise()
+{
+    if (!m_layout) return;
+    for (int i = 0; i < GetSize(); ++i) GetAt(i);
+    m_layout.reset();
+}
+
+void CRecList::InsertAt(int position, ZipRecord record)
+{
+    Materialise();
+    if (record.size() < 5) record.resize(5);
+    auto p = std::make_unique<ZipRecord>(std::move(record));
+    if (position < 0 || position >= GetSize())
+        m_records.push_back(std::move(p));
+    else
+        m_records.insert(m_records.begin() + position, std::move(p));
+}
+
+void CRecList::RemoveAll()
+{
+    m_layout.reset();
+    m_records.clear();
+}
+
+BOOL CWordBlock::GetField(CString& out, int record, int field) const
+{
+    const ZipRecord* rec = GetRecord(record);
+    if (!rec || field < 0 || size_t(field) >= rec->size()) return FALSE;
+    out = (*rec)[size_t(field)];
+    return TRUE;
+}
+
+BOOL CWordBlock::GetLabel(int record, CString& label) const
+{
+    label.Empty();
+    if (record < 0 || size_t(record) >= m_labels.size()) return FALSE;
+    label = m_labels[size_t(record)];
+    return TRUE;
+}
+
+void CWordBlock::FormatRecord(CString& out, int record, BOOL bWithAddress) const
+{
+    GetLabel(record, out);
+    const ZipRecord* rec = GetRecord(record);
+    if (!bWithAddress || !rec) return;
+    CString town = (*rec)[1];
+    ExtractNote(town, TRUE);
+    out += town;
+    out += (*rec)[3];
+    out += (*rec)[4];
+}
+
+BOOL CWordBlock::AddRecord(const ZipRecord* record, int position, const CString* label)
+{
+    if (!record) return FALSE;
+    int count = GetCount();
+    m_list.InsertAt(position, *record);
+    if (m_labels.size() < size_t(count)) m_labels.resize(size_t(count));
+    CString text = label ? *label : CString();
+    if (position < 0 || position >= count)
+        m_labels.push_back(text);
+    else
+        m_labels.insert(m_labels.begin() + position, text);
+    return TRUE;
+}
+
+void CWordBlock::RemoveAll()
+{
+    m_list.RemoveAll();
+    m_labels.clear();
+}
+
+int CWordBlock::FindBestRecords(const CString& town, const CString& block, const CString& building,
+                                std::vector<WORD>* pIndices) const
+{
+    pIndices->clear();
+    int n = GetCount();
+    if (town.IsEmpty() && block.IsEmpty()) {
+        for (int i = 0; i < n; ++i) pIndices->push_back(WORD(i));
+        return int(pIndices->size());
+    }
+    int best = 0;
+    for (int i = 0; i < n; ++i) {
+        int score = ScoreRecord(town, block, building, GetRecord(i));
+        if (score < 1) continue;
+        if (score > best) {
+            pIndices->clear();
+            best = score;
+        }
+        if (score == best) pIndices->push_back(WORD(i));
+    }
+    return int(pIndices->size());
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The address records of one word (municipality), and the engine's result block.
+#include "platform/core/String.h"
+#include "postal/ZipFileMap.h"
+#include "postal/ZipStream.h"
+
+#include <memory>
+#include <vector>
+
+// A record: 0 postal-code field, 1 town area, 2 group mark, 3 block-number
+// condition, 4 building; at least five fields.
+using ZipRecord = std::vector<CString>;
+
+// Where the fields of a stored record list lie in the mapped file. Built once per
+// block and shared, so that moving between words decodes nothing.
+struct CRecLayout {
+    std::shared_ptr<const CZipFileMap> file;
+    std::vector<uint32_t> first; // record i's fields are spans[first[i] .. first[i+1])
+    std::vector<uint32_t> offset;
+    std::vector<uint32_t> length;
+};
+
+class CRecList {
+public:
+    // Reads the record count and each record's strings.
+    void Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file);
+    void Write(CZipOutput& out) const;
+    void SetLayout(std::shared_ptr<const CRecLayout> layout);
+    const std::shared_ptr<const CRecLayout>& Layout() const { return m_layout; }
+
+    int GetSize() const { return int(m_records.size()); }
+    const ZipRecord* GetAt(int i) const;
+    // The undecoded bytes of an ASCII field (the postal-code field): written into
+    // buf (at most cap bytes); answers the length, -1 when there is no such field.
+    int GetAsciiField(int record, int field, char* buf, int cap) const;
+    void InsertAt(int position, ZipRecord record);
+    void RemoveAll();
+
+private:
+    void Materialise();
+
+    std::shared_ptr<const CRecLayout> m_layout;
+    mutable std::vector<std::unique_ptr<ZipRecord>> m_records;
+};
+
+class CWordBlock {
+public:
+    void Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file = nullptr)
+    {
+        m_list.Serialize(in, std::move(file));
+        m_labels.clear();
+    }
+    void Write(CZipOutput& out) const { m_list.Write(out); }
+    void SetLayout(std::shared_ptr<const CRecLayout> layout)
+    {
+        m_list.SetLayout(std::move(layout));
+        m_labels.clear();
+    }
+
+    int GetCount() const { return m_list.GetSize(); }
+    const ZipRecord* GetRecord(int i) const { return m_list.GetAt(i); }
+    BOOL GetField(CString& out, int record, int field) const;
+    int GetCodeField(int record, char* buf, int cap) const { return m_list.GetAsciiField(record, 0, buf, cap); }
+    BOOL GetLabel(int record, CString& label) const;
+    // Label and, with bWithAddress, the town without its note, the block numbers and
+    // the building.
+    void FormatRecord(CString& out, int record, BOOL bWithAddress) const;
+    // A copy of the record at position (-1 appends), with an optional label.
+    BOOL AddRecord(const ZipRecord* record, int position, const CString* label);
+    void RemoveAll();
+    // The best-scoring records for a typed town, block numbers and building.
+    int FindBestRecords(const CString& town, const CString& block, const CString& building,
+                        std::vector<WORD>* pIndices) const;
+
+private:
+    CRecList m_list;
+    std::vector<CString> m_labels;
+};
