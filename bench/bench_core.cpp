@@ -6,8 +6,10 @@ namespace {
 QString JapaneseText(int bytes)
 {
     const QString unit = QString::fromUtf8("東京都千代田区千代田一丁目一番一号　皇居ﾃｽﾄ、あいうえお。ABC123\r\n");
+    const int unitBytes = Cp932::Length(unit);
     QString s;
-    while (Cp932::Length(s) < bytes) s += unit;
+    s.reserve(qsizetype(bytes / unitBytes + 1) * unit.size());
+    for (int have = 0; have < bytes; have += unitBytes) s += unit;
     return s;
 }
 
