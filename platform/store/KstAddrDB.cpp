@@ -569,8 +569,13 @@ void CKstAddrDB::MakeInfo50Jmp()
 
 void CKstAddrDB::MakeRef50Index()
 {
-    CKstDBase::MakeRef50Index();
+    OnMakeRefIndex(FALSE);
+    const DWORD total = DWORD(m_records.size());
+    OnBeginHardWork(10, total);
+    RebuildRefView();
     MakeInfo50Jmp();
+    OnEndHardWork(10, total, total);
+    OnMakeRefIndex(TRUE);
 }
 
 int CKstAddrDB::RefModeOf(const CKstDBRecord& record) const
@@ -905,7 +910,8 @@ QByteArray CKstAddrDB::ExportBytes(int nKind, BOOL bMarkedOnly)
         QStringList row;
         if (nKind == exportJaddress) {
             row << QStringLiteral("D");
-            for (int i : items) row << ConvertCR(ItemText(copy, i), 0).q();
+            // The owner's display texts (honorifics resolved and the like).
+            for (int i : items) row << ConvertCR(GetFieldData(~cards[done], i), 0).q();
             out += TextExchange::FormatRecord(row, u',', true) + crlf;
         } else {
             for (int f : fields) row << copy.FieldView(f).toString();
@@ -1007,10 +1013,9 @@ BOOL CKstAddrDB::CopyToClipboard(int nMode, int nRecord)
     OnBeginHardWork(1, DWORD(cards.size()));
     QString text;
     for (size_t k = 0; k < cards.size(); ++k) {
-        const CKstDBRecord& r = *m_records[size_t(cards[k])];
         QStringList row;
         for (int i = 0; i <= 60; ++i)
-            if (IsEditable(i)) row << ItemText(r, i).q();
+            if (IsEditable(i)) row << GetFieldData(~cards[k], i).q();
         text += TextExchange::FormatRecord(row, u'\t', false) + QStringLiteral("\r\n");
     }
     auto* mime = new QMimeData;

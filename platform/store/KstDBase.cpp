@@ -671,7 +671,17 @@ int CKstDBase::SetRefMode(int nMode, int nRecord)
     return m_info[0];
 }
 
-void CKstDBase::MakeRef50Index() { RebuildRefView(); }
+void CKstDBase::MakeRef50Index()
+{
+    OnMakeRefIndex(FALSE);
+    const DWORD total = DWORD(m_records.size());
+    OnBeginHardWork(10, total);
+    RebuildRefView();
+    OnEndHardWork(10, total, total);
+    OnMakeRefIndex(TRUE);
+}
+
+void CKstDBase::OnMakeRefIndex(BOOL) {}
 
 CString CKstDBase::GetFieldTitle(int nIndex) const
 {

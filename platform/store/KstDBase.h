@@ -180,7 +180,10 @@ public:
     int SetRefMode(int nMode, int nRecord = recFirst);
     BOOL IsEnableRefMode(int nMode) const;
     int GetRefModeCount(int nMode) const;
+    // Chooses the cards of the index view anew (long work of kind 10); the
+    // index hook is called before and after.
     virtual void MakeRef50Index();
+    virtual void OnMakeRefIndex(BOOL bAfter);
     // The index view a record belongs to (1 to 12); the plain store has none.
     virtual int RefModeOf(const CKstDBRecord& record) const;
 

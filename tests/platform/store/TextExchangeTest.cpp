@@ -132,3 +132,35 @@ TEST_F(Exchange, ClipboardCardsAndText)
 }
 
 } // namespace
+
+namespace {
+
+// An owner that resolves honorifics the way the address-book document does.
+class CHonorificBook : public CKstAddrDB {
+public:
+    BOOL OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRecord, DWORD n) override
+    {
+        if (nKind == kindText && !bLoading && pRecord->IsFieldEmpty(ItemToField(3)))
+            pRecord->SetField(ItemToField(3), CString(u"様"));
+        return CKstAddrDB::OnSerializeOneRecord(nKind, bLoading, pRecord, n);
+    }
+    CString GetFieldData(int nRecord, int nItem) override
+    {
+        const CString text = CKstAddrDB::GetFieldData(nRecord, nItem);
+        return nItem == 3 && text.IsEmpty() ? CString(u"殿") : text;
+    }
+};
+
+TEST(OwnerTexts, ExportsTakeTheOwnersTextsAndLeaveTheCards)
+{
+    CHonorificBook db;
+    db.OnNewDocument();
+    AddCard(db, {{2, u"山田"}});
+    db.SetExportFields({CKstAddrDB::ItemToField(2), CKstAddrDB::ItemToField(3)});
+    db.SetQuoteFlag(FALSE);
+    EXPECT_EQ(TextExchange::Decode(db.ExportBytes(CKstAddrDB::exportText, FALSE)), QString::fromUtf8("山田,様\r\n"));
+    EXPECT_TRUE(TextExchange::Decode(db.ExportBytes(CKstAddrDB::exportJaddress, FALSE)).contains(QString::fromUtf8("\"山田\",\"殿\"")));
+    EXPECT_EQ(Item(db, 3, 0), CString(""));
+}
+
+} // namespace
