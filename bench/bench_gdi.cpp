@@ -11,8 +11,7 @@
 
 namespace {
 
-QGuiApplication* App()
-{
+QGuiApplication* App() {
     static int argc = 1;
     static char name[] = "bench_gdi";
     static char* argv[] = {name, nullptr};
@@ -24,10 +23,10 @@ QGuiApplication* App()
 }
 
 // 40 vertical runs: eight cards' worth of postal code, address, name and title.
-void DrawPage(CDC& dc, int page, CFont& font)
-{
+void DrawPage(CDC& dc, int page, CFont& font) {
     static const char* const lines[] = {"東京都千代田区丸の内一丁目", "二番三号　見本ビル２Ｆ",
-                                        "山田　太郎　様", "〒１００－０００５", "株式会社「見本」ー総務部"};
+                                        "山田　太郎　様", "〒１００－０００５",
+                                        "株式会社「見本」ー総務部"};
     dc.SetMapMode(MM_LOMETRIC);
     dc.SetBkMode(TRANSPARENT);
     CFont* old = dc.SelectObject(&font);
@@ -39,8 +38,7 @@ void DrawPage(CDC& dc, int page, CFont& font)
     dc.SelectObject(old);
 }
 
-void MakeFont(CFont& font)
-{
+void MakeFont(CFont& font) {
     LOGFONT lf;
     lf.lfHeight = -40;
     lf.lfEscapement = lf.lfOrientation = 2700;
@@ -49,8 +47,7 @@ void MakeFont(CFont& font)
     font.CreateFontIndirect(&lf);
 }
 
-void BM_VerticalPageRaster300(benchmark::State& state)
-{
+void BM_VerticalPageRaster300(benchmark::State& state) {
     App();
     CFont font;
     MakeFont(font);
@@ -69,8 +66,7 @@ void BM_VerticalPageRaster300(benchmark::State& state)
 }
 BENCHMARK(BM_VerticalPageRaster300)->Unit(benchmark::kMillisecond);
 
-void BM_VerticalPagesToPdf(benchmark::State& state)
-{
+void BM_VerticalPagesToPdf(benchmark::State& state) {
     App();
     CFont font;
     MakeFont(font);

@@ -18,8 +18,7 @@ IMPLEMENT_DYNAMIC(CDC, CObject)
 
 namespace {
 
-std::unordered_map<HDC, CDC*>& Contexts()
-{
+std::unordered_map<HDC, CDC*>& Contexts() {
     static std::unordered_map<HDC, CDC*> map;
     return map;
 }
@@ -57,18 +56,18 @@ constexpr RopMode kRopModes[] = {
     {R2_NOTMERGEPEN, QPainter::RasterOp_NotSourceAndNotDestination},
 };
 
-Qt::BrushStyle HatchStyle(LONG_PTR hatch)
-{
+Qt::BrushStyle HatchStyle(LONG_PTR hatch) {
     static constexpr Qt::BrushStyle styles[] = {Qt::HorPattern,   Qt::VerPattern,
                                                 Qt::FDiagPattern, Qt::BDiagPattern,
                                                 Qt::CrossPattern, Qt::DiagCrossPattern};
     return hatch >= 0 && hatch <= 5 ? styles[hatch] : Qt::SolidPattern;
 }
 
-bool IsRasterDevice(CDC::Kind k) { return k == CDC::kMemory || k == CDC::kImage || k == CDC::kDisplay; }
+bool IsRasterDevice(CDC::Kind k) {
+    return k == CDC::kMemory || k == CDC::kImage || k == CDC::kDisplay;
+}
 
-QString Utf8Text(LPCTSTR text, int count)
-{
+QString Utf8Text(LPCTSTR text, int count) {
     QString s = QString::fromUtf8(text ? text : "");
     if (count >= 0 && count < s.size()) s.truncate(count);
     return s;
@@ -76,28 +75,24 @@ QString Utf8Text(LPCTSTR text, int count)
 
 } // namespace
 
-CDC* CDC::FromHandle(HDC h)
-{
+CDC* CDC::FromHandle(HDC h) {
     auto it = Contexts().find(h);
     return it == Contexts().end() ? nullptr : it->second;
 }
 
-CDC::CDC()
-{
+CDC::CDC() {
     m_hDC = reinterpret_cast<HDC>(this);
     m_hAttribDC = m_hDC;
     Contexts()[m_hDC] = this;
     InitState();
 }
 
-CDC::~CDC()
-{
+CDC::~CDC() {
     DeleteDC();
     Contexts().erase(m_hDC);
 }
 
-void CDC::InitState()
-{
+void CDC::InitState() {
     for (HGDIOBJ* slot : {&m_state.pen, &m_state.brush, &m_state.font, &m_state.palette}) {
         Gdi::Release(*slot);
         *slot = nullptr;
@@ -111,8 +106,7 @@ void CDC::InitState()
     m_clipDirty = true;
 }
 
-void CDC::SetDeviceMetrics(int dpiX, int dpiY, QSize pixels, QSize paper, QPoint offset, int bpp)
-{
+void CDC::SetDeviceMetrics(int dpiX, int dpiY, QSize pixels, QSize paper, QPoint offset, int bpp) {
     m_dpiX = dpiX > 0 ? dpiX : 96;
     m_dpiY = dpiY > 0 ? dpiY : 96;
     m_pixels = pixels;
@@ -122,8 +116,7 @@ void CDC::SetDeviceMetrics(int dpiX, int dpiY, QSize pixels, QSize paper, QPoint
     m_state.map.SetDeviceResolution(m_dpiX, m_dpiY);
 }
 
-void CDC::ReleaseDevice()
-{
+void CDC::ReleaseDevice() {
     EndBitmapPainter();
     if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
     m_ownPainter.reset();
@@ -140,8 +133,7 @@ void CDC::ReleaseDevice()
     m_firstPage = true;
 }
 
-BOOL CDC::DeleteDC()
-{
+BOOL CDC::DeleteDC() {
     if (m_kind == kNone) return FALSE;
     ReleaseDevice();
     m_saved.clear();
@@ -149,8 +141,7 @@ BOOL CDC::DeleteDC()
     return TRUE;
 }
 
-BOOL CDC::AttachDevice(QPaintDevice* device, Kind kind)
-{
+BOOL CDC::AttachDevice(QPaintDevice* device, Kind kind) {
     if (!device) return FALSE;
     ReleaseDevice();
     m_kind = kind;
@@ -164,19 +155,19 @@ BOOL CDC::AttachDevice(QPaintDevice* device, Kind kind)
     m_painter = m_ownPainter.get();
     m_baseTransform = QTransform();
     int bpp = device->depth() == 1 ? 1 : 32;
-    SetDeviceMetrics(device->logicalDpiX(), device->logicalDpiY(), QSize(device->width(), device->height()),
-                     QSize(), QPoint(), bpp);
+    SetDeviceMetrics(device->logicalDpiX(), device->logicalDpiY(),
+                     QSize(device->width(), device->height()), QSize(), QPoint(), bpp);
     if (auto* image = dynamic_cast<QImage*>(device)) {
-        SetDeviceMetrics(image->dotsPerMeterX() ? int(std::lround(image->dotsPerMeterX() * 0.0254)) : 96,
-                         image->dotsPerMeterY() ? int(std::lround(image->dotsPerMeterY() * 0.0254)) : 96,
-                         image->size(), QSize(), QPoint(), 32);
+        SetDeviceMetrics(
+            image->dotsPerMeterX() ? int(std::lround(image->dotsPerMeterX() * 0.0254)) : 96,
+            image->dotsPerMeterY() ? int(std::lround(image->dotsPerMeterY() * 0.0254)) : 96,
+            image->size(), QSize(), QPoint(), 32);
     }
     InitState();
     return TRUE;
 }
 
-BOOL CDC::AttachPainter(QPainter* painter, QSize deviceSize, int dpiX, int dpiY, Kind kind)
-{
+BOOL CDC::AttachPainter(QPainter* painter, QSize deviceSize, int dpiX, int dpiY, Kind kind) {
     if (!painter) return FALSE;
     ReleaseDevice();
     m_kind = kind;
@@ -187,8 +178,7 @@ BOOL CDC::AttachPainter(QPainter* painter, QSize deviceSize, int dpiX, int dpiY,
     return TRUE;
 }
 
-BOOL CDC::CreateInfoContext(int dpiX, int dpiY, QSize pageSize, QSize paperSize, QPoint offset)
-{
+BOOL CDC::CreateInfoContext(int dpiX, int dpiY, QSize pageSize, QSize paperSize, QPoint offset) {
     ReleaseDevice();
     m_kind = kInfo;
     SetDeviceMetrics(dpiX, dpiY, pageSize, paperSize, offset, 32);
@@ -196,13 +186,11 @@ BOOL CDC::CreateInfoContext(int dpiX, int dpiY, QSize pageSize, QSize paperSize,
     return TRUE;
 }
 
-BOOL CDC::CreateReferenceDC()
-{
+BOOL CDC::CreateReferenceDC() {
     return CreateInfoContext(254, 254, QSize(2100, 2970), QSize(2100, 2970));
 }
 
-BOOL CDC::CreateCompatibleDC(CDC* pDC)
-{
+BOOL CDC::CreateCompatibleDC(CDC* pDC) {
     ReleaseDevice();
     m_kind = kMemory;
     int dpiX = pDC ? pDC->m_dpiX : 96, dpiY = pDC ? pDC->m_dpiY : 96;
@@ -216,21 +204,18 @@ BOOL CDC::CreateCompatibleDC(CDC* pDC)
     return TRUE;
 }
 
-QImage* CDC::TargetImage() const
-{
+QImage* CDC::TargetImage() const {
     if (m_kind == kMemory) return BitmapImage(m_bitmap) ? &m_bitmap->pattern : nullptr;
     if (m_kind == kImage || m_kind == kDisplay) return dynamic_cast<QImage*>(m_device);
     return nullptr;
 }
 
-int CDC::CompatibleBitsPixel() const
-{
+int CDC::CompatibleBitsPixel() const {
     if (m_kind == kMemory && m_bitmap) return m_bitmap->bitsPixel;
     return m_bitsPixel;
 }
 
-void CDC::BeginBitmapPainter()
-{
+void CDC::BeginBitmapPainter() {
     if (!m_bitmap || m_bitmap->pattern.isNull()) return;
     m_ownPainter = std::make_unique<QPainter>();
     if (m_ownPainter->begin(&m_bitmap->pattern)) {
@@ -244,8 +229,7 @@ void CDC::BeginBitmapPainter()
     m_clipDirty = true;
 }
 
-void CDC::EndBitmapPainter()
-{
+void CDC::EndBitmapPainter() {
     if (m_kind != kMemory) return;
     if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
     m_ownPainter.reset();
@@ -255,8 +239,7 @@ void CDC::EndBitmapPainter()
 
 // Objects ------------------------------------------------------------------
 
-HGDIOBJ CDC::Select(HGDIOBJ& slot, HGDIOBJ h)
-{
+HGDIOBJ CDC::Select(HGDIOBJ& slot, HGDIOBJ h) {
     HGDIOBJ old = slot;
     Gdi::AddRef(h);
     slot = h;
@@ -264,15 +247,18 @@ HGDIOBJ CDC::Select(HGDIOBJ& slot, HGDIOBJ h)
     return old;
 }
 
-HGDIOBJ CDC::SelectObject(HGDIOBJ h)
-{
+HGDIOBJ CDC::SelectObject(HGDIOBJ h) {
     if (!Gdi::IsLive(h) && !(h && h->stock)) return nullptr;
     if (m_recorder) m_recorder->OnSelectObject(h);
     switch (h->type) {
-    case OBJ_PEN: return Select(m_state.pen, h);
-    case OBJ_BRUSH: return Select(m_state.brush, h);
-    case OBJ_FONT: return Select(m_state.font, h);
-    case OBJ_PAL: return Select(m_state.palette, h);
+    case OBJ_PEN:
+        return Select(m_state.pen, h);
+    case OBJ_BRUSH:
+        return Select(m_state.brush, h);
+    case OBJ_FONT:
+        return Select(m_state.font, h);
+    case OBJ_PAL:
+        return Select(m_state.palette, h);
     case OBJ_REGION: {
         CRgn* rgn = CRgn::FromHandle(HRGN(h));
         return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(rgn)));
@@ -296,142 +282,141 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ h)
         }
         return old;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
-CPen* CDC::SelectObject(CPen* pen)
-{
+CPen* CDC::SelectObject(CPen* pen) {
     if (!pen) return nullptr;
     return CPen::FromHandle(HPEN(SelectObject(pen->m_hObject)));
 }
-CBrush* CDC::SelectObject(CBrush* brush)
-{
+CBrush* CDC::SelectObject(CBrush* brush) {
     if (!brush) return nullptr;
     return CBrush::FromHandle(HBRUSH(SelectObject(brush->m_hObject)));
 }
-CFont* CDC::SelectObject(CFont* font)
-{
+CFont* CDC::SelectObject(CFont* font) {
     if (!font) return nullptr;
     return CFont::FromHandle(HFONT(SelectObject(font->m_hObject)));
 }
-CBitmap* CDC::SelectObject(CBitmap* bitmap)
-{
+CBitmap* CDC::SelectObject(CBitmap* bitmap) {
     if (!bitmap) return nullptr;
     return CBitmap::FromHandle(HBITMAP(SelectObject(bitmap->m_hObject)));
 }
-int CDC::SelectObject(CRgn* rgn) { return SelectClipRgn(rgn); }
+int CDC::SelectObject(CRgn* rgn) {
+    return SelectClipRgn(rgn);
+}
 
-CGdiObject* CDC::SelectStockObject(int index)
-{
+CGdiObject* CDC::SelectStockObject(int index) {
     HGDIOBJ h = GetStockObject(index);
     return h ? CGdiObject::FromHandle(SelectObject(h)) : nullptr;
 }
 
-CGdiObject* CDC::SelectGdiObject(HDC hDC, HGDIOBJ h)
-{
+CGdiObject* CDC::SelectGdiObject(HDC hDC, HGDIOBJ h) {
     CDC* dc = FromHandle(hDC);
     return dc && h ? CGdiObject::FromHandle(dc->SelectObject(h)) : nullptr;
 }
 
-CPalette* CDC::SelectPalette(CPalette* palette, BOOL)
-{
+CPalette* CDC::SelectPalette(CPalette* palette, BOOL) {
     if (!palette) return nullptr;
     return CPalette::FromHandle(HPALETTE(SelectObject(palette->m_hObject)));
 }
 
-CPalette* CDC::GetCurrentPalette() const { return CPalette::FromHandle(HPALETTE(m_state.palette)); }
+CPalette* CDC::GetCurrentPalette() const {
+    return CPalette::FromHandle(HPALETTE(m_state.palette));
+}
 
 // Mapping ------------------------------------------------------------------
 
-int CDC::SetMapMode(int mode)
-{
+int CDC::SetMapMode(int mode) {
     if (m_recorder) m_recorder->OnSetMapMode(mode);
     return m_state.map.SetMapMode(mode);
 }
-CPoint CDC::SetViewportOrg(int x, int y)
-{
+CPoint CDC::SetViewportOrg(int x, int y) {
     if (m_recorder) m_recorder->OnViewportOrg(x, y);
     return m_state.map.SetViewportOrg(x, y);
 }
-CPoint CDC::OffsetViewportOrg(int dx, int dy)
-{
+CPoint CDC::OffsetViewportOrg(int dx, int dy) {
     CPoint p = m_state.map.GetViewportOrg();
     return SetViewportOrg(p.x + dx, p.y + dy);
 }
-CSize CDC::SetViewportExt(int cx, int cy)
-{
+CSize CDC::SetViewportExt(int cx, int cy) {
     if (m_recorder) m_recorder->OnViewportExt(cx, cy);
     return m_state.map.SetViewportExt(cx, cy);
 }
-CSize CDC::ScaleViewportExt(int a, int b, int c, int d) { return m_state.map.ScaleViewportExt(a, b, c, d); }
-CPoint CDC::SetWindowOrg(int x, int y)
-{
+CSize CDC::ScaleViewportExt(int a, int b, int c, int d) {
+    return m_state.map.ScaleViewportExt(a, b, c, d);
+}
+CPoint CDC::SetWindowOrg(int x, int y) {
     if (m_recorder) m_recorder->OnWindowOrg(x, y);
     return m_state.map.SetWindowOrg(x, y);
 }
-CPoint CDC::OffsetWindowOrg(int dx, int dy)
-{
+CPoint CDC::OffsetWindowOrg(int dx, int dy) {
     CPoint p = m_state.map.GetWindowOrg();
     return SetWindowOrg(p.x + dx, p.y + dy);
 }
-CSize CDC::SetWindowExt(int cx, int cy)
-{
+CSize CDC::SetWindowExt(int cx, int cy) {
     if (m_recorder) m_recorder->OnWindowExt(cx, cy);
     return m_state.map.SetWindowExt(cx, cy);
 }
-CSize CDC::ScaleWindowExt(int a, int b, int c, int d) { return m_state.map.ScaleWindowExt(a, b, c, d); }
-
-void CDC::DPtoLP(LPPOINT pts, int count) const
-{
-    for (int i = 0; i < count; ++i) pts[i] = m_state.map.DPtoLP(pts[i]);
+CSize CDC::ScaleWindowExt(int a, int b, int c, int d) {
+    return m_state.map.ScaleWindowExt(a, b, c, d);
 }
-void CDC::DPtoLP(LPRECT rc) const { DPtoLP(reinterpret_cast<LPPOINT>(rc), 2); }
-void CDC::DPtoLP(LPSIZE size) const { *size = m_state.map.DPtoLP(*size); }
-void CDC::LPtoDP(LPPOINT pts, int count) const
-{
-    for (int i = 0; i < count; ++i) pts[i] = m_state.map.LPtoDP(pts[i]);
-}
-void CDC::LPtoDP(LPRECT rc) const { LPtoDP(reinterpret_cast<LPPOINT>(rc), 2); }
-void CDC::LPtoDP(LPSIZE size) const { *size = m_state.map.LPtoDP(*size); }
 
-void CDC::HIMETRICtoDP(LPSIZE size) const
-{
+void CDC::DPtoLP(LPPOINT pts, int count) const {
+    for (int i = 0; i < count; ++i)
+        pts[i] = m_state.map.DPtoLP(pts[i]);
+}
+void CDC::DPtoLP(LPRECT rc) const {
+    DPtoLP(reinterpret_cast<LPPOINT>(rc), 2);
+}
+void CDC::DPtoLP(LPSIZE size) const {
+    *size = m_state.map.DPtoLP(*size);
+}
+void CDC::LPtoDP(LPPOINT pts, int count) const {
+    for (int i = 0; i < count; ++i)
+        pts[i] = m_state.map.LPtoDP(pts[i]);
+}
+void CDC::LPtoDP(LPRECT rc) const {
+    LPtoDP(reinterpret_cast<LPPOINT>(rc), 2);
+}
+void CDC::LPtoDP(LPSIZE size) const {
+    *size = m_state.map.LPtoDP(*size);
+}
+
+void CDC::HIMETRICtoDP(LPSIZE size) const {
     size->cx = MulDiv(size->cx, m_dpiX, 2540);
     size->cy = MulDiv(size->cy, m_dpiY, 2540);
 }
-void CDC::DPtoHIMETRIC(LPSIZE size) const
-{
+void CDC::DPtoHIMETRIC(LPSIZE size) const {
     size->cx = MulDiv(size->cx, 2540, m_dpiX);
     size->cy = MulDiv(size->cy, 2540, m_dpiY);
 }
-void CDC::LPtoHIMETRIC(LPSIZE size) const
-{
+void CDC::LPtoHIMETRIC(LPSIZE size) const {
     LPtoDP(size);
     DPtoHIMETRIC(size);
 }
-void CDC::HIMETRICtoLP(LPSIZE size) const
-{
+void CDC::HIMETRICtoLP(LPSIZE size) const {
     HIMETRICtoDP(size);
     DPtoLP(size);
 }
 
 // State --------------------------------------------------------------------
 
-int CDC::SaveDC()
-{
+int CDC::SaveDC() {
     if (m_recorder) m_recorder->OnSaveDC();
-    for (HGDIOBJ h : {m_state.pen, m_state.brush, m_state.font, m_state.palette}) Gdi::AddRef(h);
+    for (HGDIOBJ h : {m_state.pen, m_state.brush, m_state.font, m_state.palette})
+        Gdi::AddRef(h);
     m_saved.push_back(m_state);
     return int(m_saved.size());
 }
 
-BOOL CDC::RestoreDC(int saved)
-{
+BOOL CDC::RestoreDC(int saved) {
     if (m_recorder) m_recorder->OnRestoreDC(saved);
     int index = saved < 0 ? int(m_saved.size()) + saved : saved - 1;
     if (index < 0 || index >= int(m_saved.size())) return FALSE;
-    for (HGDIOBJ h : {m_state.pen, m_state.brush, m_state.font, m_state.palette}) Gdi::Release(h);
+    for (HGDIOBJ h : {m_state.pen, m_state.brush, m_state.font, m_state.palette})
+        Gdi::Release(h);
     m_state = m_saved[size_t(index)];
     for (size_t i = size_t(index) + 1; i < m_saved.size(); ++i)
         for (HGDIOBJ h : {m_saved[i].pen, m_saved[i].brush, m_saved[i].font, m_saved[i].palette})
@@ -441,100 +426,102 @@ BOOL CDC::RestoreDC(int saved)
     return TRUE;
 }
 
-COLORREF CDC::SetTextColor(COLORREF c)
-{
+COLORREF CDC::SetTextColor(COLORREF c) {
     if (m_recorder) m_recorder->OnTextColor(c);
     return std::exchange(m_state.textColor, c);
 }
-COLORREF CDC::SetBkColor(COLORREF c)
-{
+COLORREF CDC::SetBkColor(COLORREF c) {
     if (m_recorder) m_recorder->OnBkColor(c);
     return std::exchange(m_state.bkColor, c);
 }
-int CDC::SetBkMode(int mode)
-{
+int CDC::SetBkMode(int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
     if (m_recorder) m_recorder->OnBkMode(mode);
     return std::exchange(m_state.bkMode, mode);
 }
-int CDC::SetROP2(int mode)
-{
+int CDC::SetROP2(int mode) {
     if (mode < R2_BLACK || mode > R2_WHITE) return 0;
     if (m_recorder) m_recorder->OnRop2(mode);
     return std::exchange(m_state.rop2, mode);
 }
-int CDC::SetPolyFillMode(int mode)
-{
+int CDC::SetPolyFillMode(int mode) {
     if (mode != ALTERNATE && mode != WINDING) return 0;
     if (m_recorder) m_recorder->OnPolyFillMode(mode);
     return std::exchange(m_state.fillMode, mode);
 }
-int CDC::SetStretchBltMode(int mode)
-{
+int CDC::SetStretchBltMode(int mode) {
     if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
     if (m_recorder) m_recorder->OnStretchMode(mode);
     return std::exchange(m_state.stretchMode, mode);
 }
-UINT CDC::SetTextAlign(UINT flags)
-{
+UINT CDC::SetTextAlign(UINT flags) {
     if (m_recorder) m_recorder->OnTextAlign(flags);
     return std::exchange(m_state.textAlign, flags);
 }
-int CDC::SetTextCharacterExtra(int extra)
-{
+int CDC::SetTextCharacterExtra(int extra) {
     if (m_recorder) m_recorder->OnCharExtra(extra);
     return std::exchange(m_state.charExtra, extra);
 }
-CPoint CDC::SetBrushOrg(int x, int y) { return std::exchange(m_state.brushOrg, CPoint(x, y)); }
-int CDC::SetArcDirection(int d)
-{
+CPoint CDC::SetBrushOrg(int x, int y) {
+    return std::exchange(m_state.brushOrg, CPoint(x, y));
+}
+int CDC::SetArcDirection(int d) {
     if (d != AD_CLOCKWISE && d != AD_COUNTERCLOCKWISE) return 0;
     return std::exchange(m_state.arcDirection, d);
 }
 
 // Clipping -----------------------------------------------------------------
 
-int CDC::SelectClipRgn(CRgn* rgn)
-{
+int CDC::SelectClipRgn(CRgn* rgn) {
     if (!rgn || !rgn->m_hObject)
         m_state.clip.reset();
     else
         m_state.clip = rgn->Region();
     m_clipDirty = true;
     if (!m_state.clip) return SIMPLEREGION;
-    return m_state.clip->isEmpty() ? NULLREGION : (m_state.clip->rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
+    return m_state.clip->isEmpty()
+               ? NULLREGION
+               : (m_state.clip->rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
 }
 
-int CDC::SelectClipRgn(CRgn* rgn, int mode)
-{
+int CDC::SelectClipRgn(CRgn* rgn, int mode) {
     if (mode == RGN_COPY) return SelectClipRgn(rgn);
     if (!rgn) return ERROR;
     QRegion whole(QRect(QPoint(-0x3FFFFFF, -0x3FFFFFF), QPoint(0x3FFFFFF, 0x3FFFFFF)));
     QRegion cur = m_state.clip ? *m_state.clip : whole;
     const QRegion& r = rgn->Region();
     switch (mode) {
-    case RGN_AND: cur = cur.intersected(r); break;
-    case RGN_OR: cur = cur.united(r); break;
-    case RGN_XOR: cur = cur.xored(r); break;
-    case RGN_DIFF: cur = cur.subtracted(r); break;
-    default: return ERROR;
+    case RGN_AND:
+        cur = cur.intersected(r);
+        break;
+    case RGN_OR:
+        cur = cur.united(r);
+        break;
+    case RGN_XOR:
+        cur = cur.xored(r);
+        break;
+    case RGN_DIFF:
+        cur = cur.subtracted(r);
+        break;
+    default:
+        return ERROR;
     }
     m_state.clip = cur;
     m_clipDirty = true;
     return cur.isEmpty() ? NULLREGION : (cur.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
 }
 
-int CDC::IntersectClipRect(int l, int t, int r, int b)
-{
+int CDC::IntersectClipRect(int l, int t, int r, int b) {
     if (m_recorder) m_recorder->OnIntersectClip(l, t, r, b);
     QRegion rect(DeviceRect(l, t, r, b));
     m_state.clip = m_state.clip ? m_state.clip->intersected(rect) : rect;
     m_clipDirty = true;
-    return m_state.clip->isEmpty() ? NULLREGION : (m_state.clip->rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
+    return m_state.clip->isEmpty()
+               ? NULLREGION
+               : (m_state.clip->rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
 }
 
-int CDC::ExcludeClipRect(int l, int t, int r, int b)
-{
+int CDC::ExcludeClipRect(int l, int t, int r, int b) {
     QRegion whole(QRect(QPoint(-0x3FFFFFF, -0x3FFFFFF), QPoint(0x3FFFFFF, 0x3FFFFFF)));
     QRegion cur = m_state.clip ? *m_state.clip : whole;
     m_state.clip = cur.subtracted(QRegion(DeviceRect(l, t, r, b)));
@@ -542,19 +529,20 @@ int CDC::ExcludeClipRect(int l, int t, int r, int b)
     return m_state.clip->isEmpty() ? NULLREGION : COMPLEXREGION;
 }
 
-int CDC::OffsetClipRgn(int dx, int dy)
-{
+int CDC::OffsetClipRgn(int dx, int dy) {
     if (!m_state.clip) return SIMPLEREGION;
     CSize d = m_state.map.LPtoDP(CSize(dx, dy));
-    m_state.clip->translate(dx < 0 ? -d.cx : d.cx, (dy < 0) == (m_state.map.ScaleY() < 0) ? d.cy : -d.cy);
+    m_state.clip->translate(dx < 0 ? -d.cx : d.cx,
+                            (dy < 0) == (m_state.map.ScaleY() < 0) ? d.cy : -d.cy);
     m_clipDirty = true;
     return m_state.clip->isEmpty() ? NULLREGION : COMPLEXREGION;
 }
 
-int CDC::GetClipBox(LPRECT rc) const
-{
+int CDC::GetClipBox(LPRECT rc) const {
     QRect box = QRect(QPoint(0, 0), m_pixels);
-    if (m_state.clip) box = m_state.clip->boundingRect().intersected(box.isEmpty() ? m_state.clip->boundingRect() : box);
+    if (m_state.clip)
+        box = m_state.clip->boundingRect().intersected(box.isEmpty() ? m_state.clip->boundingRect()
+                                                                     : box);
     CRect d(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
     if (box.isEmpty()) d.SetRectEmpty();
     DPtoLP(static_cast<LPRECT>(&d));
@@ -564,30 +552,26 @@ int CDC::GetClipBox(LPRECT rc) const
     return (m_state.clip && m_state.clip->rectCount() > 1) ? COMPLEXREGION : SIMPLEREGION;
 }
 
-BOOL CDC::PtVisible(int x, int y) const
-{
+BOOL CDC::PtVisible(int x, int y) const {
     CPoint d = m_state.map.LPtoDP(CPoint(x, y));
     if (m_state.clip) return m_state.clip->contains(QPoint(d.x, d.y));
     return m_pixels.isEmpty() || QRect(QPoint(0, 0), m_pixels).contains(QPoint(d.x, d.y));
 }
 
-BOOL CDC::RectVisible(LPCRECT rc) const
-{
+BOOL CDC::RectVisible(LPCRECT rc) const {
     QRect d = DeviceRect(rc->left, rc->top, rc->right, rc->bottom);
     if (m_state.clip) return m_state.clip->intersects(d);
     return m_pixels.isEmpty() || QRect(QPoint(0, 0), m_pixels).intersects(d);
 }
 
-int CDC::GetClipRgn(CRgn* rgn) const
-{
+int CDC::GetClipRgn(CRgn* rgn) const {
     if (!rgn || !rgn->m_hObject) return -1;
     if (!m_state.clip) return 0;
     rgn->m_hObject->region = *m_state.clip;
     return 1;
 }
 
-void CDC::ApplyClip()
-{
+void CDC::ApplyClip() {
     if (!m_clipDirty || !m_painter) return;
     m_painter->setWorldTransform(m_baseTransform);
     if (m_state.clip)
@@ -599,51 +583,66 @@ void CDC::ApplyClip()
 
 // Device capabilities --------------------------------------------------------
 
-int CDC::GetDeviceCaps(int index) const
-{
+int CDC::GetDeviceCaps(int index) const {
     switch (index) {
-    case DRIVERVERSION: return 0x400;
+    case DRIVERVERSION:
+        return 0x400;
     case TECHNOLOGY:
         return m_kind == kPrinter || (m_kind == kInfo && !m_paper.isEmpty()) ? DT_RASPRINTER
                : m_kind == kMetafile                                         ? DT_METAFILE
                                                                              : DT_RASDISPLAY;
-    case HORZSIZE: return MulDiv(m_pixels.width(), 254, m_dpiX * 10);
-    case VERTSIZE: return MulDiv(m_pixels.height(), 254, m_dpiY * 10);
-    case HORZRES: return m_pixels.width();
-    case VERTRES: return m_pixels.height();
-    case BITSPIXEL: return m_kind == kMemory && m_bitmap ? m_bitmap->bitsPixel : m_bitsPixel;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_STRETCHDIB;
+    case HORZSIZE:
+        return MulDiv(m_pixels.width(), 254, m_dpiX * 10);
+    case VERTSIZE:
+        return MulDiv(m_pixels.height(), 254, m_dpiY * 10);
+    case HORZRES:
+        return m_pixels.width();
+    case VERTRES:
+        return m_pixels.height();
+    case BITSPIXEL:
+        return m_bitsPixel; // of the compatible device, whatever bitmap is selected
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHBLT | RC_STRETCHDIB;
     case ASPECTX:
-    case ASPECTY: return 36;
-    case LOGPIXELSX: return m_dpiX;
-    case LOGPIXELSY: return m_dpiY;
-    case SIZEPALETTE: return 0;
-    case PHYSICALWIDTH: return m_paper.width();
-    case PHYSICALHEIGHT: return m_paper.height();
-    case PHYSICALOFFSETX: return m_offset.x();
-    case PHYSICALOFFSETY: return m_offset.y();
-    default: return 0;
+    case ASPECTY:
+        return 36;
+    case LOGPIXELSX:
+        return m_dpiX;
+    case LOGPIXELSY:
+        return m_dpiY;
+    case SIZEPALETTE:
+        return 0;
+    case PHYSICALWIDTH:
+        return m_paper.width();
+    case PHYSICALHEIGHT:
+        return m_paper.height();
+    case PHYSICALOFFSETX:
+        return m_offset.x();
+    case PHYSICALOFFSETY:
+        return m_offset.y();
+    default:
+        return 0;
     }
 }
 
 // Drawing helpers ------------------------------------------------------------
 
-QRect CDC::DeviceRect(int l, int t, int r, int b) const
-{
+QRect CDC::DeviceRect(int l, int t, int r, int b) const {
     CPoint a = m_state.map.LPtoDP(CPoint(l, t)), c = m_state.map.LPtoDP(CPoint(r, b));
-    int x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
+    int x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y),
+        y1 = std::max(a.y, c.y);
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
-QPointF CDC::DevicePointF(double x, double y) const
-{
+QPointF CDC::DevicePointF(double x, double y) const {
     return QPointF(m_state.map.LPtoDPX(x), m_state.map.LPtoDPY(y));
 }
 
-bool CDC::PreparePen(bool inside, double* insideInset)
-{
+bool CDC::PreparePen(bool inside, double* insideInset) {
     if (insideInset) *insideInset = 0;
     HPEN h = static_cast<HPEN>(m_state.pen);
     const LOGPEN& lp = h->pen;
@@ -653,7 +652,9 @@ bool CDC::PreparePen(bool inside, double* insideInset)
         return false;
     }
     double width = std::abs(lp.lopnWidth.x) * std::abs(m_state.map.ScaleX());
-    COLORREF c = m_state.rop2 == R2_BLACK ? 0 : m_state.rop2 == R2_WHITE ? RGB(255, 255, 255) : lp.lopnColor;
+    COLORREF c = m_state.rop2 == R2_BLACK   ? 0
+                 : m_state.rop2 == R2_WHITE ? RGB(255, 255, 255)
+                                            : lp.lopnColor;
     QPen pen(ToQColor(c));
     bool cosmetic = width <= 1.5;
     if (cosmetic) {
@@ -671,20 +672,22 @@ bool CDC::PreparePen(bool inside, double* insideInset)
                 pen.setDashPattern(QList<qreal>(d.pattern, d.pattern + d.count));
                 pen.setCapStyle(Qt::FlatCap);
             }
-    if (inside && style == PS_INSIDEFRAME && insideInset && !cosmetic) *insideInset = std::round(width) / 2;
+    if (inside && style == PS_INSIDEFRAME && insideInset && !cosmetic)
+        *insideInset = std::round(width) / 2;
     m_painter->setPen(pen);
     return true;
 }
 
-bool CDC::PrepareBrush()
-{
+bool CDC::PrepareBrush() {
     HBRUSH h = static_cast<HBRUSH>(m_state.brush);
     const LOGBRUSH& lb = h->brush;
     if (lb.lbStyle == BS_NULL || m_state.rop2 == R2_NOP) {
         m_painter->setBrush(Qt::NoBrush);
         return false;
     }
-    COLORREF c = m_state.rop2 == R2_BLACK ? 0 : m_state.rop2 == R2_WHITE ? RGB(255, 255, 255) : lb.lbColor;
+    COLORREF c = m_state.rop2 == R2_BLACK   ? 0
+                 : m_state.rop2 == R2_WHITE ? RGB(255, 255, 255)
+                                            : lb.lbColor;
     QBrush brush;
     if (lb.lbStyle == BS_HATCHED) {
         brush = QBrush(ToQColor(c), HatchStyle(lb.lbHatch));
@@ -695,7 +698,8 @@ bool CDC::PrepareBrush()
             QRgb fg = ToQColor(m_state.textColor).rgb(), bg = ToQColor(m_state.bkColor).rgb();
             for (int y = 0; y < tile.height(); ++y) {
                 auto* row = reinterpret_cast<QRgb*>(tile.scanLine(y));
-                for (int x = 0; x < tile.width(); ++x) row[x] = (row[x] & 0xFFFFFF) ? bg : fg;
+                for (int x = 0; x < tile.width(); ++x)
+                    row[x] = (row[x] & 0xFFFFFF) ? bg : fg;
             }
         }
         brush = QBrush(tile);
@@ -710,8 +714,7 @@ bool CDC::PrepareBrush()
     return true;
 }
 
-void CDC::PrepareRop()
-{
+void CDC::PrepareRop() {
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     // Mix modes other than copy exist on raster devices only.
     if (IsRasterDevice(m_kind))
@@ -725,16 +728,14 @@ void CDC::PrepareRop()
 
 // The figure of a shape in device pixels: Windows covers the pixels from the
 // left edge up to but not including the right edge, outline included.
-QRectF CDC::ShapeRect(int l, int t, int r, int b, double* inset)
-{
+QRectF CDC::ShapeRect(int l, int t, int r, int b, double* inset) {
     QRect d = DeviceRect(l, t, r, b);
     QRectF f(d.left(), d.top(), std::max(d.width() - 1, 0), std::max(d.height() - 1, 0));
     if (inset && *inset > 0) f.adjust(*inset, *inset, -*inset, -*inset);
     return f;
 }
 
-void CDC::FillAndStroke(const QPainterPath& fill, const QPainterPath& stroke, bool doFill)
-{
+void CDC::FillAndStroke(const QPainterPath& fill, const QPainterPath& stroke, bool doFill) {
     ApplyClip();
     PrepareRop();
     bool hasBrush = doFill && PrepareBrush();
@@ -752,14 +753,12 @@ void CDC::FillAndStroke(const QPainterPath& fill, const QPainterPath& stroke, bo
 
 // Lines and shapes -------------------------------------------------------------
 
-CPoint CDC::MoveTo(int x, int y)
-{
+CPoint CDC::MoveTo(int x, int y) {
     if (m_recorder) m_recorder->OnMoveTo(x, y);
     return std::exchange(m_state.position, CPoint(x, y));
 }
 
-BOOL CDC::LineTo(int x, int y)
-{
+BOOL CDC::LineTo(int x, int y) {
     if (m_recorder) m_recorder->OnLineTo(x, y);
     CPoint from = m_state.map.LPtoDP(m_state.position), to = m_state.map.LPtoDP(CPoint(x, y));
     m_state.position = CPoint(x, y);
@@ -786,8 +785,7 @@ BOOL CDC::LineTo(int x, int y)
     return TRUE;
 }
 
-BOOL CDC::Rectangle(int l, int t, int r, int b)
-{
+BOOL CDC::Rectangle(int l, int t, int r, int b) {
     if (m_recorder) m_recorder->OnShape(CMetaRecorder::kRectangle, l, t, r, b, 0, 0, 0, 0);
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -799,8 +797,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b)
     return TRUE;
 }
 
-BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h)
-{
+BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
     if (m_recorder) m_recorder->OnShape(CMetaRecorder::kRoundRect, l, t, r, b, w, h, 0, 0);
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -809,13 +806,13 @@ BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h)
     QRectF f = ShapeRect(l, t, r, b, &inset);
     CSize corner = m_state.map.LPtoDP(CSize(w, h));
     QPainterPath path;
-    path.addRoundedRect(f, std::min(corner.cx / 2.0, f.width() / 2), std::min(corner.cy / 2.0, f.height() / 2));
+    path.addRoundedRect(f, std::min(corner.cx / 2.0, f.width() / 2),
+                        std::min(corner.cy / 2.0, f.height() / 2));
     FillAndStroke(path, path, true);
     return TRUE;
 }
 
-BOOL CDC::Ellipse(int l, int t, int r, int b)
-{
+BOOL CDC::Ellipse(int l, int t, int r, int b) {
     if (m_recorder) m_recorder->OnShape(CMetaRecorder::kEllipse, l, t, r, b, 0, 0, 0, 0);
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -829,9 +826,9 @@ BOOL CDC::Ellipse(int l, int t, int r, int b)
 
 // kind 0 arc, 1 chord, 2 pie. Arcs run counter-clockwise as seen on the device
 // from the radial through the first point to the radial through the second.
-BOOL CDC::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
-    static constexpr int kinds[] = {CMetaRecorder::kArc, CMetaRecorder::kChord, CMetaRecorder::kPie};
+BOOL CDC::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+    static constexpr int kinds[] = {CMetaRecorder::kArc, CMetaRecorder::kChord,
+                                    CMetaRecorder::kPie};
     if (m_recorder) m_recorder->OnShape(kinds[kind], l, t, r, b, x1, y1, x2, y2);
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -845,9 +842,11 @@ BOOL CDC::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2,
     double a2 = std::atan2(-(p2.y - c.y()) / f.height(), (p2.x - c.x()) / f.width()) * 180 / M_PI;
     double sweep = a2 - a1;
     if (m_state.arcDirection == AD_CLOCKWISE) {
-        while (sweep >= 0) sweep -= 360;
+        while (sweep >= 0)
+            sweep -= 360;
     } else {
-        while (sweep <= 0) sweep += 360;
+        while (sweep <= 0)
+            sweep += 360;
     }
     QPainterPath path;
     if (kind == 2) {
@@ -863,21 +862,17 @@ BOOL CDC::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2,
     return TRUE;
 }
 
-BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+BOOL CDC::Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
     return ArcShape(0, l, t, r, b, x1, y1, x2, y2);
 }
-BOOL CDC::Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+BOOL CDC::Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
     return ArcShape(1, l, t, r, b, x1, y1, x2, y2);
 }
-BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2)
-{
+BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
     return ArcShape(2, l, t, r, b, x1, y1, x2, y2);
 }
 
-BOOL CDC::Polygon(const POINT* pts, int count)
-{
+BOOL CDC::Polygon(const POINT* pts, int count) {
     if (!pts || count < 2) return FALSE;
     if (m_recorder) m_recorder->OnPoly(CMetaRecorder::kPolygon, pts, &count, 1);
     if (!CanDraw()) return TRUE;
@@ -896,8 +891,7 @@ BOOL CDC::Polygon(const POINT* pts, int count)
     return TRUE;
 }
 
-BOOL CDC::Polyline(const POINT* pts, int count)
-{
+BOOL CDC::Polyline(const POINT* pts, int count) {
     if (!pts || count < 2) return FALSE;
     if (m_recorder) m_recorder->OnPoly(CMetaRecorder::kPolyline, pts, &count, 1);
     if (!CanDraw()) return TRUE;
@@ -914,8 +908,7 @@ BOOL CDC::Polyline(const POINT* pts, int count)
     return TRUE;
 }
 
-BOOL CDC::PolyPolygon(const POINT* pts, const int* counts, int polygons)
-{
+BOOL CDC::PolyPolygon(const POINT* pts, const int* counts, int polygons) {
     if (!pts || !counts || polygons < 1) return FALSE;
     if (m_recorder) m_recorder->OnPoly(CMetaRecorder::kPolyPolygon, pts, counts, polygons);
     if (!CanDraw()) return TRUE;
@@ -939,8 +932,7 @@ BOOL CDC::PolyPolygon(const POINT* pts, const int* counts, int polygons)
     return TRUE;
 }
 
-BOOL CDC::PolyBezier(const POINT* pts, int count)
-{
+BOOL CDC::PolyBezier(const POINT* pts, int count) {
     if (!pts || count < 4 || (count - 1) % 3) return FALSE;
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -951,14 +943,14 @@ BOOL CDC::PolyBezier(const POINT* pts, int count)
         return QPointF(d.x, d.y);
     };
     QPainterPath path(dp(0));
-    for (int i = 1; i + 2 < count; i += 3) path.cubicTo(dp(i), dp(i + 1), dp(i + 2));
+    for (int i = 1; i + 2 < count; i += 3)
+        path.cubicTo(dp(i), dp(i + 1), dp(i + 2));
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawPath(path);
     return TRUE;
 }
 
-void CDC::FillRect(LPCRECT rc, CBrush* brush)
-{
+void CDC::FillRect(LPCRECT rc, CBrush* brush) {
     if (!rc || !brush || !brush->m_hObject) return;
     if (m_recorder) m_recorder->OnFillRect(rc, brush->m_hObject);
     if (!CanDraw()) return;
@@ -977,8 +969,7 @@ void CDC::FillRect(LPCRECT rc, CBrush* brush)
     Gdi::Release(saved);
 }
 
-void CDC::FrameRect(LPCRECT rc, CBrush* brush)
-{
+void CDC::FrameRect(LPCRECT rc, CBrush* brush) {
     if (!rc || !brush) return;
     QRect d = DeviceRect(rc->left, rc->top, rc->right, rc->bottom);
     CSize unit = m_state.map.LPtoDP(CSize(1, 1));
@@ -997,14 +988,12 @@ void CDC::FrameRect(LPCRECT rc, CBrush* brush)
     fill(QRect(d.right() + 1 - w, d.top(), w, d.height()));
 }
 
-void CDC::InvertRect(LPCRECT rc)
-{
+void CDC::InvertRect(LPCRECT rc) {
     if (!rc) return;
     PatBlt(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, DSTINVERT);
 }
 
-void CDC::FillSolidRect(LPCRECT rc, COLORREF c)
-{
+void CDC::FillSolidRect(LPCRECT rc, COLORREF c) {
     if (!rc || !CanDraw()) return;
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1012,19 +1001,16 @@ void CDC::FillSolidRect(LPCRECT rc, COLORREF c)
     m_state.bkColor = c; // as the framework does
 }
 
-void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c)
-{
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
     RECT rc{x, y, x + cx, y + cy};
     FillSolidRect(&rc, c);
 }
 
-void CDC::Draw3dRect(LPCRECT rc, COLORREF tl, COLORREF br)
-{
+void CDC::Draw3dRect(LPCRECT rc, COLORREF tl, COLORREF br) {
     Draw3dRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, tl, br);
 }
 
-void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br)
-{
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br) {
     COLORREF bk = m_state.bkColor;
     FillSolidRect(x, y, cx - 1, 1, tl);
     FillSolidRect(x, y, 1, cy - 1, tl);
@@ -1033,8 +1019,7 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br)
     m_state.bkColor = bk;
 }
 
-void CDC::DrawFocusRect(LPCRECT rc)
-{
+void CDC::DrawFocusRect(LPCRECT rc) {
     if (!rc || !CanDraw()) return;
     ApplyClip();
     QRect d = DeviceRect(rc->left, rc->top, rc->right, rc->bottom);
@@ -1049,8 +1034,7 @@ void CDC::DrawFocusRect(LPCRECT rc)
     }
 }
 
-BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush)
-{
+BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
     if (!rgn || !brush || !CanDraw()) return FALSE;
     HGDIOBJ saved = m_state.brush;
     Gdi::AddRef(saved);
@@ -1068,33 +1052,35 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush)
     return TRUE;
 }
 
-BOOL CDC::PaintRgn(CRgn* rgn) { return FillRgn(rgn, GetCurrentBrush()); }
+BOOL CDC::PaintRgn(CRgn* rgn) {
+    return FillRgn(rgn, GetCurrentBrush());
+}
 
-BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h)
-{
+BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h) {
     if (!rgn || !brush) return FALSE;
     QRegion inner = rgn->Region();
     QRegion shrunk = inner;
-    for (int dx : {-w, w}) shrunk = shrunk.intersected(inner.translated(dx, 0));
-    for (int dy : {-h, h}) shrunk = shrunk.intersected(inner.translated(0, dy));
+    for (int dx : {-w, w})
+        shrunk = shrunk.intersected(inner.translated(dx, 0));
+    for (int dy : {-h, h})
+        shrunk = shrunk.intersected(inner.translated(0, dy));
     CRgn frame;
     frame.CreateRectRgn(0, 0, 0, 0);
     frame.m_hObject->region = inner.subtracted(shrunk);
     return FillRgn(&frame, brush);
 }
 
-BOOL CDC::InvertRgn(CRgn* rgn)
-{
+BOOL CDC::InvertRgn(CRgn* rgn) {
     QImage* img = TargetImage();
     if (!rgn || !img) return FALSE;
-    for (const QRect& r : rgn->Region()) RasterOp::Blt(*img, r, nullptr, {}, {}, DSTINVERT);
+    for (const QRect& r : rgn->Region())
+        RasterOp::Blt(*img, r, nullptr, {}, {}, DSTINVERT);
     return TRUE;
 }
 
 // Pixels and blocks ------------------------------------------------------------
 
-BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
-{
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     if (m_recorder) m_recorder->OnPatBlt(x, y, w, h, rop);
     if (!CanDraw()) return TRUE;
     QRect d = DeviceRect(x, y, x + w, y + h);
@@ -1111,9 +1097,10 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
             tile = QImage(8, 8, QImage::Format_RGB32);
             for (int ty = 0; ty < 8; ++ty)
                 for (int tx = 0; tx < 8; ++tx)
-                    tile.setPixel(tx, ty, RasterOp::HatchBit(int(b->brush.lbHatch), tx, ty)
-                                              ? ToQColor(b->brush.lbColor).rgb()
-                                              : ToQColor(m_state.bkColor).rgb());
+                    tile.setPixel(tx, ty,
+                                  RasterOp::HatchBit(int(b->brush.lbHatch), tx, ty)
+                                      ? ToQColor(b->brush.lbColor).rgb()
+                                      : ToQColor(m_state.bkColor).rgb());
             pat.tile = &tile;
         } else if (b->brush.lbStyle == BS_PATTERN) {
             tile = b->pattern;
@@ -1125,15 +1112,20 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
             pat.solid = qGray(pat.solid) >= 128 ? 0xFFFFFF : 0;
         pat.origin = QPoint(m_state.brushOrg.x, m_state.brushOrg.y);
         QRegion area = m_state.clip ? m_state.clip->intersected(d) : QRegion(d);
-        for (const QRect& r : area) RasterOp::Blt(*img, r, nullptr, {}, pat, rop);
+        for (const QRect& r : area)
+            RasterOp::Blt(*img, r, nullptr, {}, pat, rop);
         m_painter->begin(img);
         m_clipDirty = true;
         return TRUE;
     }
     // Other devices: the operations that need no destination.
     switch (rop) {
-    case BLACKNESS: m_painter->fillRect(d, Qt::black); break;
-    case WHITENESS: m_painter->fillRect(d, Qt::white); break;
+    case BLACKNESS:
+        m_painter->fillRect(d, Qt::black);
+        break;
+    case WHITENESS:
+        m_painter->fillRect(d, Qt::white);
+        break;
     case PATCOPY:
         PrepareRop();
         if (PrepareBrush()) {
@@ -1141,20 +1133,21 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop)
             m_painter->drawRect(d);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return TRUE;
 }
 
 BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, int h, DWORD rop,
-                    int sourceBitsPixel, COLORREF sourceBk)
-{
+                    int sourceBitsPixel, COLORREF sourceBk) {
     if (!CanDraw() || source.isNull()) return FALSE;
     CPoint a = m_state.map.LPtoDP(CPoint(x, y)), c = m_state.map.LPtoDP(CPoint(x + w, y + h));
     int dw = c.x - a.x, dh = c.y - a.y;
     if (dw == 0 || dh == 0 || srcPixels.width() == 0 || srcPixels.height() == 0) return TRUE;
     // Negative sizes mirror.
-    bool mirrorX = (dw < 0) != (srcPixels.width() < 0), mirrorY = (dh < 0) != (srcPixels.height() < 0);
+    bool mirrorX = (dw < 0) != (srcPixels.width() < 0),
+         mirrorY = (dh < 0) != (srcPixels.height() < 0);
     QRect dst(std::min(a.x, c.x), std::min(a.y, c.y), std::abs(dw), std::abs(dh));
     QRect src = srcPixels.normalized();
     QImage part = source.copy(src).convertToFormat(QImage::Format_RGB32);
@@ -1174,14 +1167,16 @@ BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, 
         QRgb fg = ToQColor(m_state.textColor).rgb(), bg = ToQColor(m_state.bkColor).rgb();
         for (int yy = 0; yy < part.height(); ++yy) {
             auto* row = reinterpret_cast<QRgb*>(part.scanLine(yy));
-            for (int xx = 0; xx < part.width(); ++xx) row[xx] = (row[xx] & 0xFFFFFF) ? bg : fg;
+            for (int xx = 0; xx < part.width(); ++xx)
+                row[xx] = (row[xx] & 0xFFFFFF) ? bg : fg;
         }
     } else if (sourceBitsPixel != 1 && destMono) {
         // Colour to monochrome: the source's background colour becomes white.
         QRgb bk = ToQColor(sourceBk).rgb() & 0xFFFFFF;
         for (int yy = 0; yy < part.height(); ++yy) {
             auto* row = reinterpret_cast<QRgb*>(part.scanLine(yy));
-            for (int xx = 0; xx < part.width(); ++xx) row[xx] = (row[xx] & 0xFFFFFF) == bk ? 0xFFFFFFFF : 0xFF000000;
+            for (int xx = 0; xx < part.width(); ++xx)
+                row[xx] = (row[xx] & 0xFFFFFF) == bk ? 0xFFFFFFFF : 0xFF000000;
         }
     }
     ApplyClip();
@@ -1206,20 +1201,36 @@ BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, 
     // effect on a white page.
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     switch (rop) {
-    case SRCCOPY: m_painter->drawImage(dst, part); break;
-    case SRCAND: m_painter->setCompositionMode(QPainter::CompositionMode_Multiply); m_painter->drawImage(dst, part); break;
-    case SRCPAINT: m_painter->setCompositionMode(QPainter::CompositionMode_Lighten); m_painter->drawImage(dst, part); break;
-    case NOTSRCCOPY: part.invertPixels(); m_painter->drawImage(dst, part); break;
-    case BLACKNESS: m_painter->fillRect(dst, Qt::black); break;
-    case WHITENESS: m_painter->fillRect(dst, Qt::white); break;
-    default: m_painter->drawImage(dst, part); break;
+    case SRCCOPY:
+        m_painter->drawImage(dst, part);
+        break;
+    case SRCAND:
+        m_painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+        m_painter->drawImage(dst, part);
+        break;
+    case SRCPAINT:
+        m_painter->setCompositionMode(QPainter::CompositionMode_Lighten);
+        m_painter->drawImage(dst, part);
+        break;
+    case NOTSRCCOPY:
+        part.invertPixels();
+        m_painter->drawImage(dst, part);
+        break;
+    case BLACKNESS:
+        m_painter->fillRect(dst, Qt::black);
+        break;
+    case WHITENESS:
+        m_painter->fillRect(dst, Qt::white);
+        break;
+    default:
+        m_painter->drawImage(dst, part);
+        break;
     }
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return TRUE;
 }
 
-BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop)
-{
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop) {
     if (!RasterOp::UsesSource(rop) || !src) return PatBlt(x, y, w, h, rop);
     CSize size = m_state.map.LPtoDP(CSize(w, h));
     CSize ssize = src->m_state.map.LPtoDP(CSize(w, h));
@@ -1227,17 +1238,19 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop
     return StretchBlt(x, y, w, h, src, xs, ys, w, h, rop) && ssize.cx >= 0;
 }
 
-BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, DWORD rop)
-{
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs,
+                     DWORD rop) {
     if (!RasterOp::UsesSource(rop) || !src) return PatBlt(x, y, w, h, rop);
     QImage* image = src->TargetImage();
     if (!image) return FALSE;
-    CPoint a = src->m_state.map.LPtoDP(CPoint(xs, ys)), c = src->m_state.map.LPtoDP(CPoint(xs + ws, ys + hs));
+    CPoint a = src->m_state.map.LPtoDP(CPoint(xs, ys)),
+           c = src->m_state.map.LPtoDP(CPoint(xs + ws, ys + hs));
     QRect srcRect(a.x, a.y, c.x - a.x, c.y - a.y);
     if (m_recorder) m_recorder->OnImage(x, y, w, h, image->copy(srcRect.normalized()), rop);
     bool painting = src->m_painter && src->m_painter->isActive() && src != this;
     if (painting) src->m_painter->end();
-    BOOL ok = DrawImage(*image, srcRect, x, y, w, h, rop, src->CompatibleBitsPixel(), src->m_state.bkColor);
+    BOOL ok = DrawImage(*image, srcRect, x, y, w, h, rop, src->CompatibleBitsPixel(),
+                        src->m_state.bkColor);
     if (painting) {
         src->m_painter->begin(image);
         src->m_clipDirty = true;
@@ -1246,8 +1259,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int w
 }
 
 int CDC::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
-                       const BITMAPINFO* info, UINT, DWORD rop)
-{
+                       const BITMAPINFO* info, UINT, DWORD rop) {
     if (!bits || !info) return 0;
     const BITMAPINFOHEADER& bh = info->bmiHeader;
     int width = bh.biWidth, height = std::abs(bh.biHeight);
@@ -1264,16 +1276,27 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int h
         for (int xx = 0; xx < width; ++xx) {
             int index = -1;
             switch (bpp) {
-            case 1: index = (r[xx / 8] >> (7 - xx % 8)) & 1; break;
-            case 4: index = (r[xx / 2] >> (xx % 2 ? 0 : 4)) & 15; break;
-            case 8: index = r[xx]; break;
+            case 1:
+                index = (r[xx / 8] >> (7 - xx % 8)) & 1;
+                break;
+            case 4:
+                index = (r[xx / 2] >> (xx % 2 ? 0 : 4)) & 15;
+                break;
+            case 8:
+                index = r[xx];
+                break;
             case 16: {
                 WORD v = WORD(r[xx * 2] | (r[xx * 2 + 1] << 8));
-                out[xx] = qRgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31, (v & 31) * 255 / 31);
+                out[xx] = qRgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31,
+                               (v & 31) * 255 / 31);
                 break;
             }
-            case 24: out[xx] = qRgb(r[xx * 3 + 2], r[xx * 3 + 1], r[xx * 3]); break;
-            case 32: out[xx] = qRgb(r[xx * 4 + 2], r[xx * 4 + 1], r[xx * 4]); break;
+            case 24:
+                out[xx] = qRgb(r[xx * 3 + 2], r[xx * 3 + 1], r[xx * 3]);
+                break;
+            case 32:
+                out[xx] = qRgb(r[xx * 4 + 2], r[xx * 4 + 1], r[xx * 4]);
+                break;
             }
             if (index >= 0) {
                 const RGBQUAD q = index < colours ? info->bmiColors[index] : RGBQUAD{};
@@ -1288,15 +1311,13 @@ int CDC::StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int h
 }
 
 int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xs, int ys, UINT, UINT scans,
-                           const void* bits, const BITMAPINFO* info, UINT usage)
-{
+                           const void* bits, const BITMAPINFO* info, UINT usage) {
     CSize d = m_state.map.DPtoLP(CSize(int(w), int(h)));
     StretchDIBits(x, y, d.cx, d.cy, xs, ys, int(w), int(h), bits, info, usage, SRCCOPY);
     return int(scans);
 }
 
-COLORREF CDC::SetPixel(int x, int y, COLORREF c)
-{
+COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
     QImage* img = TargetImage();
     if (!img || !CanDraw()) return CLR_INVALID;
     CPoint d = m_state.map.LPtoDP(CPoint(x, y));
@@ -1308,8 +1329,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c)
     return c & 0xFFFFFF;
 }
 
-COLORREF CDC::GetPixel(int x, int y) const
-{
+COLORREF CDC::GetPixel(int x, int y) const {
     QImage* img = TargetImage();
     if (!img) return CLR_INVALID;
     CPoint d = m_state.map.LPtoDP(CPoint(x, y));
@@ -1319,22 +1339,24 @@ COLORREF CDC::GetPixel(int x, int y) const
 
 // Text ---------------------------------------------------------------------------
 
-const CFontSpec& CDC::CurrentFontSpec() const { return Gdi::FontSpec(static_cast<HFONT>(m_state.font)); }
+const CFontSpec& CDC::CurrentFontSpec() const {
+    return Gdi::FontSpec(static_cast<HFONT>(m_state.font));
+}
 
-BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count)
-{
+BOOL CDC::TextOut(int x, int y, LPCTSTR text, int count) {
     return ExtTextOut(x, y, 0, nullptr, Utf8Text(text, count), nullptr);
 }
 
-BOOL CDC::TextOut(int x, int y, const CString& text) { return ExtTextOut(x, y, 0, nullptr, text, nullptr); }
+BOOL CDC::TextOut(int x, int y, const CString& text) {
+    return ExtTextOut(x, y, 0, nullptr, text, nullptr);
+}
 
-BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rc, LPCTSTR text, UINT count, const int* dx)
-{
+BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rc, LPCTSTR text, UINT count,
+                     const int* dx) {
     return ExtTextOut(x, y, options, rc, Utf8Text(text, int(count)), dx);
 }
 
-BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rc, const CString& text, const int* dx)
-{
+BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rc, const CString& text, const int* dx) {
     if (m_recorder) m_recorder->OnText(x, y, options, rc, text.q(), dx);
     bool update = m_state.textAlign & TA_UPDATECP;
     double ox = update ? m_state.position.x : x, oy = update ? m_state.position.y : y;
@@ -1344,8 +1366,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rc, const CString& text
 }
 
 void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, UINT options,
-                       const RECT* clip, const RECT* opaque)
-{
+                       const RECT* clip, const RECT* opaque) {
     (void)options;
     const CFontSpec& spec = CurrentFontSpec();
     CTextLayout layout(spec, text, m_state.charExtra, dx);
@@ -1353,7 +1374,9 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
     if (align & TA_UPDATECP) {
         double dir = spec.angle * M_PI / 180;
         double ySign = m_state.map.ScaleY() < 0 ? 1 : -1;
-        double along = (align & TA_CENTER) == TA_CENTER ? 0 : (align & TA_RIGHT) ? -layout.Extent() : layout.Extent();
+        double along = (align & TA_CENTER) == TA_CENTER ? 0
+                       : (align & TA_RIGHT)             ? -layout.Extent()
+                                                        : layout.Extent();
         m_state.position = CPoint(int(std::lround(x + along * std::cos(dir))),
                                   int(std::lround(y + ySign * along * std::sin(dir))));
     }
@@ -1366,7 +1389,8 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
     }
     if (clip) {
         m_painter->save();
-        m_painter->setClipRect(DeviceRect(clip->left, clip->top, clip->right, clip->bottom), Qt::IntersectClip);
+        m_painter->setClipRect(DeviceRect(clip->left, clip->top, clip->right, clip->bottom),
+                               Qt::IntersectClip);
     }
     double along = 0, across = 0;
     if ((align & TA_CENTER) == TA_CENTER)
@@ -1379,18 +1403,20 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
         across = -spec.descent;
     else
         across = spec.ascent;
-    QTransform line = layout.LineToDevice(DevicePointF(x, y), m_state.map.ScaleX(), m_state.map.ScaleY(),
-                                          QPointF(along, across));
+    QTransform line = layout.LineToDevice(DevicePointF(x, y), m_state.map.ScaleX(),
+                                          m_state.map.ScaleY(), QPointF(along, across));
     line = line * m_baseTransform;
     if (m_state.bkMode == OPAQUE && !opaque) {
         m_painter->save();
         m_painter->setTransform(line);
         double sx = std::abs(m_state.map.ScaleX()), sy = std::abs(m_state.map.ScaleY());
-        m_painter->fillRect(QRectF(0, -spec.ascent * sy, layout.Extent() * sx, (spec.ascent + spec.descent) * sy),
-                            ToQColor(m_state.bkColor));
+        m_painter->fillRect(
+            QRectF(0, -spec.ascent * sy, layout.Extent() * sx, (spec.ascent + spec.descent) * sy),
+            ToQColor(m_state.bkColor));
         m_painter->restore();
     }
-    layout.Draw(*m_painter, line, m_state.map.ScaleX(), m_state.map.ScaleY(), ToQColor(m_state.textColor));
+    layout.Draw(*m_painter, line, m_state.map.ScaleX(), m_state.map.ScaleY(),
+                ToQColor(m_state.textColor));
     m_painter->setWorldTransform(m_baseTransform);
     if (clip) {
         m_painter->restore();
@@ -1398,17 +1424,18 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
     }
 }
 
-CSize CDC::GetTextExtent(LPCTSTR text, int count) const { return GetTextExtent(CString(Utf8Text(text, count))); }
-
-CSize CDC::GetTextExtent(const CString& text) const
-{
-    const CFontSpec& spec = CurrentFontSpec();
-    CTextLayout layout(spec, text.q(), m_state.charExtra);
-    return CSize(int(std::lround(layout.Extent())), int(std::lround(spec.ascent) + std::lround(spec.descent)));
+CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
+    return GetTextExtent(CString(Utf8Text(text, count)));
 }
 
-CSize CDC::GetTabbedTextExtent(const CString& text, int tabs, const int* stops) const
-{
+CSize CDC::GetTextExtent(const CString& text) const {
+    const CFontSpec& spec = CurrentFontSpec();
+    CTextLayout layout(spec, text.q(), m_state.charExtra);
+    return CSize(int(std::lround(layout.Extent())),
+                 int(std::lround(spec.ascent) + std::lround(spec.descent)));
+}
+
+CSize CDC::GetTabbedTextExtent(const CString& text, int tabs, const int* stops) const {
     QStringList parts = text.q().split('\t');
     TEXTMETRIC tm;
     GetTextMetrics(&tm);
@@ -1424,15 +1451,13 @@ CSize CDC::GetTabbedTextExtent(const CString& text, int tabs, const int* stops) 
     return CSize(x, tm.tmHeight);
 }
 
-BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const
-{
+BOOL CDC::GetTextMetrics(TEXTMETRIC* tm) const {
     if (!tm) return FALSE;
     CurrentFontSpec().GetTextMetrics(tm);
     return TRUE;
 }
 
-BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const
-{
+BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const {
     if (!widths || last < first) return FALSE;
     const CFontSpec& spec = CurrentFontSpec();
     if (!spec.face) return FALSE;
@@ -1444,8 +1469,7 @@ BOOL CDC::GetCharWidth(UINT first, UINT last, int* widths) const
     return TRUE;
 }
 
-BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const
-{
+BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const {
     if (!abc || last < first) return FALSE;
     const CFontSpec& spec = CurrentFontSpec();
     if (!spec.face) return FALSE;
@@ -1463,8 +1487,7 @@ BOOL CDC::GetCharABCWidths(UINT first, UINT last, ABC* abc) const
 }
 
 DWORD CDC::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD size, void* buffer,
-                           const MAT2*) const
-{
+                           const MAT2*) const {
     const CFontSpec& spec = CurrentFontSpec();
     if (!spec.face) return GDI_ERROR;
     bool byIndex = format & GGO_GLYPH_INDEX;
@@ -1481,10 +1504,12 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD size, v
     metrics.gmptGlyphOrigin = POINT{LONG(std::floor(box.left())), LONG(-std::floor(box.top()))};
     metrics.gmCellIncX = short(std::lround(spec.face->GlyphAdvance(glyph) * s * spec.widthScale));
     metrics.gmCellIncY = 0;
-    if (path.isEmpty()) metrics.gmBlackBoxX = metrics.gmBlackBoxY = 1, metrics.gmptGlyphOrigin = {0, 0};
+    if (path.isEmpty())
+        metrics.gmBlackBoxX = metrics.gmBlackBoxY = 1, metrics.gmptGlyphOrigin = {0, 0};
     if (gm) *gm = metrics;
     if (kind == GGO_METRICS) return 0;
-    if (kind == GGO_BITMAP || kind == GGO_GRAY2_BITMAP || kind == GGO_GRAY4_BITMAP || kind == GGO_GRAY8_BITMAP) {
+    if (kind == GGO_BITMAP || kind == GGO_GRAY2_BITMAP || kind == GGO_GRAY4_BITMAP ||
+        kind == GGO_GRAY8_BITMAP) {
         int w = int(metrics.gmBlackBoxX), h = int(metrics.gmBlackBoxY);
         bool mono = kind == GGO_BITMAP;
         int pitch = mono ? ((w + 31) / 32) * 4 : ((w + 3) / 4) * 4;
@@ -1553,8 +1578,7 @@ DWORD CDC::GetGlyphOutline(UINT ch, UINT format, GLYPHMETRICS* gm, DWORD size, v
     return GDI_ERROR;
 }
 
-DWORD CDC::GetFontData(DWORD table, DWORD offset, void* buffer, DWORD size) const
-{
+DWORD CDC::GetFontData(DWORD table, DWORD offset, void* buffer, DWORD size) const {
     const CFontSpec& spec = CurrentFontSpec();
     if (!spec.face || table == 0) return GDI_ERROR;
     // Table tags arrive as the little-endian DWORD of the four letters.
@@ -1568,8 +1592,7 @@ DWORD CDC::GetFontData(DWORD table, DWORD offset, void* buffer, DWORD size) cons
     return n;
 }
 
-int CDC::GetTextFace(int count, LPTSTR face) const
-{
+int CDC::GetTextFace(int count, LPTSTR face) const {
     const char* name = static_cast<HFONT>(m_state.font)->font.lfFaceName;
     int len = int(std::strlen(name));
     if (!face || count <= 0) return len + 1;
@@ -1579,16 +1602,14 @@ int CDC::GetTextFace(int count, LPTSTR face) const
     return n;
 }
 
-int CDC::GetTextFace(CString& face) const
-{
+int CDC::GetTextFace(CString& face) const {
     face = CString(static_cast<HFONT>(m_state.font)->font.lfFaceName);
     return face.GetLength();
 }
 
 // System colours ---------------------------------------------------------------
 
-COLORREF GetSysColor(int index)
-{
+COLORREF GetSysColor(int index) {
     static constexpr COLORREF colours[] = {
         RGB(200, 200, 200), RGB(0, 128, 128),   RGB(0, 0, 128),     RGB(128, 128, 128),
         RGB(240, 240, 240), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
@@ -1600,16 +1621,14 @@ COLORREF GetSysColor(int index)
     return index >= 0 && index < int(std::size(colours)) ? colours[index] : 0;
 }
 
-CBrush* GetSysColorBrush(int index)
-{
+CBrush* GetSysColorBrush(int index) {
     static std::unordered_map<int, std::unique_ptr<CBrush>> brushes;
     auto& b = brushes[index];
     if (!b) b = std::make_unique<CBrush>(GetSysColor(index));
     return b.get();
 }
 
-CDC* GetReferenceDC()
-{
+CDC* GetReferenceDC() {
     static CDC* dc = [] {
         auto* d = new CDC;
         d->CreateReferenceDC();

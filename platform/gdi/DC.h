@@ -158,9 +158,13 @@ public:
     int SelectClipRgn(CRgn* rgn);
     int SelectClipRgn(CRgn* rgn, int mode);
     int IntersectClipRect(int l, int t, int r, int b);
-    int IntersectClipRect(LPCRECT rc) { return IntersectClipRect(rc->left, rc->top, rc->right, rc->bottom); }
+    int IntersectClipRect(LPCRECT rc) {
+        return IntersectClipRect(rc->left, rc->top, rc->right, rc->bottom);
+    }
     int ExcludeClipRect(int l, int t, int r, int b);
-    int ExcludeClipRect(LPCRECT rc) { return ExcludeClipRect(rc->left, rc->top, rc->right, rc->bottom); }
+    int ExcludeClipRect(LPCRECT rc) {
+        return ExcludeClipRect(rc->left, rc->top, rc->right, rc->bottom);
+    }
     int OffsetClipRgn(int dx, int dy);
     int GetClipBox(LPRECT rc) const;
     BOOL PtVisible(int x, int y) const;
@@ -177,15 +181,23 @@ public:
     BOOL Rectangle(int l, int t, int r, int b);
     BOOL Rectangle(LPCRECT rc) { return Rectangle(rc->left, rc->top, rc->right, rc->bottom); }
     BOOL RoundRect(int l, int t, int r, int b, int w, int h);
-    BOOL RoundRect(LPCRECT rc, POINT p) { return RoundRect(rc->left, rc->top, rc->right, rc->bottom, p.x, p.y); }
+    BOOL RoundRect(LPCRECT rc, POINT p) {
+        return RoundRect(rc->left, rc->top, rc->right, rc->bottom, p.x, p.y);
+    }
     BOOL Ellipse(int l, int t, int r, int b);
     BOOL Ellipse(LPCRECT rc) { return Ellipse(rc->left, rc->top, rc->right, rc->bottom); }
     BOOL Arc(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
-    BOOL Arc(LPCRECT rc, POINT s, POINT e) { return Arc(rc->left, rc->top, rc->right, rc->bottom, s.x, s.y, e.x, e.y); }
+    BOOL Arc(LPCRECT rc, POINT s, POINT e) {
+        return Arc(rc->left, rc->top, rc->right, rc->bottom, s.x, s.y, e.x, e.y);
+    }
     BOOL Chord(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
-    BOOL Chord(LPCRECT rc, POINT s, POINT e) { return Chord(rc->left, rc->top, rc->right, rc->bottom, s.x, s.y, e.x, e.y); }
+    BOOL Chord(LPCRECT rc, POINT s, POINT e) {
+        return Chord(rc->left, rc->top, rc->right, rc->bottom, s.x, s.y, e.x, e.y);
+    }
     BOOL Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2);
-    BOOL Pie(LPCRECT rc, POINT s, POINT e) { return Pie(rc->left, rc->top, rc->right, rc->bottom, s.x, s.y, e.x, e.y); }
+    BOOL Pie(LPCRECT rc, POINT s, POINT e) {
+        return Pie(rc->left, rc->top, rc->right, rc->bottom, s.x, s.y, e.x, e.y);
+    }
     BOOL Polygon(const POINT* pts, int count);
     BOOL Polyline(const POINT* pts, int count);
     BOOL PolyPolygon(const POINT* pts, const int* counts, int polygons);
@@ -206,7 +218,8 @@ public:
     // Pixels and blocks.
     BOOL PatBlt(int x, int y, int w, int h, DWORD rop);
     BOOL BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop);
-    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs, DWORD rop);
+    BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs,
+                    DWORD rop);
     // Packed DIB bits (bottom-up unless the height is negative) onto the device.
     int StretchDIBits(int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
                       const BITMAPINFO* info, UINT usage, DWORD rop);

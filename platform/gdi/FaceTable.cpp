@@ -40,20 +40,21 @@ constexpr FaceEntry kFaces[] = {
     {"IPAexゴシック", "IPAexGothic", true},
 };
 
-const QHash<QString, bool>& InstalledFamilies()
-{
+const QHash<QString, bool>& InstalledFamilies() {
     static const QHash<QString, bool> families = [] {
         QHash<QString, bool> h;
-        for (const QString& f : QFontDatabase::families()) h.insert(f.toCaseFolded(), true);
+        for (const QString& f : QFontDatabase::families())
+            h.insert(f.toCaseFolded(), true);
         return h;
     }();
     return families;
 }
 
-bool Installed(const QString& family) { return InstalledFamilies().contains(family.toCaseFolded()); }
+bool Installed(const QString& family) {
+    return InstalledFamilies().contains(family.toCaseFolded());
+}
 
-const FaceEntry* Find(const QString& face)
-{
+const FaceEntry* Find(const QString& face) {
     for (const FaceEntry& e : kFaces)
         if (face == QString::fromUtf8(e.windowsFace)) return &e;
     return nullptr;
@@ -61,8 +62,7 @@ const FaceEntry* Find(const QString& face)
 
 } // namespace
 
-QString InstalledFamily(const QString& face)
-{
+QString InstalledFamily(const QString& face) {
     if (const FaceEntry* e = Find(face)) {
         QString family = QString::fromUtf8(e->family);
         return Installed(family) ? family : QString();
@@ -70,12 +70,15 @@ QString InstalledFamily(const QString& face)
     return Installed(face) ? face : QString();
 }
 
-bool IsAvailable(const QString& face) { return !face.isEmpty() && !InstalledFamily(face).isEmpty(); }
+bool IsAvailable(const QString& face) {
+    return !face.isEmpty() && !InstalledFamily(face).isEmpty();
+}
 
-QString DefaultFamily(bool roman) { return roman ? "IPAexMincho" : "IPAexGothic"; }
+QString DefaultFamily(bool roman) {
+    return roman ? "IPAexMincho" : "IPAexGothic";
+}
 
-const QStringList& Fallbacks()
-{
+const QStringList& Fallbacks() {
     static const QStringList list = [] {
         QStringList l;
         for (const char* f : {"Noto Sans CJK JP", "IPAexGothic", "IPAexMincho", "DejaVu Sans"})
@@ -85,16 +88,14 @@ const QStringList& Fallbacks()
     return list;
 }
 
-QStringList WindowsFaces()
-{
+QStringList WindowsFaces() {
     QStringList faces;
     for (const FaceEntry& e : kFaces)
         if (Installed(QString::fromUtf8(e.family))) faces << QString::fromUtf8(e.windowsFace);
     return faces;
 }
 
-bool IsJapaneseFace(const QString& face)
-{
+bool IsJapaneseFace(const QString& face) {
     if (const FaceEntry* e = Find(face)) return e->japanese;
     return face.contains("CJK") || face.startsWith("IPA");
 }

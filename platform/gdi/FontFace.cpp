@@ -15,8 +15,7 @@ namespace {
 // A run cache this large keeps every distinct text of a few thousand pages.
 constexpr int kShapeCacheLimit = 20000;
 
-hb_blob_t* ReferenceTable(hb_face_t*, hb_tag_t tag, void* user)
-{
+hb_blob_t* ReferenceTable(hb_face_t*, hb_tag_t tag, void* user) {
     auto* raw = static_cast<QRawFont*>(user);
     char name[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
     QByteArray data = raw->fontTable(name);
@@ -28,16 +27,14 @@ hb_blob_t* ReferenceTable(hb_face_t*, hb_tag_t tag, void* user)
 struct FaceKey {
     QString family;
     bool bold, italic;
-    bool operator<(const FaceKey& o) const
-    {
+    bool operator<(const FaceKey& o) const {
         return std::tie(family, bold, italic) < std::tie(o.family, o.bold, o.italic);
     }
 };
 
 } // namespace
 
-CFontFace* CFontFace::Get(const QString& family, bool bold, bool italic)
-{
+CFontFace* CFontFace::Get(const QString& family, bool bold, bool italic) {
     static std::map<FaceKey, std::unique_ptr<CFontFace>> faces;
     FaceKey key{family, bold, italic};
     auto it = faces.find(key);
@@ -49,14 +46,12 @@ CFontFace* CFontFace::Get(const QString& family, bool bold, bool italic)
     return result;
 }
 
-CFontFace::~CFontFace()
-{
+CFontFace::~CFontFace() {
     if (m_hbFont) hb_font_destroy(m_hbFont);
     if (m_hbFace) hb_face_destroy(m_hbFace);
 }
 
-bool CFontFace::Load(const QString& family, bool bold, bool italic)
-{
+bool CFontFace::Load(const QString& family, bool bold, bool italic) {
     QFont font(family);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::NoFontMerging);
@@ -103,26 +98,24 @@ bool CFontFace::Load(const QString& family, bool bold, bool italic)
     return true;
 }
 
-bool CFontFace::HasCharacter(char32_t ch) const { return NominalGlyph(ch) != 0; }
+bool CFontFace::HasCharacter(char32_t ch) const {
+    return NominalGlyph(ch) != 0;
+}
 
-quint32 CFontFace::NominalGlyph(char32_t ch) const
-{
+quint32 CFontFace::NominalGlyph(char32_t ch) const {
     hb_codepoint_t g = 0;
     return hb_font_get_nominal_glyph(m_hbFont, ch, &g) ? g : 0;
 }
 
-float CFontFace::GlyphAdvance(quint32 glyph) const
-{
+float CFontFace::GlyphAdvance(quint32 glyph) const {
     return float(hb_font_get_glyph_h_advance(m_hbFont, glyph));
 }
 
-float CFontFace::GlyphVerticalAdvance(quint32 glyph) const
-{
+float CFontFace::GlyphVerticalAdvance(quint32 glyph) const {
     return float(-hb_font_get_glyph_v_advance(m_hbFont, glyph));
 }
 
-bool CFontFace::GlyphExtents(quint32 glyph, float box[4]) const
-{
+bool CFontFace::GlyphExtents(quint32 glyph, float box[4]) const {
     hb_glyph_extents_t e{};
     if (!hb_font_get_glyph_extents(m_hbFont, glyph, &e)) return false;
     box[0] = float(e.x_bearing);
@@ -132,17 +125,19 @@ bool CFontFace::GlyphExtents(quint32 glyph, float box[4]) const
     return true;
 }
 
-QByteArray CFontFace::Table(const char tag[4]) const { return m_raw.fontTable(tag); }
+QByteArray CFontFace::Table(const char tag[4]) const {
+    return m_raw.fontTable(tag);
+}
 
-const ShapedRun& CFontFace::Shape(const QString& text, bool vertical)
-{
+const ShapedRun& CFontFace::Shape(const QString& text, bool vertical) {
     auto& cache = m_shapeCache[vertical ? 1 : 0];
     auto it = cache.constFind(text);
     if (it != cache.constEnd()) return **it;
     if (cache.size() >= kShapeCacheLimit) {
         // Earlier results may still be referenced by the caller's current layout.
         m_retired.clear();
-        for (auto& run : cache) m_retired.push_back(run);
+        for (auto& run : cache)
+            m_retired.push_back(run);
         cache.clear();
     }
     auto run = std::make_shared<ShapedRun>();
@@ -175,8 +170,7 @@ const ShapedRun& CFontFace::Shape(const QString& text, bool vertical)
     return result;
 }
 
-const QRawFont& CFontFace::RawFont(double pixelSize)
-{
+const QRawFont& CFontFace::RawFont(double pixelSize) {
     qint64 key = qint64(std::llround(pixelSize * 64));
     auto it = m_rawCache.find(key);
     if (it == m_rawCache.end()) {

@@ -11,14 +11,12 @@
 
 namespace {
 
-std::unordered_set<GdiHandleData*>& LiveHandles()
-{
+std::unordered_set<GdiHandleData*>& LiveHandles() {
     static std::unordered_set<GdiHandleData*> live;
     return live;
 }
 
-template <class H> H* NewHandle(int type)
-{
+template <class H> H* NewHandle(int type) {
     H* h = new H;
     h->type = type;
     LiveHandles().insert(h);
@@ -26,8 +24,7 @@ template <class H> H* NewHandle(int type)
 }
 
 // Stock objects are made once and never deleted.
-HGDIOBJ MakeStock(int index)
-{
+HGDIOBJ MakeStock(int index) {
     auto brush = [](UINT style, COLORREF c) {
         HBRUSH h = NewHandle<HBRUSH__>(OBJ_BRUSH);
         h->brush = LOGBRUSH{style, c, 0};
@@ -47,56 +44,75 @@ HGDIOBJ MakeStock(int index)
         return HGDIOBJ(h);
     };
     switch (index) {
-    case WHITE_BRUSH: return brush(BS_SOLID, RGB(255, 255, 255));
-    case LTGRAY_BRUSH: return brush(BS_SOLID, RGB(192, 192, 192));
-    case GRAY_BRUSH: return brush(BS_SOLID, RGB(128, 128, 128));
-    case DKGRAY_BRUSH: return brush(BS_SOLID, RGB(64, 64, 64));
-    case BLACK_BRUSH: return brush(BS_SOLID, RGB(0, 0, 0));
-    case NULL_BRUSH: return brush(BS_NULL, 0);
-    case WHITE_PEN: return pen(PS_SOLID, RGB(255, 255, 255));
-    case BLACK_PEN: return pen(PS_SOLID, RGB(0, 0, 0));
-    case NULL_PEN: return pen(PS_NULL, 0);
+    case WHITE_BRUSH:
+        return brush(BS_SOLID, RGB(255, 255, 255));
+    case LTGRAY_BRUSH:
+        return brush(BS_SOLID, RGB(192, 192, 192));
+    case GRAY_BRUSH:
+        return brush(BS_SOLID, RGB(128, 128, 128));
+    case DKGRAY_BRUSH:
+        return brush(BS_SOLID, RGB(64, 64, 64));
+    case BLACK_BRUSH:
+        return brush(BS_SOLID, RGB(0, 0, 0));
+    case NULL_BRUSH:
+        return brush(BS_NULL, 0);
+    case WHITE_PEN:
+        return pen(PS_SOLID, RGB(255, 255, 255));
+    case BLACK_PEN:
+        return pen(PS_SOLID, RGB(0, 0, 0));
+    case NULL_PEN:
+        return pen(PS_NULL, 0);
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
-    case SYSTEM_FIXED_FONT: return font(16, "ＭＳ ゴシック");
+    case SYSTEM_FIXED_FONT:
+        return font(16, "ＭＳ ゴシック");
     case ANSI_VAR_FONT:
     case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: return font(16, "System");
-    case DEFAULT_GUI_FONT: return font(-12, "MS UI Gothic");
+    case DEVICE_DEFAULT_FONT:
+        return font(16, "System");
+    case DEFAULT_GUI_FONT:
+        return font(-12, "MS UI Gothic");
     case DEFAULT_PALETTE: {
         HPALETTE h = NewHandle<HPALETTE__>(OBJ_PAL);
         static constexpr BYTE vga[16][3] = {
-            {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-            {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-            {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-        for (auto& c : vga) h->palette.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
+            {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+            {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+            {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+            {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        for (auto& c : vga)
+            h->palette.push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
         return HGDIOBJ(h);
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
-CGdiObject* NewWrapper(int type)
-{
+CGdiObject* NewWrapper(int type) {
     switch (type) {
-    case OBJ_PEN: return new CPen;
-    case OBJ_BRUSH: return new CBrush;
-    case OBJ_FONT: return new CFont;
-    case OBJ_BITMAP: return new CBitmap;
-    case OBJ_REGION: return new CRgn;
-    case OBJ_PAL: return new CPalette;
-    default: return new CGdiObject;
+    case OBJ_PEN:
+        return new CPen;
+    case OBJ_BRUSH:
+        return new CBrush;
+    case OBJ_FONT:
+        return new CFont;
+    case OBJ_BITMAP:
+        return new CBitmap;
+    case OBJ_REGION:
+        return new CRgn;
+    case OBJ_PAL:
+        return new CPalette;
+    default:
+        return new CGdiObject;
     }
 }
 
-QRegion& RegionOf(HGDIOBJ h)
-{
+QRegion& RegionOf(HGDIOBJ h) {
     static QRegion empty;
     return h && h->type == OBJ_REGION ? h->region : empty;
 }
 
-int RegionKind(const QRegion& r)
-{
+int RegionKind(const QRegion& r) {
     if (r.isEmpty()) return NULLREGION;
     return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
@@ -106,39 +122,41 @@ int RegionKind(const QRegion& r)
 GdiHandleData::GdiHandleData() = default;
 GdiHandleData::~GdiHandleData() = default;
 
-BOOL LOGFONT::SetFaceName(const char* utf8)
-{
+BOOL LOGFONT::SetFaceName(const char* utf8) {
     QString face = QString::fromUtf8(utf8 ? utf8 : "");
     QString cut = Cp932::LeftBytes(CString(face), LF_FACESIZE - 1).q();
     QByteArray bytes = cut.toUtf8();
     std::memset(lfFaceName, 0, sizeof lfFaceName);
-    std::memcpy(lfFaceName, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), LF_FACEBYTES - 1)));
+    std::memcpy(lfFaceName, bytes.constData(),
+                size_t(std::min<qsizetype>(bytes.size(), LF_FACEBYTES - 1)));
     return cut.size() == face.size();
 }
 
-void LogFontToBytes(const LOGFONT& lf, BYTE out[LOGFONT_FILE_SIZE])
-{
+void LogFontToBytes(const LOGFONT& lf, BYTE out[LOGFONT_FILE_SIZE]) {
     std::memset(out, 0, LOGFONT_FILE_SIZE);
     auto put32 = [&](int at, LONG v) {
-        for (int i = 0; i < 4; ++i) out[at + i] = BYTE(DWORD(v) >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = BYTE(DWORD(v) >> (8 * i));
     };
     put32(0, lf.lfHeight);
     put32(4, lf.lfWidth);
     put32(8, lf.lfEscapement);
     put32(12, lf.lfOrientation);
     put32(16, lf.lfWeight);
-    const BYTE bytes[8] = {lf.lfItalic,       lf.lfUnderline,     lf.lfStrikeOut, lf.lfCharSet,
-                           lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality,   lf.lfPitchAndFamily};
+    const BYTE bytes[8] = {lf.lfItalic,  lf.lfUnderline,     lf.lfStrikeOut,
+                           lf.lfCharSet, lf.lfOutPrecision,  lf.lfClipPrecision,
+                           lf.lfQuality, lf.lfPitchAndFamily};
     std::memcpy(out + 20, bytes, 8);
     QByteArray face = Cp932::EncodeLenient(QString::fromUtf8(lf.lfFaceName));
-    std::memcpy(out + 28, face.constData(), size_t(std::min<qsizetype>(face.size(), LF_FACESIZE - 1)));
+    std::memcpy(out + 28, face.constData(),
+                size_t(std::min<qsizetype>(face.size(), LF_FACESIZE - 1)));
 }
 
-void LogFontFromBytes(const BYTE in[LOGFONT_FILE_SIZE], LOGFONT& lf)
-{
+void LogFontFromBytes(const BYTE in[LOGFONT_FILE_SIZE], LOGFONT& lf) {
     auto get32 = [&](int at) {
         DWORD v = 0;
-        for (int i = 0; i < 4; ++i) v |= DWORD(in[at + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= DWORD(in[at + i]) << (8 * i);
         return LONG(v);
     };
     lf = LOGFONT();
@@ -156,13 +174,13 @@ void LogFontFromBytes(const BYTE in[LOGFONT_FILE_SIZE], LOGFONT& lf)
     lf.lfQuality = in[26];
     lf.lfPitchAndFamily = in[27];
     size_t len = 0;
-    while (len < LF_FACESIZE && in[28 + len]) ++len;
+    while (len < LF_FACESIZE && in[28 + len])
+        ++len;
     QString face = Cp932::DecodeLenient(reinterpret_cast<const char*>(in + 28), len);
     lf.SetFaceName(face.toUtf8().constData());
 }
 
-int CompareLogFont(const LOGFONT& a, const LOGFONT& b)
-{
+int CompareLogFont(const LOGFONT& a, const LOGFONT& b) {
     BYTE x[LOGFONT_FILE_SIZE], y[LOGFONT_FILE_SIZE];
     LogFontToBytes(a, x);
     LogFontToBytes(b, y);
@@ -173,13 +191,13 @@ int CompareLogFont(const LOGFONT& a, const LOGFONT& b)
 
 namespace Gdi {
 
-bool IsLive(HGDIOBJ h) { return h && LiveHandles().count(h) && !h->deleted; }
-void AddRef(HGDIOBJ h)
-{
+bool IsLive(HGDIOBJ h) {
+    return h && LiveHandles().count(h) && !h->deleted;
+}
+void AddRef(HGDIOBJ h) {
     if (h) ++h->refs;
 }
-void Release(HGDIOBJ h)
-{
+void Release(HGDIOBJ h) {
     if (!h || h->stock) return;
     if (--h->refs == 0) {
         LiveHandles().erase(h);
@@ -187,42 +205,36 @@ void Release(HGDIOBJ h)
     }
 }
 
-const CFontSpec& FontSpec(HFONT h)
-{
+const CFontSpec& FontSpec(HFONT h) {
     if (!h->spec) h->spec = std::make_shared<CFontSpec>(CFontSpec::FromLogFont(h->font));
     return *h->spec;
 }
 
 } // namespace Gdi
 
-HPEN CreatePen(int style, int width, COLORREF color)
-{
+HPEN CreatePen(int style, int width, COLORREF color) {
     LOGPEN lp{UINT(style), {width, 0}, color};
     return CreatePenIndirect(&lp);
 }
 
-HPEN CreatePenIndirect(const LOGPEN* lp)
-{
+HPEN CreatePenIndirect(const LOGPEN* lp) {
     if (!lp) return nullptr;
     HPEN h = NewHandle<HPEN__>(OBJ_PEN);
     h->pen = *lp;
     return h;
 }
 
-HBRUSH CreateSolidBrush(COLORREF color)
-{
+HBRUSH CreateSolidBrush(COLORREF color) {
     LOGBRUSH lb{BS_SOLID, color, 0};
     return CreateBrushIndirect(&lb);
 }
 
-HBRUSH CreateHatchBrush(int index, COLORREF color)
-{
+HBRUSH CreateHatchBrush(int index, COLORREF color) {
     LOGBRUSH lb{BS_HATCHED, color, index};
     return CreateBrushIndirect(&lb);
 }
 
-HBRUSH CreatePatternBrush(HBITMAP bitmap)
-{
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     if (!bitmap || bitmap->type != OBJ_BITMAP) return nullptr;
     HBRUSH h = NewHandle<HBRUSH__>(OBJ_BRUSH);
     h->brush = LOGBRUSH{BS_PATTERN, 0, 0};
@@ -231,8 +243,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap)
     return h;
 }
 
-HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
-{
+HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     if (!lb) return nullptr;
     if (lb->lbStyle == BS_HATCHED && (lb->lbHatch < HS_HORIZONTAL || lb->lbHatch > HS_DIAGCROSS))
         return nullptr;
@@ -241,8 +252,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
     return h;
 }
 
-HFONT CreateFontIndirect(const LOGFONT* lf)
-{
+HFONT CreateFontIndirect(const LOGFONT* lf) {
     if (!lf) return nullptr;
     HFONT h = NewHandle<HFONT__>(OBJ_FONT);
     h->font = *lf;
@@ -251,8 +261,7 @@ HFONT CreateFontIndirect(const LOGFONT* lf)
     return h;
 }
 
-HBITMAP CreateBitmapFromImage(const QImage& image, int bitsPixel)
-{
+HBITMAP CreateBitmapFromImage(const QImage& image, int bitsPixel) {
     if (image.isNull()) return nullptr;
     HBITMAP h = NewHandle<HBITMAP__>(OBJ_BITMAP);
     h->pattern = image.convertToFormat(QImage::Format_RGB32);
@@ -268,8 +277,7 @@ HBITMAP CreateBitmapFromImage(const QImage& image, int bitsPixel)
     return h;
 }
 
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits)
-{
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
     int bpp = int(planes * bitsPerPixel);
     QImage image(width, height, QImage::Format_RGB32);
@@ -285,23 +293,23 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
                 if (bpp == 1)
                     out[x] = (row[x / 8] & (0x80 >> (x % 8))) ? 0xFFFFFFFF : 0xFF000000;
                 else
-                    out[x] = qRgb(row[x * (bpp / 8) + 2], row[x * (bpp / 8) + 1], row[x * (bpp / 8)]);
+                    out[x] =
+                        qRgb(row[x * (bpp / 8) + 2], row[x * (bpp / 8) + 1], row[x * (bpp / 8)]);
             }
         }
     }
     return CreateBitmapFromImage(image, bpp == 1 ? 1 : 32);
 }
 
-HRGN CreateRectRgn(int l, int t, int r, int b)
-{
+HRGN CreateRectRgn(int l, int t, int r, int b) {
     HRGN h = NewHandle<HRGN__>(OBJ_REGION);
-    QRect rc = QRect(QPoint(std::min(l, r), std::min(t, b)), QPoint(std::max(l, r) - 1, std::max(t, b) - 1));
+    QRect rc = QRect(QPoint(std::min(l, r), std::min(t, b)),
+                     QPoint(std::max(l, r) - 1, std::max(t, b) - 1));
     if (l != r && t != b) h->region = QRegion(rc);
     return h;
 }
 
-HRGN CreateEllipticRgn(int l, int t, int r, int b)
-{
+HRGN CreateEllipticRgn(int l, int t, int r, int b) {
     HRGN h = NewHandle<HRGN__>(OBJ_REGION);
     if (l != r && t != b)
         h->region = QRegion(QRect(QPoint(std::min(l, r), std::min(t, b)),
@@ -310,27 +318,25 @@ HRGN CreateEllipticRgn(int l, int t, int r, int b)
     return h;
 }
 
-HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode)
-{
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
     HRGN h = NewHandle<HRGN__>(OBJ_REGION);
     if (pts && count >= 3) {
         QPolygon poly;
-        for (int i = 0; i < count; ++i) poly << QPoint(pts[i].x, pts[i].y);
+        for (int i = 0; i < count; ++i)
+            poly << QPoint(pts[i].x, pts[i].y);
         h->region = QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     }
     return h;
 }
 
-HPALETTE CreatePalette(const LOGPALETTE* lp)
-{
+HPALETTE CreatePalette(const LOGPALETTE* lp) {
     if (!lp || lp->palVersion != 0x300) return nullptr;
     HPALETTE h = NewHandle<HPALETTE__>(OBJ_PAL);
     h->palette.assign(lp->palPalEntry, lp->palPalEntry + lp->palNumEntries);
     return h;
 }
 
-HGDIOBJ GetStockObject(int index)
-{
+HGDIOBJ GetStockObject(int index) {
     static HGDIOBJ stock[DEFAULT_GUI_FONT + 1] = {};
     if (index < 0 || index > DEFAULT_GUI_FONT || index == 9) return nullptr;
     if (!stock[index]) {
@@ -340,8 +346,7 @@ HGDIOBJ GetStockObject(int index)
     return stock[index];
 }
 
-BOOL DeleteObject(HGDIOBJ h)
-{
+BOOL DeleteObject(HGDIOBJ h) {
     if (!Gdi::IsLive(h)) return FALSE;
     if (h->stock) return TRUE;
     h->deleted = true;
@@ -351,10 +356,11 @@ BOOL DeleteObject(HGDIOBJ h)
     return TRUE;
 }
 
-int GetObjectType(HGDIOBJ h) { return Gdi::IsLive(h) ? h->type : 0; }
+int GetObjectType(HGDIOBJ h) {
+    return Gdi::IsLive(h) ? h->type : 0;
+}
 
-int GetObject(HGDIOBJ h, int size, void* out)
-{
+int GetObject(HGDIOBJ h, int size, void* out) {
     if (!Gdi::IsLive(h)) return 0;
     auto copy = [&](const void* src, int n) {
         if (!out) return n;
@@ -363,9 +369,12 @@ int GetObject(HGDIOBJ h, int size, void* out)
         return n;
     };
     switch (h->type) {
-    case OBJ_PEN: return copy(&h->pen, sizeof(LOGPEN));
-    case OBJ_BRUSH: return copy(&h->brush, sizeof(LOGBRUSH));
-    case OBJ_FONT: return copy(&h->font, sizeof(LOGFONT));
+    case OBJ_PEN:
+        return copy(&h->pen, sizeof(LOGPEN));
+    case OBJ_BRUSH:
+        return copy(&h->brush, sizeof(LOGBRUSH));
+    case OBJ_FONT:
+        return copy(&h->font, sizeof(LOGFONT));
     case OBJ_PAL: {
         WORD n = WORD(h->palette.size());
         return copy(&n, sizeof(WORD));
@@ -378,27 +387,40 @@ int GetObject(HGDIOBJ h, int size, void* out)
         bm.bmWidthBytes = ((bm.bmWidth * h->bitsPixel + 15) / 16) * 2;
         return copy(&bm, sizeof(BITMAP));
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
-int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode)
-{
+int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     if (!Gdi::IsLive(dest) || !Gdi::IsLive(a)) return ERROR;
     if (mode != RGN_COPY && !Gdi::IsLive(b)) return ERROR;
     const QRegion& ra = a->region;
     switch (mode) {
-    case RGN_AND: dest->region = ra.intersected(b->region); break;
-    case RGN_OR: dest->region = ra.united(b->region); break;
-    case RGN_XOR: dest->region = ra.xored(b->region); break;
-    case RGN_DIFF: dest->region = ra.subtracted(b->region); break;
-    case RGN_COPY: dest->region = ra; break;
-    default: return ERROR;
+    case RGN_AND:
+        dest->region = ra.intersected(b->region);
+        break;
+    case RGN_OR:
+        dest->region = ra.united(b->region);
+        break;
+    case RGN_XOR:
+        dest->region = ra.xored(b->region);
+        break;
+    case RGN_DIFF:
+        dest->region = ra.subtracted(b->region);
+        break;
+    case RGN_COPY:
+        dest->region = ra;
+        break;
+    default:
+        return ERROR;
     }
     return RegionKind(dest->region);
 }
 
-QImage* BitmapImage(HBITMAP h) { return Gdi::IsLive(h) && h->type == OBJ_BITMAP ? &h->pattern : nullptr; }
+QImage* BitmapImage(HBITMAP h) {
+    return Gdi::IsLive(h) && h->type == OBJ_BITMAP ? &h->pattern : nullptr;
+}
 
 // CGdiObject --------------------------------------------------------------
 
@@ -410,10 +432,11 @@ IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 IMPLEMENT_DYNAMIC(CPalette, CGdiObject)
 
-CGdiObject::~CGdiObject() { DeleteObject(); }
+CGdiObject::~CGdiObject() {
+    DeleteObject();
+}
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ h)
-{
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
     if (!h || !LiveHandles().count(h)) return nullptr;
     if (h->wrapper) return h->wrapper;
     if (!h->temporary) {
@@ -423,8 +446,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h)
     return h->temporary.get();
 }
 
-BOOL CGdiObject::Attach(HGDIOBJ h)
-{
+BOOL CGdiObject::Attach(HGDIOBJ h) {
     if (!h) return FALSE;
     m_hObject = h;
     if (!h->stock) {
@@ -434,48 +456,61 @@ BOOL CGdiObject::Attach(HGDIOBJ h)
     return TRUE;
 }
 
-HGDIOBJ CGdiObject::Detach()
-{
+HGDIOBJ CGdiObject::Detach() {
     HGDIOBJ h = m_hObject;
     if (h && LiveHandles().count(h) && h->wrapper == this) h->wrapper = nullptr;
     m_hObject = nullptr;
     return h;
 }
 
-BOOL CGdiObject::DeleteObject()
-{
+BOOL CGdiObject::DeleteObject() {
     if (!m_hObject) return FALSE;
     HGDIOBJ h = Detach();
     if (h->stock) return TRUE;
     return ::DeleteObject(h);
 }
 
-int CGdiObject::GetObject(int size, void* out) const { return ::GetObject(m_hObject, size, out); }
-UINT CGdiObject::GetObjectType() const { return UINT(::GetObjectType(m_hObject)); }
-BOOL CGdiObject::CreateStockObject(int index)
-{
+int CGdiObject::GetObject(int size, void* out) const {
+    return ::GetObject(m_hObject, size, out);
+}
+UINT CGdiObject::GetObjectType() const {
+    return UINT(::GetObjectType(m_hObject));
+}
+BOOL CGdiObject::CreateStockObject(int index) {
     HGDIOBJ h = GetStockObject(index);
     return h ? Attach(h) : FALSE;
 }
 
-BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
-BOOL CPen::CreatePenIndirect(const LOGPEN* lp) { return Attach(::CreatePenIndirect(lp)); }
+BOOL CPen::CreatePen(int style, int width, COLORREF color) {
+    return Attach(::CreatePen(style, width, color));
+}
+BOOL CPen::CreatePenIndirect(const LOGPEN* lp) {
+    return Attach(::CreatePenIndirect(lp));
+}
 
-BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
-BOOL CBrush::CreateHatchBrush(int index, COLORREF color) { return Attach(::CreateHatchBrush(index, color)); }
-BOOL CBrush::CreatePatternBrush(CBitmap* bitmap)
-{
+BOOL CBrush::CreateSolidBrush(COLORREF color) {
+    return Attach(::CreateSolidBrush(color));
+}
+BOOL CBrush::CreateHatchBrush(int index, COLORREF color) {
+    return Attach(::CreateHatchBrush(index, color));
+}
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
     return bitmap ? Attach(::CreatePatternBrush(*bitmap)) : FALSE;
 }
-BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lb) { return Attach(::CreateBrushIndirect(lb)); }
-BOOL CBrush::CreateSysColorBrush(int index) { return Attach(::CreateSolidBrush(GetSysColor(index))); }
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* lb) {
+    return Attach(::CreateBrushIndirect(lb));
+}
+BOOL CBrush::CreateSysColorBrush(int index) {
+    return Attach(::CreateSolidBrush(GetSysColor(index)));
+}
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* lf) { return Attach(::CreateFontIndirect(lf)); }
+BOOL CFont::CreateFontIndirect(const LOGFONT* lf) {
+    return Attach(::CreateFontIndirect(lf));
+}
 
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight,
                        BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                       BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCTSTR face)
-{
+                       BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCTSTR face) {
     LOGFONT lf;
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -494,8 +529,7 @@ BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, i
     return CreateFontIndirect(&lf);
 }
 
-BOOL CFont::CreatePointFont(int pointSize, LPCTSTR face, CDC* pDC)
-{
+BOOL CFont::CreatePointFont(int pointSize, LPCTSTR face, CDC* pDC) {
     LOGFONT lf;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfHeight = pointSize;
@@ -503,8 +537,7 @@ BOOL CFont::CreatePointFont(int pointSize, LPCTSTR face, CDC* pDC)
     return CreatePointFontIndirect(&lf, pDC);
 }
 
-BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* pDC)
-{
+BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* pDC) {
     LOGFONT copy = *lf;
     // Tenths of a point to device pixels, then to logical units of the DC.
     int dpi = pDC ? pDC->GetDeviceCaps(LOGPIXELSY) : 96;
@@ -518,49 +551,52 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lf, CDC* pDC)
     return CreateFontIndirect(&copy);
 }
 
-BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits)
-{
+BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits) {
     return Attach(::CreateBitmap(width, height, planes, bitCount, bits));
 }
 
-BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int width, int height)
-{
+BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int width, int height) {
     if (width <= 0 || height <= 0) width = height = 1;
-    int bpp = pDC ? pDC->GetDeviceCaps(BITSPIXEL) : 32;
+    int bpp = pDC ? pDC->CompatibleBitsPixel() : 32; // a memory DC gives its bitmap's depth
     return Attach(::CreateBitmap(width, height, 1, bpp == 1 ? 1 : 32, nullptr));
 }
 
-BOOL CBitmap::CreateFromImage(const QImage& image, int bitsPixel)
-{
+BOOL CBitmap::CreateFromImage(const QImage& image, int bitsPixel) {
     return Attach(::CreateBitmapFromImage(image, bitsPixel));
 }
 
-CSize CBitmap::GetBitmapDimension() const { return CSize(0, 0); }
+CSize CBitmap::GetBitmapDimension() const {
+    return CSize(0, 0);
+}
 
-BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) { return Attach(::CreateRectRgn(l, t, r, b)); }
-BOOL CRgn::CreateEllipticRgn(int l, int t, int r, int b) { return Attach(::CreateEllipticRgn(l, t, r, b)); }
-BOOL CRgn::CreatePolygonRgn(const POINT* pts, int count, int fillMode)
-{
+BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
+    return Attach(::CreateRectRgn(l, t, r, b));
+}
+BOOL CRgn::CreateEllipticRgn(int l, int t, int r, int b) {
+    return Attach(::CreateEllipticRgn(l, t, r, b));
+}
+BOOL CRgn::CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
     return Attach(::CreatePolygonRgn(pts, count, fillMode));
 }
-int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode)
-{
+int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
     return ::CombineRgn(*this, a ? HRGN(*a) : nullptr, b ? HRGN(*b) : nullptr, mode);
 }
-BOOL CRgn::EqualRgn(const CRgn* other) const { return other && Region() == other->Region(); }
-int CRgn::OffsetRgn(int dx, int dy)
-{
+BOOL CRgn::EqualRgn(const CRgn* other) const {
+    return other && Region() == other->Region();
+}
+int CRgn::OffsetRgn(int dx, int dy) {
     if (!m_hObject) return ERROR;
     RegionOf(m_hObject).translate(dx, dy);
     return RegionKind(Region());
 }
-BOOL CRgn::PtInRegion(int x, int y) const { return Region().contains(QPoint(x, y)); }
-BOOL CRgn::RectInRegion(LPCRECT rc) const
-{
-    return Region().intersects(QRect(QPoint(rc->left, rc->top), QPoint(rc->right - 1, rc->bottom - 1)));
+BOOL CRgn::PtInRegion(int x, int y) const {
+    return Region().contains(QPoint(x, y));
 }
-int CRgn::GetRgnBox(LPRECT rc) const
-{
+BOOL CRgn::RectInRegion(LPCRECT rc) const {
+    return Region().intersects(
+        QRect(QPoint(rc->left, rc->top), QPoint(rc->right - 1, rc->bottom - 1)));
+}
+int CRgn::GetRgnBox(LPRECT rc) const {
     if (!m_hObject) return ERROR;
     QRect b = Region().boundingRect();
     if (b.isEmpty())
@@ -569,19 +605,21 @@ int CRgn::GetRgnBox(LPRECT rc) const
         *rc = RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
     return RegionKind(Region());
 }
-void CRgn::SetRectRgn(int l, int t, int r, int b)
-{
+void CRgn::SetRectRgn(int l, int t, int r, int b) {
     if (!m_hObject) return;
     RegionOf(m_hObject) = (l != r && t != b)
                               ? QRegion(QRect(QPoint(std::min(l, r), std::min(t, b)),
                                               QPoint(std::max(l, r) - 1, std::max(t, b) - 1)))
                               : QRegion();
 }
-const QRegion& CRgn::Region() const { return RegionOf(m_hObject); }
+const QRegion& CRgn::Region() const {
+    return RegionOf(m_hObject);
+}
 
-BOOL CPalette::CreatePalette(const LOGPALETTE* lp) { return Attach(::CreatePalette(lp)); }
-BOOL CPalette::CreateHalftonePalette(CDC*)
-{
+BOOL CPalette::CreatePalette(const LOGPALETTE* lp) {
+    return Attach(::CreatePalette(lp));
+}
+BOOL CPalette::CreateHalftonePalette(CDC*) {
     HPALETTE h = NewHandle<HPALETTE__>(OBJ_PAL);
     for (int r = 0; r < 6; ++r)
         for (int g = 0; g < 6; ++g)
@@ -589,25 +627,26 @@ BOOL CPalette::CreateHalftonePalette(CDC*)
                 h->palette.push_back(PALETTEENTRY{BYTE(r * 51), BYTE(g * 51), BYTE(b * 51), 0});
     return Attach(h);
 }
-int CPalette::GetEntryCount() const { return m_hObject ? int(m_hObject->palette.size()) : 0; }
-UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* out) const
-{
+int CPalette::GetEntryCount() const {
+    return m_hObject ? int(m_hObject->palette.size()) : 0;
+}
+UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* out) const {
     if (!m_hObject) return 0;
     const auto& pal = m_hObject->palette;
     UINT n = 0;
-    for (; n < count && start + n < pal.size(); ++n) out[n] = pal[start + n];
+    for (; n < count && start + n < pal.size(); ++n)
+        out[n] = pal[start + n];
     return n;
 }
-UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* in)
-{
+UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* in) {
     if (!m_hObject) return 0;
     auto& pal = m_hObject->palette;
     UINT n = 0;
-    for (; n < count && start + n < pal.size(); ++n) pal[start + n] = in[n];
+    for (; n < count && start + n < pal.size(); ++n)
+        pal[start + n] = in[n];
     return n;
 }
-UINT CPalette::GetNearestPaletteIndex(COLORREF c) const
-{
+UINT CPalette::GetNearestPaletteIndex(COLORREF c) const {
     if (!m_hObject || m_hObject->palette.empty()) return CLR_INVALID;
     UINT best = 0;
     int bestDist = INT32_MAX;
@@ -620,8 +659,7 @@ UINT CPalette::GetNearestPaletteIndex(COLORREF c) const
     }
     return best;
 }
-BOOL CPalette::ResizePalette(UINT count)
-{
+BOOL CPalette::ResizePalette(UINT count) {
     if (!m_hObject) return FALSE;
     m_hObject->palette.resize(count);
     return TRUE;

@@ -129,8 +129,8 @@ public:
     static CFont* FromHandle(HFONT h) { return static_cast<CFont*>(CGdiObject::FromHandle(h)); }
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     BOOL CreateFontIndirect(const LOGFONT* lf);
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight,
-                    BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                     BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCTSTR face);
     // Height in tenths of a point, converted for the device (or 72 dpi units
     // of the screen when pDC is null), as the framework does.
@@ -142,7 +142,9 @@ public:
 class CBitmap : public CGdiObject {
     DECLARE_DYNAMIC(CBitmap)
 public:
-    static CBitmap* FromHandle(HBITMAP h) { return static_cast<CBitmap*>(CGdiObject::FromHandle(h)); }
+    static CBitmap* FromHandle(HBITMAP h) {
+        return static_cast<CBitmap*>(CGdiObject::FromHandle(h));
+    }
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitCount, const void* bits);
     BOOL CreateCompatibleBitmap(class CDC* pDC, int width, int height);
@@ -158,9 +160,13 @@ public:
     static CRgn* FromHandle(HRGN h) { return static_cast<CRgn*>(CGdiObject::FromHandle(h)); }
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
     BOOL CreateRectRgn(int l, int t, int r, int b);
-    BOOL CreateRectRgnIndirect(LPCRECT rc) { return CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom); }
+    BOOL CreateRectRgnIndirect(LPCRECT rc) {
+        return CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom);
+    }
     BOOL CreateEllipticRgn(int l, int t, int r, int b);
-    BOOL CreateEllipticRgnIndirect(LPCRECT rc) { return CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom); }
+    BOOL CreateEllipticRgnIndirect(LPCRECT rc) {
+        return CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom);
+    }
     BOOL CreatePolygonRgn(const POINT* pts, int count, int fillMode);
     int CombineRgn(const CRgn* a, const CRgn* b, int mode);
     int CopyRgn(const CRgn* src) { return CombineRgn(src, nullptr, RGN_COPY); }
@@ -179,7 +185,9 @@ public:
 class CPalette : public CGdiObject {
     DECLARE_DYNAMIC(CPalette)
 public:
-    static CPalette* FromHandle(HPALETTE h) { return static_cast<CPalette*>(CGdiObject::FromHandle(h)); }
+    static CPalette* FromHandle(HPALETTE h) {
+        return static_cast<CPalette*>(CGdiObject::FromHandle(h));
+    }
     operator HPALETTE() const { return static_cast<HPALETTE>(m_hObject); }
     BOOL CreatePalette(const LOGPALETTE* lp);
     BOOL CreateHalftonePalette(class CDC* pDC);
@@ -191,5 +199,9 @@ public:
 };
 
 // Colours as Qt draws them (a PALETTERGB or palette index falls back to its RGB).
-inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-inline COLORREF FromQRgb(QRgb c) { return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c))); }
+inline QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline COLORREF FromQRgb(QRgb c) {
+    return RGB(BYTE(qRed(c)), BYTE(qGreen(c)), BYTE(qBlue(c)));
+}

@@ -446,7 +446,9 @@ enum : UINT { DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1 };
 constexpr DWORD CBM_INIT = 4;
 constexpr WORD BMP_SIGNATURE = 0x4D42;
 // Bytes of one row of a DIB: padded to 32 bits.
-constexpr int DibRowBytes(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+constexpr int DibRowBytes(int width, int bitCount) {
+    return ((width * bitCount + 31) / 32) * 4;
+}
 
 // Palettes.
 struct PALETTEENTRY {
@@ -460,7 +462,9 @@ struct LOGPALETTE {
     WORD palNumEntries = 0;
     PALETTEENTRY palPalEntry[1];
 };
-constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000 | RGB(r, g, b); }
+constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) {
+    return 0x02000000 | RGB(r, g, b);
+}
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Printing.

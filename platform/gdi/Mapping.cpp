@@ -11,20 +11,18 @@ struct FixedMode {
     int unitsPerInch;
 };
 constexpr FixedMode kFixedModes[] = {
-    {MM_LOMETRIC, 254}, {MM_HIMETRIC, 2540}, {MM_LOENGLISH, 100},
+    {MM_LOMETRIC, 254},   {MM_HIMETRIC, 2540}, {MM_LOENGLISH, 100},
     {MM_HIENGLISH, 1000}, {MM_TWIPS, 1440},
 };
 
-const FixedMode* FindFixed(int mode)
-{
+const FixedMode* FindFixed(int mode) {
     for (const FixedMode& f : kFixedModes)
         if (f.mode == mode) return &f;
     return nullptr;
 }
 
 // floor(n / d + 1/2) for d != 0: the rounding of the device transform.
-LONG RoundDiv(std::int64_t n, std::int64_t d)
-{
+LONG RoundDiv(std::int64_t n, std::int64_t d) {
     if (d < 0) n = -n, d = -d;
     std::int64_t num = 2 * n + d, den = 2 * d;
     std::int64_t q = num / den;
@@ -32,12 +30,13 @@ LONG RoundDiv(std::int64_t n, std::int64_t d)
     return LONG(q);
 }
 
-int Sign(int v) { return v < 0 ? -1 : 1; }
+int Sign(int v) {
+    return v < 0 ? -1 : 1;
+}
 
 } // namespace
 
-int MulDiv(int a, int b, int c)
-{
+int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     std::int64_t n = std::int64_t(a) * b;
     bool negative = (n < 0) != (c < 0);
@@ -46,17 +45,16 @@ int MulDiv(int a, int b, int c)
     return int(negative ? -q : q);
 }
 
-CMapping::CMapping(int dpiX, int dpiY) : m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96) {}
+CMapping::CMapping(int dpiX, int dpiY)
+    : m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96) {}
 
-void CMapping::SetDeviceResolution(int dpiX, int dpiY)
-{
+void CMapping::SetDeviceResolution(int dpiX, int dpiY) {
     m_dpiX = dpiX > 0 ? dpiX : 96;
     m_dpiY = dpiY > 0 ? dpiY : 96;
     if (m_mode != MM_ISOTROPIC && m_mode != MM_ANISOTROPIC) SetMapMode(m_mode);
 }
 
-int CMapping::SetMapMode(int mode)
-{
+int CMapping::SetMapMode(int mode) {
     int previous = m_mode;
     if (mode == MM_TEXT) {
         m_windowExt = CSize(1, 1);
@@ -75,32 +73,27 @@ int CMapping::SetMapMode(int mode)
     return previous;
 }
 
-CPoint CMapping::SetWindowOrg(int x, int y)
-{
+CPoint CMapping::SetWindowOrg(int x, int y) {
     CPoint old = m_windowOrg;
     m_windowOrg = CPoint(x, y);
     return old;
 }
 
-CPoint CMapping::SetViewportOrg(int x, int y)
-{
+CPoint CMapping::SetViewportOrg(int x, int y) {
     CPoint old = m_viewportOrg;
     m_viewportOrg = CPoint(x, y);
     return old;
 }
 
-CPoint CMapping::OffsetWindowOrg(int dx, int dy)
-{
+CPoint CMapping::OffsetWindowOrg(int dx, int dy) {
     return SetWindowOrg(m_windowOrg.x + dx, m_windowOrg.y + dy);
 }
 
-CPoint CMapping::OffsetViewportOrg(int dx, int dy)
-{
+CPoint CMapping::OffsetViewportOrg(int dx, int dy) {
     return SetViewportOrg(m_viewportOrg.x + dx, m_viewportOrg.y + dy);
 }
 
-CSize CMapping::SetWindowExt(int cx, int cy)
-{
+CSize CMapping::SetWindowExt(int cx, int cy) {
     CSize old = m_windowExt;
     if ((m_mode != MM_ISOTROPIC && m_mode != MM_ANISOTROPIC) || cx == 0 || cy == 0) return old;
     m_windowExt = CSize(cx, cy);
@@ -108,8 +101,7 @@ CSize CMapping::SetWindowExt(int cx, int cy)
     return old;
 }
 
-CSize CMapping::SetViewportExt(int cx, int cy)
-{
+CSize CMapping::SetViewportExt(int cx, int cy) {
     CSize old = m_viewportExt;
     if ((m_mode != MM_ISOTROPIC && m_mode != MM_ANISOTROPIC) || cx == 0 || cy == 0) return old;
     m_viewportExt = CSize(cx, cy);
@@ -117,22 +109,19 @@ CSize CMapping::SetViewportExt(int cx, int cy)
     return old;
 }
 
-CSize CMapping::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom)
-{
+CSize CMapping::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom) {
     if (xDenom == 0 || yDenom == 0) return m_windowExt;
     return SetWindowExt(m_windowExt.cx * xNum / xDenom, m_windowExt.cy * yNum / yDenom);
 }
 
-CSize CMapping::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom)
-{
+CSize CMapping::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom) {
     if (xDenom == 0 || yDenom == 0) return m_viewportExt;
     return SetViewportExt(m_viewportExt.cx * xNum / xDenom, m_viewportExt.cy * yNum / yDenom);
 }
 
 // Shrinks the viewport extent of the direction with the larger scale so that a
 // logical unit is as long across as down on the device.
-void CMapping::FixIsotropic()
-{
+void CMapping::FixIsotropic() {
     std::int64_t wx = std::abs(m_windowExt.cx), wy = std::abs(m_windowExt.cy);
     std::int64_t vx = std::abs(m_viewportExt.cx), vy = std::abs(m_viewportExt.cy);
     // Inches per logical unit across: vx / (dpiX * wx); down: vy / (dpiY * wy).
@@ -146,41 +135,44 @@ void CMapping::FixIsotropic()
     }
 }
 
-CPoint CMapping::LPtoDP(POINT p) const
-{
+CPoint CMapping::LPtoDP(POINT p) const {
     return CPoint(RoundDiv(std::int64_t(p.x - m_windowOrg.x) * m_viewportExt.cx, m_windowExt.cx) +
                       m_viewportOrg.x,
                   RoundDiv(std::int64_t(p.y - m_windowOrg.y) * m_viewportExt.cy, m_windowExt.cy) +
                       m_viewportOrg.y);
 }
 
-CPoint CMapping::DPtoLP(POINT p) const
-{
+CPoint CMapping::DPtoLP(POINT p) const {
     return CPoint(RoundDiv(std::int64_t(p.x - m_viewportOrg.x) * m_windowExt.cx, m_viewportExt.cx) +
                       m_windowOrg.x,
                   RoundDiv(std::int64_t(p.y - m_viewportOrg.y) * m_windowExt.cy, m_viewportExt.cy) +
                       m_windowOrg.y);
 }
 
-CSize CMapping::LPtoDP(SIZE s) const
-{
+CSize CMapping::LPtoDP(SIZE s) const {
     return CSize(std::abs(MulDiv(s.cx, m_viewportExt.cx, m_windowExt.cx)),
                  std::abs(MulDiv(s.cy, m_viewportExt.cy, m_windowExt.cy)));
 }
 
-CSize CMapping::DPtoLP(SIZE s) const
-{
+CSize CMapping::DPtoLP(SIZE s) const {
     return CSize(std::abs(MulDiv(s.cx, m_windowExt.cx, m_viewportExt.cx)),
                  std::abs(MulDiv(s.cy, m_windowExt.cy, m_viewportExt.cy)));
 }
 
-double CMapping::ScaleX() const { return double(m_viewportExt.cx) / m_windowExt.cx; }
-double CMapping::ScaleY() const { return double(m_viewportExt.cy) / m_windowExt.cy; }
-double CMapping::LPtoDPX(double x) const { return (x - m_windowOrg.x) * ScaleX() + m_viewportOrg.x; }
-double CMapping::LPtoDPY(double y) const { return (y - m_windowOrg.y) * ScaleY() + m_viewportOrg.y; }
+double CMapping::ScaleX() const {
+    return double(m_viewportExt.cx) / m_windowExt.cx;
+}
+double CMapping::ScaleY() const {
+    return double(m_viewportExt.cy) / m_windowExt.cy;
+}
+double CMapping::LPtoDPX(double x) const {
+    return (x - m_windowOrg.x) * ScaleX() + m_viewportOrg.x;
+}
+double CMapping::LPtoDPY(double y) const {
+    return (y - m_windowOrg.y) * ScaleY() + m_viewportOrg.y;
+}
 
-QTransform CMapping::Transform() const
-{
+QTransform CMapping::Transform() const {
     double sx = ScaleX(), sy = ScaleY();
     return QTransform(sx, 0, 0, sy, m_viewportOrg.x - m_windowOrg.x * sx,
                       m_viewportOrg.y - m_windowOrg.y * sy);

@@ -17,27 +17,23 @@ struct Reader {
     const BYTE* data;
     size_t size;
     bool ok = true;
-    size_t Need(size_t at, size_t n)
-    {
+    size_t Need(size_t at, size_t n) {
         if (at + n > size || at + n < at) ok = false;
         return ok ? at : 0;
     }
-    WORD U16(size_t at)
-    {
+    WORD U16(size_t at) {
         at = Need(at, 2);
         return ok ? WORD(data[at] | (data[at + 1] << 8)) : 0;
     }
     short S16(size_t at) { return short(U16(at)); }
-    DWORD U32(size_t at)
-    {
+    DWORD U32(size_t at) {
         at = Need(at, 4);
         return ok ? DWORD(data[at]) | (DWORD(data[at + 1]) << 8) | (DWORD(data[at + 2]) << 16) |
                         (DWORD(data[at + 3]) << 24)
                   : 0;
     }
     LONG S32(size_t at) { return LONG(U32(at)); }
-    float F32(size_t at)
-    {
+    float F32(size_t at) {
         DWORD v = U32(at);
         float f;
         std::memcpy(&f, &v, 4);
@@ -45,19 +41,19 @@ struct Reader {
     }
 };
 
-COLORREF ColorOf(DWORD v) { return v & 0x00FFFFFF; }
+COLORREF ColorOf(DWORD v) {
+    return v & 0x00FFFFFF;
+}
 
 // Object entries of a metafile being played.
 struct ObjectTable {
     std::vector<HGDIOBJ> entries;
     std::vector<BYTE> charSets;
-    void Resize(size_t n)
-    {
+    void Resize(size_t n) {
         entries.resize(n, nullptr);
         charSets.resize(n, DEFAULT_CHARSET);
     }
-    int Add(HGDIOBJ h, BYTE charSet = DEFAULT_CHARSET)
-    {
+    int Add(HGDIOBJ h, BYTE charSet = DEFAULT_CHARSET) {
         for (size_t i = 0; i < entries.size(); ++i)
             if (!entries[i]) {
                 entries[i] = h;
@@ -68,8 +64,7 @@ struct ObjectTable {
         charSets.push_back(charSet);
         return int(entries.size() - 1);
     }
-    void Clear()
-    {
+    void Clear() {
         for (HGDIOBJ& h : entries) {
             if (h) ::DeleteObject(h);
             h = nullptr;
@@ -78,12 +73,12 @@ struct ObjectTable {
 };
 
 // A DIB in memory (header, colours, bits) as an image.
-QImage ImageFromPackedDib(const BYTE* dib, size_t size)
-{
+QImage ImageFromPackedDib(const BYTE* dib, size_t size) {
     if (size < sizeof(BITMAPINFOHEADER)) return QImage();
     BITMAPINFOHEADER h;
     std::memcpy(&h, dib, sizeof h);
-    if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 30000 || std::abs(h.biHeight) > 30000)
+    if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 30000 ||
+        std::abs(h.biHeight) > 30000)
         return QImage();
     int bpp = h.biBitCount;
     int colours = h.biClrUsed ? int(h.biClrUsed) : (bpp <= 8 ? 1 << bpp : 0);
@@ -96,7 +91,8 @@ QImage ImageFromPackedDib(const BYTE* dib, size_t size)
     CDC dc;
     dc.AttachDevice(&image);
     dc.StretchDIBits(0, 0, h.biWidth, std::abs(h.biHeight), 0, 0, h.biWidth, std::abs(h.biHeight),
-                     dib + header, reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS, SRCCOPY);
+                     dib + header, reinterpret_cast<const BITMAPINFO*>(dib), DIB_RGB_COLORS,
+                     SRCCOPY);
     dc.DeleteDC();
     return image;
 }
@@ -116,42 +112,103 @@ private:
     BYTE m_charSet = DEFAULT_CHARSET;
 };
 
-void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
-{
+void WmfPlayer::Play(WORD function, const BYTE* params, size_t size) {
     Reader r{params, size};
     auto s = [&](int i) { return int(r.S16(size_t(i) * 2)); };
-    auto colour = [&](int i) { return ColorOf(DWORD(r.U16(size_t(i) * 2)) | (DWORD(r.U16(size_t(i) * 2 + 2)) << 16)); };
+    auto colour = [&](int i) {
+        return ColorOf(DWORD(r.U16(size_t(i) * 2)) | (DWORD(r.U16(size_t(i) * 2 + 2)) << 16));
+    };
     switch (function) {
-    case META_SAVEDC: m_dc->SaveDC(); break;
-    case META_RESTOREDC: m_dc->RestoreDC(s(0)); break;
-    case META_SETBKMODE: m_dc->SetBkMode(s(0)); break;
-    case META_SETMAPMODE: m_dc->SetMapMode(s(0)); break;
-    case META_SETROP2: m_dc->SetROP2(s(0)); break;
-    case META_SETPOLYFILLMODE: m_dc->SetPolyFillMode(s(0)); break;
-    case META_SETSTRETCHBLTMODE: m_dc->SetStretchBltMode(s(0)); break;
-    case META_SETTEXTCHAREXTRA: m_dc->SetTextCharacterExtra(s(0)); break;
-    case META_SETTEXTALIGN: m_dc->SetTextAlign(UINT(r.U16(0))); break;
-    case META_SETBKCOLOR: m_dc->SetBkColor(colour(0)); break;
-    case META_SETTEXTCOLOR: m_dc->SetTextColor(colour(0)); break;
-    case META_SETWINDOWORG: m_dc->SetWindowOrg(s(1), s(0)); break;
-    case META_SETWINDOWEXT: m_dc->SetWindowExt(s(1), s(0)); break;
-    case META_SETVIEWPORTORG: m_dc->SetViewportOrg(s(1), s(0)); break;
-    case META_SETVIEWPORTEXT: m_dc->SetViewportExt(s(1), s(0)); break;
-    case META_OFFSETWINDOWORG: m_dc->OffsetWindowOrg(s(1), s(0)); break;
-    case META_OFFSETVIEWPORTORG: m_dc->OffsetViewportOrg(s(1), s(0)); break;
-    case META_SCALEWINDOWEXT: m_dc->ScaleWindowExt(s(3), s(2), s(1), s(0)); break;
-    case META_SCALEVIEWPORTEXT: m_dc->ScaleViewportExt(s(3), s(2), s(1), s(0)); break;
-    case META_LINETO: m_dc->LineTo(s(1), s(0)); break;
-    case META_MOVETO: m_dc->MoveTo(s(1), s(0)); break;
-    case META_INTERSECTCLIPRECT: m_dc->IntersectClipRect(s(3), s(2), s(1), s(0)); break;
-    case META_EXCLUDECLIPRECT: m_dc->ExcludeClipRect(s(3), s(2), s(1), s(0)); break;
-    case META_RECTANGLE: m_dc->Rectangle(s(3), s(2), s(1), s(0)); break;
-    case META_ELLIPSE: m_dc->Ellipse(s(3), s(2), s(1), s(0)); break;
-    case META_ROUNDRECT: m_dc->RoundRect(s(5), s(4), s(3), s(2), s(1), s(0)); break;
-    case META_ARC: m_dc->Arc(s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0)); break;
-    case META_PIE: m_dc->Pie(s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0)); break;
-    case META_CHORD: m_dc->Chord(s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0)); break;
-    case META_SETPIXEL: m_dc->SetPixel(s(3), s(2), colour(0)); break;
+    case META_SAVEDC:
+        m_dc->SaveDC();
+        break;
+    case META_RESTOREDC:
+        m_dc->RestoreDC(s(0));
+        break;
+    case META_SETBKMODE:
+        m_dc->SetBkMode(s(0));
+        break;
+    case META_SETMAPMODE:
+        m_dc->SetMapMode(s(0));
+        break;
+    case META_SETROP2:
+        m_dc->SetROP2(s(0));
+        break;
+    case META_SETPOLYFILLMODE:
+        m_dc->SetPolyFillMode(s(0));
+        break;
+    case META_SETSTRETCHBLTMODE:
+        m_dc->SetStretchBltMode(s(0));
+        break;
+    case META_SETTEXTCHAREXTRA:
+        m_dc->SetTextCharacterExtra(s(0));
+        break;
+    case META_SETTEXTALIGN:
+        m_dc->SetTextAlign(UINT(r.U16(0)));
+        break;
+    case META_SETBKCOLOR:
+        m_dc->SetBkColor(colour(0));
+        break;
+    case META_SETTEXTCOLOR:
+        m_dc->SetTextColor(colour(0));
+        break;
+    case META_SETWINDOWORG:
+        m_dc->SetWindowOrg(s(1), s(0));
+        break;
+    case META_SETWINDOWEXT:
+        m_dc->SetWindowExt(s(1), s(0));
+        break;
+    case META_SETVIEWPORTORG:
+        m_dc->SetViewportOrg(s(1), s(0));
+        break;
+    case META_SETVIEWPORTEXT:
+        m_dc->SetViewportExt(s(1), s(0));
+        break;
+    case META_OFFSETWINDOWORG:
+        m_dc->OffsetWindowOrg(s(1), s(0));
+        break;
+    case META_OFFSETVIEWPORTORG:
+        m_dc->OffsetViewportOrg(s(1), s(0));
+        break;
+    case META_SCALEWINDOWEXT:
+        m_dc->ScaleWindowExt(s(3), s(2), s(1), s(0));
+        break;
+    case META_SCALEVIEWPORTEXT:
+        m_dc->ScaleViewportExt(s(3), s(2), s(1), s(0));
+        break;
+    case META_LINETO:
+        m_dc->LineTo(s(1), s(0));
+        break;
+    case META_MOVETO:
+        m_dc->MoveTo(s(1), s(0));
+        break;
+    case META_INTERSECTCLIPRECT:
+        m_dc->IntersectClipRect(s(3), s(2), s(1), s(0));
+        break;
+    case META_EXCLUDECLIPRECT:
+        m_dc->ExcludeClipRect(s(3), s(2), s(1), s(0));
+        break;
+    case META_RECTANGLE:
+        m_dc->Rectangle(s(3), s(2), s(1), s(0));
+        break;
+    case META_ELLIPSE:
+        m_dc->Ellipse(s(3), s(2), s(1), s(0));
+        break;
+    case META_ROUNDRECT:
+        m_dc->RoundRect(s(5), s(4), s(3), s(2), s(1), s(0));
+        break;
+    case META_ARC:
+        m_dc->Arc(s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
+        break;
+    case META_PIE:
+        m_dc->Pie(s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
+        break;
+    case META_CHORD:
+        m_dc->Chord(s(7), s(6), s(5), s(4), s(3), s(2), s(1), s(0));
+        break;
+    case META_SETPIXEL:
+        m_dc->SetPixel(s(3), s(2), colour(0));
+        break;
     case META_PATBLT:
         m_dc->PatBlt(s(5), s(4), s(3), s(2), DWORD(r.U16(0)) | (DWORD(r.U16(2)) << 16));
         break;
@@ -160,7 +217,8 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
         int n = s(0);
         if (n <= 0 || size_t(1 + 2 * n) * 2 > size) break;
         std::vector<POINT> pts(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) pts[size_t(i)] = POINT{s(1 + 2 * i), s(2 + 2 * i)};
+        for (int i = 0; i < n; ++i)
+            pts[size_t(i)] = POINT{s(1 + 2 * i), s(2 + 2 * i)};
         if (function == META_POLYGON)
             m_dc->Polygon(pts.data(), n);
         else
@@ -172,17 +230,20 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
         if (polys <= 0 || size_t(1 + polys) * 2 > size) break;
         std::vector<int> counts(static_cast<size_t>(polys));
         size_t total = 0;
-        for (int i = 0; i < polys; ++i) total += size_t(counts[size_t(i)] = std::max(0, s(1 + i)));
+        for (int i = 0; i < polys; ++i)
+            total += size_t(counts[size_t(i)] = std::max(0, s(1 + i)));
         if ((size_t(1 + polys) + 2 * total) * 2 > size) break;
         std::vector<POINT> pts(total);
-        for (size_t i = 0; i < total; ++i) pts[i] = POINT{s(int(1 + polys + 2 * i)), s(int(2 + polys + 2 * i))};
+        for (size_t i = 0; i < total; ++i)
+            pts[i] = POINT{s(int(1 + polys + 2 * i)), s(int(2 + polys + 2 * i))};
         m_dc->PolyPolygon(pts.data(), counts.data(), polys);
         break;
     }
     case META_TEXTOUT: {
         int n = s(0);
         if (n < 0 || size_t(2 + (n + 1) / 2 * 2 + 4) > size + 2) break;
-        QByteArray bytes(reinterpret_cast<const char*>(params + 2), std::min<int>(n, int(size) - 2));
+        QByteArray bytes(reinterpret_cast<const char*>(params + 2),
+                         std::min<int>(n, int(size) - 2));
         size_t at = 2 + size_t((n + 1) / 2) * 2;
         int y = r.S16(at), x = r.S16(at + 2);
         if (!r.ok) break;
@@ -209,13 +270,14 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
             for (int i = 0; i < text.size(); ++i) {
                 int bytesOfChar = Cp932::CharBytes(text.at(i).unicode());
                 int adv = 0;
-                for (int k = 0; k < bytesOfChar && b < n; ++k, ++b) adv += r.S16(dxAt + size_t(b) * 2);
+                for (int k = 0; k < bytesOfChar && b < n; ++k, ++b)
+                    adv += r.S16(dxAt + size_t(b) * 2);
                 dx.push_back(adv);
             }
         }
         if (!r.ok) break;
-        m_dc->ExtTextOut(x, y, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &rc : nullptr, CString(text),
-                         dx.empty() ? nullptr : dx.data());
+        m_dc->ExtTextOut(x, y, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &rc : nullptr,
+                         CString(text), dx.empty() ? nullptr : dx.data());
         break;
     }
     case META_CREATEPENINDIRECT: {
@@ -227,7 +289,8 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
         LOGBRUSH lb{UINT(r.U16(0)), colour(1), LONG_PTR(r.U16(6))};
         if (!r.ok) break;
         if (lb.lbStyle == BS_HATCHED && lb.lbHatch > HS_DIAGCROSS) lb.lbStyle = BS_SOLID;
-        if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED) lb.lbStyle = BS_SOLID;
+        if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED)
+            lb.lbStyle = BS_SOLID;
         m_table.Add(CreateBrushIndirect(&lb));
         break;
     }
@@ -237,7 +300,8 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
         // The 16-bit LOGFONT: five shorts, eight bytes, the face.
         for (int i = 0; i < 5; ++i) {
             LONG v = s(i);
-            for (int k = 0; k < 4; ++k) file[i * 4 + k] = BYTE(DWORD(v) >> (8 * k));
+            for (int k = 0; k < 4; ++k)
+                file[i * 4 + k] = BYTE(DWORD(v) >> (8 * k));
         }
         std::memcpy(file + 20, params + 10, 8);
         size_t faceBytes = std::min<size_t>(size - 18, 32);
@@ -253,7 +317,9 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
         m_table.Add(CreatePalette(&lp));
         break;
     }
-    case META_CREATEREGION: m_table.Add(CreateRectRgn(0, 0, 0, 0)); break;
+    case META_CREATEREGION:
+        m_table.Add(CreateRectRgn(0, 0, 0, 0));
+        break;
     case META_DIBCREATEPATTERNBRUSH: {
         QImage image = size > 4 ? ImageFromPackedDib(params + 4, size - 4) : QImage();
         HGDIOBJ brush = nullptr;
@@ -279,7 +345,8 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
     }
     case META_SELECTCLIPREGION: {
         size_t i = r.U16(0);
-        if (i < m_table.entries.size() && m_table.entries[i] && m_table.entries[i]->type == OBJ_REGION)
+        if (i < m_table.entries.size() && m_table.entries[i] &&
+            m_table.entries[i]->type == OBJ_REGION)
             m_dc->SelectClipRgn(CRgn::FromHandle(HRGN(m_table.entries[i])));
         else
             m_dc->SelectClipRgn(nullptr);
@@ -295,19 +362,23 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
     case META_STRETCHDIB: {
         if (size < 22) break;
         DWORD rop = DWORD(r.U16(0)) | (DWORD(r.U16(2)) << 16);
-        int srcH = s(3), srcW = s(4), srcY = s(5), srcX = s(6), dh = s(7), dw = s(8), dy = s(9), dx = s(10);
+        int srcH = s(3), srcW = s(4), srcY = s(5), srcX = s(6), dh = s(7), dw = s(8), dy = s(9),
+            dx = s(10);
         QImage image = ImageFromPackedDib(params + 22, size - 22);
         if (!image.isNull())
-            m_dc->DrawImage(image, QRect(srcX, image.height() - srcY - srcH, srcW, srcH), dx, dy, dw, dh, rop);
+            m_dc->DrawImage(image, QRect(srcX, image.height() - srcY - srcH, srcW, srcH), dx, dy,
+                            dw, dh, rop);
         break;
     }
     case META_DIBSTRETCHBLT: {
         if (size < 20) break;
         DWORD rop = DWORD(r.U16(0)) | (DWORD(r.U16(2)) << 16);
-        int srcH = s(2), srcW = s(3), srcY = s(4), srcX = s(5), dh = s(6), dw = s(7), dy = s(8), dx = s(9);
+        int srcH = s(2), srcW = s(3), srcY = s(4), srcX = s(5), dh = s(6), dw = s(7), dy = s(8),
+            dx = s(9);
         QImage image = ImageFromPackedDib(params + 20, size - 20);
         if (!image.isNull())
-            m_dc->DrawImage(image, QRect(srcX, image.height() - srcY - srcH, srcW, srcH), dx, dy, dw, dh, rop);
+            m_dc->DrawImage(image, QRect(srcX, image.height() - srcY - srcH, srcW, srcH), dx, dy,
+                            dw, dh, rop);
         else
             m_dc->PatBlt(dx, dy, dw, dh, rop);
         break;
@@ -323,14 +394,14 @@ void WmfPlayer::Play(WORD function, const BYTE* params, size_t size)
             m_dc->PatBlt(s(8), s(7), s(6), s(5), rop);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 // Walks records: calls visit(function, params, paramBytes, record, recordBytes)
 // until the end record, a damaged record or visit answering false.
-template <class Visit> bool WalkWmf(const QByteArray& bits, Visit visit)
-{
+template <class Visit> bool WalkWmf(const QByteArray& bits, Visit visit) {
     Reader r{reinterpret_cast<const BYTE*>(bits.constData()), size_t(bits.size())};
     WORD headerWords = r.U16(2);
     if (!r.ok || headerWords < 9) return false;
@@ -340,7 +411,9 @@ template <class Visit> bool WalkWmf(const QByteArray& bits, Visit visit)
         WORD function = r.U16(at + 4);
         if (words < 3 || size_t(words) * 2 > r.size - at) return false;
         if (function == META_EOF) return true;
-        if (!visit(function, r.data + at + 6, size_t(words) * 2 - 6, r.data + at, size_t(words) * 2)) return true;
+        if (!visit(function, r.data + at + 6, size_t(words) * 2 - 6, r.data + at,
+                   size_t(words) * 2))
+            return true;
         at += size_t(words) * 2;
     }
     return true;
@@ -353,8 +426,7 @@ struct WmfPlayback {
 
 } // namespace
 
-QString DecodeMetaText(const QByteArray& bytes, BYTE charSet)
-{
+QString DecodeMetaText(const QByteArray& bytes, BYTE charSet) {
     if (charSet == ANSI_CHARSET) {
         auto decoder = QStringDecoder("windows-1252");
         if (decoder.isValid()) return decoder(bytes);
@@ -367,8 +439,7 @@ QString DecodeMetaText(const QByteArray& bytes, BYTE charSet)
 
 // Handles ------------------------------------------------------------------------
 
-HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data)
-{
+HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data) {
     if (!data || size < sizeof(METAHEADER)) return nullptr;
     Reader r{data, size};
     WORD type = r.U16(0);
@@ -378,8 +449,7 @@ HMETAFILE SetMetaFileBitsEx(UINT size, const BYTE* data)
     return mf;
 }
 
-UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, void* out)
-{
+UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, void* out) {
     if (!mf) return 0;
     if (!out) return UINT(mf->bits.size());
     UINT n = std::min(size, UINT(mf->bits.size()));
@@ -387,8 +457,7 @@ UINT GetMetaFileBitsEx(HMETAFILE mf, UINT size, void* out)
     return n;
 }
 
-HMETAFILE CopyMetaFile(HMETAFILE mf, LPCTSTR file)
-{
+HMETAFILE CopyMetaFile(HMETAFILE mf, LPCTSTR file) {
     if (!mf) return nullptr;
     if (file) {
         QFile f(QString::fromUtf8(file));
@@ -399,15 +468,13 @@ HMETAFILE CopyMetaFile(HMETAFILE mf, LPCTSTR file)
     return copy;
 }
 
-BOOL DeleteMetaFile(HMETAFILE mf)
-{
+BOOL DeleteMetaFile(HMETAFILE mf) {
     if (!mf) return FALSE;
     delete mf;
     return TRUE;
 }
 
-HMETAFILE GetMetaFile(LPCTSTR path, RECT* box, WORD* unitsPerInch)
-{
+HMETAFILE GetMetaFile(LPCTSTR path, RECT* box, WORD* unitsPerInch) {
     QFile f(QString::fromUtf8(path ? path : ""));
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
     QByteArray all = f.read(64 * 1024 * 1024);
@@ -429,8 +496,7 @@ HMETAFILE GetMetaFile(LPCTSTR path, RECT* box, WORD* unitsPerInch)
     return SetMetaFileBitsEx(UINT(bytes), reinterpret_cast<const BYTE*>(rest.constData()));
 }
 
-HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
-{
+HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data) {
     if (!data || size < 88) return nullptr;
     Reader r{data, size};
     if (r.U32(0) != 1 || r.U32(40) != 0x464D4520) return nullptr;
@@ -439,8 +505,7 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data)
     return emf;
 }
 
-UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* out)
-{
+UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* out) {
     if (!emf) return 0;
     if (!out) return UINT(emf->bits.size());
     UINT n = std::min(size, UINT(emf->bits.size()));
@@ -448,8 +513,7 @@ UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* out)
     return n;
 }
 
-HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE emf, LPCTSTR file)
-{
+HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE emf, LPCTSTR file) {
     if (!emf) return nullptr;
     if (file) {
         QFile f(QString::fromUtf8(file));
@@ -460,23 +524,20 @@ HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE emf, LPCTSTR file)
     return copy;
 }
 
-HENHMETAFILE GetEnhMetaFile(LPCTSTR path)
-{
+HENHMETAFILE GetEnhMetaFile(LPCTSTR path) {
     QFile f(QString::fromUtf8(path ? path : ""));
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
     QByteArray all = f.read(64 * 1024 * 1024);
     return SetEnhMetaFileBits(UINT(all.size()), reinterpret_cast<const BYTE*>(all.constData()));
 }
 
-BOOL DeleteEnhMetaFile(HENHMETAFILE emf)
-{
+BOOL DeleteEnhMetaFile(HENHMETAFILE emf) {
     if (!emf) return FALSE;
     delete emf;
     return TRUE;
 }
 
-UINT GetEnhMetaFileHeader(HENHMETAFILE emf, UINT size, ENHMETAHEADER* out)
-{
+UINT GetEnhMetaFileHeader(HENHMETAFILE emf, UINT size, ENHMETAHEADER* out) {
     if (!emf) return 0;
     if (!out) return sizeof(ENHMETAHEADER);
     Reader r{reinterpret_cast<const BYTE*>(emf->bits.constData()), size_t(emf->bits.size())};
@@ -501,8 +562,7 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE emf, UINT size, ENHMETAHEADER* out)
 
 // Playback -------------------------------------------------------------------------
 
-BOOL EnumMetaFile(HDC hdc, HMETAFILE mf, MFENUMPROC proc, LPARAM param)
-{
+BOOL EnumMetaFile(HDC hdc, HMETAFILE mf, MFENUMPROC proc, LPARAM param) {
     CDC* dc = CDC::FromHandle(hdc);
     if (!mf || !proc) return FALSE;
     Reader r{reinterpret_cast<const BYTE*>(mf->bits.constData()), size_t(mf->bits.size())};
@@ -514,7 +574,8 @@ BOOL EnumMetaFile(HDC hdc, HMETAFILE mf, MFENUMPROC proc, LPARAM param)
     WalkWmf(mf->bits, [&](WORD, const BYTE*, size_t, const BYTE* record, size_t bytes) {
         copy.assign((bytes + 1) / 2 + 2, 0);
         std::memcpy(copy.data(), record, bytes);
-        if (!proc(dc ? dc->GetSafeHdc() : hdc, handles, reinterpret_cast<METARECORD*>(copy.data()), objects, param)) {
+        if (!proc(dc ? dc->GetSafeHdc() : hdc, handles, reinterpret_cast<METARECORD*>(copy.data()),
+                  objects, param)) {
             result = false;
             return false;
         }
@@ -525,8 +586,7 @@ BOOL EnumMetaFile(HDC hdc, HMETAFILE mf, MFENUMPROC proc, LPARAM param)
     return result;
 }
 
-BOOL PlayMetaFileRecord(HDC hdc, HANDLETABLE* table, METARECORD* record, UINT handles)
-{
+BOOL PlayMetaFileRecord(HDC hdc, HANDLETABLE* table, METARECORD* record, UINT handles) {
     CDC* dc = CDC::FromHandle(hdc);
     if (!dc || !record || !table || record->rdSize < 3) return FALSE;
     ObjectTable objects;
@@ -534,22 +594,25 @@ BOOL PlayMetaFileRecord(HDC hdc, HANDLETABLE* table, METARECORD* record, UINT ha
     objects.charSets.assign(handles, DEFAULT_CHARSET);
     // The font's character set is looked up from the object itself.
     for (size_t i = 0; i < objects.entries.size(); ++i)
-        if (objects.entries[i] && Gdi::IsLive(objects.entries[i]) && objects.entries[i]->type == OBJ_FONT)
+        if (objects.entries[i] && Gdi::IsLive(objects.entries[i]) &&
+            objects.entries[i]->type == OBJ_FONT)
             objects.charSets[i] = objects.entries[i]->font.lfCharSet;
     WmfPlayer player(dc, objects);
-    player.Play(record->rdFunction, reinterpret_cast<const BYTE*>(record->rdParm), size_t(record->rdSize) * 2 - 6);
-    for (UINT i = 0; i < handles; ++i) table->objectHandle[i] = i < objects.entries.size() ? objects.entries[i] : nullptr;
+    player.Play(record->rdFunction, reinterpret_cast<const BYTE*>(record->rdParm),
+                size_t(record->rdSize) * 2 - 6);
+    for (UINT i = 0; i < handles; ++i)
+        table->objectHandle[i] = i < objects.entries.size() ? objects.entries[i] : nullptr;
     return TRUE;
 }
 
-BOOL CDC::PlayMetaFile(HMETAFILE mf)
-{
+BOOL CDC::PlayMetaFile(HMETAFILE mf) {
     if (!mf) return FALSE;
     Reader r{reinterpret_cast<const BYTE*>(mf->bits.constData()), size_t(mf->bits.size())};
     ObjectTable table;
     table.Resize(std::max<size_t>(r.U16(10), 1));
     HGDIOBJ pen = m_state.pen, brush = m_state.brush, font = m_state.font;
-    for (HGDIOBJ h : {pen, brush, font}) Gdi::AddRef(h);
+    for (HGDIOBJ h : {pen, brush, font})
+        Gdi::AddRef(h);
     WmfPlayer player(this, table);
     bool ok = WalkWmf(mf->bits, [&](WORD f, const BYTE* p, size_t n, const BYTE*, size_t) {
         player.Play(f, p, n);
@@ -570,13 +633,11 @@ struct EmfPlayer {
     CDC* dc;
     std::vector<HGDIOBJ> objects;
 
-    HGDIOBJ Object(DWORD index)
-    {
+    HGDIOBJ Object(DWORD index) {
         if (index & 0x80000000) return GetStockObject(int(index & 0x7FFFFFFF));
         return index < objects.size() ? objects[index] : nullptr;
     }
-    void Store(DWORD index, HGDIOBJ h)
-    {
+    void Store(DWORD index, HGDIOBJ h) {
         if (index >= 0x10000 || !h) {
             if (h) ::DeleteObject(h);
             return;
@@ -588,8 +649,7 @@ struct EmfPlayer {
     void Play(DWORD type, Reader& r, size_t size);
 };
 
-void EmfPlayer::Play(DWORD type, Reader& r, size_t size)
-{
+void EmfPlayer::Play(DWORD type, Reader& r, size_t size) {
     auto L = [&](size_t at) { return int(r.S32(at)); };
     auto points = [&](size_t at, DWORD count, bool small) {
         std::vector<POINT> pts;
@@ -602,27 +662,41 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size)
         return pts;
     };
     switch (type) {
-    case 2: case 3: case 4: case 85: case 86: case 87: { // poly bezier, polygon, polyline
+    case 2:
+    case 3:
+    case 4:
+    case 85:
+    case 86:
+    case 87: { // poly bezier, polygon, polyline
         bool small = type >= 85;
         auto pts = points(28, r.U32(24), small);
         if (pts.empty()) break;
-        if (type == 3 || type == 86) dc->Polygon(pts.data(), int(pts.size()));
-        else if (type == 4 || type == 87) dc->Polyline(pts.data(), int(pts.size()));
-        else dc->PolyBezier(pts.data(), int(pts.size()));
+        if (type == 3 || type == 86)
+            dc->Polygon(pts.data(), int(pts.size()));
+        else if (type == 4 || type == 87)
+            dc->Polyline(pts.data(), int(pts.size()));
+        else
+            dc->PolyBezier(pts.data(), int(pts.size()));
         break;
     }
-    case 6: case 89: { // polyline to
+    case 6:
+    case 89: { // polyline to
         auto pts = points(28, r.U32(24), type == 89);
-        for (const POINT& p : pts) dc->LineTo(p.x, p.y);
+        for (const POINT& p : pts)
+            dc->LineTo(p.x, p.y);
         break;
     }
-    case 7: case 8: case 90: case 91: { // poly polyline / polygon
+    case 7:
+    case 8:
+    case 90:
+    case 91: { // poly polyline / polygon
         bool small = type >= 90;
         DWORD polys = r.U32(24), total = r.U32(28);
         if (!r.ok || polys == 0 || polys > size / 4) break;
         std::vector<int> counts(polys);
         DWORD sum = 0;
-        for (DWORD i = 0; i < polys; ++i) sum += DWORD(counts[i] = int(r.U32(32 + i * 4)));
+        for (DWORD i = 0; i < polys; ++i)
+            sum += DWORD(counts[i] = int(r.U32(32 + i * 4)));
         if (sum != total) break;
         auto pts = points(32 + polys * 4, total, small);
         if (pts.empty()) break;
@@ -637,25 +711,63 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size)
         }
         break;
     }
-    case 9: dc->SetWindowExt(L(8), L(12)); break;
-    case 10: dc->SetWindowOrg(L(8), L(12)); break;
-    case 11: dc->SetViewportExt(L(8), L(12)); break;
-    case 12: dc->SetViewportOrg(L(8), L(12)); break;
-    case 13: dc->SetBrushOrg(L(8), L(12)); break;
-    case 15: dc->SetPixel(L(8), L(12), ColorOf(r.U32(16))); break;
-    case 17: dc->SetMapMode(L(8)); break;
-    case 18: dc->SetBkMode(L(8)); break;
-    case 19: dc->SetPolyFillMode(L(8)); break;
-    case 20: dc->SetROP2(L(8)); break;
-    case 21: dc->SetStretchBltMode(L(8)); break;
-    case 22: dc->SetTextAlign(r.U32(8)); break;
-    case 24: dc->SetTextColor(ColorOf(r.U32(8))); break;
-    case 25: dc->SetBkColor(ColorOf(r.U32(8))); break;
-    case 27: dc->MoveTo(L(8), L(12)); break;
-    case 29: dc->ExcludeClipRect(L(8), L(12), L(16), L(20)); break;
-    case 30: dc->IntersectClipRect(L(8), L(12), L(16), L(20)); break;
-    case 33: dc->SaveDC(); break;
-    case 34: dc->RestoreDC(L(8)); break;
+    case 9:
+        dc->SetWindowExt(L(8), L(12));
+        break;
+    case 10:
+        dc->SetWindowOrg(L(8), L(12));
+        break;
+    case 11:
+        dc->SetViewportExt(L(8), L(12));
+        break;
+    case 12:
+        dc->SetViewportOrg(L(8), L(12));
+        break;
+    case 13:
+        dc->SetBrushOrg(L(8), L(12));
+        break;
+    case 15:
+        dc->SetPixel(L(8), L(12), ColorOf(r.U32(16)));
+        break;
+    case 17:
+        dc->SetMapMode(L(8));
+        break;
+    case 18:
+        dc->SetBkMode(L(8));
+        break;
+    case 19:
+        dc->SetPolyFillMode(L(8));
+        break;
+    case 20:
+        dc->SetROP2(L(8));
+        break;
+    case 21:
+        dc->SetStretchBltMode(L(8));
+        break;
+    case 22:
+        dc->SetTextAlign(r.U32(8));
+        break;
+    case 24:
+        dc->SetTextColor(ColorOf(r.U32(8)));
+        break;
+    case 25:
+        dc->SetBkColor(ColorOf(r.U32(8)));
+        break;
+    case 27:
+        dc->MoveTo(L(8), L(12));
+        break;
+    case 29:
+        dc->ExcludeClipRect(L(8), L(12), L(16), L(20));
+        break;
+    case 30:
+        dc->IntersectClipRect(L(8), L(12), L(16), L(20));
+        break;
+    case 33:
+        dc->SaveDC();
+        break;
+    case 34:
+        dc->RestoreDC(L(8));
+        break;
     case 37: {
         HGDIOBJ h = Object(r.U32(8));
         if (h) dc->SelectObject(h);
@@ -673,7 +785,8 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size)
     }
     case 39: {
         LOGBRUSH lb{r.U32(12), ColorOf(r.U32(16)), LONG_PTR(r.U32(20))};
-        if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED) lb.lbStyle = BS_SOLID;
+        if (lb.lbStyle != BS_SOLID && lb.lbStyle != BS_NULL && lb.lbStyle != BS_HATCHED)
+            lb.lbStyle = BS_SOLID;
         if (lb.lbStyle == BS_HATCHED && lb.lbHatch > HS_DIAGCROSS) lb.lbStyle = BS_SOLID;
         if (r.ok) Store(r.U32(8), CreateBrushIndirect(&lb));
         break;
@@ -706,13 +819,27 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size)
         if (r.ok) Store(r.U32(8), CreateFontIndirect(&lf));
         break;
     }
-    case 42: dc->Ellipse(L(8), L(12), L(16), L(20)); break;
-    case 43: dc->Rectangle(L(8), L(12), L(16), L(20)); break;
-    case 44: dc->RoundRect(L(8), L(12), L(16), L(20), L(24), L(28)); break;
-    case 45: dc->Arc(L(8), L(12), L(16), L(20), L(24), L(28), L(32), L(36)); break;
-    case 46: dc->Chord(L(8), L(12), L(16), L(20), L(24), L(28), L(32), L(36)); break;
-    case 47: dc->Pie(L(8), L(12), L(16), L(20), L(24), L(28), L(32), L(36)); break;
-    case 54: dc->LineTo(L(8), L(12)); break;
+    case 42:
+        dc->Ellipse(L(8), L(12), L(16), L(20));
+        break;
+    case 43:
+        dc->Rectangle(L(8), L(12), L(16), L(20));
+        break;
+    case 44:
+        dc->RoundRect(L(8), L(12), L(16), L(20), L(24), L(28));
+        break;
+    case 45:
+        dc->Arc(L(8), L(12), L(16), L(20), L(24), L(28), L(32), L(36));
+        break;
+    case 46:
+        dc->Chord(L(8), L(12), L(16), L(20), L(24), L(28), L(32), L(36));
+        break;
+    case 47:
+        dc->Pie(L(8), L(12), L(16), L(20), L(24), L(28), L(32), L(36));
+        break;
+    case 54:
+        dc->LineTo(L(8), L(12));
+        break;
     case 83:
     case 84: { // text, ANSI or UTF-16
         int x = L(36), y = L(40);
@@ -721,17 +848,19 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size)
         if (!r.ok || n > size) break;
         QString text;
         if (type == 84) {
-            for (DWORD i = 0; i < n; ++i) text += QChar(r.U16(off + i * 2));
+            for (DWORD i = 0; i < n; ++i)
+                text += QChar(r.U16(off + i * 2));
         } else {
             r.Need(off, n);
             if (r.ok) text = Cp932::DecodeLenient(reinterpret_cast<const char*>(r.data + off), n);
         }
         std::vector<int> dx;
         if (offDx && offDx + n * 4 <= size)
-            for (DWORD i = 0; i < DWORD(text.size()); ++i) dx.push_back(L(offDx + i * 4));
+            for (DWORD i = 0; i < DWORD(text.size()); ++i)
+                dx.push_back(L(offDx + i * 4));
         if (!r.ok) break;
-        dc->ExtTextOut(x, y, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &rc : nullptr, CString(text),
-                       dx.size() == size_t(text.size()) ? dx.data() : nullptr);
+        dc->ExtTextOut(x, y, options, (options & (ETO_OPAQUE | ETO_CLIPPED)) ? &rc : nullptr,
+                       CString(text), dx.size() == size_t(text.size()) ? dx.data() : nullptr);
         break;
     }
     case 81: { // stretch DIB bits
@@ -742,9 +871,11 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size)
         if (!r.ok || offBmi + cbBmi > size || offBits + cbBits > size || cbBmi < 40) break;
         QByteArray dib(reinterpret_cast<const char*>(r.data + offBmi), int(cbBmi));
         dib.append(reinterpret_cast<const char*>(r.data + offBits), int(cbBits));
-        QImage image = ImageFromPackedDib(reinterpret_cast<const BYTE*>(dib.constData()), size_t(dib.size()));
+        QImage image =
+            ImageFromPackedDib(reinterpret_cast<const BYTE*>(dib.constData()), size_t(dib.size()));
         if (!image.isNull())
-            dc->DrawImage(image, QRect(xs, image.height() - ys - cys, cxs, cys), xd, yd, cxd, cyd, rop);
+            dc->DrawImage(image, QRect(xs, image.height() - ys - cys, cxs, cys), xd, yd, cxd, cyd,
+                          rop);
         break;
     }
     case 76: { // bit block transfer
@@ -759,30 +890,35 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size)
         }
         QByteArray dib(reinterpret_cast<const char*>(r.data + offBmi), int(cbBmi));
         dib.append(reinterpret_cast<const char*>(r.data + offBits), int(cbBits));
-        QImage image = ImageFromPackedDib(reinterpret_cast<const BYTE*>(dib.constData()), size_t(dib.size()));
+        QImage image =
+            ImageFromPackedDib(reinterpret_cast<const BYTE*>(dib.constData()), size_t(dib.size()));
         if (!image.isNull()) dc->DrawImage(image, QRect(xs, ys, cxd, cyd), xd, yd, cxd, cyd, rop);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 } // namespace
 
-BOOL CDC::PlayMetaFile(HENHMETAFILE emf, LPCRECT bounds)
-{
+BOOL CDC::PlayMetaFile(HENHMETAFILE emf, LPCRECT bounds) {
     if (!emf || !bounds) return FALSE;
     ENHMETAHEADER h;
     GetEnhMetaFileHeader(emf, sizeof h, &h);
-    if (h.szlMillimeters.cx <= 0 || h.szlMillimeters.cy <= 0 || h.szlDevice.cx <= 0 || h.szlDevice.cy <= 0)
+    if (h.szlMillimeters.cx <= 0 || h.szlMillimeters.cy <= 0 || h.szlDevice.cx <= 0 ||
+        h.szlDevice.cy <= 0)
         return FALSE;
     // The picture frame, in the reference device's pixels, fills the rectangle.
     double fl = h.rclFrame.left * h.szlDevice.cx / (h.szlMillimeters.cx * 100.0);
     double ft = h.rclFrame.top * h.szlDevice.cy / (h.szlMillimeters.cy * 100.0);
-    double fw = (h.rclFrame.right - h.rclFrame.left) * h.szlDevice.cx / (h.szlMillimeters.cx * 100.0);
-    double fh = (h.rclFrame.bottom - h.rclFrame.top) * h.szlDevice.cy / (h.szlMillimeters.cy * 100.0);
+    double fw =
+        (h.rclFrame.right - h.rclFrame.left) * h.szlDevice.cx / (h.szlMillimeters.cx * 100.0);
+    double fh =
+        (h.rclFrame.bottom - h.rclFrame.top) * h.szlDevice.cy / (h.szlMillimeters.cy * 100.0);
     if (fw <= 0 || fh <= 0) return FALSE;
-    QPointF a = DevicePointF(bounds->left, bounds->top), b = DevicePointF(bounds->right, bounds->bottom);
+    QPointF a = DevicePointF(bounds->left, bounds->top),
+            b = DevicePointF(bounds->right, bounds->bottom);
     QTransform toTarget = QTransform::fromTranslate(-fl, -ft) *
                           QTransform::fromScale((b.x() - a.x()) / fw, (b.y() - a.y()) / fh) *
                           QTransform::fromTranslate(a.x(), a.y());
@@ -837,26 +973,32 @@ public:
     void OnViewportExt(int x, int y) override { Record(META_SETVIEWPORTEXT, {y, x}); }
     void OnSaveDC() override { Record(META_SAVEDC, {}); }
     void OnRestoreDC(int n) override { Record(META_RESTOREDC, {n}); }
-    void OnTextColor(COLORREF c) override { Record(META_SETTEXTCOLOR, {int(c & 0xFFFF), int(c >> 16)}); }
-    void OnBkColor(COLORREF c) override { Record(META_SETBKCOLOR, {int(c & 0xFFFF), int(c >> 16)}); }
+    void OnTextColor(COLORREF c) override {
+        Record(META_SETTEXTCOLOR, {int(c & 0xFFFF), int(c >> 16)});
+    }
+    void OnBkColor(COLORREF c) override {
+        Record(META_SETBKCOLOR, {int(c & 0xFFFF), int(c >> 16)});
+    }
     void OnBkMode(int m) override { Record(META_SETBKMODE, {m}); }
     void OnRop2(int m) override { Record(META_SETROP2, {m}); }
     void OnPolyFillMode(int m) override { Record(META_SETPOLYFILLMODE, {m}); }
     void OnStretchMode(int m) override { Record(META_SETSTRETCHBLTMODE, {m}); }
     void OnTextAlign(UINT a) override { Record(META_SETTEXTALIGN, {int(a)}); }
     void OnCharExtra(int e) override { Record(META_SETTEXTCHAREXTRA, {e}); }
-    void OnIntersectClip(int l, int t, int r, int b) override { Record(META_INTERSECTCLIPRECT, {b, r, t, l}); }
+    void OnIntersectClip(int l, int t, int r, int b) override {
+        Record(META_INTERSECTCLIPRECT, {b, r, t, l});
+    }
     void OnMoveTo(int x, int y) override { Record(META_MOVETO, {y, x}); }
     void OnLineTo(int x, int y) override { Record(META_LINETO, {y, x}); }
     void OnShape(int kind, int l, int t, int r, int b, int a1, int a2, int a3, int a4) override;
     void OnPoly(int kind, const POINT* pts, const int* counts, int n) override;
     void OnFillRect(LPCRECT rc, HGDIOBJ brush) override;
-    void OnPatBlt(int x, int y, int w, int h, DWORD rop) override
-    {
+    void OnPatBlt(int x, int y, int w, int h, DWORD rop) override {
         Record(META_PATBLT, {int(rop & 0xFFFF), int(rop >> 16), h, w, y, x});
     }
     void OnImage(int x, int y, int w, int h, const QImage& image, DWORD rop) override;
-    void OnText(int x, int y, UINT options, LPCRECT rc, const QString& text, const int* dx) override;
+    void OnText(int x, int y, UINT options, LPCRECT rc, const QString& text,
+                const int* dx) override;
 
 private:
     void Record(WORD function, std::initializer_list<int> params);
@@ -872,8 +1014,7 @@ private:
     int m_maxObjects = 0;
 };
 
-void CMetaFileDC::Writer::RecordWords(WORD function, const std::vector<WORD>& params)
-{
+void CMetaFileDC::Writer::RecordWords(WORD function, const std::vector<WORD>& params) {
     DWORD words = DWORD(3 + params.size());
     m_maxRecord = std::max(m_maxRecord, words);
     auto put16 = [&](WORD v) {
@@ -883,18 +1024,18 @@ void CMetaFileDC::Writer::RecordWords(WORD function, const std::vector<WORD>& pa
     put16(WORD(words & 0xFFFF));
     put16(WORD(words >> 16));
     put16(function);
-    for (WORD w : params) put16(w);
+    for (WORD w : params)
+        put16(w);
 }
 
-void CMetaFileDC::Writer::Record(WORD function, std::initializer_list<int> params)
-{
+void CMetaFileDC::Writer::Record(WORD function, std::initializer_list<int> params) {
     std::vector<WORD> words;
-    for (int p : params) words.push_back(WORD(p));
+    for (int p : params)
+        words.push_back(WORD(p));
     RecordWords(function, words);
 }
 
-int CMetaFileDC::Writer::FreeSlot()
-{
+int CMetaFileDC::Writer::FreeSlot() {
     for (size_t i = 0; i < m_used.size(); ++i)
         if (!m_used[i]) {
             m_used[i] = true;
@@ -905,8 +1046,7 @@ int CMetaFileDC::Writer::FreeSlot()
     return int(m_used.size() - 1);
 }
 
-int CMetaFileDC::Writer::CreateObjectRecord(HGDIOBJ h)
-{
+int CMetaFileDC::Writer::CreateObjectRecord(HGDIOBJ h) {
     std::vector<WORD> p;
     WORD function = 0;
     if (h->type == OBJ_PEN) {
@@ -916,14 +1056,18 @@ int CMetaFileDC::Writer::CreateObjectRecord(HGDIOBJ h)
     } else if (h->type == OBJ_BRUSH) {
         function = META_CREATEBRUSHINDIRECT;
         UINT style = h->brush.lbStyle == BS_PATTERN ? BS_SOLID : h->brush.lbStyle;
-        p = {WORD(style), WORD(h->brush.lbColor & 0xFFFF), WORD(h->brush.lbColor >> 16), WORD(h->brush.lbHatch)};
+        p = {WORD(style), WORD(h->brush.lbColor & 0xFFFF), WORD(h->brush.lbColor >> 16),
+             WORD(h->brush.lbHatch)};
     } else if (h->type == OBJ_FONT) {
         function = META_CREATEFONTINDIRECT;
         BYTE file[LOGFONT_FILE_SIZE];
         LogFontToBytes(h->font, file);
-        for (int i = 0; i < 5; ++i) p.push_back(WORD(DWORD(file[i * 4]) | (DWORD(file[i * 4 + 1]) << 8)));
-        for (int i = 0; i < 4; ++i) p.push_back(WORD(file[20 + i * 2] | (file[21 + i * 2] << 8)));
-        for (int i = 0; i < 16; ++i) p.push_back(WORD(file[28 + i * 2] | (file[29 + i * 2] << 8)));
+        for (int i = 0; i < 5; ++i)
+            p.push_back(WORD(DWORD(file[i * 4]) | (DWORD(file[i * 4 + 1]) << 8)));
+        for (int i = 0; i < 4; ++i)
+            p.push_back(WORD(file[20 + i * 2] | (file[21 + i * 2] << 8)));
+        for (int i = 0; i < 16; ++i)
+            p.push_back(WORD(file[28 + i * 2] | (file[29 + i * 2] << 8)));
     } else {
         return -1;
     }
@@ -931,8 +1075,7 @@ int CMetaFileDC::Writer::CreateObjectRecord(HGDIOBJ h)
     return FreeSlot();
 }
 
-void CMetaFileDC::Writer::OnSelectObject(HGDIOBJ h)
-{
+void CMetaFileDC::Writer::OnSelectObject(HGDIOBJ h) {
     int kind = h->type == OBJ_PEN ? 0 : h->type == OBJ_BRUSH ? 1 : h->type == OBJ_FONT ? 2 : -1;
     if (kind < 0) return;
     int slot = CreateObjectRecord(h);
@@ -945,37 +1088,51 @@ void CMetaFileDC::Writer::OnSelectObject(HGDIOBJ h)
     m_selected[kind] = slot;
 }
 
-void CMetaFileDC::Writer::OnShape(int kind, int l, int t, int r, int b, int a1, int a2, int a3, int a4)
-{
+void CMetaFileDC::Writer::OnShape(int kind, int l, int t, int r, int b, int a1, int a2, int a3,
+                                  int a4) {
     switch (kind) {
-    case kRectangle: Record(META_RECTANGLE, {b, r, t, l}); break;
-    case kEllipse: Record(META_ELLIPSE, {b, r, t, l}); break;
-    case kRoundRect: Record(META_ROUNDRECT, {a2, a1, b, r, t, l}); break;
-    case kArc: Record(META_ARC, {a4, a3, a2, a1, b, r, t, l}); break;
-    case kChord: Record(META_CHORD, {a4, a3, a2, a1, b, r, t, l}); break;
-    case kPie: Record(META_PIE, {a4, a3, a2, a1, b, r, t, l}); break;
-    default: break;
+    case kRectangle:
+        Record(META_RECTANGLE, {b, r, t, l});
+        break;
+    case kEllipse:
+        Record(META_ELLIPSE, {b, r, t, l});
+        break;
+    case kRoundRect:
+        Record(META_ROUNDRECT, {a2, a1, b, r, t, l});
+        break;
+    case kArc:
+        Record(META_ARC, {a4, a3, a2, a1, b, r, t, l});
+        break;
+    case kChord:
+        Record(META_CHORD, {a4, a3, a2, a1, b, r, t, l});
+        break;
+    case kPie:
+        Record(META_PIE, {a4, a3, a2, a1, b, r, t, l});
+        break;
+    default:
+        break;
     }
 }
 
-void CMetaFileDC::Writer::OnPoly(int kind, const POINT* pts, const int* counts, int n)
-{
+void CMetaFileDC::Writer::OnPoly(int kind, const POINT* pts, const int* counts, int n) {
     std::vector<WORD> p;
     if (kind == kPolyPolygon) {
         p.push_back(WORD(n));
         int total = 0;
-        for (int i = 0; i < n; ++i) p.push_back(WORD(counts[i])), total += counts[i];
-        for (int i = 0; i < total; ++i) p.push_back(WORD(pts[i].x)), p.push_back(WORD(pts[i].y));
+        for (int i = 0; i < n; ++i)
+            p.push_back(WORD(counts[i])), total += counts[i];
+        for (int i = 0; i < total; ++i)
+            p.push_back(WORD(pts[i].x)), p.push_back(WORD(pts[i].y));
         RecordWords(META_POLYPOLYGON, p);
         return;
     }
     p.push_back(WORD(counts[0]));
-    for (int i = 0; i < counts[0]; ++i) p.push_back(WORD(pts[i].x)), p.push_back(WORD(pts[i].y));
+    for (int i = 0; i < counts[0]; ++i)
+        p.push_back(WORD(pts[i].x)), p.push_back(WORD(pts[i].y));
     RecordWords(kind == kPolygon ? META_POLYGON : META_POLYLINE, p);
 }
 
-void CMetaFileDC::Writer::OnFillRect(LPCRECT rc, HGDIOBJ brush)
-{
+void CMetaFileDC::Writer::OnFillRect(LPCRECT rc, HGDIOBJ brush) {
     int slot = CreateObjectRecord(brush);
     if (slot < 0) return;
     Record(META_SELECTOBJECT, {slot});
@@ -994,8 +1151,7 @@ void CMetaFileDC::Writer::OnFillRect(LPCRECT rc, HGDIOBJ brush)
     }
 }
 
-void CMetaFileDC::Writer::OnImage(int x, int y, int w, int h, const QImage& image, DWORD rop)
-{
+void CMetaFileDC::Writer::OnImage(int x, int y, int w, int h, const QImage& image, DWORD rop) {
     QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     int row = DibRowBytes(rgb.width(), 24);
     std::vector<BYTE> dib(40 + size_t(row) * size_t(rgb.height()), 0);
@@ -1008,24 +1164,37 @@ void CMetaFileDC::Writer::OnImage(int x, int y, int w, int h, const QImage& imag
     for (int yy = 0; yy < rgb.height(); ++yy) {
         const uchar* s = rgb.constScanLine(rgb.height() - 1 - yy);
         BYTE* d = dib.data() + 40 + size_t(yy) * size_t(row);
-        for (int xx = 0; xx < rgb.width(); ++xx) d[xx * 3] = s[xx * 3 + 2], d[xx * 3 + 1] = s[xx * 3 + 1], d[xx * 3 + 2] = s[xx * 3];
+        for (int xx = 0; xx < rgb.width(); ++xx)
+            d[xx * 3] = s[xx * 3 + 2], d[xx * 3 + 1] = s[xx * 3 + 1], d[xx * 3 + 2] = s[xx * 3];
     }
-    std::vector<WORD> p = {WORD(rop & 0xFFFF), WORD(rop >> 16), WORD(DIB_RGB_COLORS), WORD(rgb.height()),
-                           WORD(rgb.width()), 0, 0, WORD(h), WORD(w), WORD(y), WORD(x)};
+    std::vector<WORD> p = {WORD(rop & 0xFFFF),
+                           WORD(rop >> 16),
+                           WORD(DIB_RGB_COLORS),
+                           WORD(rgb.height()),
+                           WORD(rgb.width()),
+                           0,
+                           0,
+                           WORD(h),
+                           WORD(w),
+                           WORD(y),
+                           WORD(x)};
     if (dib.size() % 2) dib.push_back(0);
-    for (size_t i = 0; i < dib.size(); i += 2) p.push_back(WORD(dib[i] | (dib[i + 1] << 8)));
+    for (size_t i = 0; i < dib.size(); i += 2)
+        p.push_back(WORD(dib[i] | (dib[i + 1] << 8)));
     RecordWords(META_STRETCHDIB, p);
 }
 
-void CMetaFileDC::Writer::OnText(int x, int y, UINT options, LPCRECT rc, const QString& text, const int* dx)
-{
+void CMetaFileDC::Writer::OnText(int x, int y, UINT options, LPCRECT rc, const QString& text,
+                                 const int* dx) {
     QByteArray bytes = Cp932::EncodeLenient(text);
     std::vector<WORD> p = {WORD(y), WORD(x), WORD(bytes.size()), WORD(options)};
     if (rc && (options & (ETO_OPAQUE | ETO_CLIPPED)))
-        for (LONG v : {rc->left, rc->top, rc->right, rc->bottom}) p.push_back(WORD(v));
+        for (LONG v : {rc->left, rc->top, rc->right, rc->bottom})
+            p.push_back(WORD(v));
     QByteArray padded = bytes;
     if (padded.size() % 2) padded.append('\0');
-    for (int i = 0; i < padded.size(); i += 2) p.push_back(WORD(BYTE(padded[i]) | (BYTE(padded[i + 1]) << 8)));
+    for (int i = 0; i < padded.size(); i += 2)
+        p.push_back(WORD(BYTE(padded[i]) | (BYTE(padded[i + 1]) << 8)));
     if (dx)
         for (int i = 0; i < text.size(); ++i) {
             p.push_back(WORD(dx[i]));
@@ -1034,8 +1203,7 @@ void CMetaFileDC::Writer::OnText(int x, int y, UINT options, LPCRECT rc, const Q
     RecordWords(META_EXTTEXTOUT, p);
 }
 
-QByteArray CMetaFileDC::Writer::Finish()
-{
+QByteArray CMetaFileDC::Writer::Finish() {
     QByteArray out;
     DWORD words = DWORD(9 + m_records.size() / 2 + 3);
     auto put16 = [&](WORD v) {
@@ -1059,10 +1227,11 @@ QByteArray CMetaFileDC::Writer::Finish()
 }
 
 CMetaFileDC::CMetaFileDC() = default;
-CMetaFileDC::~CMetaFileDC() { SetRecorder(nullptr); }
+CMetaFileDC::~CMetaFileDC() {
+    SetRecorder(nullptr);
+}
 
-BOOL CMetaFileDC::Create(LPCTSTR file)
-{
+BOOL CMetaFileDC::Create(LPCTSTR file) {
     CreateInfoContext(96, 96, QSize(1920, 1080));
     m_kind = kMetafile;
     m_file = file ? CString(file) : CString();
@@ -1071,8 +1240,7 @@ BOOL CMetaFileDC::Create(LPCTSTR file)
     return TRUE;
 }
 
-HMETAFILE CMetaFileDC::Close()
-{
+HMETAFILE CMetaFileDC::Close() {
     if (!m_writer) return nullptr;
     SetRecorder(nullptr);
     QByteArray bits = m_writer->Finish();

@@ -135,7 +135,17 @@ QString DecodeMetaText(const QByteArray& bytes, BYTE charSet);
 // What a recording device context is told of each drawing call.
 class CMetaRecorder {
 public:
-    enum Shape { kRectangle, kRoundRect, kEllipse, kArc, kChord, kPie, kPolygon, kPolyline, kPolyPolygon };
+    enum Shape {
+        kRectangle,
+        kRoundRect,
+        kEllipse,
+        kArc,
+        kChord,
+        kPie,
+        kPolygon,
+        kPolyline,
+        kPolyPolygon
+    };
     virtual ~CMetaRecorder() = default;
     virtual void OnSelectObject(HGDIOBJ) {}
     virtual void OnSetMapMode(int) {}

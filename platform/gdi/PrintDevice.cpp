@@ -37,21 +37,18 @@ struct Override {
     QStringList names;
     QString defaultName;
 };
-Override& Overrides()
-{
+Override& Overrides() {
     static Override o;
     return o;
 }
 
 } // namespace
 
-void OverridePrinters(const QStringList& names, const QString& defaultName)
-{
+void OverridePrinters(const QStringList& names, const QString& defaultName) {
     Overrides() = Override{!names.isEmpty(), names, defaultName};
 }
 
-QStringList PrinterNames()
-{
+QStringList PrinterNames() {
     QStringList names;
     if (Overrides().active)
         names = Overrides().names;
@@ -61,45 +58,42 @@ QStringList PrinterNames()
     return names;
 }
 
-QString DefaultPrinter()
-{
-    if (Overrides().active) return Overrides().defaultName.isEmpty() ? Overrides().names.value(0) : Overrides().defaultName;
+QString DefaultPrinter() {
+    if (Overrides().active)
+        return Overrides().defaultName.isEmpty() ? Overrides().names.value(0)
+                                                 : Overrides().defaultName;
     QString name = QPrinterInfo::defaultPrinterName();
     return name.isEmpty() ? QString(kPdfPrinter) : name;
 }
 
-bool IsPdf(const QString& device, const QString& output)
-{
+bool IsPdf(const QString& device, const QString& output) {
     if (output.endsWith(".pdf", Qt::CaseInsensitive)) return true;
     if (device.isEmpty() || device == kPdfPrinter) return true;
     return !PrinterNames().contains(device);
 }
 
-const Paper* FindPaper(short number)
-{
+const Paper* FindPaper(short number) {
     for (const Paper& p : kPapers)
         if (p.number == number) return &p;
     return nullptr;
 }
 
-const Paper* Papers(int* count)
-{
+const Paper* Papers(int* count) {
     if (count) *count = int(std::size(kPapers));
     return kPapers;
 }
 
-QSizeF PaperSize(const DEVMODE& dm)
-{
+QSizeF PaperSize(const DEVMODE& dm) {
     if (dm.dmPaperSize == DMPAPER_USER || (dm.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH)))
-        if (dm.dmPaperWidth > 0 && dm.dmPaperLength > 0) return QSizeF(dm.dmPaperWidth, dm.dmPaperLength);
+        if (dm.dmPaperWidth > 0 && dm.dmPaperLength > 0)
+            return QSizeF(dm.dmPaperWidth, dm.dmPaperLength);
     const Paper* p = FindPaper(dm.dmPaperSize);
     if (!p) p = FindPaper(DMPAPER_A4);
     return QSizeF(p->width, p->height);
 }
 
-std::unique_ptr<QPrinter> MakePrinter(const QString& device, const QString& output, const DEVMODE* dm,
-                                      int resolution)
-{
+std::unique_ptr<QPrinter> MakePrinter(const QString& device, const QString& output,
+                                      const DEVMODE* dm, int resolution) {
     DEVMODE defaults;
     if (!dm) dm = &defaults;
     bool pdf = IsPdf(device, output);
@@ -117,7 +111,9 @@ std::unique_ptr<QPrinter> MakePrinter(const QString& device, const QString& outp
     QSizeF size = PaperSize(*dm);
     QPageSize page(QSizeF(size.width() / 10.0, size.height() / 10.0), QPageSize::Millimeter,
                    QString(), QPageSize::ExactMatch);
-    QPageLayout layout(page, dm->dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait,
+    QPageLayout layout(page,
+                       dm->dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
+                                                               : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (!pdf) {
         // The printer's own unprintable margins stay.
@@ -128,23 +124,25 @@ std::unique_ptr<QPrinter> MakePrinter(const QString& device, const QString& outp
     printer->setFullPage(false);
     printer->setCopyCount(std::max<int>(dm->dmCopies, 1));
     printer->setCollateCopies(dm->dmCollate == DMCOLLATE_TRUE);
-    printer->setColorMode(dm->dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
+    printer->setColorMode(dm->dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale
+                                                            : QPrinter::Color);
     return printer;
 }
 
-BOOL GetDefaultDevMode(const QString& device, DEVMODE* dm)
-{
+BOOL GetDefaultDevMode(const QString& device, DEVMODE* dm) {
     if (!dm) return FALSE;
     *dm = DEVMODE();
     QByteArray name = device.toUtf8();
-    std::memcpy(dm->dmDeviceName, name.constData(), std::min<size_t>(size_t(name.size()), sizeof dm->dmDeviceName - 1));
+    std::memcpy(dm->dmDeviceName, name.constData(),
+                std::min<size_t>(size_t(name.size()), sizeof dm->dmDeviceName - 1));
     if (device != kPdfPrinter && !Overrides().active) {
         QPrinterInfo info = QPrinterInfo::printerInfo(device);
         if (info.isNull()) return FALSE;
         QPageSize def = info.defaultPageSize();
         for (const Paper& p : kPapers) {
             QSizeF mm = def.size(QPageSize::Millimeter);
-            if (std::abs(mm.width() * 10 - p.width) < 10 && std::abs(mm.height() * 10 - p.height) < 10) {
+            if (std::abs(mm.width() * 10 - p.width) < 10 &&
+                std::abs(mm.height() * 10 - p.height) < 10) {
                 dm->dmPaperSize = p.number;
                 break;
             }
@@ -153,14 +151,14 @@ BOOL GetDefaultDevMode(const QString& device, DEVMODE* dm)
     return TRUE;
 }
 
-DWORD DeviceCapabilities(const QString& device, WORD capability, void* output, const DEVMODE*)
-{
+DWORD DeviceCapabilities(const QString& device, WORD capability, void* output, const DEVMODE*) {
     if (!PrinterNames().contains(device) && device != kPdfPrinter) return DWORD(-1);
     int count = int(std::size(kPapers));
     switch (capability) {
     case DC_PAPERS:
         if (output)
-            for (int i = 0; i < count; ++i) static_cast<WORD*>(output)[i] = WORD(kPapers[i].number);
+            for (int i = 0; i < count; ++i)
+                static_cast<WORD*>(output)[i] = WORD(kPapers[i].number);
         return DWORD(count);
     case DC_PAPERNAMES:
         if (output)
@@ -172,14 +170,21 @@ DWORD DeviceCapabilities(const QString& device, WORD capability, void* output, c
         return DWORD(count);
     case DC_PAPERSIZE:
         if (output)
-            for (int i = 0; i < count; ++i) static_cast<POINT*>(output)[i] = POINT{kPapers[i].width, kPapers[i].height};
+            for (int i = 0; i < count; ++i)
+                static_cast<POINT*>(output)[i] = POINT{kPapers[i].width, kPapers[i].height};
         return DWORD(count);
-    case DC_COPIES: return 999;
-    case DC_COLLATE: return 1;
-    case DC_ORIENTATION: return 90;
-    case DC_BINS: return 0;
-    case DC_DUPLEX: return 0;
-    default: return DWORD(-1);
+    case DC_COPIES:
+        return 999;
+    case DC_COLLATE:
+        return 1;
+    case DC_ORIENTATION:
+        return 90;
+    case DC_BINS:
+        return 0;
+    case DC_DUPLEX:
+        return 0;
+    default:
+        return DWORD(-1);
     }
 }
 

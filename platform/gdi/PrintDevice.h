@@ -115,7 +115,6 @@ BOOL GetDefaultDevMode(const QString& device, DEVMODE* dm);
 // DeviceCapabilities: DC_PAPERS (WORD array), DC_PAPERNAMES (64-byte UTF-8
 // names), DC_PAPERSIZE (POINT array, tenths of a millimetre), DC_COPIES,
 // DC_COLLATE, DC_ORIENTATION (90); -1 for an unknown device or capability.
-DWORD DeviceCapabilities(const QString& device, WORD capability, void* output,
-                         const DEVMODE* dm);
+DWORD DeviceCapabilities(const QString& device, WORD capability, void* output, const DEVMODE* dm);
 
 } // namespace PrintDevice

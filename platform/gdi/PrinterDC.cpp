@@ -10,8 +10,8 @@ namespace {
 
 // Qt keeps page sizes in whole points; the metrics come from the paper's own
 // size in tenths of a millimetre, the margins from the printer.
-void PrinterMetrics(QPrinter& printer, const DEVMODE* dm, QSize* page, QSize* paper, QPoint* offset)
-{
+void PrinterMetrics(QPrinter& printer, const DEVMODE* dm, QSize* page, QSize* paper,
+                    QPoint* offset) {
     int dpi = printer.resolution();
     QRect pageRect = printer.pageLayout().paintRectPixels(dpi);
     QRect paperRect = printer.pageLayout().fullRectPixels(dpi);
@@ -26,8 +26,7 @@ void PrinterMetrics(QPrinter& printer, const DEVMODE* dm, QSize* page, QSize* pa
 
 } // namespace
 
-BOOL CDC::CreateDC(LPCTSTR, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode)
-{
+BOOL CDC::CreateDC(LPCTSTR, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode) {
     QString name = QString::fromUtf8(device ? device : "");
     if (name.isEmpty() && devMode) name = QString::fromUtf8(devMode->dmDeviceName);
     if (name.isEmpty()) name = PrintDevice::DefaultPrinter();
@@ -46,8 +45,7 @@ BOOL CDC::CreateDC(LPCTSTR, LPCTSTR device, LPCTSTR output, const DEVMODE* devMo
     return TRUE;
 }
 
-BOOL CDC::CreateIC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode)
-{
+BOOL CDC::CreateIC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode) {
     if (!CreateDC(driver, device, output, devMode)) return FALSE;
     // Keeps the printer's metrics, draws nowhere.
     m_printer.reset();
@@ -56,15 +54,16 @@ BOOL CDC::CreateIC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE
     return TRUE;
 }
 
-BOOL CDC::ResetDC(const DEVMODE* devMode)
-{
+BOOL CDC::ResetDC(const DEVMODE* devMode) {
     if (m_kind != kPrinter || !m_printer || !devMode) return FALSE;
     if (m_pageStarted) return FALSE;
-    QPageSize size(QSizeF(PrintDevice::PaperSize(*devMode).width() / 10.0, PrintDevice::PaperSize(*devMode).height() / 10.0),
+    QPageSize size(QSizeF(PrintDevice::PaperSize(*devMode).width() / 10.0,
+                          PrintDevice::PaperSize(*devMode).height() / 10.0),
                    QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     m_printer->setPageSize(size);
-    m_printer->setPageOrientation(devMode->dmOrientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape
-                                                                                : QPageLayout::Portrait);
+    m_printer->setPageOrientation(devMode->dmOrientation == DMORIENT_LANDSCAPE
+                                      ? QPageLayout::Landscape
+                                      : QPageLayout::Portrait);
     m_printer->setCopyCount(std::max<int>(devMode->dmCopies, 1));
     m_printer->setCollateCopies(devMode->dmCollate == DMCOLLATE_TRUE);
     QSize page, paper;
@@ -74,15 +73,13 @@ BOOL CDC::ResetDC(const DEVMODE* devMode)
     return TRUE;
 }
 
-int CDC::StartDoc(LPCTSTR docName)
-{
+int CDC::StartDoc(LPCTSTR docName) {
     DOCINFO info;
     info.lpszDocName = docName;
     return StartDoc(&info);
 }
 
-int CDC::StartDoc(const DOCINFO* info)
-{
+int CDC::StartDoc(const DOCINFO* info) {
     if (m_kind != kPrinter || !m_printer || m_docStarted) return SP_ERROR;
     QString name = QString::fromUtf8(info && info->lpszDocName ? info->lpszDocName : "");
     m_printer->setDocName(name);
@@ -92,7 +89,8 @@ int CDC::StartDoc(const DOCINFO* info)
         // The PDF writer without a file name writes beside the user's documents.
         QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (dir.isEmpty()) dir = QDir::homePath();
-        m_printer->setOutputFileName(QDir(dir).filePath((name.isEmpty() ? QString("document") : name) + ".pdf"));
+        m_printer->setOutputFileName(
+            QDir(dir).filePath((name.isEmpty() ? QString("document") : name) + ".pdf"));
     }
     m_ownPainter = std::make_unique<QPainter>();
     if (!m_ownPainter->begin(m_printer.get())) {
@@ -107,8 +105,7 @@ int CDC::StartDoc(const DOCINFO* info)
     return 1;
 }
 
-int CDC::StartPage()
-{
+int CDC::StartPage() {
     if (!m_docStarted || m_pageStarted) return SP_ERROR;
     if (m_abortProc && !m_abortProc(m_hDC, 0)) {
         AbortDoc();
@@ -124,8 +121,7 @@ int CDC::StartPage()
     return 1;
 }
 
-int CDC::EndPage()
-{
+int CDC::EndPage() {
     if (!m_pageStarted) return SP_ERROR;
     m_pageStarted = false;
     if (m_abortProc && !m_abortProc(m_hDC, 0)) {
@@ -135,8 +131,7 @@ int CDC::EndPage()
     return 1;
 }
 
-int CDC::EndDoc()
-{
+int CDC::EndDoc() {
     if (!m_docStarted) return SP_ERROR;
     m_pageStarted = false;
     m_docStarted = false;
@@ -146,8 +141,7 @@ int CDC::EndDoc()
     return ok ? 1 : SP_ERROR;
 }
 
-int CDC::AbortDoc()
-{
+int CDC::AbortDoc() {
     if (!m_docStarted) return SP_ERROR;
     m_printer->abort();
     if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
@@ -157,8 +151,7 @@ int CDC::AbortDoc()
     return 1;
 }
 
-int CDC::SetAbortProc(ABORTPROC proc)
-{
+int CDC::SetAbortProc(ABORTPROC proc) {
     m_abortProc = proc;
     return 1;
 }

@@ -2,8 +2,7 @@
 
 namespace RasterOp {
 
-QRgb Pattern::At(int x, int y) const
-{
+QRgb Pattern::At(int x, int y) const {
     if (!tile || tile->isNull()) return solid;
     int w = tile->width(), h = tile->height();
     int tx = ((x - origin.x()) % w + w) % w, ty = ((y - origin.y()) % h + h) % h;
@@ -11,8 +10,7 @@ QRgb Pattern::At(int x, int y) const
 }
 
 void Blt(QImage& dst, QRect rect, const QImage* src, QPoint srcOrigin, const Pattern& pattern,
-         DWORD rop)
-{
+         DWORD rop) {
     QRect clipped = rect.intersected(dst.rect());
     if (clipped.isEmpty()) return;
     const BYTE op = Code(rop);
@@ -37,18 +35,24 @@ void Blt(QImage& dst, QRect rect, const QImage* src, QPoint srcOrigin, const Pat
     }
 }
 
-bool HatchBit(int style, int x, int y)
-{
+bool HatchBit(int style, int x, int y) {
     x &= 7;
     y &= 7;
     switch (style) {
-    case HS_HORIZONTAL: return y == 4;
-    case HS_VERTICAL: return x == 4;
-    case HS_FDIAGONAL: return x == y;
-    case HS_BDIAGONAL: return x == 7 - y;
-    case HS_CROSS: return x == 4 || y == 4;
-    case HS_DIAGCROSS: return x == y || x == 7 - y;
-    default: return false;
+    case HS_HORIZONTAL:
+        return y == 4;
+    case HS_VERTICAL:
+        return x == 4;
+    case HS_FDIAGONAL:
+        return x == y;
+    case HS_BDIAGONAL:
+        return x == 7 - y;
+    case HS_CROSS:
+        return x == 4 || y == 4;
+    case HS_DIAGCROSS:
+        return x == y || x == 7 - y;
+    default:
+        return false;
     }
 }
 

@@ -9,16 +9,23 @@ namespace RasterOp {
 
 // The result of the operation's truth table (the third byte of the code) for
 // pattern, source and destination colours (0x00RRGGBB).
-inline QRgb Apply(BYTE op, QRgb p, QRgb s, QRgb d)
-{
+inline QRgb Apply(BYTE op, QRgb p, QRgb s, QRgb d) {
     QRgb r = 0;
     for (int i = 0; i < 8; ++i)
         if (op & (1 << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
     return r & 0x00FFFFFF;
 }
-inline BYTE Code(DWORD rop) { return BYTE((rop >> 16) & 0xFF); }
-inline bool UsesSource(DWORD rop) { BYTE c = Code(rop); return ((c >> 2) & 0x33) != (c & 0x33); }
-inline bool UsesPattern(DWORD rop) { BYTE c = Code(rop); return ((c >> 4) & 0x0F) != (c & 0x0F); }
+inline BYTE Code(DWORD rop) {
+    return BYTE((rop >> 16) & 0xFF);
+}
+inline bool UsesSource(DWORD rop) {
+    BYTE c = Code(rop);
+    return ((c >> 2) & 0x33) != (c & 0x33);
+}
+inline bool UsesPattern(DWORD rop) {
+    BYTE c = Code(rop);
+    return ((c >> 4) & 0x0F) != (c & 0x0F);
+}
 
 // Pattern colours: a solid colour, or a tile repeated from the brush origin.
 struct Pattern {

@@ -17,16 +17,16 @@ namespace {
 // The cell height of a LOGFONT of height 0.
 constexpr double kDefaultCellHeight = 16;
 
-QString FaceOf(const LOGFONT& lf) { return QString::fromUtf8(lf.lfFaceName); }
+QString FaceOf(const LOGFONT& lf) {
+    return QString::fromUtf8(lf.lfFaceName);
+}
 
-int NormalisedEscapement(LONG esc)
-{
+int NormalisedEscapement(LONG esc) {
     int e = int(esc % 3600);
     return e < 0 ? e + 3600 : e;
 }
 
-CFontFace* ResolveFace(const QString& face, bool bold, bool italic, BYTE pitchAndFamily)
-{
+CFontFace* ResolveFace(const QString& face, bool bold, bool italic, BYTE pitchAndFamily) {
     QString family = FaceTable::InstalledFamily(face);
     if (family.isEmpty())
         family = FaceTable::DefaultFamily((pitchAndFamily & 0xF0) == FF_ROMAN ||
@@ -42,8 +42,7 @@ CFontFace* ResolveFace(const QString& face, bool bold, bool italic, BYTE pitchAn
 // vertical fonts draw: half-width characters lie on their side, the rest by
 // the vertical-orientation property; transformed characters without a
 // vertical form in the face are turned as well.
-bool IsUpright(CFontFace* face, char32_t ch)
-{
+bool IsUpright(CFontFace* face, char32_t ch) {
     if (ch < 0x10000 && Cp932::IsHalfWidth(char16_t(ch))) return false;
     int vo = u_getIntPropertyValue(UChar32(ch), UCHAR_VERTICAL_ORIENTATION);
     if (vo == U_VO_ROTATED) return false;
@@ -58,8 +57,7 @@ bool IsUpright(CFontFace* face, char32_t ch)
     return hasForm;
 }
 
-CFontFace* FaceForCharacter(CFontFace* primary, char32_t ch)
-{
+CFontFace* FaceForCharacter(CFontFace* primary, char32_t ch) {
     if (ch < 0x20 || primary->HasCharacter(ch)) return primary;
     // Variation selectors and joiners stay with the character they follow.
     if (u_getIntPropertyValue(UChar32(ch), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return nullptr;
@@ -72,13 +70,11 @@ CFontFace* FaceForCharacter(CFontFace* primary, char32_t ch)
 
 } // namespace
 
-bool CFontSpec::IsVerticalLogFont(const LOGFONT& lf)
-{
+bool CFontSpec::IsVerticalLogFont(const LOGFONT& lf) {
     return lf.lfFaceName[0] == '@' || NormalisedEscapement(lf.lfEscapement) == 2700;
 }
 
-CFontSpec CFontSpec::FromLogFont(const LOGFONT& lf)
-{
+CFontSpec CFontSpec::FromLogFont(const LOGFONT& lf) {
     CFontSpec s;
     QString face = FaceOf(lf);
     s.vertical = IsVerticalLogFont(lf);
@@ -117,8 +113,7 @@ CFontSpec CFontSpec::FromLogFont(const LOGFONT& lf)
     return s;
 }
 
-void CFontSpec::GetTextMetrics(TEXTMETRIC* tm) const
-{
+void CFontSpec::GetTextMetrics(TEXTMETRIC* tm) const {
     *tm = TEXTMETRIC();
     if (!face) return;
     tm->tmAscent = LONG(std::lround(ascent));
@@ -139,17 +134,15 @@ void CFontSpec::GetTextMetrics(TEXTMETRIC* tm) const
     tm->tmDigitizedAspectX = 96;
     tm->tmDigitizedAspectY = 96;
     // The "fixed pitch" bit set means a variable-pitch font, as on Windows.
-    tm->tmPitchAndFamily =
-        BYTE((pitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
-             (face->IsFixedPitch() ? 0 : TMPF_FIXED_PITCH));
+    tm->tmPitchAndFamily = BYTE((pitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
+                                (face->IsFixedPitch() ? 0 : TMPF_FIXED_PITCH));
     bool japanese = face->HasCharacter(U'あ');
-    tm->tmCharSet = charSet == DEFAULT_CHARSET ? (japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET)
-                                               : charSet;
+    tm->tmCharSet =
+        charSet == DEFAULT_CHARSET ? (japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET) : charSet;
 }
 
 CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExtra, const int* dx)
-    : m_spec(spec)
-{
+    : m_spec(spec) {
     int n = int(text.size());
     m_advances.assign(size_t(n), 0.0);
     if (!spec.face || n == 0) return;
@@ -198,7 +191,8 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
         shaped.push_back({&run});
         for (size_t g = 0; g < run.glyphs.size(); ++g) {
             if (run.glyphs[g] == 0) m_missing = true;
-            m_advances[size_t(p.start + run.clusters[g])] += run.advances[g] * scale * spec.widthScale;
+            m_advances[size_t(p.start + run.clusters[g])] +=
+                run.advances[g] * scale * spec.widthScale;
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -242,17 +236,16 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
 }
 
 QTransform CTextLayout::LineToDevice(QPointF deviceRef, double sx, double sy,
-                                      QPointF lineOffset) const
-{
+                                     QPointF lineOffset) const {
     // Text stands upright on the device whichever way the mapping turns y; the
     // frame is in device units, turned by the escapement.
     return QTransform::fromTranslate(lineOffset.x() * std::abs(sx), lineOffset.y() * std::abs(sy)) *
-           QTransform().rotate(-m_spec.angle) * QTransform::fromTranslate(deviceRef.x(), deviceRef.y());
+           QTransform().rotate(-m_spec.angle) *
+           QTransform::fromTranslate(deviceRef.x(), deviceRef.y());
 }
 
 void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, double sy,
-                       QColor color) const
-{
+                       QColor color) const {
     if (m_runs.empty()) return;
     sx = std::abs(sx);
     sy = std::abs(sy);
@@ -269,7 +262,9 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
         QTransform t = line;
         if (r.upright) t = QTransform().rotate(-90) * t;
         if (stretch != 1)
-            t = (r.upright ? QTransform::fromScale(1, stretch) : QTransform::fromScale(stretch, 1)) * t;
+            t = (r.upright ? QTransform::fromScale(1, stretch)
+                           : QTransform::fromScale(stretch, 1)) *
+                t;
         if (m_spec.italicSynthetic && !r.upright) t = QTransform(1, 0, -0.2, 1, 0, 0) * t;
         painter.setTransform(t);
         positions.resize(qsizetype(r.positions.size()));

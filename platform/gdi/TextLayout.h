@@ -17,12 +17,12 @@ class QPainter;
 // A LOGFONT made concrete for a device whose logical unit is the font's unit.
 struct CFontSpec {
     CFontFace* face = nullptr;
-    double em = 16;         // em height, logical units
-    double scale = 0;       // logical units per font unit
-    double widthScale = 1;  // stretch along the writing direction
+    double em = 16;        // em height, logical units
+    double scale = 0;      // logical units per font unit
+    double widthScale = 1; // stretch along the writing direction
     double ascent = 0, descent = 0, lineGap = 0;
-    double angle = 0;       // baseline direction, degrees counter-clockwise
-    bool vertical = false;  // top-to-bottom writing
+    double angle = 0;      // baseline direction, degrees counter-clockwise
+    bool vertical = false; // top-to-bottom writing
     bool italic = false, underline = false, strikeOut = false;
     bool boldSynthetic = false, italicSynthetic = false;
     int weight = FW_NORMAL;

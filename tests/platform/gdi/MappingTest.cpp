@@ -18,15 +18,14 @@ const PointCase kFixed[] = {
     {MM_LOMETRIC, 300, {1000, 1480}, {1181, -1748}},
     {MM_LOMETRIC, 300, {127, 0}, {150, 0}},
     {MM_LOMETRIC, 96, {1, -1}, {0, 0}},
-    {MM_LOMETRIC, 96, {2, -2}, {1, 1}},     // 0.756 rounds up
-    {MM_LOMETRIC, 96, {-2, 2}, {-1, -1}},   // -0.756 rounds to -1
+    {MM_LOMETRIC, 96, {2, -2}, {1, 1}},   // 0.756 rounds up
+    {MM_LOMETRIC, 96, {-2, 2}, {-1, -1}}, // -0.756 rounds to -1
     {MM_HIMETRIC, 600, {2540, -2540}, {600, 600}},
     {MM_LOENGLISH, 300, {100, 100}, {300, -300}},
     {MM_TWIPS, 1440, {7, 7}, {7, -7}},
 };
 
-TEST(Mapping, FixedModesRoundToNearest)
-{
+TEST(Mapping, FixedModesRoundToNearest) {
     for (const PointCase& c : kFixed) {
         CMapping m(c.dpi, c.dpi);
         m.SetMapMode(c.mode);
@@ -36,19 +35,17 @@ TEST(Mapping, FixedModesRoundToNearest)
     }
 }
 
-TEST(Mapping, HalvesRoundUpwardsBothWays)
-{
+TEST(Mapping, HalvesRoundUpwardsBothWays) {
     CMapping m(96, 96);
     m.SetMapMode(MM_ANISOTROPIC);
     m.SetWindowExt(2, 2);
     m.SetViewportExt(1, 1);
-    EXPECT_EQ(m.LPtoDP(CPoint(1, -1)), CPoint(1, 0));   // 0.5 -> 1, -0.5 -> 0
-    EXPECT_EQ(m.LPtoDP(CPoint(3, -3)), CPoint(2, -1));  // 1.5 -> 2, -1.5 -> -1
+    EXPECT_EQ(m.LPtoDP(CPoint(1, -1)), CPoint(1, 0));  // 0.5 -> 1, -0.5 -> 0
+    EXPECT_EQ(m.LPtoDP(CPoint(3, -3)), CPoint(2, -1)); // 1.5 -> 2, -1.5 -> -1
     EXPECT_EQ(m.DPtoLP(CPoint(1, -1)), CPoint(2, -2));
 }
 
-TEST(Mapping, OriginsAndExtentsOfTheAnisotropicMode)
-{
+TEST(Mapping, OriginsAndExtentsOfTheAnisotropicMode) {
     CMapping m(96, 96);
     m.SetMapMode(MM_ANISOTROPIC);
     m.SetWindowOrg(100, 50);
@@ -61,8 +58,7 @@ TEST(Mapping, OriginsAndExtentsOfTheAnisotropicMode)
     EXPECT_EQ(m.LPtoDP(CSize(1000, 1480)), CSize(500, 740));
 }
 
-TEST(Mapping, ExtentsAreFixedOutsideTheScalableModes)
-{
+TEST(Mapping, ExtentsAreFixedOutsideTheScalableModes) {
     CMapping m(300, 300);
     m.SetMapMode(MM_LOMETRIC);
     m.SetWindowExt(5, 5);
@@ -81,15 +77,12 @@ struct IsoCase {
 
 // The larger scale shrinks to the smaller; signs stay.
 const IsoCase kIso[] = {
-    {{1000, 1000}, {200, 100}, {100, 100}},
-    {{1000, 1000}, {100, 200}, {100, 100}},
-    {{1000, 500}, {400, 400}, {400, 200}},
-    {{1000, 1000}, {200, -100}, {100, -100}},
+    {{1000, 1000}, {200, 100}, {100, 100}}, {{1000, 1000}, {100, 200}, {100, 100}},
+    {{1000, 500}, {400, 400}, {400, 200}},  {{1000, 1000}, {200, -100}, {100, -100}},
     {{1480, 1000}, {300, 300}, {300, 203}},
 };
 
-TEST(Mapping, IsotropicKeepsUnitsSquare)
-{
+TEST(Mapping, IsotropicKeepsUnitsSquare) {
     for (const IsoCase& c : kIso) {
         CMapping m(96, 96);
         m.SetMapMode(MM_ISOTROPIC);
@@ -99,8 +92,7 @@ TEST(Mapping, IsotropicKeepsUnitsSquare)
     }
 }
 
-TEST(Mapping, MulDivRoundsHalfAwayFromZero)
-{
+TEST(Mapping, MulDivRoundsHalfAwayFromZero) {
     EXPECT_EQ(MulDiv(3, 1, 2), 2);
     EXPECT_EQ(MulDiv(-3, 1, 2), -2);
     EXPECT_EQ(MulDiv(100, 300, 254), 118);

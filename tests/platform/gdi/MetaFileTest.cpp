@@ -15,20 +15,24 @@ extern "C" {
 
 namespace {
 
-U_POINT16 P16(int x, int y) { return U_POINT16{int16_t(x), int16_t(y)}; }
-U_RECT16 R16(int l, int t, int r, int b) { return U_RECT16{int16_t(l), int16_t(t), int16_t(r), int16_t(b)}; }
+U_POINT16 P16(int x, int y) {
+    return U_POINT16{int16_t(x), int16_t(y)};
+}
+U_RECT16 R16(int l, int t, int r, int b) {
+    return U_RECT16{int16_t(l), int16_t(t), int16_t(r), int16_t(b)};
+}
 
 // A metafile of 1000 by 1000 units: a red square at the top left, a green
 // disc at the bottom right, "見本" in Shift-JIS near the top right.
-QString MakeWmf(bool placeable)
-{
+QString MakeWmf(bool placeable) {
     QString path = TestSupport::TempDir() + (placeable ? "/shapes_p.wmf" : "/shapes.wmf");
     WMFTRACK* wt = nullptr;
     WMFHANDLES* wht = nullptr;
     EXPECT_EQ(wmf_start(path.toUtf8().constData(), 4096, 4096, &wt), 0);
     wmf_htable_create(128, 128, &wht);
     U_PAIRF size{1.0f, 1.0f};
-    wmf_header_append(reinterpret_cast<U_METARECORD*>(U_WMRHEADER_set(placeable ? &size : nullptr, 1000)), wt, 1);
+    wmf_header_append(
+        reinterpret_cast<U_METARECORD*>(U_WMRHEADER_set(placeable ? &size : nullptr, 1000)), wt, 1);
     auto add = [&](char* rec) { wmf_append(reinterpret_cast<U_METARECORD*>(rec), wt, 1); };
     add(U_WMRSETWINDOWORG_set(P16(0, 0)));
     add(U_WMRSETWINDOWEXT_set(P16(1000, 1000)));
@@ -57,8 +61,7 @@ QString MakeWmf(bool placeable)
     return path;
 }
 
-QString MakeEmf()
-{
+QString MakeEmf() {
     QString path = TestSupport::TempDir() + "/shapes.emf";
     EMFTRACK* et = nullptr;
     EMFHANDLES* eht = nullptr;
@@ -67,8 +70,9 @@ QString MakeEmf()
     // 1000 device pixels on 100 mm: the frame holds 1000 by 1000 units.
     U_RECTL bounds = rectl_set(pointl_set(0, 0), pointl_set(999, 999));
     U_RECTL frame = rectl_set(pointl_set(0, 0), pointl_set(10000, 10000));
-    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr,
-                                                                  sizel_set(1000, 1000), sizel_set(100, 100), 0)),
+    emf_append(reinterpret_cast<U_ENHMETARECORD*>(U_EMRHEADER_set(bounds, frame, nullptr, 0,
+                                                                  nullptr, sizel_set(1000, 1000),
+                                                                  sizel_set(100, 100), 0)),
                et, 1);
     auto add = [&](char* rec) { emf_append(reinterpret_cast<U_ENHMETARECORD*>(rec), et, 1); };
     uint32_t pen = 0, red = 0, green = 0;
@@ -89,8 +93,7 @@ QString MakeEmf()
 
 // Plays a metafile into (100, 100)-(300, 300) of a white 400 by 400 image, as
 // the system's picture drawing does.
-QImage PlayWmf(HMETAFILE mf, RECT box)
-{
+QImage PlayWmf(HMETAFILE mf, RECT box) {
     QImage image(400, 400, QImage::Format_RGB32);
     image.fill(Qt::white);
     CDC dc;
@@ -106,8 +109,7 @@ QImage PlayWmf(HMETAFILE mf, RECT box)
     return image;
 }
 
-void ExpectShapesInPlace(const QImage& image)
-{
+void ExpectShapesInPlace(const QImage& image) {
     EXPECT_EQ(image.pixel(150, 150), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(250, 250), qRgb(0, 160, 0));
     EXPECT_EQ(image.pixel(95, 150), qRgb(255, 255, 255));  // left of the target
@@ -116,8 +118,7 @@ void ExpectShapesInPlace(const QImage& image)
     EXPECT_EQ(image.pixel(295, 295), qRgb(255, 255, 255)); // outside the disc
 }
 
-TEST(MetaFile, WmfWithPlaceableHeaderPlaysIntoRectangle)
-{
+TEST(MetaFile, WmfWithPlaceableHeaderPlaysIntoRectangle) {
     RECT box{};
     WORD unitsPerInch = 0;
     HMETAFILE mf = GetMetaFile(MakeWmf(true).toUtf8().constData(), &box, &unitsPerInch);
@@ -136,8 +137,7 @@ TEST(MetaFile, WmfWithPlaceableHeaderPlaysIntoRectangle)
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, WmfWithoutHeaderUsesTheTargetAsItsBox)
-{
+TEST(MetaFile, WmfWithoutHeaderUsesTheTargetAsItsBox) {
     RECT box{-1, -1, -1, -1};
     HMETAFILE mf = GetMetaFile(MakeWmf(false).toUtf8().constData(), &box);
     ASSERT_NE(mf, nullptr);
@@ -146,8 +146,7 @@ TEST(MetaFile, WmfWithoutHeaderUsesTheTargetAsItsBox)
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, EmfPlaysIntoRectangle)
-{
+TEST(MetaFile, EmfPlaysIntoRectangle) {
     HENHMETAFILE emf = GetEnhMetaFile(MakeEmf().toUtf8().constData());
     ASSERT_NE(emf, nullptr);
     QImage image(400, 400, QImage::Format_RGB32);
@@ -161,8 +160,7 @@ TEST(MetaFile, EmfPlaysIntoRectangle)
     DeleteEnhMetaFile(emf);
 }
 
-TEST(MetaFile, RecordedDrawingPlaysBack)
-{
+TEST(MetaFile, RecordedDrawingPlaysBack) {
     CMetaFileDC rec;
     ASSERT_TRUE(rec.Create());
     rec.SetWindowExt(1000, 1000);
@@ -179,8 +177,7 @@ TEST(MetaFile, RecordedDrawingPlaysBack)
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, RecordWalkSeesEveryRecordInOrder)
-{
+TEST(MetaFile, RecordWalkSeesEveryRecordInOrder) {
     CMetaFileDC rec;
     rec.Create();
     rec.MoveTo(10, 10);
@@ -203,8 +200,7 @@ TEST(MetaFile, RecordWalkSeesEveryRecordInOrder)
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, DamagedDataIsRefused)
-{
+TEST(MetaFile, DamagedDataIsRefused) {
     const BYTE junk[20] = {3, 0, 9, 0};
     EXPECT_EQ(SetMetaFileBitsEx(sizeof junk, junk), nullptr); // type 3
     BYTE truncated[40] = {1, 0, 9, 0, 0, 3, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -220,8 +216,7 @@ TEST(MetaFile, DamagedDataIsRefused)
     DeleteMetaFile(mf);
 }
 
-TEST(MetaFile, TextDecodesByCharacterSet)
-{
+TEST(MetaFile, TextDecodesByCharacterSet) {
     QByteArray sjis = Cp932::EncodeLenient(QString::fromUtf8("東京ｱ"));
     EXPECT_EQ(DecodeMetaText(sjis, SHIFTJIS_CHARSET), QString::fromUtf8("東京ｱ"));
     EXPECT_EQ(DecodeMetaText(QByteArray("\xE9t\xE9", 3), ANSI_CHARSET), QString::fromUtf8("été"));

@@ -16,8 +16,7 @@ namespace {
 
 constexpr int kDpi = 300;
 
-QImage RenderPostcard()
-{
+QImage RenderPostcard() {
     QImage image(MulDiv(1000, kDpi, 254), MulDiv(1480, kDpi, 254), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(kDpi / 0.0254 + 0.5));
     image.setDotsPerMeterY(int(kDpi / 0.0254 + 0.5));
@@ -29,14 +28,12 @@ QImage RenderPostcard()
     return image;
 }
 
-QRect Pixels(const SamplePage::Box& b, int dpi)
-{
+QRect Pixels(const SamplePage::Box& b, int dpi) {
     auto px = [&](int v) { return MulDiv(v, dpi, 254); };
     return QRect(QPoint(px(b.left), px(b.top)), QPoint(px(b.right) - 1, px(b.bottom) - 1));
 }
 
-int Count(const QImage& img, QRect r, bool (*pred)(QRgb))
-{
+int Count(const QImage& img, QRect r, bool (*pred)(QRgb)) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
@@ -44,11 +41,12 @@ int Count(const QImage& img, QRect r, bool (*pred)(QRgb))
     return n;
 }
 
-bool IsInk(QRgb c) { return qGray(c) < 128; }
+bool IsInk(QRgb c) {
+    return qGray(c) < 128;
+}
 
 // The ink bounding box of the image.
-QRect InkBox(const QImage& img)
-{
+QRect InkBox(const QImage& img) {
     QRect box;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
@@ -56,8 +54,7 @@ QRect InkBox(const QImage& img)
     return box;
 }
 
-QImage RenderText(const char* text, bool vertical)
-{
+QImage RenderText(const char* text, bool vertical) {
     QImage image(400, 400, QImage::Format_RGB32);
     image.fill(Qt::white);
     CDC dc;
@@ -76,11 +73,11 @@ QImage RenderText(const char* text, bool vertical)
     return image;
 }
 
-TEST(Postcard, RendersAt300DpiWithEveryFeature)
-{
+TEST(Postcard, RendersAt300DpiWithEveryFeature) {
     QImage image = RenderPostcard();
     image.save(TestSupport::TempDir() + "/postcard.png");
-    if (qEnvironmentVariableIsSet("POSTCARD_KEEP_RENDER")) image.save(qEnvironmentVariable("POSTCARD_KEEP_RENDER"));
+    if (qEnvironmentVariableIsSet("POSTCARD_KEEP_RENDER"))
+        image.save(qEnvironmentVariable("POSTCARD_KEEP_RENDER"));
     // Hatched: blue lines with white between them.
     QRect hatch = Pixels(SamplePage::kHatchBox, kDpi).adjusted(5, 5, -5, -5);
     int blue = Count(image, hatch, [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 80; });
@@ -103,8 +100,7 @@ TEST(Postcard, RendersAt300DpiWithEveryFeature)
     EXPECT_EQ(Count(image, right, IsInk), 0);
 }
 
-TEST(Postcard, VerticalFormsAndTurnedLatin)
-{
+TEST(Postcard, VerticalFormsAndTurnedLatin) {
     CFontSpec spec;
     LOGFONT lf;
     lf.lfHeight = -100;
@@ -143,8 +139,7 @@ TEST(Postcard, VerticalFormsAndTurnedLatin)
     }
 }
 
-TEST(Postcard, PrintsToPdf)
-{
+TEST(Postcard, PrintsToPdf) {
     QString pdf = TestSupport::TempDir() + "/postcard.pdf";
     DEVMODE dm;
     dm.dmPaperSize = DMPAPER_JAPANESE_POSTCARD;
@@ -160,7 +155,8 @@ TEST(Postcard, PrintsToPdf)
     ASSERT_TRUE(QFile::exists(pdf));
 
     QProcess raster;
-    raster.start("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, TestSupport::TempDir() + "/pdfpage"});
+    raster.start("pdftoppm",
+                 {"-r", "300", "-png", "-singlefile", pdf, TestSupport::TempDir() + "/pdfpage"});
     ASSERT_TRUE(raster.waitForFinished(60000));
     QImage page(TestSupport::TempDir() + "/pdfpage.png");
     ASSERT_FALSE(page.isNull());
@@ -189,9 +185,11 @@ TEST(Postcard, PrintsToPdf)
     // glyph by the lowest code that maps to it: Kangxi radicals for some kanji
     // and the vertical presentation forms for brackets, both of which fold
     // back under compatibility normalisation.
-    QString extracted = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+    QString extracted =
+        QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
     QString folded = extracted.normalized(QString::NormalizationForm_KC);
-    EXPECT_TRUE(folded.contains(QString::fromUtf8("4567東京都千代田区「見本」"))) << extracted.toStdString();
+    EXPECT_TRUE(folded.contains(QString::fromUtf8("4567東京都千代田区「見本」")))
+        << extracted.toStdString();
     EXPECT_TRUE(folded.contains(QString::fromUtf8("ABC2F")));
 }
 

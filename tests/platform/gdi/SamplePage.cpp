@@ -12,11 +12,12 @@ const Box kInsideFrame{50, 350, 350, 650};
 
 namespace {
 // Low-metric coordinates with y down on paper.
-RECT R(const Box& b) { return RECT{b.left, -b.top, b.right, -b.bottom}; }
+RECT R(const Box& b) {
+    return RECT{b.left, -b.top, b.right, -b.bottom};
+}
 } // namespace
 
-void Draw(CDC& dc)
-{
+void Draw(CDC& dc) {
     dc.SetMapMode(MM_LOMETRIC);
     dc.SetBkMode(TRANSPARENT);
 

@@ -21,8 +21,7 @@ const Sample kSamples[] = {
     {"OCR-B", false, "1234567"},
 };
 
-CSize Measure(CDC& dc, const Sample& s)
-{
+CSize Measure(CDC& dc, const Sample& s) {
     dc.SetMapMode(MM_LOMETRIC);
     CFont font;
     LOGFONT lf;
@@ -38,8 +37,7 @@ CSize Measure(CDC& dc, const Sample& s)
 
 // The reference device, a 96-dpi screen, a 600-dpi raster and the PDF writer
 // measure text alike: documents break lines the same everywhere.
-TEST(TextMeasure, ExtentsAgreeOnEveryDevice)
-{
+TEST(TextMeasure, ExtentsAgreeOnEveryDevice) {
     CDC* ref = GetReferenceDC();
     EXPECT_EQ(ref->GetDeviceCaps(LOGPIXELSX), 254);
     QImage screen(100, 100, QImage::Format_RGB32), fine(100, 100, QImage::Format_RGB32);
@@ -50,7 +48,8 @@ TEST(TextMeasure, ExtentsAgreeOnEveryDevice)
     fineDC.AttachDevice(&fine);
     ASSERT_EQ(fineDC.GetDeviceCaps(LOGPIXELSX), 600);
     QString pdf = TestSupport::TempDir() + "/measure.pdf";
-    ASSERT_TRUE(pdfDC.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), nullptr));
+    ASSERT_TRUE(
+        pdfDC.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), nullptr));
     for (const Sample& s : kSamples) {
         CSize r = Measure(*ref, s);
         EXPECT_GT(r.cx, 0) << s.text;
@@ -60,8 +59,7 @@ TEST(TextMeasure, ExtentsAgreeOnEveryDevice)
     }
 }
 
-TEST(TextMeasure, MetricsFollowTheHeight)
-{
+TEST(TextMeasure, MetricsFollowTheHeight) {
     CDC* ref = GetReferenceDC();
     CFont font;
     LOGFONT lf;
@@ -97,8 +95,7 @@ TEST(TextMeasure, MetricsFollowTheHeight)
     ref->SelectObject(old);
 }
 
-TEST(TextMeasure, FaceTableAndFallback)
-{
+TEST(TextMeasure, FaceTableAndFallback) {
     LOGFONT lf;
     lf.lfHeight = -100;
     lf.SetFaceName("ＭＳ ゴシック");
