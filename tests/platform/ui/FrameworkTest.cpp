@@ -1,0 +1,354 @@
+// The framework layer at work in a small MDI program: two templates, two documents,
+// command routing, update handlers, broadcasts, idle, closing with the save question.
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/KsclIdleManager.h"
+#include "platform/ui/KsclProhibitDupExecute.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+constexpr UINT ID_VIEW_CMD = 40001, ID_DOC_CMD = 40002, ID_OFF_CMD = 40003;
+constexpr UINT WM_MODECHANGE = 5030;
+QStringList g_log;
+
+class CTestDoc : public CDocument {
+    DECLARE_DYNCREATE(CTestDoc)
+public:
+    void OnDocCommand() { g_log << QStringLiteral("doc:%1").arg(GetTitle().q()); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestDoc, CDocument)
+BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
+ON_COMMAND(ID_DOC_CMD, OnDocCommand)
+END_MESSAGE_MAP()
+
+class CTestView : public CView {
+    DECLARE_DYNCREATE(CTestView)
+public:
+    void OnDraw(CDC*) override {}
+    QString Name() const { return GetDocument() ? GetDocument()->GetTitle().q() : QString(); }
+    void OnViewCommand() { g_log << QStringLiteral("view:%1").arg(Name()); }
+    void OnUpdateOff(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    void OnOff() { g_log << QStringLiteral("off"); }
+    LRESULT OnModeChange(WPARAM wParam, LPARAM) {
+        g_log << QStringLiteral("mode:%1:%2").arg(Name()).arg(wParam);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestView, CView)
+BEGIN_MESSAGE_MAP(CTestView, CView)
+ON_COMMAND(ID_VIEW_CMD, OnViewCommand)
+ON_COMMAND(ID_OFF_CMD, OnOff)
+ON_UPDATE_COMMAND_UI(ID_OFF_CMD, OnUpdateOff)
+ON_MESSAGE(WM_MODECHANGE, OnModeChange)
+END_MESSAGE_MAP()
+
+// A view that leaves the view command to its document.
+class CQuietView : public CView {
+    DECLARE_DYNCREATE(CQuietView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(CQuietView, CView)
+
+class CTestChild : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CTestChild)
+public:
+    LRESULT OnModeChange(WPARAM, LPARAM) {
+        g_log << QStringLiteral("child");
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CTestChild, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CTestChild, CMDIChildWnd)
+ON_MESSAGE(WM_MODECHANGE, OnModeChange)
+END_MESSAGE_MAP()
+
+class CTestFrame : public CMDIFrameWnd {
+    DECLARE_DYNAMIC(CTestFrame)
+public:
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
+    int OnCreate(LPCREATESTRUCT lpcs) {
+        if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+        if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadToolBar(9001)) return -1;
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS,
+                                          ID_INDICATOR_NUM};
+        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
+        return 0;
+    }
+    void OnFrameCommand() { g_log << QStringLiteral("frame"); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNAMIC(CTestFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CTestFrame, CMDIFrameWnd)
+ON_WM_CREATE()
+ON_COMMAND(ID_DOC_CMD, OnFrameCommand)
+END_MESSAGE_MAP()
+
+class CTestApp : public CWinApp {
+public:
+    CTestApp() : CWinApp("ﾃｽﾄ") {}
+    CKsclIdleManager m_idle;
+    // As the program's application: the framework's idle work first, then the actions.
+    BOOL OnIdle(LONG lCount) override {
+        if (CWinApp::OnIdle(lCount)) return TRUE;
+        return m_idle.OnIdle(lCount);
+    }
+    void OnAppCommand() { g_log << QStringLiteral("app"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+ON_COMMAND(ID_VIEW_CMD, OnAppCommand)
+END_MESSAGE_MAP()
+
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        StringTable::Add(9001, "ﾃｽﾄ ﾌﾟﾛｸﾞﾗﾑ");
+        StringTable::Add(9002, "\n文書A\n文書A\n\n.tsa\n\n");
+        StringTable::Add(9003, "\n文書B\n文書B\n\n.tsb\n\n");
+        app = new CTestApp;
+        app->InitApplication();
+        app->InitInstance();
+        tmplA = new CMultiDocTemplate(9002, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild),
+                                      RUNTIME_CLASS(CTestView));
+        tmplB = new CMultiDocTemplate(9003, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild),
+                                      RUNTIME_CLASS(CQuietView));
+        app->AddDocTemplate(tmplA);
+        app->AddDocTemplate(tmplB);
+        frame = new CTestFrame;
+        ASSERT_TRUE(frame->LoadFrame(9001));
+        app->m_pMainWnd = frame;
+        frame->MoveWindow(0, 0, 640, 420);
+        frame->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd) {
+            ScriptedMessageBoxes boxes; // nothing is saved at the end of a test
+            app->m_pMainWnd->SendMessage(WM_CLOSE);
+        }
+        MessageQueue::ProcessPending();
+        MessageQueue::ClearQuit();
+        delete app;
+    }
+    CTestApp* app = nullptr;
+    CMultiDocTemplate* tmplA = nullptr;
+    CMultiDocTemplate* tmplB = nullptr;
+    CTestFrame* frame = nullptr;
+};
+
+TEST_F(FrameworkTest, CommandsRouteToActiveViewThenDocumentThenFrame) {
+    CDocument* a = tmplA->OpenDocumentFile(nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetTitle(), CString("文書A1"));
+    frame->SendMessage(WM_COMMAND, ID_VIEW_CMD);
+    frame->SendMessage(WM_COMMAND, ID_DOC_CMD);
+    // The second document's view has no handler of the view command: its document
+    // has none either, and the child frame neither; the main frame and the application
+    // come next, the frame first.
+    CDocument* b = tmplB->OpenDocumentFile(nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(frame->MDIGetActive()->GetActiveDocument(), b);
+    frame->SendMessage(WM_COMMAND, ID_VIEW_CMD);
+    frame->SendMessage(WM_COMMAND, ID_DOC_CMD);
+    EXPECT_EQ(g_log, QStringList({"view:文書A1", "doc:文書A1", "app", "doc:文書B1"}));
+    EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+}
+
+TEST_F(FrameworkTest, UpdateHandlerDisablesToolbarButtonAndCommand) {
+    tmplA->OpenDocumentFile(nullptr);
+    app->OnIdle(0);
+    QAction* off = frame->m_wndToolBar.ButtonAction(frame->m_wndToolBar.CommandToIndex(ID_OFF_CMD));
+    QAction* view =
+        frame->m_wndToolBar.ButtonAction(frame->m_wndToolBar.CommandToIndex(ID_VIEW_CMD));
+    ASSERT_TRUE(off && view);
+    EXPECT_FALSE(off->isEnabled());
+    EXPECT_TRUE(view->isEnabled());
+    frame->SendMessage(WM_COMMAND, ID_OFF_CMD);
+    EXPECT_TRUE(g_log.isEmpty());
+}
+
+TEST_F(FrameworkTest, MenuOfActiveTemplateRunsUpdateHandlersWhenOpened) {
+    QMenuBar* bar = frame->MainWindow()->menuBar();
+    ASSERT_EQ(bar->actions().size(), 1); // the frame's own menu without documents
+    EXPECT_EQ(bar->actions().at(0)->text(), QString("ﾌｧｲﾙ(&Fﾌ)"));
+    tmplA->OpenDocumentFile(nullptr);
+    ASSERT_EQ(bar->actions().size(), 3);
+    QMenu* edit = bar->actions().at(1)->menu();
+    emit edit->aboutToShow();
+    const QList<QAction*> items = edit->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items.at(0)->isEnabled());
+    EXPECT_FALSE(items.at(2)->isEnabled());
+    items.at(0)->trigger();
+    EXPECT_EQ(g_log, QStringList({"view:文書A1"}));
+}
+
+TEST_F(FrameworkTest, AcceleratorSendsCommand) {
+    tmplA->OpenDocumentFile(nullptr);
+    CView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view->GetWidget(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(view->GetWidget(), Qt::Key_F5);
+    EXPECT_EQ(g_log, QStringList({"view:文書A1", "doc:文書A1"}));
+}
+
+TEST_F(FrameworkTest, PrivateMessageReachesEveryDescendant) {
+    tmplA->OpenDocumentFile(nullptr);
+    tmplA->OpenDocumentFile(nullptr);
+    frame->SendMessageToDescendants(WM_MODECHANGE, 1, 0);
+    // Depth first: each child frame, then its view.
+    EXPECT_EQ(g_log, QStringList({"child", "mode:文書A1:1", "child", "mode:文書A2:1"}));
+}
+
+TEST_F(FrameworkTest, PostedMessagesArriveInOrder) {
+    tmplA->OpenDocumentFile(nullptr);
+    CView* view = frame->GetActiveView();
+    for (WPARAM i = 1; i <= 3; ++i)
+        view->PostMessage(WM_MODECHANGE, i, 0);
+    EXPECT_TRUE(g_log.isEmpty());
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(g_log, QStringList({"mode:文書A1:1", "mode:文書A1:2", "mode:文書A1:3"}));
+}
+
+TEST_F(FrameworkTest, ClosingAsksToSaveModifiedDocuments) {
+    CDocument* a = tmplA->OpenDocumentFile(nullptr);
+    tmplB->OpenDocumentFile(nullptr);
+    a->SetModifiedFlag(TRUE);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        frame->SendMessage(WM_CLOSE);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Shown()[0].text, CString("文書A1 への変更を保存しますか?"));
+        EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+        EXPECT_EQ(app->m_pMainWnd, frame); // cancelled: everything stays
+        EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(app->m_pMainWnd, nullptr);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_TRUE(MessageQueue::QuitPending());
+}
+
+TEST_F(FrameworkTest, ClosingTheLastChildGivesTheFrameItsOwnMenu) {
+    CDocument* a = tmplA->OpenDocumentFile(nullptr);
+    EXPECT_EQ(frame->MainWindow()->menuBar()->actions().size(), 3);
+    a->OnCloseDocument();
+    EXPECT_EQ(frame->MainWindow()->menuBar()->actions().size(), 1);
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+}
+
+TEST_F(FrameworkTest, ScreenshotOfMainFrame) {
+    tmplA->OpenDocumentFile(nullptr);
+    app->OnIdle(0);
+    frame->m_wndStatusBar.SetPaneText(0, "ﾚﾃﾞｨ");
+    MessageQueue::ProcessPending();
+    const QImage shot = frame->GetOuterWidget()->grab().toImage();
+    EXPECT_EQ(shot.width(), 640);
+    const QString path = QDir(TestSupport::TempDir()).filePath("mainframe.png");
+    EXPECT_TRUE(shot.save(path));
+    if (!qEnvironmentVariableIsEmpty("POSTCARD_SCREENSHOT"))
+        shot.save(qEnvironmentVariable("POSTCARD_SCREENSHOT"));
+}
+
+// ---- idle -----------------------------------------------------------------------
+
+class StepAction : public CKsclIdleAction {
+public:
+    StepAction(QStringList& log, const QString& name, int steps)
+        : m_log(log), m_name(name), m_steps(steps) {}
+    int OnIdleStep(LONG lCount) override {
+        m_log << QStringLiteral("%1:%2:%3").arg(m_name).arg(m_nPass).arg(lCount);
+        return m_nPass < m_steps ? 1 : 0;
+    }
+
+private:
+    QStringList& m_log;
+    QString m_name;
+    int m_steps;
+};
+
+TEST_F(FrameworkTest, IdleActionsRunTheirStepsInOrderUntilDone) {
+    QStringList log;
+    app->m_idle.RegisterIdle(new StepAction(log, "a", 3));
+    app->m_idle.RegisterIdle(new StepAction(log, "b", 1));
+    // Count 0 is the framework's own idle work; the actions run from count 1 on.
+    const int passes = MessageQueue::RunIdle();
+    EXPECT_EQ(log, QStringList({"a:1:1", "b:1:1", "a:2:2", "a:3:3"}));
+    EXPECT_EQ(passes, 4);
+    EXPECT_EQ(app->m_idle.GetCount(), 0);
+}
+
+TEST(IdleManager, ActionRegisteredWhileRunningStartsNextPass) {
+    struct Spawner : CKsclIdleAction {
+        CKsclIdleManager* mgr;
+        QStringList* log;
+        int OnIdleStep(LONG) override {
+            *log << "spawner";
+            mgr->RegisterIdle(new StepAction(*log, "late", 1));
+            return 0;
+        }
+    };
+    CKsclIdleManager mgr;
+    QStringList log;
+    auto* s = new Spawner;
+    s->mgr = &mgr;
+    s->log = &log;
+    mgr.RegisterIdle(s);
+    EXPECT_TRUE(mgr.OnIdle(1));
+    EXPECT_EQ(log, QStringList({"spawner"}));
+    EXPECT_FALSE(mgr.OnIdle(2));
+    EXPECT_EQ(log, QStringList({"spawner", "late:1:2"}));
+}
+
+TEST(IdleLoop, RunCallsOnIdleWithRisingCountsAndEndsOnQuit) {
+    struct LoopApp : CWinApp {
+        QList<LONG> counts;
+        BOOL OnIdle(LONG lCount) override {
+            counts << lCount;
+            if (lCount == 3) AfxPostQuitMessage(7);
+            return lCount < 3;
+        }
+    } loopApp;
+    EXPECT_EQ(loopApp.Run(), 7);
+    EXPECT_EQ(loopApp.counts, QList<LONG>({0, 1, 2, 3}));
+    MessageQueue::ClearQuit();
+}
+
+// ---- single instance ------------------------------------------------------------
+
+TEST(ProhibitDupExecute, SecondInstanceOfSameProgramIsRefused) {
+    CKsclProhibitDupExecute first("postcard-test"), second("postcard-test"),
+        other("postcard-other");
+    EXPECT_EQ(first.CheckPrevInstance(1), 0);
+    EXPECT_NE(second.CheckPrevInstance(1), 0);
+    EXPECT_EQ(other.CheckPrevInstance(1), 0);
+    first.ExitInstance();
+    EXPECT_EQ(second.CheckPrevInstance(1), 0);
+}
+} // namespace
