@@ -953,7 +953,8 @@ void CKstAddrDB::ReadJaddress(const QByteArray& bytes)
     m_nFileKind = kindJaddress;
     if (bytes.contains('\0')) AfxThrowArchiveException(CArchiveException::badIndex);
     std::vector<QStringList> rows;
-    TextExchange::Parse(TextExchange::Decode(bytes), u',', true, rows);
+    // Rows beyond the card limit (and a few header and comment rows) are not read.
+    TextExchange::Parse(TextExchange::Decode(bytes), u',', true, rows, size_t(GetRecordMax()) + 64);
     bool version = false;
     std::vector<int> columns; // item of each column after the row identifier
     std::vector<const QStringList*> data;

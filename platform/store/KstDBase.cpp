@@ -17,6 +17,8 @@ IMPLEMENT_DYNAMIC(CKstDBase, CObject)
 
 namespace {
 constexpr std::uint32_t kCardBytesMagic = 0x4B434152; // "RACK": cards on the clipboard
+// No file of ours comes near this; larger ones are refused before reading.
+constexpr qint64 kMaxFileBytes = qint64(512) << 20;
 }
 
 CKstDBase::CKstDBase(DWORD nMaxRecords) : m_nMaxRecords(std::min<DWORD>(nMaxRecords, 0xFFFF))
@@ -85,7 +87,7 @@ BOOL CKstDBase::OnOpenDocument(LPCTSTR lpszPathName)
     try {
         if (!file.open(QIODevice::ReadOnly)) AfxThrowFileException(CFileException::accessDenied, -1, path);
         // Larger than any store of ours could be: refuse before reading it all.
-        if (file.size() > (qint64(1) << 31)) AfxThrowArchiveException(CArchiveException::badIndex, path);
+        if (file.size() > kMaxFileBytes) AfxThrowArchiveException(CArchiveException::badIndex, path);
         const QByteArray bytes = file.readAll();
         file.close();
         DeleteContents();
@@ -180,7 +182,7 @@ void CKstDBase::Serialize(CArchive& ar)
     for (;;) {
         const UINT n = ar.Read(chunk, sizeof chunk);
         if (n == 0) break;
-        if (bytes.size() + qsizetype(n) > (qsizetype(1) << 31)) AfxThrowArchiveException(CArchiveException::badIndex);
+        if (bytes.size() + qsizetype(n) > kMaxFileBytes) AfxThrowArchiveException(CArchiveException::badIndex);
         bytes.append(chunk, qsizetype(n));
     }
     const CString path = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
@@ -210,7 +212,8 @@ void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind)
         AfxThrowArchiveException(CArchiveException::badIndex);
     std::vector<QStringList> rows;
     const QString text = TextExchange::Decode(bytes);
-    TextExchange::Parse(text, QChar(m_chDelimiter), m_bQuote, rows);
+    // One record beyond the limit is enough to know the limit was reached.
+    TextExchange::Parse(text, QChar(m_chDelimiter), m_bQuote, rows, size_t(GetRecordMax()) + 1);
     const DWORD total = DWORD(rows.size());
     OnBeginSerialize(nKind, TRUE, total);
     DWORD done = 0;
@@ -545,6 +548,12 @@ int CKstDBase::MarkAllRecord(int nOp, BOOL bNotify)
     // Every card of the book, extracted or not.
     const DWORD total = DWORD(m_records.size());
     OnBeginHardWork(3 + std::clamp(nOp, 0, 2), total);
+    // View position of every stored card, for the hook.
+    std::vector<int> position(m_records.size(), -1);
+    if (bNotify) {
+        const std::vector<WORD>& view = ViewList();
+        for (size_t i = 0; i < view.size(); ++i) position[view[i]] = int(i);
+    }
     DWORD done = 0;
     for (; done < total; ++done) {
         if (!WorkStep(done)) break;
@@ -553,10 +562,7 @@ int CKstDBase::MarkAllRecord(int nOp, BOOL bNotify)
         const BOOL now = nOp == 0 ? TRUE : nOp == 1 ? FALSE : !old;
         if (now == old) continue;
         r->SetMark(now);
-        if (bNotify) {
-            const int pos = RecIdxToRecordNo(int(done));
-            if (pos >= 0) OnSetRecordMark(pos, old);
-        }
+        if (bNotify && position[done] >= 0) OnSetRecordMark(position[done], old);
     }
     CountMarkedRecord();
     OnEndHardWork(3 + std::clamp(nOp, 0, 2), done, total);

@@ -164,3 +164,22 @@ TEST(OwnerTexts, ExportsTakeTheOwnersTextsAndLeaveTheCards)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextLimit, ReadingStopsAtTheCardLimit)
+{
+    const QString path = Path("many.csv");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 7; ++i) f.write(QByteArray::number(i) + ",x\r\n");
+    f.close();
+    CLoggingBook db(5);
+    ASSERT_TRUE(db.OnOpenDocument(CString(path)));
+    EXPECT_EQ(db.GetRecordCount(), 5);
+    EXPECT_EQ(db.GetResultCode(), CKstDBase::resultLimit);
+    EXPECT_EQ(db.log.last(), "eser 0 1 5 6"); // stopped before all were read
+    EXPECT_EQ(db.GetField(4, 0), CString("4"));
+}
+
+} // namespace
