@@ -602,6 +602,19 @@ int CKstAddrDB::GetRefRecordIndex(int nRecIdx) const
     return it == list.end() ? -1 : int(it - list.begin());
 }
 
+BOOL CKstAddrDB::GetCardPlace(int nRecord, int& nMainPos, int& nRecIdx, int& nTab, int& nTabPos,
+                              int& nExtractPos) const
+{
+    nRecIdx = RecordToRecIdx(nRecord);
+    const CKstDBRecord* r = GetStoredRecord(nRecIdx);
+    if (!r) return FALSE;
+    nMainPos = GetMainPosition(nRecIdx);
+    nTab = FuriTop(*r, IsCompanyIndexed());
+    nTabPos = GetRefRecordIndex(nRecIdx);
+    nExtractPos = IsExtractMode() ? GetExtractPosition(nRecIdx) : -1;
+    return TRUE;
+}
+
 int CKstAddrDB::RefIndexToRecordNo(int nCode, int n) const
 {
     const auto& list = GetRefIdx(nCode);

@@ -122,6 +122,10 @@ public:
     const std::vector<WORD>& GetRefIdx(int nCode) const;
     int GetRefRecordIndex(int nRecIdx) const;
     int RefIndexToRecordNo(int nCode, int n) const;
+    // Where a card stands, for undo: its main-order position, stored index,
+    // index tab (a code of GetRefIdx), position in the tab's list and position
+    // in the extraction (-1 outside extraction mode). FALSE for no card.
+    BOOL GetCardPlace(int nRecord, int& nMainPos, int& nRecIdx, int& nTab, int& nTabPos, int& nExtractPos) const;
     // Cards counted per slot while the book was read (the owner counts).
     std::array<int, index50Slots>& Count50() { return m_count50; }
 

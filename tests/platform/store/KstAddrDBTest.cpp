@@ -109,8 +109,14 @@ TEST_F(Book, MarksExtractionAndRecordNumbers)
 
 TEST_F(Book, DeleteAndRestoreKeepIndices)
 {
+    db.MakeInfo50Jmp();
+    int mainPos, idx, tab, tabPos, extractPos;
+    ASSERT_TRUE(db.GetCardPlace(1, mainPos, idx, tab, tabPos, extractPos));
+    EXPECT_EQ(mainPos, 1);
+    EXPECT_EQ(tab, 0xB1); // ｱ
+    EXPECT_EQ(tabPos, 0);
+    EXPECT_EQ(extractPos, -1);
     CKstDBRecord copy(*db.GetRecordObj(1));
-    const int idx = db.RecordToRecIdx(1);
     ASSERT_TRUE(db.DeleteRecord(1));
     EXPECT_EQ(db.GetStoredCount(), 3);
     EXPECT_EQ(Item(db, 2, 1), CString(u"加藤 次郎"));
