@@ -366,6 +366,12 @@ BOOL CKstAddrDB::GetItemData(CString& text, int nItem, int nRecord, int nColumn,
 
 BOOL CKstAddrDB::GetItemData(int& nValue, int nItem, int nRecord, int nColumn, int nHalf)
 {
+    if (nItem == recFirst || nItem == recLast) {
+        const int pos = FixRecordNo(nRecord);
+        if (!GetRecordObj(pos)) return FALSE;
+        nValue = GetRecordAttr(pos, 1) >> (nItem == recFirst ? 0 : 8) & 0xFF;
+        return TRUE;
+    }
     const Item* it = Find(nItem);
     if (!it || nItem == itemEnd) return FALSE;
     const int pos = FixRecordNo(nRecord);
@@ -427,13 +433,14 @@ int CKstAddrDB::SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, 
 
 BOOL CKstAddrDB::SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify, int nColumn, int nHalf)
 {
-    if ((nItem == recFirst || nItem == recLast) && nValue == 5) {
-        // The postal codes of the home (-100) or office (-99) side are taken
-        // as they stand: both forms count as checked.
+    if (nItem == recFirst || nItem == recLast) {
+        // Per-side state of the postal-code check (home -100, office -99), one
+        // byte each in attribute word 1.
         const int pos = FixRecordNo(nRecord);
-        if (!GetRecordObj(pos)) return FALSE;
-        const WORD bits = nItem == recFirst ? 0x300 : 0xC00;
-        return SetRecordAttr(pos, 0, WORD(GetRecordAttr(pos, 0) | bits), bNotify);
+        if (!GetRecordObj(pos) || nValue < 0 || nValue > 0xFF) return FALSE;
+        const int shift = nItem == recFirst ? 0 : 8;
+        const WORD old = GetRecordAttr(pos, 1);
+        return SetRecordAttr(pos, 1, WORD((old & ~(0xFF << shift)) | (nValue << shift)), bNotify);
     }
     const Item* it = Find(nItem);
     if (!it) return FALSE;

@@ -96,8 +96,8 @@ public:
     // Answers the record number written, -1 when refused. Writing to the new-card
     // position creates the card, unless the text is empty.
     int SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1, int nHalf = -1);
-    // Item -100 (home) or -99 (office) with the value 5 accepts the card's
-    // postal codes of that side as they stand (attribute word 0).
+    // Pseudo-items -100 (home) and -99 (office) hold the card's postal-code
+    // check state of that side (0 to 255; 5 = the codes accepted as they stand).
     BOOL SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1, int nHalf = -1);
     // The document's display text for exports; negative nRecord: ~stored index.
     virtual CString GetFieldData(int nRecord, int nItem);

@@ -399,18 +399,35 @@ BOOL CKstDBase::DeleteRecord(int nRecord, int nFlag)
         if (m_nRefMode) m_refView.erase(m_refView.begin() + pos);
         m_info[8] = int(m_extract.size());
     } else {
-        OnRemoveRecord(rec, pos, nFlag);
-        if (rec->IsMarked()) --m_dbInfo[3];
-        std::unique_ptr<CKstDBRecord> gone = std::move(m_records[size_t(idx)]);
-        m_records.erase(m_records.begin() + idx);
-        for (std::vector<WORD>* list : {&m_order, &m_extract, &m_refView}) {
-            list->erase(std::remove(list->begin(), list->end(), WORD(idx)), list->end());
-            for (WORD& w : *list)
-                if (w > idx) --w;
-        }
-        m_info[8] = int(m_extract.size());
-        m_dbInfo[0] = int(m_records.size());
+        EraseRecord(pos, nFlag);
     }
+    const int count = GetRecordCount();
+    if (m_info[0] > pos || m_info[0] >= count) m_info[0] = std::max(0, std::min(m_info[0] - (m_info[0] > pos), count - 1));
+    return TRUE;
+}
+
+void CKstDBase::EraseRecord(int pos, int nHookFlag)
+{
+    const int idx = RecordToRecIdx(pos);
+    CKstDBRecord* rec = m_records[size_t(idx)].get();
+    OnRemoveRecord(rec, pos, nHookFlag);
+    if (rec->IsMarked()) --m_dbInfo[3];
+    std::unique_ptr<CKstDBRecord> gone = std::move(m_records[size_t(idx)]);
+    m_records.erase(m_records.begin() + idx);
+    for (std::vector<WORD>* list : {&m_order, &m_extract, &m_refView}) {
+        list->erase(std::remove(list->begin(), list->end(), WORD(idx)), list->end());
+        for (WORD& w : *list)
+            if (w > idx) --w;
+    }
+    m_info[8] = int(m_extract.size());
+    m_dbInfo[0] = int(m_records.size());
+}
+
+BOOL CKstDBase::RemoveRecord(int nRecord, int nFlag)
+{
+    const int pos = FixRecordNo(nRecord);
+    if (pos < 0 || pos >= GetRecordCount()) return FALSE;
+    EraseRecord(pos, nFlag);
     const int count = GetRecordCount();
     if (m_info[0] > pos || m_info[0] >= count) m_info[0] = std::max(0, std::min(m_info[0] - (m_info[0] > pos), count - 1));
     return TRUE;

@@ -140,6 +140,9 @@ public:
     int InsertEmptyRecord(int nRecord = recNew, int nFlag = 0);
     // nFlag 1: the card only leaves the extraction.
     BOOL DeleteRecord(int nRecord, int nFlag = 0);
+    // Removes the card from the book whatever the mode; nFlag goes to the hook
+    // (stores of their own pass 1).
+    BOOL RemoveRecord(int nRecord, int nFlag);
     // Puts a removed record back at its stored index and order positions
     // (extraction position -1 for none); answers FALSE when the store is full.
     BOOL RestoreRecord(CKstDBRecord* pRecord, int nRecIdx, int nMainPos, int nExtractPos);
@@ -246,6 +249,7 @@ protected:
     int ItemOfField(int nField) const;
     virtual int FieldToItemNo(int nField) const { return nField; }
     void ResetStore();
+    void EraseRecord(int nPos, int nHookFlag);
     // The list record numbers count in: the index view, else the extraction,
     // else the main order; the base list is the view's list without index view.
     const std::vector<WORD>& ViewList() const;

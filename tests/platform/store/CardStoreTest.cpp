@@ -295,9 +295,14 @@ public:
 TEST(CardStore, AStoreAnswersItsOwnLimit)
 {
     CSmallStore store;
-    for (int i = 0; i < 30; ++i) ASSERT_GE(store.InsertEmptyRecord(), 0);
+    for (int i = 0; i < 30; ++i) ASSERT_GE(store.InsertEmptyRecord(CKstDBase::recNew, 1), 0);
     EXPECT_EQ(store.InsertEmptyRecord(), -1);
     EXPECT_EQ(store.GetResultCode(), CKstDBase::resultLimit);
+    store.SetFieldData(29, 0, CString("last"));
+    EXPECT_TRUE(store.RemoveRecord(0, 1));
+    EXPECT_EQ(store.GetRecordCount(), 29);
+    EXPECT_EQ(store.GetField(28, 0), CString("last"));
+    EXPECT_FALSE(store.RemoveRecord(29, 1));
 }
 
 TEST(CardStore, FilesOfOtherProgramsAreNoBooks)

@@ -60,8 +60,12 @@ TEST_F(Book, ComputedCheckAndHistoryItems)
     // Postal codes accepted as they stand.
     db.log.clear();
     EXPECT_TRUE(db.SetItemData(5, CKstDBase::recLast, 1));
-    EXPECT_EQ(db.GetRecordAttr(1, 0), 0xC00);
-    EXPECT_EQ(db.log, (QStringList{"attr 1 0 0>3072"}));
+    EXPECT_TRUE(db.SetItemData(2, CKstDBase::recFirst, 1));
+    EXPECT_TRUE(db.GetItemData(v, CKstDBase::recLast, 1));
+    EXPECT_EQ(v, 5);
+    EXPECT_TRUE(db.GetItemData(v, CKstDBase::recFirst, 1));
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(db.log, (QStringList{"attr 1 1 0>1280", "attr 1 1 1280>1282"}));
 }
 
 TEST_F(Book, FixRecordNoCodesAndMove)
