@@ -99,6 +99,11 @@ void BM_Open(benchmark::State& state)
     for (int i = 0; i < db.GetStoredCount(); ++i) bytes += db.GetStoredRecord(i)->MemoryBytes();
     state.counters["cards"] = db.GetRecordCount();
     state.counters["card_MB"] = double(bytes) / (1 << 20);
+    // Peak resident size of the whole benchmark process (two books open).
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) state.counters["peak_MB"] = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 

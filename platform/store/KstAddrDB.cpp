@@ -1035,8 +1035,12 @@ BOOL CKstAddrDB::CopyToClipboard(int nMode, int nRecord)
     QString text;
     for (size_t k = 0; k < cards.size(); ++k) {
         QStringList row;
-        for (int i = 0; i <= 60; ++i)
-            if (IsEditable(i)) row << GetFieldData(~cards[k], i).q();
+        if (!m_exportFields.empty()) {
+            for (int f : m_exportFields) row << GetFieldData(~cards[k], FieldToItem(f)).q();
+        } else {
+            for (int i = 0; i <= 60; ++i)
+                if (IsEditable(i)) row << GetFieldData(~cards[k], i).q();
+        }
         text += TextExchange::FormatRecord(row, u'\t', false) + QStringLiteral("\r\n");
     }
     auto* mime = new QMimeData;

@@ -153,7 +153,8 @@ public:
     void SetExportFields(const std::vector<int>& fields) { m_exportFields = fields; }
     BOOL Export(LPCTSTR lpszPath, int nKind, BOOL bMarkedOnly);
     QByteArray ExportBytes(int nKind, BOOL bMarkedOnly);
-    // Card copies: 0 all, 1 marked, 2 the card nRecord.
+    // Card copies: 0 all, 1 marked, 2 the card nRecord; the text beside them
+    // holds the export fields (the editable items when none are set).
     BOOL CopyToClipboard(int nMode, int nRecord);
     // Cards of our format from the clipboard are inserted before the current
     // card (result: cards added, -1 for no cards there); clipboard text is read
