@@ -78,12 +78,24 @@ void CKstDBRecord::SetAttr(int nWord, WORD wValue)
     m_attrs[size_t(nWord)] = wValue;
 }
 
+// Fields as bytes: the field count and the count of non-empty fields (16 bits
+// each), then for each non-empty field its number (16 bits) and length in
+// UTF-16 units (32 bits), then their texts one after the other.
 QByteArray CKstDBRecord::FieldBlob() const
 {
+    std::uint16_t nonEmpty = 0;
+    for (size_t i = 0; i < m_ends.size(); ++i)
+        if (m_ends[i] != (i ? m_ends[i - 1] : 0)) ++nonEmpty;
     QByteArray out;
-    out.reserve(int(4 + m_ends.size() * 4 + m_text.size() * 2));
-    Put(out, std::uint32_t(m_ends.size()));
-    for (std::uint32_t e : m_ends) Put(out, e);
+    out.reserve(int(4 + nonEmpty * 6 + m_text.size() * 2));
+    Put(out, std::uint16_t(m_ends.size()));
+    Put(out, nonEmpty);
+    for (size_t i = 0; i < m_ends.size(); ++i) {
+        const std::uint32_t begin = i ? m_ends[i - 1] : 0;
+        if (m_ends[i] == begin) continue;
+        Put(out, std::uint16_t(i));
+        Put(out, std::uint32_t(m_ends[i] - begin));
+    }
     out.append(reinterpret_cast<const char*>(m_text.utf16()), m_text.size() * 2);
     return out;
 }
@@ -92,22 +104,29 @@ bool CKstDBRecord::SetFieldBlob(const char* data, size_t size)
 {
     const char* p = data;
     const char* end = data + size;
-    std::uint32_t n = 0;
-    if (!Take(p, end, n) || n > kMaxFields || size_t(end - p) < size_t(n) * 4) return false;
-    std::vector<std::uint32_t> ends(n);
-    std::memcpy(ends.data(), p, size_t(n) * 4);
-    p += size_t(n) * 4;
-    const size_t rest = size_t(end - p);
-    if (rest % 2) return false;
-    const std::uint32_t units = std::uint32_t(rest / 2);
-    std::uint32_t prev = 0;
-    for (std::uint32_t e : ends) {
-        if (e < prev || e > units) return false;
-        prev = e;
+    std::uint16_t n = 0, k = 0;
+    if (!Take(p, end, n) || !Take(p, end, k) || n > kMaxFields || k > n) return false;
+    if (size_t(end - p) < size_t(k) * 6) return false;
+    std::vector<std::uint32_t> ends(n, 0);
+    std::uint64_t total = 0;
+    int last = -1;
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> parts(k);
+    for (auto& part : parts) {
+        Take(p, end, part.first);
+        Take(p, end, part.second);
+        if (int(part.first) <= last || part.first >= n || part.second == 0) return false;
+        last = part.first;
+        total += part.second;
     }
-    if (prev != units) return false;
-    QString text(qsizetype(units), Qt::Uninitialized);
-    if (units) std::memcpy(text.data(), p, rest);
+    if (size_t(end - p) != total * 2) return false;
+    std::uint32_t at = 0;
+    size_t next = 0;
+    for (std::uint16_t i = 0; i < n; ++i) {
+        if (next < parts.size() && parts[next].first == i) at += parts[next++].second;
+        ends[i] = at;
+    }
+    QString text(qsizetype(total), Qt::Uninitialized);
+    if (total) std::memcpy(text.data(), p, size_t(total) * 2);
     m_text = std::move(text);
     m_ends = std::move(ends);
     return true;
