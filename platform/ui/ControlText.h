@@ -1,0 +1,16 @@
+#pragma once
+// The window text of a control as the framework means it: the text of an edit, the
+// caption of a button or static, the edit text of a combo box. The text keeps the
+// access-key control characters (0x1E, 0x1F) as the program passes them; the widget
+// shows it without them.
+#include <QString>
+
+class QWidget;
+
+namespace ControlText {
+// False when the widget is no control (its window text is then its title).
+bool Get(const QWidget* widget, QString& text);
+bool Set(QWidget* widget, const QString& text);
+// The text a widget shows for a window text.
+QString Shown(const QString& text);
+} // namespace ControlText
