@@ -836,6 +836,8 @@ int CKstAddrDB::FindString(const CString& text, int nStart, BOOL bForward, BOOL 
     const std::vector<WORD>& view = ViewList();
     for (int pos = std::clamp(FixRecordNo(nStart), 0, count); pos >= 0 && pos < count; pos += bForward ? 1 : -1) {
         const CKstDBRecord& r = *m_records[view[size_t(pos)]];
+        // Most cards hold the text nowhere: one look at all their fields decides.
+        if (r.AllFieldsView().indexOf(pat, 0, cs) < 0) continue;
         for (size_t k = 0; k < fields.size(); ++k) {
             const size_t at = bForward ? k : fields.size() - 1 - k;
             if (fields[at] < 0) continue;

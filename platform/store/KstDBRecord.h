@@ -22,6 +22,8 @@ public:
     void SetFieldCount(int n);
     CString GetField(int nField) const;
     QStringView FieldView(int nField) const;
+    // All fields one after the other (a quick test before looking field by field).
+    QStringView AllFieldsView() const { return m_text; }
     BOOL IsFieldEmpty(int nField) const { return FieldView(nField).isEmpty(); }
     // Fields beyond the count are added (empty) on the way.
     void SetField(int nField, const CString& text);
