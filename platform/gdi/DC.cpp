@@ -2,6 +2,7 @@
 
 #include "platform/gdi/FontFace.h"
 #include "platform/gdi/MetaFile.h"
+#include "platform/gdi/PdfTextMap.h"
 #include "platform/gdi/PrintDevice.h"
 #include "platform/gdi/RasterOp.h"
 #include "platform/gdi/TextLayout.h"
@@ -1416,7 +1417,7 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
         m_painter->restore();
     }
     layout.Draw(*m_painter, line, m_state.map.ScaleX(), m_state.map.ScaleY(),
-                ToQColor(m_state.textColor));
+                ToQColor(m_state.textColor), m_textMap.get());
     m_painter->setWorldTransform(m_baseTransform);
     if (clip) {
         m_painter->restore();

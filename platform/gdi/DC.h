@@ -18,6 +18,7 @@
 class QPaintDevice;
 class QPrinter;
 class CMetaRecorder;
+class CPdfTextMap;
 struct DEVMODE;
 
 class CDC : public CObject {
@@ -320,6 +321,7 @@ protected:
     QPoint m_offset;
     bool m_clipDirty = true;
     CMetaRecorder* m_recorder = nullptr;
+    std::unique_ptr<CPdfTextMap> m_textMap; // PDF output: the text of the glyphs
 };
 
 // System colours for the drawing code (COLOR_WINDOW ...), a fixed light theme.

@@ -13,19 +13,20 @@ struct FaceEntry {
     const char* windowsFace;
     const char* family;
     bool japanese;
+    bool fixedPitch = false;
 };
 
 // Windows faces that the system's documents name, and what draws them here.
 constexpr FaceEntry kFaces[] = {
-    {"ＭＳ 明朝", "IPAexMincho", true},
+    {"ＭＳ 明朝", "IPAexMincho", true, true},
     {"ＭＳ Ｐ明朝", "IPAexMincho", true},
-    {"ＭＳ ゴシック", "IPAexGothic", true},
+    {"ＭＳ ゴシック", "IPAexGothic", true, true},
     {"ＭＳ Ｐゴシック", "IPAexGothic", true},
     {"ＭＳ ＵＩゴシック", "Noto Sans CJK JP", true},
     {"MS UI Gothic", "Noto Sans CJK JP", true},
-    {"MS Mincho", "IPAexMincho", true},
+    {"MS Mincho", "IPAexMincho", true, true},
     {"MS PMincho", "IPAexMincho", true},
-    {"MS Gothic", "IPAexGothic", true},
+    {"MS Gothic", "IPAexGothic", true, true},
     {"MS PGothic", "IPAexGothic", true},
     {"ＡＲ行楷書体Ｈ", "IPAexMincho", true},
     {"ＡＲ楷書体Ｍ", "IPAexMincho", true},
@@ -93,6 +94,11 @@ QStringList WindowsFaces() {
     for (const FaceEntry& e : kFaces)
         if (Installed(QString::fromUtf8(e.family))) faces << QString::fromUtf8(e.windowsFace);
     return faces;
+}
+
+bool IsFixedPitchFace(const QString& face) {
+    const FaceEntry* e = Find(face);
+    return e && e->fixedPitch;
 }
 
 bool IsJapaneseFace(const QString& face) {

@@ -23,5 +23,8 @@ const QStringList& Fallbacks();
 QStringList WindowsFaces();
 // Whether the face writes Japanese (its "@" form is offered).
 bool IsJapaneseFace(const QString& face);
+// Whether the Windows face is of fixed pitch: its half-width characters take
+// half the em (the stand-in's half-width forms are used).
+bool IsFixedPitchFace(const QString& face);
 
 } // namespace FaceTable

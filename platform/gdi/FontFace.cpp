@@ -129,8 +129,8 @@ QByteArray CFontFace::Table(const char tag[4]) const {
     return m_raw.fontTable(tag);
 }
 
-const ShapedRun& CFontFace::Shape(const QString& text, bool vertical) {
-    auto& cache = m_shapeCache[vertical ? 1 : 0];
+const ShapedRun& CFontFace::Shape(const QString& text, bool vertical, bool halfWidth) {
+    auto& cache = m_shapeCache[(vertical ? 1 : 0) + (halfWidth ? 2 : 0)];
     auto it = cache.constFind(text);
     if (it != cache.constEnd()) return **it;
     if (cache.size() >= kShapeCacheLimit) {
@@ -148,7 +148,9 @@ const ShapedRun& CFontFace::Shape(const QString& text, bool vertical) {
     hb_buffer_set_direction(buf, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
     static hb_language_t ja = hb_language_from_string("ja", -1);
     hb_buffer_set_language(buf, ja);
-    hb_shape(m_hbFont, buf, nullptr, 0);
+    static const hb_feature_t hwid = {HB_TAG('h', 'w', 'i', 'd'), 1, HB_FEATURE_GLOBAL_START,
+                                      HB_FEATURE_GLOBAL_END};
+    hb_shape(m_hbFont, buf, halfWidth ? &hwid : nullptr, halfWidth ? 1 : 0);
     unsigned n = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);

@@ -49,7 +49,8 @@ public:
     QByteArray Table(const char tag[4]) const;
     // Shapes text left to right or top to bottom; the result stays valid for the
     // life of the face (the cache is bounded and keeps recently used runs).
-    const ShapedRun& Shape(const QString& text, bool vertical);
+    // halfWidth: the half-width forms (of a fixed-pitch Windows face).
+    const ShapedRun& Shape(const QString& text, bool vertical, bool halfWidth = false);
     // A raw font at the given pixel size for drawing glyph runs, cached.
     const QRawFont& RawFont(double pixelSize);
 
@@ -65,7 +66,7 @@ private:
     int m_upem = 1000, m_ascent = 880, m_descent = 120, m_lineGap = 0;
     int m_avgWidth = 500, m_maxAdvance = 1000;
     bool m_fixedPitch = false;
-    QHash<QString, std::shared_ptr<ShapedRun>> m_shapeCache[2];
+    QHash<QString, std::shared_ptr<ShapedRun>> m_shapeCache[4];
     std::vector<std::shared_ptr<ShapedRun>> m_retired;
     QHash<qint64, QRawFont> m_rawCache;
 };

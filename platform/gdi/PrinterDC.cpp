@@ -1,5 +1,6 @@
 // The printing side of CDC: printer and information contexts over QPrinter.
 #include "platform/gdi/DC.h"
+#include "platform/gdi/PdfTextMap.h"
 #include "platform/gdi/PrintDevice.h"
 
 #include <QDir>
@@ -100,6 +101,8 @@ int CDC::StartDoc(const DOCINFO* info) {
     m_painter = m_ownPainter.get();
     m_baseTransform = QTransform();
     m_docStarted = true;
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        m_textMap = std::make_unique<CPdfTextMap>();
     m_firstPage = true;
     m_clipDirty = true;
     return 1;
@@ -136,6 +139,8 @@ int CDC::EndDoc() {
     m_pageStarted = false;
     m_docStarted = false;
     bool ok = m_ownPainter && m_ownPainter->end();
+    if (ok && m_textMap) m_textMap->Mend(m_printer->outputFileName());
+    m_textMap.reset();
     m_ownPainter.reset();
     m_painter = nullptr;
     return ok ? 1 : SP_ERROR;
@@ -144,6 +149,7 @@ int CDC::EndDoc() {
 int CDC::AbortDoc() {
     if (!m_docStarted) return SP_ERROR;
     m_printer->abort();
+    m_textMap.reset();
     if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
     m_ownPainter.reset();
     m_painter = nullptr;

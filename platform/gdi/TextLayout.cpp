@@ -3,6 +3,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/gdi/FaceTable.h"
 #include "platform/gdi/FontFace.h"
+#include "platform/gdi/PdfTextMap.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -82,6 +83,7 @@ CFontSpec CFontSpec::FromLogFont(const LOGFONT& lf) {
     bool bold = lf.lfWeight > FW_MEDIUM;
     s.italic = lf.lfItalic != 0;
     s.face = ResolveFace(face, bold, s.italic, lf.lfPitchAndFamily);
+    s.halfWidthForms = FaceTable::IsFixedPitchFace(face);
     s.weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : int(lf.lfWeight);
     s.underline = lf.lfUnderline != 0;
     s.strikeOut = lf.lfStrikeOut != 0;
@@ -142,7 +144,7 @@ void CFontSpec::GetTextMetrics(TEXTMETRIC* tm) const {
 }
 
 CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExtra, const int* dx)
-    : m_spec(spec) {
+    : m_spec(spec), m_text(text) {
     int n = int(text.size());
     m_advances.assign(size_t(n), 0.0);
     if (!spec.face || n == 0) return;
@@ -153,6 +155,7 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
         int start, length;
         CFontFace* face;
         bool upright;
+        bool half;
     };
     std::vector<Piece> pieces;
     for (int i = 0; i < n;) {
@@ -171,10 +174,13 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
         }
         if (!face) face = spec.face;
         if (spec.vertical) upright = IsUpright(face, ch);
-        if (!pieces.empty() && pieces.back().face == face && pieces.back().upright == upright)
+        bool half = spec.halfWidthForms && face == spec.face && ch < 0x10000 &&
+                    Cp932::IsHalfWidth(char16_t(ch));
+        if (!pieces.empty() && pieces.back().face == face && pieces.back().upright == upright &&
+            pieces.back().half == half)
             pieces.back().length += len;
         else
-            pieces.push_back({i, len, face, upright});
+            pieces.push_back({i, len, face, upright, half});
         i += len;
     }
 
@@ -187,7 +193,7 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
     std::vector<Shaped> shaped;
     shaped.reserve(pieces.size());
     for (const Piece& p : pieces) {
-        const ShapedRun& run = p.face->Shape(text.mid(p.start, p.length), p.upright);
+        const ShapedRun& run = p.face->Shape(text.mid(p.start, p.length), p.upright, p.half);
         shaped.push_back({&run});
         for (size_t g = 0; g < run.glyphs.size(); ++g) {
             if (run.glyphs[g] == 0) m_missing = true;
@@ -214,14 +220,21 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
     for (size_t k = 0; k < pieces.size(); ++k) {
         const Piece& p = pieces[k];
         const ShapedRun& run = *shaped[k].run;
-        Run out{p.face, p.upright, run.glyphs, {}};
+        Run out{p.face, p.upright, run.glyphs, {}, {}, {}};
         out.positions.resize(run.glyphs.size());
+        out.textStart.assign(run.glyphs.size(), 0);
+        out.textLength.assign(run.glyphs.size(), 0);
         int cluster = -1;
         double within = 0;
         for (size_t g = 0; g < run.glyphs.size(); ++g) {
             if (run.clusters[g] != cluster) {
                 cluster = run.clusters[g];
                 within = 0;
+                int next = p.length;
+                for (int c : run.clusters)
+                    if (c > cluster && c < next) next = c;
+                out.textStart[g] = p.start + cluster;
+                out.textLength[g] = next - cluster;
             }
             double along = pens[size_t(p.start + cluster)] / spec.widthScale + within +
                            run.offsetY[g] * (p.upright ? scale : 0);
@@ -245,7 +258,7 @@ QTransform CTextLayout::LineToDevice(QPointF deviceRef, double sx, double sy,
 }
 
 void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, double sy,
-                       QColor color) const {
+                       QColor color, CPdfTextMap* textMap) const {
     if (m_runs.empty()) return;
     sx = std::abs(sx);
     sy = std::abs(sy);
@@ -274,6 +287,9 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
         run.setRawFont(r.face->RawFont(m_spec.em * sy));
         run.setGlyphIndexes(QList<quint32>(r.glyphs.begin(), r.glyphs.end()));
         run.setPositions(positions);
+        if (textMap)
+            for (size_t i = 0; i < r.glyphs.size(); ++i)
+                textMap->Use(r.face, r.glyphs[i], m_text, r.textStart[i], r.textLength[i]);
         painter.drawGlyphRun(QPointF(0, 0), run);
         if (m_spec.boldSynthetic) painter.drawGlyphRun(QPointF(m_spec.em * sy / 32, 0), run);
     }

@@ -21,8 +21,9 @@ struct CFontSpec {
     double scale = 0;      // logical units per font unit
     double widthScale = 1; // stretch along the writing direction
     double ascent = 0, descent = 0, lineGap = 0;
-    double angle = 0;      // baseline direction, degrees counter-clockwise
-    bool vertical = false; // top-to-bottom writing
+    double angle = 0;            // baseline direction, degrees counter-clockwise
+    bool vertical = false;       // top-to-bottom writing
+    bool halfWidthForms = false; // half-width characters take half the em
     bool italic = false, underline = false, strikeOut = false;
     bool boldSynthetic = false, italicSynthetic = false;
     int weight = FW_NORMAL;
@@ -51,8 +52,10 @@ public:
     // device: moved by lineOffset (logical units, the alignment), turned by the
     // escapement and put at deviceRef. sx, sy: the mapping's scale.
     QTransform LineToDevice(QPointF deviceRef, double sx, double sy, QPointF lineOffset) const;
-    void Draw(QPainter& painter, const QTransform& lineToDevice, double sx, double sy,
-              QColor color) const;
+    // textMap: told of every glyph drawn, for the text of a PDF.
+    void Draw(QPainter& painter, const QTransform& lineToDevice, double sx, double sy, QColor color,
+              class CPdfTextMap* textMap = nullptr) const;
+    const QString& Text() const { return m_text; }
     const CFontSpec& Spec() const { return m_spec; }
     bool HasMissingGlyphs() const { return m_missing; }
 
@@ -61,11 +64,15 @@ public:
         bool upright; // a glyph standing upright in a vertical line
         std::vector<quint32> glyphs;
         std::vector<QPointF> positions; // line frame, or column frame when upright
+        // The text each glyph stands for (start, length in the line's text);
+        // 0 length for the further glyphs of a cluster.
+        std::vector<int> textStart, textLength;
     };
     const std::vector<Run>& Runs() const { return m_runs; }
 
 private:
     CFontSpec m_spec;
+    QString m_text;
     std::vector<Run> m_runs;
     std::vector<double> m_advances;
     double m_extent = 0;

@@ -1,5 +1,6 @@
 #include "SamplePage.h"
 
+#include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PrintDevice.h"
 #include "platform/gdi/TextLayout.h"
@@ -181,16 +182,61 @@ TEST(Postcard, PrintsToPdf) {
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(60000));
-    // Vertical text comes out one character a line. The PDF writer names a
-    // glyph by the lowest code that maps to it: Kangxi radicals for some kanji
-    // and the vertical presentation forms for brackets, both of which fold
-    // back under compatibility normalisation.
+    // Vertical text comes out one character a line, each as drawn: kanji
+    // (not Kangxi radicals), the brackets and marks of vertical writing and
+    // the half-width forms under their own characters.
     QString extracted =
         QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
-    QString folded = extracted.normalized(QString::NormalizationForm_KC);
-    EXPECT_TRUE(folded.contains(QString::fromUtf8("4567東京都千代田区「見本」")))
-        << extracted.toStdString();
-    EXPECT_TRUE(folded.contains(QString::fromUtf8("ABC2F")));
+    for (const char* part : {"〒１２３", "４５６７東京都千代田区「見本」ー、。ぁ", "ABC2F"})
+        EXPECT_TRUE(extracted.contains(QString::fromUtf8(part)))
+            << part << " in " << extracted.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Every kanji of JIS level 1 comes back out of the PDF as itself; among them
+// are the 156 that the PDF writer alone would name by a Kangxi radical.
+TEST(Postcard, PdfTextOfCommonKanji) {
+    QString kanji;
+    for (unsigned code = 0x889F; code <= 0x9872; ++code)
+        if (char16_t c = Cp932::CodeToChar(code); c >= 0x4E00) kanji += QChar(c);
+    ASSERT_GT(kanji.size(), 2900);
+    QString pdf = TestSupport::TempDir() + "/kanji.pdf";
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), nullptr));
+    dc.StartDoc("kanji");
+    CFont font;
+    LOGFONT lf;
+    lf.lfHeight = -40;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.SetFaceName("ＭＳ 明朝");
+    font.CreateFontIndirect(&lf);
+    const int perLine = 40, perPage = perLine * 60;
+    for (int page = 0; page * perPage < kanji.size(); ++page) {
+        dc.StartPage();
+        dc.SetMapMode(MM_LOMETRIC);
+        dc.SelectObject(&font);
+        for (int line = 0; line < 60; ++line) {
+            QString text = kanji.mid(page * perPage + line * perLine, perLine);
+            if (text.isEmpty()) break;
+            dc.TextOut(50, -50 - line * 45, CString(text));
+        }
+        dc.EndPage();
+    }
+    dc.EndDoc();
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    QString extracted =
+        QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+    int wrong = 0;
+    for (int i = 0; i < kanji.size(); ++i)
+        if (i >= extracted.size() || extracted[i] != kanji[i]) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(extracted.contains(QString::fromUtf8("田")));
+    EXPECT_FALSE(extracted.contains(QString::fromUtf8("⽥")));
 }
 
 } // namespace

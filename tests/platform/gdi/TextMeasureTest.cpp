@@ -73,12 +73,13 @@ TEST(TextMeasure, MetricsFollowTheHeight) {
     EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 100); // the em height
     EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
     EXPECT_EQ(tm.tmCharSet, SHIFTJIS_CHARSET);
-    // Full-width characters take the em; the Latin of IPAex is proportional.
+    // Full-width characters take the em, half-width ones half of it in a
+    // fixed-pitch face.
     int widths[2];
     ref->GetCharWidth(U'あ', U'あ', &widths[0]);
     ref->GetCharWidth('1', '1', &widths[1]);
     EXPECT_EQ(widths[0], 100);
-    EXPECT_LT(widths[1], 100);
+    EXPECT_EQ(widths[1], 50);
     // Character extra adds to every character.
     CSize plain = ref->GetTextExtent(CString("あいう"));
     ref->SetTextCharacterExtra(10);
