@@ -65,26 +65,12 @@ QByteArray CCompare::JisKey(const CString& text, BOOL bCase)
 
 QByteArray CCompare::KanaKey(const CString& text)
 {
-    // Hiragana become katakana, then everything half-width; the voiced marks
-    // are moved to a second part of the key so that they only break ties.
+    // Readings in any script sort together: hiragana become katakana, then
+    // everything half-width, then code-page-932 byte order.
     QString s = text.q();
     for (QChar& c : s)
         if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096) c = QChar(char16_t(c.unicode() + 0x60));
-    const QString han = StringToHan(CString(s)).q();
-    QByteArray base, marks;
-    base.reserve(han.size());
-    for (QChar c : han) {
-        const char16_t ch = c.unicode();
-        if (ch == 0xFF9E || ch == 0xFF9F) {
-            if (!marks.isEmpty()) marks[marks.size() - 1] = char(ch - 0xFF9D);
-            continue;
-        }
-        AppendJis(base, ch, FALSE);
-        marks += char(0);
-    }
-    base += char(0);
-    base += marks;
-    return base;
+    return JisKey(StringToHan(CString(s)), FALSE);
 }
 
 int CCompare::Compare(const CString& left, const CString& right) const

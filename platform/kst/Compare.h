@@ -7,8 +7,9 @@
 //   way 2  numeric, way 3 date: by value; a text that is not a number or a
 //          date compares as text
 //   way 4  JIS code order (code-page-932 byte order)
-//   way 5  50-sound order: kana of both scripts and widths alike, voiced marks
-//          deciding only between otherwise equal texts
+//   way 5  50-sound order: JIS order of the text with hiragana, katakana and
+//          both widths made half-width katakana (so a voiced kana follows the
+//          other words of its plain kana)
 //   way 6  substring: the code-page-932 byte offset of the right-hand side in
 //          the text, -1 when absent
 //   way 7  as way 6 on both texts made half-width, the offset counting bytes

@@ -105,7 +105,9 @@ TEST(Compare, WaysAndDirections)
         {CCompare::wayJis, 1, 0, u"abc", u"ABC", 0},
         {CCompare::wayJis, 1, 1, u"ｱ", u"ア", 1}, // 0xB1 against 0x83 0x41
         {CCompare::wayKana, 1, 0, u"かとう", u"ｶﾄｳ", 0},
-        {CCompare::wayKana, 1, 0, u"ｶﾞ", u"ｷ", -1}, // the voiced mark only breaks ties
+        {CCompare::wayKana, 1, 0, u"ｶﾞ", u"ｷ", -1},
+        {CCompare::wayKana, 1, 0, u"がっこう", u"ｶｺ", 1}, // a voiced kana after its plain kana
+        {CCompare::wayKana, 1, 0, u"あおき", u"アオキ", 0},
         {CCompare::wayFind, 2, 1, u"東京都千代田区", u"千代田", 6},
         {CCompare::wayFind, 3, 1, u"abcabc", u"bc", 4},
         {CCompare::wayFind, 2, 0, u"ABC", u"b", 1},
