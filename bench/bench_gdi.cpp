@@ -89,3 +89,18 @@ void BM_VerticalPagesToPdf(benchmark::State& state) {
 BENCHMARK(BM_VerticalPagesToPdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+namespace {
+
+// The text engine alone: the same pages laid out on the reference device.
+void BM_VerticalPageLayoutOnly(benchmark::State& state)
+{
+    App();
+    CFont font;
+    MakeFont(font);
+    int page = 0;
+    for (auto _ : state) DrawPage(*GetReferenceDC(), page++, font);
+}
+BENCHMARK(BM_VerticalPageLayoutOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
