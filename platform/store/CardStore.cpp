@@ -179,7 +179,8 @@ void Read(const QByteArray& bytes, CKstDBase& db)
     std::map<std::string, QByteArray> values;
     int rc;
     while ((rc = sqlite3_step(meta)) == SQLITE_ROW)
-        values[reinterpret_cast<const char*>(sqlite3_column_text(meta, 0))] = ColumnBlob(meta, 1);
+        if (const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(meta, 0)))
+            values[key] = ColumnBlob(meta, 1);
     if (rc != SQLITE_DONE) Fail(CArchiveException::generic);
     if (!values.count("kind") || !values.count("versions")) Fail(CArchiveException::generic);
     // A sender store is no address book and the other way round.
@@ -261,7 +262,8 @@ void Read(const QByteArray& bytes, CKstDBase& db)
         if (i < 0 || i > 0xFFFF) continue;
         auto& titles = A::Titles(db);
         if (size_t(i) >= titles.size()) titles.resize(size_t(i) + 1);
-        titles[size_t(i)] = CString(reinterpret_cast<const char*>(sqlite3_column_text(title, 1)));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(title, 1));
+        titles[size_t(i)] = CString(text ? text : "");
     }
     CKstDBase::Extras extras;
     for (const auto& [key, value] : values)

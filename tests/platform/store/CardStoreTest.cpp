@@ -90,6 +90,59 @@ QByteArray ForeignSqlite()
     return out;
 }
 
+// The bytes of a store file after some SQL of a meddler.
+QByteArray Modified(const QByteArray& ours, const char* sql)
+{
+    sqlite3* s = nullptr;
+    sqlite3_open(":memory:", &s);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(ours.size())));
+    memcpy(copy, ours.constData(), size_t(ours.size()));
+    sqlite3_deserialize(s, "main", copy, ours.size(), ours.size(),
+                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    EXPECT_EQ(sqlite3_exec(s, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_int64 n = 0;
+    unsigned char* p = sqlite3_serialize(s, "main", &n, 0);
+    QByteArray out(reinterpret_cast<const char*>(p), qsizetype(n));
+    sqlite3_free(p);
+    sqlite3_close(s);
+    return out;
+}
+
+TEST(CardStore, MeddledContentIsRefusedWithoutHarm)
+{
+    CKstAddrDB db;
+    Fill(db);
+    const QByteArray good = db.SaveToBytes();
+    const struct {
+        const char* sql;
+        int cause; // -1: reads
+    } cases[] = {
+        {"DELETE FROM meta WHERE key='order'", CArchiveException::generic},
+        {"UPDATE meta SET value=X'01000100' WHERE key='order'", CArchiveException::generic},
+        {"UPDATE meta SET value=X'0900' WHERE key='extract'", CArchiveException::generic},
+        {"DROP TABLE record", CArchiveException::generic},
+        {"UPDATE record SET fields=X'FFFF0100'", CArchiveException::generic},
+        {"UPDATE record SET attrs=X'010203'", CArchiveException::generic},
+        {"UPDATE meta SET value=CAST('.sdb' AS BLOB) WHERE key='kind'", CArchiveException::badIndex},
+        {"DELETE FROM meta WHERE key='kind'", CArchiveException::generic},
+        {"INSERT INTO meta VALUES(NULL, X'00'); INSERT INTO title VALUES(5, 'x')", -1},
+        {"UPDATE meta SET value=X'00' WHERE key='x.sort'", -1},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = Modified(good, c.sql);
+        CKstAddrDB load;
+        int cause = -1;
+        try {
+            load.LoadFromBytes(bytes);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(cause, c.cause) << c.sql;
+        EXPECT_EQ(load.GetStoredCount(), cause < 0 ? 2 : 0) << c.sql;
+    }
+}
+
 QByteArray NewerVersion(const QByteArray& ours)
 {
     sqlite3* s = nullptr;
