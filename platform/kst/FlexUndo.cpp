@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-CFlexUndo::CFlexUndo(DWORD nCapacity, int nLevel) : m_nCapacity(nCapacity), m_nLevel(nLevel) {}
+CFlexUndo::CFlexUndo(DWORD nCapacity, int nMode) : m_nCapacity(nCapacity), m_nMode(nMode) {}
 
 std::deque<CFlexUndo::Set>& CFlexUndo::Target()
 {

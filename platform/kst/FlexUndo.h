@@ -18,7 +18,9 @@ public:
     enum { getUndo = 3, getRedo = 4 };
 
     // nCapacity: bytes kept at most; the oldest sets give way to new ones.
-    CFlexUndo(DWORD nCapacity, int nLevel = 1);
+    // nMode 1 (the only one) keeps sets of steps. The log starts level 0: the
+    // book as it is counts as unchanged.
+    CFlexUndo(DWORD nCapacity, int nMode = 1);
 
     // 1 when a set is open for data; 0 when one is open already.
     int OpenSet(int nKind);
@@ -48,6 +50,7 @@ public:
     void ClearChanged();
 
     DWORD GetCapacity() const { return m_nCapacity; }
+    int GetMode() const { return m_nMode; }
     size_t GetUsedBytes() const { return m_nUsed; }
 
 private:
@@ -62,7 +65,8 @@ private:
     void Trim();
 
     DWORD m_nCapacity;
-    int m_nLevel;
+    int m_nMode;
+    int m_nLevel = 0;
     std::deque<Set> m_undo;
     std::deque<Set> m_redo;
     size_t m_nUsed = 0;

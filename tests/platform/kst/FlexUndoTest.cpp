@@ -84,7 +84,7 @@ TEST(FlexUndo, TextsAndCapacity)
 
 TEST(FlexUndo, ChangedMarkerFollowsTheSavePoint)
 {
-    CFlexUndo log(1024, 0);
+    CFlexUndo log(1024, 1);
     EXPECT_FALSE(log.IsChanged());
     Record(log, CFlexUndo::setNew, 1);
     EXPECT_TRUE(log.IsChanged());
