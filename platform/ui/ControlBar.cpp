@@ -184,14 +184,26 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
 }
 
 BOOL CToolBar::LoadBitmap(UINT nIDResource) {
-    QImage strip(QStringLiteral(":/toolbars/%1.png").arg(nIDResource));
-    if (strip.isNull()) return FALSE;
-    return SetBitmapImage(strip);
+    // The images of a bar live beside its buttons, or among the bitmaps.
+    for (const char* pattern :
+         {":/toolbars/%1.png", ":/toolbars/%1.bmp", ":/bitmaps/%1.png", ":/bitmaps/%1.bmp"}) {
+        const QImage strip(QString::fromLatin1(pattern).arg(nIDResource));
+        if (!strip.isNull()) return SetBitmapImage(strip);
+    }
+    return FALSE;
 }
 
 BOOL CToolBar::SetBitmapImage(const QImage& strip) {
     delete m_pStrip;
     m_pStrip = new QImage(strip.convertToFormat(QImage::Format_ARGB32));
+    // Bitmaps without alpha show their light grey as the bar's own background.
+    if (!strip.hasAlphaChannel()) {
+        for (int y = 0; y < m_pStrip->height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(m_pStrip->scanLine(y));
+            for (int x = 0; x < m_pStrip->width(); ++x)
+                if ((line[x] & 0xFFFFFF) == 0xC0C0C0) line[x] = 0;
+        }
+    }
     Rebuild();
     return TRUE;
 }

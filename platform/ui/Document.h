@@ -88,4 +88,6 @@ public:
 // Framework prompts of the string table (res/strings/ui.txt).
 constexpr UINT AFX_IDP_INVALID_FILENAME = 0xF100, AFX_IDP_FAILED_TO_OPEN_DOC = 0xF101,
                AFX_IDP_FAILED_TO_SAVE_DOC = 0xF102, AFX_IDP_ASK_TO_SAVE = 0xF103,
-               AFX_IDP_FAILED_TO_CREATE_DOC = 0xF104;
+               AFX_IDP_FAILED_TO_CREATE_DOC = 0xF104, AFX_IDP_FAILED_TO_START_PRINT = 0xF106,
+               AFX_IDP_COMMAND_FAILURE = 0xF109;
+constexpr UINT AFX_IDD_PREVIEW_TOOLBAR = 30723;

@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 
 QMenu* OpeningMenu();
 
@@ -641,7 +642,7 @@ END_MESSAGE_MAP()
 CMDIChildWnd::CMDIChildWnd() = default;
 CMDIChildWnd::~CMDIChildWnd() = default;
 
-QWidget* CMDIChildWnd::CreateWidget(QWidget* parent, const CREATESTRUCT&) {
+QWidget* CMDIChildWnd::CreateWidget(QWidget* parent, const CREATESTRUCT& cs) {
     auto* area = qobject_cast<QMdiArea*>(parent);
     auto* mw = new QMainWindow;
     mw->setWindowFlags(Qt::Widget);
@@ -651,6 +652,23 @@ QWidget* CMDIChildWnd::CreateWidget(QWidget* parent, const CREATESTRUCT&) {
     }
     QMdiSubWindow* sub = area->addSubWindow(mw);
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    // No toolkit logo in the corner: the program has no icon of its own there.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    sub->setWindowIcon(QIcon(blank));
+    if (cs.cx == CW_USEDEFAULT || cs.cx <= 0) {
+        // As the system places new MDI windows: three quarters of the area, each a step
+        // further down and right.
+        const QSize room =
+            area->viewport()->size().isEmpty() ? area->size() : area->viewport()->size();
+        const int step =
+            24 * int(area->subWindowList().size() - 1) % std::max(room.height() / 4, 1);
+        sub->setGeometry(step, step, std::max(room.width() * 3 / 4, 200),
+                         std::max(room.height() * 3 / 4, 150));
+    } else {
+        sub->setGeometry(cs.x == CW_USEDEFAULT ? 0 : cs.x, cs.y == CW_USEDEFAULT ? 0 : cs.y, cs.cx,
+                         cs.cy);
+    }
     SetOuterWidget(sub);
     return mw;
 }

@@ -7,9 +7,13 @@
 #include <QPainter>
 #include <QWidget>
 
-#ifdef POSTCARD_HAVE_GDI
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintDC.h"
-#endif
+#include "platform/ui/PreviewView.h"
+
+#include <QMainWindow>
+#include <QPrintDialog>
+#include <QPrinter>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CScrollView, CView)
@@ -60,13 +64,9 @@ void CView::OnDestroy() {
 }
 
 void CView::OnPaint() {
-#ifdef POSTCARD_HAVE_GDI
     CPaintDC dc(this);
     OnPrepareDC(&dc);
     OnDraw(&dc);
-#else
-    Default();
-#endif
 }
 
 LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
@@ -108,19 +108,136 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+namespace {
+PrintDialogResponder& PrintResponder() {
+    static PrintDialogResponder responder;
+    return responder;
+}
+} // namespace
+
+void SetPrintDialogResponder(PrintDialogResponder responder) {
+    PrintResponder() = std::move(responder);
+}
+
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
+    if (pInfo) pInfo->m_bContinuePrinting = pInfo->GetMaxPage() != 0xFFFF || pInfo->m_nCurPage == 1;
+}
+
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     // The page range stays within the document's pages.
-    if (pInfo->m_pd.nFromPage < pInfo->m_pd.nMinPage) pInfo->m_pd.nFromPage = pInfo->m_pd.nMinPage;
-    if (pInfo->m_pd.nToPage > pInfo->m_pd.nMaxPage) pInfo->m_pd.nToPage = pInfo->m_pd.nMaxPage;
-    return pInfo->m_pd.nFromPage <= pInfo->m_pd.nToPage;
+    auto clampRange = [pInfo]() {
+        pInfo->m_pd.nFromPage = std::max(pInfo->m_pd.nFromPage, pInfo->m_pd.nMinPage);
+        pInfo->m_pd.nToPage = std::min(pInfo->m_pd.nToPage, pInfo->m_pd.nMaxPage);
+        return pInfo->m_pd.nFromPage <= pInfo->m_pd.nToPage;
+    };
+    // A preview and a direct print take the default printer without asking.
+    if (pInfo->m_bPreview || pInfo->m_bDirect) return clampRange();
+    if (PrintResponder()) return PrintResponder()(*pInfo) && clampRange();
+    QPrinter printer;
+    if (!pInfo->m_strPrinterName.IsEmpty()) printer.setPrinterName(pInfo->m_strPrinterName.q());
+    QPrintDialog dialog(&printer, GetOuterWidget());
+    if (pInfo->m_pd.nMaxPage != 0xFFFF)
+        dialog.setMinMax(int(pInfo->m_pd.nMinPage), int(pInfo->m_pd.nMaxPage));
+    if (dialog.exec() != QDialog::Accepted) return FALSE;
+    pInfo->m_strPrinterName = printer.printerName();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        pInfo->m_strOutputFile = printer.outputFileName();
+    if (printer.printRange() == QPrinter::PageRange) {
+        pInfo->m_pd.nFromPage = UINT(printer.fromPage());
+        pInfo->m_pd.nToPage = UINT(printer.toPage());
+    }
+    return clampRange();
+}
+
+BOOL CView::PrintPages(CDC* pDC, CPrintInfo* pInfo) {
+    CString title = GetDocument() ? GetDocument()->GetTitle() : CString();
+    if (pDC->StartDoc(title) <= 0) return FALSE;
+    BOOL ok = TRUE;
+    for (pInfo->m_nCurPage = pInfo->GetFromPage(); pInfo->m_nCurPage <= pInfo->GetToPage();
+         ++pInfo->m_nCurPage) {
+        OnPrepareDC(pDC, pInfo);
+        if (!pInfo->m_bContinuePrinting) break;
+        if (pDC->StartPage() <= 0) {
+            ok = FALSE;
+            break;
+        }
+        pInfo->m_rectDraw.SetRect(0, 0, pDC->GetDeviceCaps(HORZRES), pDC->GetDeviceCaps(VERTRES));
+        pDC->DPtoLP(&pInfo->m_rectDraw);
+        OnPrint(pDC, pInfo);
+        if (pDC->EndPage() <= 0) {
+            ok = FALSE;
+            break;
+        }
+    }
+    if (ok)
+        pDC->EndDoc();
+    else
+        pDC->AbortDoc();
+    return ok;
+}
+
+void CView::OnFilePrint() {
+    CPrintInfo info;
+    if (const MSG* msg = GetCurrentMessage();
+        msg && msg->message == WM_COMMAND && LOWORD(msg->wParam) == ID_FILE_PRINT_DIRECT)
+        info.m_bDirect = TRUE;
+    if (!OnPreparePrinting(&info)) return;
+    CDC dc;
+    const CString output = info.m_strOutputFile;
+    if (!dc.CreateDC(nullptr, info.m_strPrinterName,
+                     output.IsEmpty() ? nullptr : static_cast<LPCTSTR>(output), nullptr)) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        return;
+    }
+    dc.m_bPrinting = TRUE;
+    OnBeginPrinting(&dc, &info);
+    const BOOL ok = PrintPages(&dc, &info);
+    OnEndPrinting(&dc, &info);
+    dc.DeleteDC();
+    if (!ok) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+}
+
+BOOL CView::DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                           CPrintPreviewState* pState) {
+    (void)nIDResource; // the preview's bar is the layer's own
+    CFrameWnd* frame = pPrintView ? pPrintView->GetParentFrame() : nullptr;
+    CObject* obj = pPreviewViewClass ? pPreviewViewClass->CreateObject() : nullptr;
+    auto* preview = obj && obj->IsKindOf(RUNTIME_CLASS(CPreviewView))
+                        ? static_cast<CPreviewView*>(obj)
+                        : nullptr;
+    if (!preview || !frame) {
+        delete obj;
+        return FALSE;
+    }
+    CCreateContext context;
+    if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0),
+                         frame, AFX_IDW_PANE_FIRST + 1, &context))
+        return FALSE; // deleted with its window
+    if (!preview->SetPrintView(pPrintView) || !preview->Attach(frame, pState)) {
+        preview->m_pPrintView = nullptr;
+        preview->m_pPreviewState = nullptr; // the caller keeps its state on failure
+        preview->DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CView::OnFilePrintPreview() {
+    auto* state = new CPrintPreviewState;
+    if (!DoPrintPreview(AFX_IDD_PREVIEW_TOOLBAR, this, RUNTIME_CLASS(CPreviewView), state)) {
+        delete state;
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+    }
 }
 
 void CView::OnPrint(CDC* pDC, CPrintInfo*) {
     OnDraw(pDC);
 }
 
-void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView*) {
+void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView* pView) {
     OnEndPrinting(pDC, pInfo);
+    // The preview gives the frame back to this view and goes.
+    if (pView) pView->Detach();
 }
 
 // ---- scroll view ----------------------------------------------------------------
@@ -135,8 +252,6 @@ ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 namespace {
-constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5,
-              MM_TWIPS = 6;
 // Device pixels of one logical unit's numerator and denominator, at 96 dots per inch.
 struct MapScale {
     int mode;

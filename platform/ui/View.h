@@ -4,6 +4,8 @@
 // (CPrintInfo and the On...Printing calls) is driven by the print commands.
 #include "platform/ui/Wnd.h"
 
+#include <functional>
+
 class CDocument;
 class CFrameWnd;
 
@@ -35,7 +37,15 @@ public:
     LPVOID m_lpUserData = nullptr;
     CRect m_rectDraw;
     UINT m_nOffsetPage = 0;
+    // The printer chosen (empty: the default) and the output file (a PDF when it ends in .pdf).
+    CString m_strPrinterName;
+    CString m_strOutputFile;
 };
+
+// The print dialog's seam: tests (and callers that print without asking) answer it;
+// TRUE to print with the settings left in the CPrintInfo.
+using PrintDialogResponder = std::function<BOOL(CPrintInfo&)>;
+void SetPrintDialogResponder(PrintDialogResponder responder);
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
@@ -58,10 +68,8 @@ public:
         (void)pDocItem;
         return FALSE;
     }
-    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) {
-        (void)pDC;
-        (void)pInfo;
-    }
+    // With a CPrintInfo of a document of unknown length, only page 1 is printed.
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
 
     // Printing.
     virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) {
@@ -80,6 +88,18 @@ public:
     }
     virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point,
                                    class CPreviewView* pView);
+
+    // The print commands, for the maps of derived views:
+    //   ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    //   ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // Shows pPrintView's pages in a preview view of pPreviewViewClass (a CPreviewView),
+    // which owns pState from now on; FALSE when it cannot start.
+    BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass,
+                        struct CPrintPreviewState* pState);
+    // Prints the pages of pInfo on pDC, a printer context: the page loop of the framework.
+    BOOL PrintPages(CDC* pDC, CPrintInfo* pInfo);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -4,6 +4,7 @@
 // the Windows ones: messages are stored, posted and compared by number.
 #include "platform/core/Types.h"
 
+using HANDLE = void*;
 struct HWND__;
 using HWND = HWND__*;
 struct HMENU__;

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -615,6 +616,13 @@ const MSG* CWnd::GetCurrentMessage() {
     return MessageQueue::Current();
 }
 
+QRect CWnd::CurrentPaintRect() const {
+    if (g_event && g_event->wnd == this && g_event->event &&
+        g_event->event->type() == QEvent::Paint)
+        return static_cast<QPaintEvent*>(g_event->event)->rect();
+    return QRect();
+}
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT nID = LOWORD(wParam);
     const int nCode = HIWORD(wParam);
@@ -1197,9 +1205,14 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const {
                  : w->isMaximized() ? SW_SHOWMAXIMIZED
                  : w->isVisible()   ? SW_SHOWNORMAL
                                     : SW_HIDE;
-    const QRect n = w->isWindow()
-                        ? w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry()
-                        : w->geometry();
+    QRect n = w->geometry();
+    if (w->isWindow()) {
+        // The normal rectangle with the frame around it, as the system keeps it.
+        const QRect frame = w->frameGeometry(), client = w->geometry();
+        if (w->normalGeometry().isValid()) n = w->normalGeometry();
+        n.adjust(frame.left() - client.left(), frame.top() - client.top(),
+                 frame.right() - client.right(), frame.bottom() - client.bottom());
+    }
     p->rcNormalPosition = {n.left(), n.top(), n.left() + n.width(), n.top() + n.height()};
     return TRUE;
 }
@@ -1208,7 +1221,7 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p) {
     QWidget* w = GetOuterWidget();
     if (!w || !p) return FALSE;
     const auto& r = p->rcNormalPosition;
-    w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    const_cast<CWnd*>(this)->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
     ShowWindow(int(p->showCmd));
     return TRUE;
 }

@@ -103,6 +103,8 @@ public:
     // The default handling of the message being handled now.
     LRESULT Default();
     static const MSG* GetCurrentMessage();
+    // The area being painted while this window handles WM_PAINT (invalid otherwise).
+    QRect CurrentPaintRect() const;
     // Runs the update handlers of the window's control bars and child frames.
     virtual void OnUpdateCmdUIIdle() {}
 

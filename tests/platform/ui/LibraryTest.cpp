@@ -1,0 +1,425 @@
+// The base class and common interface libraries over the framework layer, and the
+// resource readers, each on its own.
+#include "platform/gdi/DC.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/KsclCursorManager.h"
+#include "platform/ui/KsclMessageLoop.h"
+#include "platform/ui/KsclVersioninfo.h"
+#include "platform/ui/KsclWindowPos.h"
+#include "platform/ui/KstToolBarSupport.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/PreviewView.h"
+#include "platform/ui/StatusBarManager.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+// ---- resources ------------------------------------------------------------------
+
+TEST(MenuText, AccessKeysBecomeMnemonics) {
+    struct Case {
+        const char* text;
+        const char* qt;
+    };
+    const Case cases[] = {
+        {"ﾌｧｲﾙ(\x1E"
+         "F\x1Fﾌ)",
+         "ﾌｧｲﾙ(&Fﾌ)"},
+        {"閉じる(&C)", "閉じる(&C)"},
+        {"A&&B", "A&&B"},
+        {"新規作成(\x1EN\x1Fｼ)\tCtrl+N", "新規作成(&Nｼ)\tCtrl+N"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuTextToQt(c.text), QString::fromUtf8(c.qt)) << c.text;
+}
+
+TEST(MenuResource, ParsesPopupsItemsSeparatorsAndFlags) {
+    MenuData menu;
+    ASSERT_TRUE(CMenu::Parse(
+        QStringLiteral("POPUP \"A\"\n  MENUITEM \"x\\ty\", 0x10, GRAYED CHECKED\n"
+                       "  MENUITEM SEPARATOR\n  POPUP \"B\"\n    MENUITEM \"z\", 17\n  END\nEND\n"),
+        menu));
+    ASSERT_EQ(menu.items.size(), 1u);
+    const MenuData& a = *menu.items[0].popup;
+    ASSERT_EQ(a.items.size(), 3u);
+    EXPECT_EQ(a.items[0].id, 16u);
+    EXPECT_EQ(a.items[0].text, CString("x\ty"));
+    EXPECT_EQ(a.items[0].flags, MF_GRAYED | MF_CHECKED);
+    EXPECT_EQ(a.items[1].flags, MF_SEPARATOR);
+    EXPECT_EQ(a.items[2].popup->items.at(0).id, 17u);
+}
+
+TEST(MenuResource, RejectsBrokenText) {
+    const char* broken[] = {"POPUP \"A\"\n",    "END\n",
+                            "MENUITEM \"x\"\n", "MENUITEM \"x\", 1, BOLD\n",
+                            "POPUP \"A\nEND\n", "MENUITEM \"\\q\", 1\n"};
+    for (const char* text : broken) {
+        MenuData menu;
+        int line = 0;
+        EXPECT_FALSE(CMenu::Parse(QString::fromUtf8(text), menu, &line)) << text;
+        EXPECT_GT(line, 0) << text;
+    }
+}
+
+TEST(MenuResource, EditsByCommandAndPosition) {
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(9002));
+    EXPECT_EQ(menu.GetMenuItemCount(), 3u);
+    CMenu* edit = menu.GetSubMenu(1);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetMenuItemID(0), 40001u);
+    EXPECT_EQ(menu.GetMenuState(40003, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+    menu.EnableMenuItem(40003, MF_BYCOMMAND | MF_ENABLED);
+    EXPECT_EQ(menu.GetMenuState(40003, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    menu.CheckMenuItem(40001, MF_BYCOMMAND | MF_CHECKED);
+    EXPECT_EQ(menu.GetMenuState(40001, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+    EXPECT_TRUE(edit->AppendMenu(MF_STRING, 40009, "追加"));
+    EXPECT_EQ(edit->GetMenuItemCount(), 4u);
+    EXPECT_TRUE(menu.DeleteMenu(40009, MF_BYCOMMAND));
+    EXPECT_EQ(edit->GetMenuItemCount(), 3u);
+    CMenu missing;
+    EXPECT_FALSE(missing.LoadMenu(1));
+}
+
+TEST(AcceleratorResource, ParsesKeysAndModifiers) {
+    std::vector<ACCEL> table;
+    ASSERT_TRUE(ParseAccelerators(
+        QStringLiteral("\"N\", 40001, VIRTKEY, CONTROL\nVK_F12, 7, VIRTKEY, SHIFT\n"
+                       "VK_DELETE, 8, VIRTKEY\n\"^C\", 9\n"),
+        table));
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[0].key, 'N');
+    EXPECT_EQ(table[0].fVirt, FVIRTKEY | FCONTROL);
+    EXPECT_EQ(table[1].key, VK_F1 + 11);
+    EXPECT_EQ(table[2].key, VK_DELETE);
+    EXPECT_EQ(table[3].key, 3); // Ctrl+C as a character
+    EXPECT_EQ(table[3].fVirt, 0);
+    std::vector<ACCEL> bad;
+    int line = 0;
+    EXPECT_FALSE(ParseAccelerators(QStringLiteral("VK_NOPE, 1\n"), bad, &line));
+    EXPECT_EQ(line, 1);
+    EXPECT_FALSE(ParseAccelerators(QStringLiteral("\"N\", 70000\n"), bad));
+}
+
+TEST(ToolbarResource, ParsesButtonsAndSeparators) {
+    CSize size;
+    std::vector<UINT> ids;
+    ASSERT_TRUE(CToolBar::Parse(
+        QStringLiteral("SIZE 28 28\nBUTTON 57600\nSEPARATOR\nBUTTON 0xE101\n"), size, ids));
+    EXPECT_EQ(size, CSize(28, 28));
+    EXPECT_EQ(ids, std::vector<UINT>({57600, 0, 0xE101}));
+    EXPECT_FALSE(CToolBar::Parse(QStringLiteral("BUTTON x\n"), size, ids));
+}
+
+// ---- a frame for the bars -------------------------------------------------------
+
+class PaintView : public CView {
+    DECLARE_DYNCREATE(PaintView)
+public:
+    void OnDraw(CDC* pDC) override { pDC->FillSolidRect(10, 10, 50, 30, RGB(0, 128, 255)); }
+};
+IMPLEMENT_DYNCREATE(PaintView, CView)
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = new CWinApp("ﾗｲﾌﾞﾗﾘ");
+        app->SetRegistryKey("TestVendor");
+        frame = new CFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(PaintView);
+        ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300),
+                                  nullptr, nullptr, 0, &context));
+        app->m_pMainWnd = frame;
+        ASSERT_TRUE(status.Create(frame));
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+        status.SetIndicators(indicators, 2);
+        frame->ShowWindow(SW_SHOW);
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        MessageQueue::ProcessPending();
+        MessageQueue::ClearQuit();
+        delete app;
+    }
+    CWinApp* app = nullptr;
+    CFrameWnd* frame = nullptr;
+    CKstStatusBar status;
+};
+
+TEST_F(LibraryTest, ViewPaintsThroughItsDeviceContext) {
+    CWnd* view = frame->GetDescendantWindow(AFX_IDW_PANE_FIRST);
+    ASSERT_NE(view, nullptr);
+    const QImage shot = view->GetWidget()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(20, 20), QColor(0, 128, 255));
+    EXPECT_NE(shot.pixelColor(70, 50), QColor(0, 128, 255));
+}
+
+TEST_F(LibraryTest, IndicatorAdvancesAndStopsOnRequest) {
+    CStatusBarManager mgr;
+    mgr.m_pStatusBar = &status;
+    CKsclMessageLoop loop;
+    mgr.m_pMessageLoop = &loop;
+    status.SetPaneText(0, "ﾚﾃﾞｨ");
+    ASSERT_TRUE(mgr.OpenIndicator("読み込み中･･･", 10, TRUE, 0, -1));
+    EXPECT_FALSE(mgr.OpenIndicator("二つ目", 5, FALSE, 0, -1));
+    EXPECT_TRUE(mgr.IsIndicator());
+    EXPECT_EQ(status.GetPaneText(0), CString("読み込み中･･･"));
+    EXPECT_EQ(mgr.CheckCancel(3), 1);
+    ASSERT_NE(mgr.IndicatorBar(), nullptr);
+    EXPECT_EQ(mgr.IndicatorBar()->value(), 3);
+    EXPECT_EQ(mgr.CheckCancel(99), 1); // past the total stays at the total
+    EXPECT_EQ(mgr.GetIndicatorPos(), 10);
+    // Input to the rest of the program is held back; Escape stops.
+    MSG click;
+    click.hwnd = frame->GetDescendantWindow(AFX_IDW_PANE_FIRST)->m_hWnd;
+    click.message = WM_LBUTTONDOWN;
+    EXPECT_TRUE(mgr.SBM_PreTranslateMessage(&click));
+    ASSERT_NE(mgr.StopButton(), nullptr);
+    mgr.StopButton()->click();
+    EXPECT_EQ(mgr.CheckCancel(4), 0);
+    mgr.CloseIndicator(FALSE, 0);
+    EXPECT_FALSE(mgr.IsIndicator());
+    EXPECT_EQ(mgr.IndicatorBar(), nullptr);
+    EXPECT_EQ(status.GetPaneText(0), CString("ﾚﾃﾞｨ"));
+    EXPECT_FALSE(mgr.SBM_PreTranslateMessage(&click));
+}
+
+TEST_F(LibraryTest, IndicatorWithoutCancelIgnoresEscapeAndShowsLate) {
+    CStatusBarManager mgr;
+    mgr.m_pStatusBar = &status;
+    ASSERT_TRUE(mgr.OpenIndicator("保存中･･･", 2, FALSE, 60000, -1));
+    EXPECT_EQ(mgr.CheckCancel(1), 1);
+    EXPECT_EQ(mgr.IndicatorBar(), nullptr); // a short operation shows nothing
+    MSG esc;
+    esc.hwnd = frame->m_hWnd;
+    esc.message = WM_KEYDOWN;
+    esc.wParam = VK_ESCAPE;
+    EXPECT_TRUE(mgr.SBM_PreTranslateMessage(&esc));
+    EXPECT_EQ(mgr.CheckCancel(2), 1);
+    mgr.CloseIndicator(TRUE, 100);
+    EXPECT_FALSE(mgr.IsIndicator());
+}
+
+TEST_F(LibraryTest, WindowPositionRoundTripsThroughProfile) {
+    frame->MoveWindow(30, 40, 320, 240);
+    CKsclWindowPos pos("WindowPosition", "Frame");
+    ASSERT_TRUE(pos.SavePosition(frame));
+    CREATESTRUCT cs;
+    int show = -1;
+    ASSERT_TRUE(pos.RestorePosition(cs, show));
+    EXPECT_EQ(cs.x, 30);
+    EXPECT_EQ(cs.y, 40);
+    EXPECT_EQ(show, SW_SHOWNORMAL);
+    for (const char* bad :
+         {"", "1 2 3", "a b c d e", "0 0 5 5 1", "-90000 -90000 -89000 -89000 1"}) {
+        app->WriteProfileString("Frame", "WindowPosition", bad);
+        CREATESTRUCT untouched;
+        EXPECT_FALSE(pos.RestorePosition(untouched, show)) << bad;
+        EXPECT_EQ(untouched.x, 0) << bad;
+    }
+}
+
+TEST_F(LibraryTest, ToolbarKeeperStoresArrangementPerSection) {
+    CKstToolBarSupport one, two;
+    ASSERT_TRUE(one.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 34680));
+    ASSERT_TRUE(two.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 34681));
+    const UINT ids[] = {40001, 0, 40002};
+    one.SetButtons(ids, 3);
+    two.SetButtons(ids, 1);
+    CTBOperator keeper;
+    keeper.AddToolBar(&one, 0);
+    keeper.AddToolBar(&two, 1);
+    ASSERT_TRUE(keeper.RestorePosition("ToolBar\\共通", frame, 0));
+    EXPECT_TRUE(one.IsWindowVisible());
+    EXPECT_TRUE(two.IsWindowVisible());
+    ShowToolBar(&two, FALSE);
+    ASSERT_TRUE(keeper.SavePosition(frame));
+    EXPECT_EQ(app->GetProfileString("ToolBar\\共通", "Bar34681", "").Left(1), CString("0"));
+    keeper.RemoveBar();
+    EXPECT_FALSE(one.IsWindowVisible());
+    keeper.AddToolBar(&one, 0);
+    keeper.AddToolBar(&two, 1);
+    keeper.RestorePosition("ToolBar\\共通", frame, 0);
+    EXPECT_TRUE(one.IsWindowVisible());
+    EXPECT_FALSE(two.IsWindowVisible());
+    EXPECT_EQ(frame->MainWindow()->toolBarArea(two.ToolBar()), Qt::TopToolBarArea);
+}
+
+TEST_F(LibraryTest, MessageLoopForbidsClosingWhilePumping) {
+    CKsclMessageLoop loop;
+    EXPECT_EQ(loop.m_bCanClose, 1);
+    int seen = -1;
+    QTimer::singleShot(0, [&]() { seen = loop.m_bCanClose; });
+    EXPECT_EQ(loop.MessageLoop(1, 0), 1);
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(loop.m_bCanClose, 1);
+    AfxPostQuitMessage(0);
+    EXPECT_EQ(loop.MessageLoop(1, 0), 0);
+    MessageQueue::ClearQuit();
+}
+
+TEST(CursorManager, RegistersCursorsByKeyAndOwnsThem) {
+    CKsclCursorManager mgr;
+    mgr.RegisterCursor(5, new CKsclSystemCursor(IDC_SIZENESW));
+    mgr.RegisterCursor(9, new CKsclResourceCursor(13892));
+    EXPECT_EQ(mgr.GetCount(), 2);
+    EXPECT_EQ(CursorFromHandle(mgr.GetCursor(5)).shape(), Qt::SizeBDiagCursor);
+    EXPECT_TRUE(mgr.SetCursor(9)); // a missing resource cursor shows the arrow
+    EXPECT_FALSE(mgr.SetCursor(77));
+    mgr.UnRegisterAllCursor();
+    EXPECT_EQ(mgr.GetCount(), 0);
+}
+
+TEST(Versioninfo, ProgramFileHasTheRecordOthersHaveNone) {
+    const QString exe = QCoreApplication::applicationFilePath() + ".exe";
+    CKsclVersioninfo program(exe.toUtf8().constData());
+    ASSERT_NE(program.GetFixedFileInfo(), nullptr);
+    EXPECT_EQ(HIWORD(program.GetFixedFileInfo()->dwFileVersionMS), 8);
+    CKsclVersioninfo other("/usr/bin/env");
+    EXPECT_EQ(other.GetFixedFileInfo(), nullptr);
+    VS_FIXEDFILEINFO custom;
+    custom.dwFileVersionLS = 11u << 16;
+    CKsclVersioninfo::SetProgramRecord(&custom);
+    EXPECT_EQ(
+        HIWORD(CKsclVersioninfo(exe.toUtf8().constData()).GetFixedFileInfo()->dwFileVersionLS), 11);
+    CKsclVersioninfo::SetProgramRecord(nullptr);
+}
+
+TEST(MessageBoxes, ResponderAnswersAndRecords) {
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDRETRY);
+    EXPECT_EQ(MessageBox(nullptr, "もう一度", "印刷", MB_RETRYCANCEL | MB_ICONEXCLAMATION),
+              IDRETRY);
+    // With the script used up a box gets its cancel answer.
+    EXPECT_EQ(MessageBox(nullptr, "続けますか", "確認", MB_YESNO), IDNO);
+    EXPECT_EQ(AfxMessageBox("完了"), IDOK);
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Shown()[0].caption, CString("印刷"));
+    EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_RETRYCANCEL | MB_ICONEXCLAMATION));
+    EXPECT_EQ(boxes.Shown()[2].text, CString("完了"));
+}
+} // namespace
+
+namespace {
+// ---- printing -------------------------------------------------------------------
+
+class PagesView : public CView {
+    DECLARE_DYNCREATE(PagesView)
+public:
+    QList<UINT> printed;
+    int begun = 0, ended = 0;
+    void OnDraw(CDC*) override {}
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
+        pInfo->SetMaxPage(3);
+        return DoPreparePrinting(pInfo);
+    }
+    void OnBeginPrinting(CDC* pDC, CPrintInfo*) override { begun += pDC != nullptr; }
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override {
+        pDC->SetMapMode(MM_LOMETRIC);
+        CView::OnPrepareDC(pDC, pInfo);
+    }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { ++ended; }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
+        printed << pInfo->m_nCurPage;
+        pDC->FillSolidRect(0, 0, 100, -100, RGB(255, 0, 0)); // one centimetre at the top left
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(PagesView, CView)
+BEGIN_MESSAGE_MAP(PagesView, CView)
+ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+class PrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = new CWinApp("印刷");
+        frame = new CFrameWnd;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(PagesView);
+        ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400),
+                                  nullptr, nullptr, 0, &context));
+        app->m_pMainWnd = frame;
+        frame->InitialUpdateFrame(nullptr, TRUE);
+        view = static_cast<PagesView*>(frame->GetActiveView());
+    }
+    void TearDown() override {
+        SetPrintDialogResponder({});
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        MessageQueue::ProcessPending();
+        MessageQueue::ClearQuit();
+        delete app;
+    }
+    CWinApp* app = nullptr;
+    CFrameWnd* frame = nullptr;
+    PagesView* view = nullptr;
+};
+
+TEST_F(PrintTest, PrintRunsThePageLoopOnThePrinter) {
+    ASSERT_NE(view, nullptr);
+    const QString pdf = QDir(TestSupport::TempDir()).filePath("print.pdf");
+    SetPrintDialogResponder([&](CPrintInfo& info) {
+        info.m_strOutputFile = pdf;
+        info.m_pd.nFromPage = 2;
+        return TRUE;
+    });
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_EQ(view->printed, QList<UINT>({2, 3}));
+    EXPECT_EQ(view->begun, 1);
+    EXPECT_EQ(view->ended, 1);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    // A cancelled print dialog prints nothing.
+    view->printed.clear();
+    SetPrintDialogResponder([](CPrintInfo&) { return FALSE; });
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_TRUE(view->printed.isEmpty());
+}
+
+TEST_F(PrintTest, PreviewShowsPagesAndReturnsToTheView) {
+    ASSERT_NE(view, nullptr);
+    frame->ShowWindow(SW_SHOW);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    auto* preview = DYNAMIC_DOWNCAST(CPreviewView, frame->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(frame->IsInPreviewMode());
+    EXPECT_EQ(preview->GetCurrentPage(), 1u);
+    const QImage page = preview->RenderPage(1);
+    EXPECT_EQ(page.pixelColor(1, 1), QColor(255, 0, 0));
+    EXPECT_EQ(page.pixelColor(page.width() - 2, page.height() - 2), QColor(Qt::white));
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_NEXT);
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_NEXT);
+    EXPECT_EQ(preview->GetCurrentPage(), 3u);
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_NEXT); // no fourth page
+    EXPECT_EQ(preview->GetCurrentPage(), 3u);
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_NUMPAGE);
+    EXPECT_EQ(preview->GetPages(), 2u);
+    const QImage shot = frame->GetOuterWidget()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("POSTCARD_PREVIEW_SHOT"))
+        shot.save(qEnvironmentVariable("POSTCARD_PREVIEW_SHOT"));
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_CLOSE);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_FALSE(frame->IsInPreviewMode());
+    EXPECT_EQ(frame->MainWindow()->centralWidget(), view->GetOuterWidget());
+    EXPECT_EQ(view->ended, 1);
+}
+} // namespace
