@@ -37,8 +37,9 @@ bool KstTimerButtonCtrl::IsRepeating() const { return m_timer->isActive(); }
 
 void KstTimerButtonCtrl::Step()
 {
-    const QVariantList out = Fire(3, {0});
-    if (out.value(0).toInt() != 0) m_timer->stop();
+    LONG stop = 0;
+    Fire(3, {KstPtr(&stop)});
+    if (stop) m_timer->stop();
 }
 
 void KstTimerButtonCtrl::mousePressEvent(QMouseEvent* e)

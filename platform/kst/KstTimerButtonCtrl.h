@@ -2,7 +2,7 @@
 // The maker's timer button: while it is held down it repeats its step, first after
 // a pause, then at a steady rate, until the handler of the step asks it to stop.
 //
-// Events: 3 a step (out flag: set argument 0 to 1 to stop repeating), 2 released.
+// Events: 3 a step (LONG* out flag: set to 1 to stop repeating), 2 released.
 #include "platform/kst/KstCtrl.h"
 
 #include <QToolButton>
