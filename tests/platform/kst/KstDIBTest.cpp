@@ -178,3 +178,37 @@ TEST(KstPalette, KeepsItsColoursAndSelects) {
 }
 
 } // namespace
+
+#include "platform/kst/KsdGradData.h"
+
+namespace {
+
+TEST(KsdGradData, DrawsAndStoresItsColours) {
+    CKsdGradData grad(RGB(0, 0, 0), RGB(200, 100, 0), CKsdGradData::kLeftToRight);
+    EXPECT_EQ(grad.ColorAt(0.5), RGB(100, 50, 0));
+    QImage image(100, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachDevice(&image);
+    RECT r{0, 0, 100, 10};
+    grad.Draw(&dc, &r);
+    dc.DeleteDC();
+    EXPECT_LT(qRed(image.pixel(0, 5)), 5);
+    EXPECT_GT(qRed(image.pixel(99, 5)), 195);
+    EXPECT_NEAR(qRed(image.pixel(50, 5)), 100, 3);
+
+    QString path = TestSupport::TempDir() + "/grad.bin";
+    {
+        CFile f(path.toUtf8().constData(), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store);
+        grad.Serialize(ar);
+    }
+    CFile f(path.toUtf8().constData(), CFile::modeRead);
+    EXPECT_EQ(f.GetLength(), 13u);
+    CArchive ar(&f, CArchive::load);
+    CKsdGradData back;
+    back.Serialize(ar);
+    EXPECT_TRUE(back.IsEqual(grad));
+}
+
+} // namespace
