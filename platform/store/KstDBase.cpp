@@ -13,7 +13,7 @@
 #include <cstring>
 #include <new>
 
-IMPLEMENT_DYNAMIC(CKstDBase, CObject)
+IMPLEMENT_DYNAMIC(CKstDBase, CDocument)
 
 namespace {
 constexpr std::uint32_t kCardBytesMagic = 0x4B434152; // "RACK": cards on the clipboard
@@ -58,20 +58,19 @@ BOOL CKstDBase::OnNewDocument()
     return TRUE;
 }
 
-void CKstDBase::SetDataModify(BOOL bModified) { m_bModified = bModified ? TRUE : FALSE; }
-
-void CKstDBase::SetPathName(LPCTSTR lpszPathName, BOOL) { m_strPathName = lpszPathName; }
+void CKstDBase::SetDataModify(BOOL bModified) { SetModifiedFlag(bModified ? TRUE : FALSE); }
 
 CString CKstDBase::GetExtention() { return m_strDefExt; }
 
 CString CKstDBase::GetClipboardKey() { return CString(); }
 
-void CKstDBase::ReportSaveLoadException(LPCTSTR, CException* e, BOOL, UINT nIDPDefault)
+void CKstDBase::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
 {
     CString text;
     if (e) text = e->ErrorText();
     if (text.IsEmpty() && nIDPDefault) text.LoadString(nIDPDefault);
     m_strLastReport = text;
+    CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
 }
 
 BOOL CKstDBase::OnOpenDocument(LPCTSTR lpszPathName)
@@ -106,7 +105,6 @@ BOOL CKstDBase::OnOpenDocument(LPCTSTR lpszPathName)
         ReportSaveLoadException(path, &e, FALSE, 0);
         return FALSE;
     }
-    m_strPathName = path;
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/String.h"
 #include "platform/store/KstDBRecord.h"
+#include "platform/ui/Document.h"
 
 #include <QByteArray>
 #include <array>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// The record database: records with text fields, attribute words and marks,
+// The record database, a document of the framework: records with text fields, attribute words and marks,
 // numbered settings, per-index titles, and its file. Record numbers count
 // positions in the current view: the main order, or the extraction list while
 // one exists (information 8 holds its length). Stored indices count records in
@@ -23,7 +24,7 @@
 // the hooks to learn of every change and to show the progress of long work.
 class CArchive;
 
-class CKstDBase : public CObject {
+class CKstDBase : public CDocument {
     DECLARE_DYNAMIC(CKstDBase)
 public:
     // Record codes of FixRecordNo.
@@ -58,18 +59,16 @@ public:
     ~CKstDBase() override;
 
     // ---- document life cycle (the framework's document interface) ----
-    virtual BOOL OnNewDocument();
-    virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
-    virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
-    virtual void DeleteContents();
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    void DeleteContents() override;
+    // The modified hook: the framework's modified flag follows it.
     virtual void SetDataModify(BOOL bModified);
-    BOOL IsModified() const { return m_bModified; }
-    const CString& GetPathName() const { return m_strPathName; }
-    virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
-    // Default report of a failed read or write: remembers the message (the
-    // document shows it); nIDPDefault is the string-table id of the fallback.
-    virtual void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving,
-                                         UINT nIDPDefault);
+    // Default report of a failed read or write: the framework's message box;
+    // its text is also kept (nIDPDefault: string-table id of the fallback).
+    void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving,
+                                 UINT nIDPDefault) override;
     const CString& GetLastReport() const { return m_strLastReport; }
 
     // The whole store as the bytes of its file, and back (throws
@@ -272,8 +271,6 @@ protected:
     int m_nFileVersion = currentFileVersion;
     int m_nRevision = 0;
     int m_nResult = resultOk;
-    BOOL m_bModified = FALSE;
-    CString m_strPathName;
     CString m_strDefExt;
     CString m_strLastReport;
     char16_t m_chDelimiter = u',';

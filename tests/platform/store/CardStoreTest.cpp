@@ -2,6 +2,7 @@
 
 #include "tests/TestSupport.h"
 #include "platform/store/CardStore.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -162,6 +163,7 @@ QByteArray NewerVersion(const QByteArray& ours)
 
 TEST(CardStore, DamagedFilesRaiseTheirCauseAndStayUntouched)
 {
+    ScriptedMessageBoxes boxes;
     CKstAddrDB db;
     Fill(db);
     const QByteArray good = db.SaveToBytes();
@@ -199,7 +201,9 @@ TEST(CardStore, DamagedFilesRaiseTheirCauseAndStayUntouched)
         const QString path = Path(c.name);
         WriteFile(path, c.bytes);
         CKstAddrDB open;
+        const int shown = boxes.Count();
         EXPECT_FALSE(open.OnOpenDocument(CString(path))) << c.name;
+        EXPECT_EQ(boxes.Count(), shown + 1) << c.name; // reported once
         EXPECT_EQ(ReadFile(path), c.bytes) << c.name;
     }
 }
@@ -247,6 +251,7 @@ protected:
 
 TEST(CardStore, AFailedSaveKeepsTheOldFile)
 {
+    ScriptedMessageBoxes boxes;
     CFailingBook db;
     Fill(db);
     const QString path = Path("kept.kxa");
@@ -360,6 +365,7 @@ TEST(CardStore, AStoreAnswersItsOwnLimit)
 
 TEST(CardStore, FilesOfOtherProgramsAreNoBooks)
 {
+    ScriptedMessageBoxes boxes;
     // Older DOS books and books of other programs have no format we know.
     const struct {
         const char* name;

@@ -3,6 +3,7 @@
 #include "tests/TestSupport.h"
 #include "platform/core/Cp932.h"
 #include "platform/store/TextExchange.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,7 @@ TEST_F(Exchange, JaddressRoundTripWithSenderHooks)
 
 TEST_F(Exchange, NotJaddressIsRefused)
 {
+    ScriptedMessageBoxes boxes;
     const QString path = Path("plain.jad");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -114,6 +116,7 @@ TEST_F(Exchange, NotJaddressIsRefused)
     EXPECT_FALSE(back.OnOpenDocument(CString(path)));
     EXPECT_EQ(back.GetFileKind(), CKstDBase::kindJaddress);
     EXPECT_EQ(back.GetRecordCount(), 0);
+    EXPECT_EQ(boxes.Count(), 1);
 }
 
 TEST_F(Exchange, ClipboardCardsAndText)
