@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
   libsqlite3-dev sqlite3 libharfbuzz-dev libicu-dev libuemf-dev zlib1g-dev
   libphonenumber-dev
   libgtest-dev libgmock-dev libbenchmark-dev

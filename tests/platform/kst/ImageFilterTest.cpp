@@ -141,3 +141,32 @@ TEST(ImageFilter, MetafilesTravelWithTheirExtent) {
 }
 
 } // namespace
+
+namespace {
+
+// TIFF and WebP come from Qt's image-format plugins.
+TEST(ImageFilter, TiffAndWebpThroughThePlugins) {
+    CKstImageFilterManager manager;
+    for (int type : {KIF_TYPE_TIFF, KIF_TYPE_WEBP, KIF_TYPE_PNG}) {
+        std::unique_ptr<CKstImageFilter> filter(manager.CreateFilter(type));
+        ASSERT_NE(filter, nullptr) << type;
+        EXPECT_TRUE(filter->CanRead());
+    }
+    QByteArray tiff = Encode(Sample(), "tiff");
+    CMemFile file;
+    file.Write(tiff.constData(), UINT(tiff.size()));
+    file.Seek(0, CFile::begin);
+    EXPECT_EQ(manager.GetFilterType(&file), KIF_TYPE_TIFF);
+    CKstDefaultFilterCB reader(&manager);
+    ASSERT_TRUE(reader.ReadFile(&file));
+    EXPECT_EQ(reader.GetDIB()->ToImage().pixel(3, 3), qRgb(200, 30, 30));
+    CMemFile out;
+    ASSERT_TRUE(reader.WriteFile(&out, KIF_TYPE_WEBP));
+    out.Seek(0, CFile::begin);
+    CKstDefaultFilterCB webp(&manager);
+    ASSERT_TRUE(webp.ReadFile(&out));
+    EXPECT_EQ(webp.GetFilterType(), KIF_TYPE_WEBP);
+    EXPECT_EQ(webp.GetExtent(), CSize(16, 8));
+}
+
+} // namespace
