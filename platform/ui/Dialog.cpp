@@ -261,9 +261,14 @@ INT_PTR CDialog::DoModal()
         qWarning("dialog template %u is missing", m_nIDTemplate);
         return -1;
     }
+    return RunModal(*t);
+}
+
+INT_PTR CDialog::RunModal(const DialogTemplate& t)
+{
     m_bModal = TRUE;
     CWnd* parent = m_pParentWnd ? m_pParentWnd : CWnd::GetSafeOwner(nullptr);
-    if (!CreateFromTemplate(*t, parent, TRUE)) {
+    if (!CreateFromTemplate(t, parent, TRUE)) {
         m_bModal = FALSE;
         return -1;
     }

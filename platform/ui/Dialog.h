@@ -79,6 +79,13 @@ protected:
     BOOL IsChildDialog() const { return (GetStyle() & WS_CHILD) != 0; }
     // Builds the window and controls of a template; bShow shows it after OnInitDialog.
     BOOL CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, BOOL bShow);
+    // Runs a template as a modal dialog and answers its result.
+    INT_PTR RunModal(const DialogTemplate& t);
+
+    BOOL m_bModal = FALSE;
+    // Whether EndDialog was called, and with what.
+    BOOL IsEnded() const { return m_bEnded; }
+    int GetEndResult() const { return m_nResult; }
 
     DECLARE_MESSAGE_MAP()
 
@@ -91,7 +98,6 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_controlWnds;
     std::vector<std::vector<QAbstractButton*>> m_radioGroups;
     UINT m_nDefID = IDOK;
-    BOOL m_bModal = FALSE;
     BOOL m_bEnded = FALSE;
     int m_nResult = 0;
     QFont m_font;
