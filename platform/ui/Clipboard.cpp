@@ -52,6 +52,9 @@ bool g_open = false;
 HWND g_opener = nullptr;
 HWND g_owner = nullptr;
 bool g_changed = false;
+// The data this program put on the desktop's clipboard last; another program's data
+// replaces it there.
+const QMimeData* g_published = nullptr;
 // What the program set: every format by number, published when the clipboard closes.
 std::map<UINT, HGLOBAL> g_set;
 // Blocks handed out by GetClipboardData, kept until the clipboard changes.
@@ -62,6 +65,16 @@ void FreeAll(std::map<UINT, HGLOBAL>& m) {
         GlobalFree(h);
     m.clear();
 }
+
+// The blocks the clipboard holds go with the program.
+struct ReleaseAtExit {
+    // The block table is made first, so that it outlives this.
+    ReleaseAtExit() { Blocks(); }
+    ~ReleaseAtExit() {
+        FreeAll(g_set);
+        FreeAll(g_got);
+    }
+} g_releaseAtExit;
 
 QByteArray BytesOf(HGLOBAL h) {
     Block* b = BlockOf(h);
@@ -213,10 +226,11 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
 
 HANDLE GetClipboardData(UINT uFormat) {
     if (!g_open) return nullptr;
-    auto mine = g_set.find(uFormat);
-    if (mine != g_set.end() && !g_changed) return mine->second;
-    if (mine != g_set.end()) return mine->second;
     QClipboard* cb = QGuiApplication::clipboard();
+    // Data set since the clipboard was opened, or still ours on the desktop, is given as set.
+    auto mine = g_set.find(uFormat);
+    if (mine != g_set.end() && (g_changed || (cb && cb->mimeData() == g_published))) return mine->second;
+    if (!g_changed && cb && cb->mimeData() != g_published) FreeAll(g_set);
     const QMimeData* data = cb ? cb->mimeData() : nullptr;
     if (!data) return nullptr;
     QByteArray bytes;
@@ -251,6 +265,8 @@ HANDLE GetClipboardData(UINT uFormat) {
 BOOL CloseClipboard() {
     if (!g_open) return FALSE;
     if (g_changed) Publish();
+    // Blocks read from the clipboard are valid until it closes, as the system keeps them.
+    FreeAll(g_got);
     g_open = false;
     g_opener = nullptr;
     g_changed = false;

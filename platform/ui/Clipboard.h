@@ -29,7 +29,7 @@ BOOL CloseClipboard();
 BOOL EmptyClipboard();
 // The clipboard owns the block from now on.
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
-// A block the clipboard keeps until it changes; the caller does not free it.
+// A block the clipboard keeps until it closes; the caller does not free it.
 HANDLE GetClipboardData(UINT uFormat);
 BOOL IsClipboardFormatAvailable(UINT format);
 int CountClipboardFormats();

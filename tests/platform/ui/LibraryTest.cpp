@@ -1,6 +1,8 @@
 // The base class and common interface libraries over the framework layer, and the
 // resource readers, each on its own.
+#include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KsclCursorManager.h"
@@ -19,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -421,5 +425,61 @@ TEST_F(PrintTest, PreviewShowsPagesAndReturnsToTheView) {
     EXPECT_FALSE(frame->IsInPreviewMode());
     EXPECT_EQ(frame->MainWindow()->centralWidget(), view->GetOuterWidget());
     EXPECT_EQ(view->ended, 1);
+}
+} // namespace
+
+namespace {
+TEST(AcceleratorResource, ListWindowTableLoadsFromResources)
+{
+    const HACCEL table = LoadAccelerators(nullptr, 131);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(LoadAccelerators(nullptr, 131), table); // loaded once
+    const std::vector<ACCEL>& keys = *AcceleratorEntries(table);
+    EXPECT_EQ(keys.size(), 36u);
+    auto command = [&](WORD key, BYTE mods) {
+        for (const ACCEL& a : keys)
+            if (a.key == key && a.fVirt == (FVIRTKEY | mods)) return int(a.cmd);
+        return 0;
+    };
+    EXPECT_EQ(command(VK_TAB, 0), 35771);
+    EXPECT_EQ(command(VK_TAB, FSHIFT), 35770);
+    EXPECT_EQ(command('Z', FCONTROL | FSHIFT), 33855);
+    EXPECT_EQ(command(VK_END, FALT), 33807);
+    EXPECT_EQ(command(VK_F1 + 5, FSHIFT), 57681);
+    EXPECT_EQ(LoadAccelerators(nullptr, 1), nullptr);
+}
+
+TEST(Clipboard, TextAndRegisteredFormatsRoundTrip)
+{
+    const UINT cards = RegisterClipboardFormat("Dodaz-Address");
+    EXPECT_GE(cards, 0xC000u);
+    EXPECT_EQ(RegisterClipboardFormat("Dodaz-Address"), cards);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(OpenClipboard(nullptr)); // one opener at a time
+    EXPECT_TRUE(EmptyClipboard());
+    const QByteArray text = Cp932::EncodeLenient(QStringLiteral("山田 太郎\r\nｶﾅ")) + '\0';
+    HGLOBAL h = GlobalAlloc(GHND, size_t(text.size()));
+    memcpy(GlobalLock(h), text.constData(), size_t(text.size()));
+    GlobalUnlock(h);
+    EXPECT_NE(SetClipboardData(CF_TEXT, h), nullptr);
+    HGLOBAL c = GlobalAlloc(GHND, 3);
+    memcpy(GlobalLock(c), "\x01\x02\x03", 3);
+    GlobalUnlock(c);
+    SetClipboardData(cards, c);
+    EXPECT_TRUE(CloseClipboard());
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(cards));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("山田 太郎\r\nｶﾅ"));
+    // Text another program put there reads back in code page 932.
+    QGuiApplication::clipboard()->setText(QStringLiteral("鈴木"));
+    EXPECT_FALSE(IsClipboardFormatAvailable(cards));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL got = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(GlobalLock(got))), Cp932::EncodeLenient(QStringLiteral("鈴木")));
+    GlobalUnlock(got);
+    EXPECT_EQ(GetClipboardData(cards), nullptr);
+    CloseClipboard();
+    EXPECT_EQ(GlobalAlloc(GHND, size_t(1) << 40), nullptr); // no absurd blocks
 }
 } // namespace
