@@ -1,0 +1,85 @@
+#pragma once
+// What an address book needs of the application object: its settings, the
+// conversion sheet, recovery-file names, dialogs and the progress indicator.
+// The application fills one set at start-up; tests set their own. Every entry
+// has a default that works without an application.
+#include "platform/core/String.h"
+
+#include <functional>
+#include <vector>
+
+class CZipCnvPst;
+class CVavezDoc;
+
+struct AddressAppServices {
+    // Addressee postal-code layout: TRUE for the two 7-digit layouts.
+    BOOL bPrZip7Dst = TRUE;
+    // Registration date stamped after every change of a card.
+    BOOL bDateRenewAuto = FALSE;
+    // Readings of legal forms are cut from company readings.
+    BOOL bKabuFuri = FALSE;
+    // The application setting stored under "ManualMode".
+    BOOL bManualMode = FALSE;
+    CString strDefaultHonorific = "様";
+    // Folder proposed for new books.
+    CString strDataFolder;
+    // The postal-code conversion sheet; null when there is no dictionary.
+    CZipCnvPst* pZipSheet = nullptr;
+    // The application is auto-saving its documents right now.
+    BOOL bAutoSaving = FALSE;
+    // Windows of a run that ended with an auto-save are being restored.
+    BOOL bRestoringAutoSaved = FALSE;
+    // A conversion target given on the command line (taken once).
+    CString strCommandLineTarget;
+    BOOL bCommandLinePending = FALSE;
+
+    // Recovery name of a book path (default: same folder and name with
+    // ".~kxaTemp"; the path itself when its folder cannot be written).
+    std::function<CString(const CString& path)> getRecoveryFileName;
+    std::function<BOOL(const CString& path)> isRecoveryFileName;
+    std::function<BOOL(const CString& path)> isUntitledName;
+
+    // The file-save dialog: answers FALSE when cancelled; path holds the
+    // proposal on entry and the choice on return.
+    std::function<BOOL(CString& path, const CString& title, const CString& filter,
+                       const CString& defExt)>
+        fileSaveDialog;
+    // The field-assignment dialog for imports: for each item 0 to 60 the source
+    // field (-1 none) and the address chosen for printing (26 or 39). Without
+    // it the source is taken to have the book's own layout.
+    std::function<BOOL(CVavezDoc& target, CVavezDoc& source, const CString& sourcePath,
+                       BOOL bAppend, std::vector<int>& fields, int& printAddress)>
+        fieldAssignment;
+    // Another open book under this path (compared in upper case).
+    std::function<BOOL(const CString& path, const CVavezDoc* self)> isOpenElsewhere;
+    // The document's windows recorded for the next start under that path.
+    std::function<void(CVavezDoc& doc, const CString& path)> recordDocumentViews;
+    // Sends a message to every window under the main frame (default: the main
+    // frame's SendMessageToDescendants).
+    std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> broadcast;
+    // The check of a card's postal code against its address after an edit.
+    std::function<void(CVavezDoc& doc, int nAddressItem, int nRecord)> checkZipAddress;
+    // The status-bar progress indicator.
+    std::function<void(const CString& label, DWORD total, BOOL bCancel)> progressBegin;
+    std::function<BOOL(DWORD done)> progressStep; // FALSE: the user cancelled
+    std::function<void()> progressEnd;
+    // Called at the steps of a safe save (tests stop the process there).
+    std::function<void(int point)> safetyPoint;
+
+    CString RecoveryFileName(const CString& path) const;
+    BOOL IsRecoveryFileName(const CString& path) const;
+    BOOL IsUntitledName(const CString& path) const;
+};
+
+// Points of a safe save, in order.
+enum SafeSavePoint {
+    safeTempOpened = 1,   // the temporary file exists, nothing written yet
+    safeTempHalf = 2,     // half of the new file is written
+    safeTempComplete = 3, // the new file is written and synced, not yet renamed
+    safeRenamed = 4,      // the new file stands at the path
+    safeDone = 5,         // the recovery file is gone too
+};
+
+AddressAppServices& GetAddressAppServices();
+// Replaces the services (the application at start-up, tests for each case).
+void SetAddressAppServices(const AddressAppServices& services);

@@ -1,0 +1,218 @@
+#pragma once
+// CVavezDoc: one open address book, the document of the card and list windows.
+// It is the framework's document and the address store at once: the store's
+// hooks feed the undo log and the views, and the item texts here are the ones
+// every window, command and export shows.
+#include "address/AddressAppServices.h"
+#include "platform/core/Collections.h"
+#include "platform/store/KstAddrDB.h"
+#include "platform/ui/Document.h"
+
+#include <memory>
+
+class CFlexUndo;
+class CView;
+
+// Update hints of the address book (high word: kind, low word: value).
+enum : LPARAM {
+    HINT_HIGHLIGHT = 0x00010000,
+    HINT_FORM = 0x00020000,
+    HINT_FORM_PREVIEW = 0x00040000,
+    HINT_REMARKS = 0x00060000,
+    HINT_COLUMN_WIDTH = 0x00070000,
+    HINT_COLUMN_ORDER = 0x00080000,
+    HINT_LIST_FONT = 0x000A0000,
+    HINT_SENDERS = 0x0BD50000,
+    HINT_ITEM = 0x0BD70000,
+    HINT_AGE = 0x0BD70005,
+    HINT_UPDATE_DATE = 0x0BD70012,
+    HINT_COMMIT = 0x0BD7FFFF,
+    HINT_CARD = 0x0BD80000,
+    HINT_ALL = 0x0BD90000,
+    HINT_INDEX_REBUILT = 0x0BD90001,
+    HINT_CURRENT = 0x0BDA0000,
+    HINT_CURRENT_INDEX = 0x0BDA0001,
+    HINT_REDISPLAY = 0x0BDAFFFE,
+    HINT_CURRENT_MOVED = 0x0BDAFFFF,
+    HINT_INDEX_TABS = 0x0BDB0000,
+};
+
+// Window messages sent to every window under the main frame.
+enum : UINT {
+    WM_VAVEZ_LISTFONT = 3025,
+    WM_VAVEZ_ADDRFONT = 3026,
+    WM_VAVEZ_ZIPFONT = 3027,
+    WM_VAVEZ_LAYOUT = 3028,
+    WM_VAVEZ_SENDERS = 3029,
+    WM_VAVEZ_BIND = 3030,
+    WM_VAVEZ_NOBOOK = 3039,
+    WM_VAVEZ_WHOHANDLER = 3037,
+};
+
+class CVavezDoc : public CKstAddrDB {
+    DECLARE_DYNCREATE(CVavezDoc)
+public:
+    enum { modeOwn = 0, modeAux = 1 };
+    enum { undoOpText = 0, undoOpAttr, undoOpMark, undoOpInsert, undoOpDelete, undoOpSort,
+           undoOpMove, undoOpExtract, undoOpLeaveExtract, undoOpNone, undoOpSwap,
+           // Ours: a card that undo put back into the extraction leaves it on redo.
+           undoOpBackInExtract };
+    enum { defaultUndoCapacity = 10240000 };
+
+    CVavezDoc();
+    CVavezDoc(int nMode, DWORD nMaxCards);
+    ~CVavezDoc() override;
+
+    AddressAppServices& App() const { return GetAddressAppServices(); }
+
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+    void SetTitle(LPCTSTR lpszTitle) override;
+
+    // ---- creation and reset ----
+    void DeleteContents() override;
+    void CopyDisplaySettings(CVavezDoc& src);
+    int GetMode() const { return m_nMode; }
+    void SetMode(int nMode) { m_nMode = nMode; }
+    BOOL IsAux() const { return m_nMode == modeAux; }
+
+    // ---- item texts ----
+    int ThroughItemFilter(int nItem) override;
+    BOOL GetItemData(CString& text, int nItem, int nRecord, int nColumn = -1, int nHalf = -1) override;
+    using CKstAddrDB::GetItemData;
+    CString GetFieldData(int nRecord, int nItem) override;
+    BOOL SetItemText(LPCTSTR text, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1,
+                     int nHalf = -1);
+    BOOL ToggleItem(int nItem, int nColumn = -1, int nHalf = -1);
+    CString GetDefaultHonorific() override;
+    void SetDefaultHonorific(const CString& text);
+    CString StripLegalForm(const CString& reading) const;
+    const CStringArray& GetSenderChoices() const { return m_senderChoices; }
+    void FillSenderChoices(const CStringArray& senderNames);
+
+    // ---- navigation and highlight ----
+    CKstDBRecord* MoveToCard(int nRecord, BOOL bUpdate = TRUE, int nFlag = 0);
+    void SetHighlight(int nRecord, int nItem, int nStart, int nEnd);
+    BOOL GetHighlight(int& nRecord, int& nItem, int& nStart, int& nEnd) const;
+
+    // ---- title and names ----
+    void UpdateTitle();
+    void GetBaseName(CString& name) const;
+    CString GetExtention() override;
+    CString GetClipboardKey() override;
+    const CString& GetPendingPathName() const { return m_strPendingPath; }
+    void SetPendingPathName(const CString& path) { m_strPendingPath = path; }
+    BOOL IsNewBook() const { return m_bNewBook; }
+    BOOL IsChanged() const { return m_bChanged; }
+    BOOL IsBusy() const { return m_bBusy; }
+    const CString& GetRecoveryName() const { return m_strRecoveryName; }
+
+    // ---- change plumbing ----
+    void NotifyViews(LPARAM lHint);
+    void BroadcastUpdate(CView* pSender, LPARAM lHint, WPARAM wExtra = 0);
+    void RefreshRecordViews();
+    void SetDataModify(BOOL bModified) override;
+    void SetViewNotify(BOOL bOn) { m_bViewNotify = bOn; }
+    BOOL GetViewNotify() const { return m_bViewNotify; }
+    void SetNoAutoConvert(BOOL b) { m_bNoAutoConvert = b; }
+
+    // ---- form settings ----
+    void ApplyFormPreset(int nPreset, BOOL bNotify);
+    int GetFormInfo(int nId) const;
+    BOOL SetFormInfo(int nId, int nValue, BOOL bNotify);
+    void NotifyFormPreview(int nValue);
+    LPCSTR GetHistoryKind(int nItem, int& nKind, int nHalf);
+    BOOL SetHistoryKind(int nItem, int nKind, BOOL bNotify);
+
+    // ---- undo ----
+    BOOL CreateUndoLog(LPCTSTR lpszPath);
+    CFlexUndo* GetUndoLog() const { return m_pUndo.get(); }
+    BOOL SetUndoSuppressed(BOOL bSuppress);
+    BOOL IsUndoSuppressed() const { return m_bUndoSuppressed; }
+    void SetUndoGroup(int nWord) { m_nUndoGroup = nWord; }
+    int GetUndoGroup() const { return m_nUndoGroup; }
+    BOOL BeginUndoSet();
+    void RecordTextStep(int nRecord, int nItem, const CString& old);
+    void RecordAttrStep(int nRecord, int nWord, WORD wOld);
+    void RecordMarkStep(int nRecord, int nOld);
+    void RecordCardStep(int nOp, int nRecord, const CKstDBRecord* pRecord);
+    void RecordMoveStep(int nNew, int nOld, int nRecIdx, int nMainNew, int nMainOld);
+    void RecordListStep(int nOp, int nValue, const CWordArray& list);
+    void RecordSimpleStep(int nOp, int nValue, int nValue2 = 0);
+    void Replay(int nDirection);
+    BOOL CanUndo() const;
+    BOOL CanRedo() const;
+    void OnEditUndo();
+    void OnEditRedo();
+    // Exchange of a card's home and office data (the address commands own it);
+    // undo replays it through this.
+    std::function<void(CVavezDoc&, int nRecord)> swapHomeOffice;
+
+    // ---- conversion while reading ----
+    BOOL OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRecord, DWORD n) override;
+    void LookUpPostalCodes(CKstDBRecord* pRecord, int nSide, int nForm);
+    void LookUpCardPostalCodes(int nRecord, int nSide, int nForm);
+    void CompleteImportedCard(CKstDBRecord* pRecord);
+
+    // ---- file life cycle ----
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    void OnCloseDocument() override;
+    BOOL SaveModified() override;
+    void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving,
+                                 UINT nIDPDefault) override;
+    void Serialize(CArchive& ar) override;
+    BOOL SafeSave(LPCTSTR lpszPathName);
+    BOOL PromptSaveName(CString& path, BOOL bConvert, LPCTSTR lpszTitle = nullptr);
+    BOOL ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL bAppend, BOOL bSameLayout);
+    void ReleaseAddressWindow();
+    void OnFileClose();
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    // ---- hooks of the store ----
+    CKstDBRecord* NewRecordObject() override;
+    void OnSetInfo(int nId, int nOld, int nValue) override;
+    void OnSetRecordMark(int nRecord, int nOld) override;
+    void OnChangeFieldTitle(int nIndex, const CString& title) override;
+    void OnSetRecordAttr(int nRecord, int nWord, WORD wOld, DWORD dwNew) override;
+    void OnSetFieldData(int nRecord, int nItem, const CString& newText, const CString& oldText) override;
+    int OnInsertedRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag) override;
+    void OnRemoveRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag) override;
+    void OnMakeRefIndex(BOOL bAfter) override;
+    void RecordUndoStep(int nNew, int nOld, int nRecIdx, int nMainNew, int nMainOld) override;
+    void OnBeginSerialize(int nKind, BOOL bLoading, DWORD nTotal) override;
+    void OnEndSerialize(int nKind, BOOL bLoading, DWORD nDone, DWORD nTotal) override;
+    void OnBeginHardWork(int nKind, DWORD nTotal) override;
+    BOOL OnDuringHardWork(DWORD nDone) override;
+    void OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal) override;
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+private:
+    void OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel);
+    void RemoveRecoveryFiles(const CString& savedPath);
+    int RestoreDeletedCard(CKstDBRecord* pRecord, int nMainPos, int nRecIdx, int nTab, int nTabPos,
+                           int nExtractPos);
+
+    int m_bViewNotify = 0;
+    int m_nMode = modeOwn;
+    int m_bNewBook = 0;
+    int m_bChanged = 0;
+    CString m_strRecoveryName;
+    int m_bBusy = 0;
+    CStringArray m_senderChoices;
+    CString m_strUntitled;
+    int m_bNoAutoConvert = 0;
+    int m_bLoading = 0;
+    int m_highlight[5] = {0, -1, 0, 0, 0};
+    int m_bExtractCopy = 0;
+    CString m_strPendingPath;
+    std::unique_ptr<CFlexUndo> m_pUndo;
+    int m_bReplaying = 0;
+    BOOL m_bUndoSuppressed = FALSE;
+    int m_nUndoGroup = 0;
+    BOOL m_bProgressOpen = FALSE;
+    CString m_strListCaption;
+    COLORREF m_colors[3] = {0xC0C0C0, 0xFFFFFF, 0xFFFFFF};
+};
