@@ -28,3 +28,21 @@ int SeparateStringItem(const CString& text, CStringArray& items, LPCTSTR lpszSep
 void ContainStringItem(const CStringArray& items, CString& text, LPCTSTR lpszSeparator);
 // Index of the first item equal to the text, -1 when none.
 int FindStringFromArray(const CStringArray& items, const CString& text);
+
+// The entries of a list control (any list with GetCount, GetText, ResetContent
+// and AddString) into an array, and an array into the control.
+template <class TList> void GetArrayFromList(const TList& list, CStringArray& items)
+{
+    items.RemoveAll();
+    for (int i = 0; i < int(list.GetCount()); ++i) {
+        CString text;
+        list.GetText(i, text);
+        items.Add(text);
+    }
+}
+
+template <class TList> void SetItemsFromArray(TList& list, const CStringArray& items)
+{
+    list.ResetContent();
+    for (int i = 0; i < items.GetSize(); ++i) list.AddString(items[i]);
+}

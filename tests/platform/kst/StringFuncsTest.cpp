@@ -158,3 +158,40 @@ TEST(Sort, StringArraysByWayAndDirection)
 }
 
 } // namespace
+
+namespace {
+
+// The calls a list control answers, without a window.
+struct FakeList {
+    std::vector<CString> entries;
+    int GetCount() const { return int(entries.size()); }
+    int GetText(int i, CString& text) const
+    {
+        text = entries[size_t(i)];
+        return text.GetLength();
+    }
+    void ResetContent() { entries.clear(); }
+    int AddString(LPCTSTR text)
+    {
+        entries.emplace_back(text);
+        return int(entries.size()) - 1;
+    }
+};
+
+TEST(StringFuncs, ListsAndArrays)
+{
+    CStringArray items;
+    items.Add(CString(u"様"));
+    items.Add(CString(u"殿"));
+    FakeList list;
+    list.AddString("old");
+    SetItemsFromArray(list, items);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.entries[1], CString(u"殿"));
+    list.AddString("new");
+    GetArrayFromList(list, items);
+    EXPECT_EQ(items.GetSize(), 3);
+    EXPECT_EQ(items[2], CString("new"));
+}
+
+} // namespace
