@@ -1466,8 +1466,13 @@ CWnd* CWnd::GetDlgItem(int nID) const {
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL) const {
     QList<CWnd*> children;
     GetChildWindows(children);
+    // A direct child first; one that holds a child of its own id gives that child
+    // (a splitter and its first pane).
     for (CWnd* c : children)
-        if (int(c->m_nID) == nID) return c;
+        if (int(c->m_nID) == nID) {
+            if (CWnd* inner = c->GetDescendantWindow(nID)) return inner;
+            return c;
+        }
     for (CWnd* c : children)
         if (CWnd* d = c->GetDescendantWindow(nID)) return d;
     return nullptr;

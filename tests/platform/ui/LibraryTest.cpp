@@ -4,6 +4,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KsclCursorManager.h"
 #include "platform/ui/KsclMessageLoop.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/PreviewView.h"
+#include "platform/ui/SplitterWnd.h"
 #include "platform/ui/StatusBarManager.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
@@ -23,9 +25,9 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -429,8 +431,7 @@ TEST_F(PrintTest, PreviewShowsPagesAndReturnsToTheView) {
 } // namespace
 
 namespace {
-TEST(AcceleratorResource, ListWindowTableLoadsFromResources)
-{
+TEST(AcceleratorResource, ListWindowTableLoadsFromResources) {
     const HACCEL table = LoadAccelerators(nullptr, 131);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(LoadAccelerators(nullptr, 131), table); // loaded once
@@ -449,8 +450,7 @@ TEST(AcceleratorResource, ListWindowTableLoadsFromResources)
     EXPECT_EQ(LoadAccelerators(nullptr, 1), nullptr);
 }
 
-TEST(Clipboard, TextAndRegisteredFormatsRoundTrip)
-{
+TEST(Clipboard, TextAndRegisteredFormatsRoundTrip) {
     const UINT cards = RegisterClipboardFormat("Dodaz-Address");
     EXPECT_GE(cards, 0xC000u);
     EXPECT_EQ(RegisterClipboardFormat("Dodaz-Address"), cards);
@@ -476,10 +476,98 @@ TEST(Clipboard, TextAndRegisteredFormatsRoundTrip)
     ASSERT_TRUE(OpenClipboard(nullptr));
     HGLOBAL got = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(QByteArray(static_cast<const char*>(GlobalLock(got))), Cp932::EncodeLenient(QStringLiteral("鈴木")));
+    EXPECT_EQ(QByteArray(static_cast<const char*>(GlobalLock(got))),
+              Cp932::EncodeLenient(QStringLiteral("鈴木")));
     GlobalUnlock(got);
     EXPECT_EQ(GetClipboardData(cards), nullptr);
     CloseClipboard();
     EXPECT_EQ(GlobalAlloc(GHND, size_t(1) << 40), nullptr); // no absurd blocks
 }
+} // namespace
+
+namespace {
+// ---- splitters ------------------------------------------------------------------
+
+class PaneDoc : public CDocument {
+    DECLARE_DYNCREATE(PaneDoc)
+};
+IMPLEMENT_DYNCREATE(PaneDoc, CDocument)
+
+class SplitFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(SplitFrame)
+public:
+    CSplitterWnd m_wndSplitter;
+    static bool s_dynamic;
+    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override {
+        if (s_dynamic) return m_wndSplitter.Create(this, 2, 2, CSize(10, 10), pContext);
+        if (!m_wndSplitter.CreateStatic(this, 1, 2)) return FALSE;
+        return m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(PaintView), CSize(120, 0), pContext) &&
+               m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(PaintView), CSize(0, 0), pContext);
+    }
+};
+IMPLEMENT_DYNCREATE(SplitFrame, CFrameWnd)
+bool SplitFrame::s_dynamic = false;
+
+class SplitterTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        app = new CWinApp("分割");
+        SplitFrame::s_dynamic = GetParam();
+        doc = new PaneDoc;
+        frame = new SplitFrame;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(PaintView);
+        context.m_pCurrentDoc = doc;
+        ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300),
+                                  nullptr, nullptr, 0, &context));
+        app->m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOW);
+        frame->InitialUpdateFrame(doc, TRUE);
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        MessageQueue::ProcessPending();
+        MessageQueue::ClearQuit();
+        delete app;
+    }
+    CWinApp* app = nullptr;
+    PaneDoc* doc = nullptr;
+    SplitFrame* frame = nullptr;
+};
+
+TEST_P(SplitterTest, PanesAreViewsOfTheDocumentByRowAndColumn) {
+    CSplitterWnd& s = frame->m_wndSplitter;
+    const int panes = GetParam() ? 1 : 2;
+    EXPECT_EQ(s.GetRowCount() * s.GetColumnCount(), panes);
+    EXPECT_EQ(doc->GetViewCount(), panes);
+    // The first pane is the frame's view; its id is the frame's first pane id too.
+    EXPECT_EQ(frame->GetActiveView(), s.GetPane(0, 0));
+    EXPECT_EQ(frame->GetDescendantWindow(AFX_IDW_PANE_FIRST), s.GetPane(0, 0));
+    int row = -1, col = -1;
+    EXPECT_TRUE(s.IsChildPane(s.GetPane(0, panes - 1), &row, &col));
+    EXPECT_EQ(col, panes - 1);
+    EXPECT_EQ(CSplitterWnd::IdFromRowCol(1, 1), int(AFX_IDW_PANE_FIRST) + 17);
+}
+
+TEST_P(SplitterTest, DynamicSplitterMakesAndDeletesPanes) {
+    CSplitterWnd& s = frame->m_wndSplitter;
+    if (!GetParam()) {
+        EXPECT_FALSE(s.SplitRow(50)); // a static splitter keeps its panes
+        return;
+    }
+    ASSERT_TRUE(s.SplitColumn(150));
+    ASSERT_TRUE(s.SplitRow(100));
+    EXPECT_FALSE(s.SplitRow(100)); // two rows at most
+    EXPECT_EQ(doc->GetViewCount(), 4);
+    CWnd* last = s.GetPane(1, 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->IsKindOf(RUNTIME_CLASS(PaintView)));
+    s.DeleteColumn(0);
+    EXPECT_EQ(s.GetColumnCount(), 1);
+    EXPECT_EQ(doc->GetViewCount(), 2);
+    EXPECT_EQ(s.GetPane(1, 0), last); // the remaining column moved to the front
+    EXPECT_EQ(frame->GetActiveView(), s.GetPane(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(StaticAndDynamic, SplitterTest, ::testing::Bool());
 } // namespace
