@@ -9,17 +9,17 @@
 
 namespace {
 
-int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+int Sign(int v) {
+    return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
 
-int CompareBytes(const QByteArray& a, const QByteArray& b)
-{
+int CompareBytes(const QByteArray& a, const QByteArray& b) {
     const int c = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
     if (c) return Sign(c);
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-void AppendJis(QByteArray& out, char16_t ch, BOOL bCase)
-{
+void AppendJis(QByteArray& out, char16_t ch, BOOL bCase) {
     if (!bCase && ch >= u'A' && ch <= u'Z') ch = char16_t(ch + 32);
     if (!bCase && ch >= 0xFF21 && ch <= 0xFF3A) ch = char16_t(ch + 32);
     const unsigned code = ch < 0x80 ? ch : Cp932::CharToCode(ch);
@@ -35,8 +35,7 @@ void AppendJis(QByteArray& out, char16_t ch, BOOL bCase)
     }
 }
 
-QString Fold(const CString& text, int way, BOOL bCase)
-{
+QString Fold(const CString& text, int way, BOOL bCase) {
     QString s = (way == CCompare::wayFindWidth ? StringToHan(text) : text).q();
     return bCase ? s : s.toLower();
 }
@@ -44,27 +43,23 @@ QString Fold(const CString& text, int way, BOOL bCase)
 } // namespace
 
 CCompare::CCompare(int nWay, int nDirection, BOOL bCase, int)
-    : m_nWay(nWay), m_nDirection(nDirection), m_bCase(bCase)
-{
-}
+    : m_nWay(nWay), m_nDirection(nDirection), m_bCase(bCase) {}
 
-void CCompare::SetRight(const CString& right)
-{
+void CCompare::SetRight(const CString& right) {
     m_right = right;
     m_rightFolded = CString(Fold(right, m_nWay, m_bCase));
 }
 
-QByteArray CCompare::JisKey(const CString& text, BOOL bCase)
-{
+QByteArray CCompare::JisKey(const CString& text, BOOL bCase) {
     QByteArray out;
     const QString& s = text.q();
     out.reserve(s.size() * 2);
-    for (QChar c : s) AppendJis(out, c.unicode(), bCase);
+    for (QChar c : s)
+        AppendJis(out, c.unicode(), bCase);
     return out;
 }
 
-QByteArray CCompare::KanaKey(const CString& text)
-{
+QByteArray CCompare::KanaKey(const CString& text) {
     // Readings in any script sort together: hiragana become katakana, then
     // everything half-width, then code-page-932 byte order.
     QString s = text.q();
@@ -73,8 +68,7 @@ QByteArray CCompare::KanaKey(const CString& text)
     return JisKey(StringToHan(CString(s)), FALSE);
 }
 
-int CCompare::Compare(const CString& left, const CString& right) const
-{
+int CCompare::Compare(const CString& left, const CString& right) const {
     int r = 0;
     switch (m_nWay) {
     case wayNumber: {
@@ -95,15 +89,20 @@ int CCompare::Compare(const CString& left, const CString& right) const
         }
         break;
     }
-    case wayKana: r = CompareBytes(KanaKey(left), KanaKey(right)); break;
-    case wayExact: r = Sign(QString::compare(left.q(), right.q())); break;
-    default: r = CompareBytes(JisKey(left, m_bCase), JisKey(right, m_bCase)); break;
+    case wayKana:
+        r = CompareBytes(KanaKey(left), KanaKey(right));
+        break;
+    case wayExact:
+        r = Sign(QString::compare(left.q(), right.q()));
+        break;
+    default:
+        r = CompareBytes(JisKey(left, m_bCase), JisKey(right, m_bCase));
+        break;
     }
     return m_nDirection == -1 ? -r : r;
 }
 
-int CCompare::FindIndex(const CString& left, int nFrom) const
-{
+int CCompare::FindIndex(const CString& left, int nFrom) const {
     const QString text = Fold(left, m_nWay, m_bCase);
     const QString& pat = m_rightFolded.q();
     if (pat.isEmpty()) return -1;
@@ -117,8 +116,7 @@ int CCompare::FindIndex(const CString& left, int nFrom) const
     return int(text.indexOf(pat, std::max(0, nFrom)));
 }
 
-int CCompare::Cmp(const CString& left) const
-{
+int CCompare::Cmp(const CString& left) const {
     if (m_nWay == wayFind || m_nWay == wayFindWidth) {
         const int index = FindIndex(left, m_nDirection == 3 ? -1 : 0);
         if (index < 0) return -1;

@@ -18,7 +18,15 @@
 // ways 6 and 7 direction 2 (first occurrence) or 3 (last occurrence).
 class CCompare {
 public:
-    enum { wayExact = 1, wayNumber = 2, wayDate = 3, wayJis = 4, wayKana = 5, wayFind = 6, wayFindWidth = 7 };
+    enum {
+        wayExact = 1,
+        wayNumber = 2,
+        wayDate = 3,
+        wayJis = 4,
+        wayKana = 5,
+        wayFind = 6,
+        wayFindWidth = 7
+    };
 
     // bCase: upper and lower case are distinguished.
     CCompare(int nWay, int nDirection, BOOL bCase = TRUE, int nReserved = 0);

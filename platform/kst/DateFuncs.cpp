@@ -27,8 +27,7 @@ constexpr std::array<Era, 5> kEras{{
 
 QDate g_today;
 
-int DaysInMonth(int year, int month)
-{
+int DaysInMonth(int year, int month) {
     if (year <= 0) return month == 2 ? 29 : QDate(2001, month, 1).daysInMonth();
     return QDate(year, month, 1).daysInMonth();
 }
@@ -41,8 +40,7 @@ struct Token {
 
 } // namespace
 
-BOOL GetDateFromStr(const CString& text, int& year, int& month, int& day, int nMode)
-{
+BOOL GetDateFromStr(const CString& text, int& year, int& month, int& day, int nMode) {
     QString s = StringToHan(text).q();
     s.remove(u' ');
     if (s.isEmpty()) return FALSE;
@@ -126,8 +124,7 @@ BOOL GetDateFromStr(const CString& text, int& year, int& month, int& day, int nM
     return TRUE;
 }
 
-int GetAge(const CString& birthday, const CString& at)
-{
+int GetAge(const CString& birthday, const CString& at) {
     int by, bm, bd, ay, am, ad;
     if (!GetDateFromStr(birthday, by, bm, bd, 1) || !GetDateFromStr(at, ay, am, ad, 1)) return -1;
     int age = ay - by;
@@ -135,18 +132,19 @@ int GetAge(const CString& birthday, const CString& at)
     return age < 0 ? -1 : age;
 }
 
-CString GetEtoStr(int year)
-{
+CString GetEtoStr(int year) {
     static const char16_t kSigns[] = u"子丑寅卯辰巳午未申酉戌亥";
     const int k = ((year - 4) % 12 + 12) % 12;
     return CString(kSigns[k]);
 }
 
-CString GetDateOfToday()
-{
+CString GetDateOfToday() {
     // The program's clock, which tests may stop.
-    const QDate d = g_today.isValid() ? g_today : QDateTime::fromSecsSinceEpoch(Clock::Now()).date();
+    const QDate d =
+        g_today.isValid() ? g_today : QDateTime::fromSecsSinceEpoch(Clock::Now()).date();
     return FormatString("%d/%02d/%02d", d.year(), d.month(), d.day());
 }
 
-void SetDateOfTodayForTest(int year, int month, int day) { g_today = QDate(year, month, day); }
+void SetDateOfTodayForTest(int year, int month, int day) {
+    g_today = QDate(year, month, day);
+}

@@ -4,17 +4,16 @@
 
 CFlexUndo::CFlexUndo(DWORD nCapacity, int nMode) : m_nCapacity(nCapacity), m_nMode(nMode) {}
 
-std::deque<CFlexUndo::Set>& CFlexUndo::Target()
-{
+std::deque<CFlexUndo::Set>& CFlexUndo::Target() {
     return m_getDirection == getUndo ? m_redo : m_undo;
 }
 
-int CFlexUndo::OpenSet(int nKind)
-{
+int CFlexUndo::OpenSet(int nKind) {
     if (m_setOpen) return 0;
     std::deque<Set>& target = Target();
     if (m_getDirection == 0 && !m_redo.empty()) {
-        for (const Set& s : m_redo) m_nUsed -= s.bytes;
+        for (const Set& s : m_redo)
+            m_nUsed -= s.bytes;
         m_redo.clear();
     }
     const bool canJoin = !target.empty() && (m_getDirection == 0 || m_sessionSet);
@@ -29,8 +28,7 @@ int CFlexUndo::OpenSet(int nKind)
     return 1;
 }
 
-BOOL CFlexUndo::AddData(const void* pData, UINT nSize)
-{
+BOOL CFlexUndo::AddData(const void* pData, UINT nSize) {
     if (!m_setOpen) return FALSE;
     Set& s = Target().back();
     std::vector<BYTE>& step = s.steps.back();
@@ -41,22 +39,19 @@ BOOL CFlexUndo::AddData(const void* pData, UINT nSize)
     return TRUE;
 }
 
-BOOL CFlexUndo::AddData(const CString& text)
-{
+BOOL CFlexUndo::AddData(const CString& text) {
     const QString& s = text.q();
     const int n = int(s.size());
     return AddData(n) && AddData(s.utf16(), UINT(n * sizeof(char16_t)));
 }
 
-void CFlexUndo::CloseSet()
-{
+void CFlexUndo::CloseSet() {
     if (!m_setOpen) return;
     m_setOpen = false;
     Trim();
 }
 
-void CFlexUndo::Trim()
-{
+void CFlexUndo::Trim() {
     // The newest set of the direction being recorded always stays, even when it
     // alone is larger than the capacity.
     const std::deque<Set>* target = &Target();
@@ -73,8 +68,7 @@ void CFlexUndo::Trim()
     }
 }
 
-int CFlexUndo::OpenGet(int nDirection)
-{
+int CFlexUndo::OpenGet(int nDirection) {
     if (m_setOpen) return 0;
     if (m_getStep < 0) {
         std::deque<Set>& source = nDirection == getUndo ? m_undo : m_redo;
@@ -96,8 +90,7 @@ int CFlexUndo::OpenGet(int nDirection)
     return 1;
 }
 
-BOOL CFlexUndo::GetData(void* pData, UINT nSize)
-{
+BOOL CFlexUndo::GetData(void* pData, UINT nSize) {
     if (m_getStep < 0) return FALSE;
     const std::vector<BYTE>& step = m_getSet.steps[size_t(m_getStep)];
     if (m_getPos + nSize > step.size()) return FALSE;
@@ -106,8 +99,7 @@ BOOL CFlexUndo::GetData(void* pData, UINT nSize)
     return TRUE;
 }
 
-BOOL CFlexUndo::GetData(CString& text)
-{
+BOOL CFlexUndo::GetData(CString& text) {
     int n = 0;
     if (!GetData(n) || n < 0) return FALSE;
     const std::vector<BYTE>& step = m_getSet.steps[size_t(m_getStep)];
@@ -119,8 +111,7 @@ BOOL CFlexUndo::GetData(CString& text)
     return TRUE;
 }
 
-int CFlexUndo::CloseGet()
-{
+int CFlexUndo::CloseGet() {
     if (m_getStep < 0) return 0;
     if (--m_getStep >= 0) return 2;
     m_getSet = Set();
@@ -130,8 +121,7 @@ int CFlexUndo::CloseGet()
     return 1;
 }
 
-void CFlexUndo::Clear()
-{
+void CFlexUndo::Clear() {
     m_undo.clear();
     m_redo.clear();
     m_nUsed = 0;
@@ -143,10 +133,11 @@ void CFlexUndo::Clear()
     m_savedSerial = 0;
 }
 
-BOOL CFlexUndo::IsChanged() const { return m_nLevel != 0 || TopSerial() != m_savedSerial; }
+BOOL CFlexUndo::IsChanged() const {
+    return m_nLevel != 0 || TopSerial() != m_savedSerial;
+}
 
-void CFlexUndo::ClearChanged()
-{
+void CFlexUndo::ClearChanged() {
     m_nLevel = 0;
     m_savedSerial = TopSerial();
 }

@@ -16,28 +16,38 @@ struct KanaRow {
 
 // Half-width katakana 0xFF61-0xFF9F and their full-width forms.
 constexpr std::array<KanaRow, 63> kKana{{
-    {0xFF61, 0x3002, 0, 0},      {0xFF62, 0x300C, 0, 0},      {0xFF63, 0x300D, 0, 0},
-    {0xFF64, 0x3001, 0, 0},      {0xFF65, 0x30FB, 0, 0},      {0xFF66, 0x30F2, 0, 0},
-    {0xFF67, 0x30A1, 0, 0},      {0xFF68, 0x30A3, 0, 0},      {0xFF69, 0x30A5, 0, 0},
-    {0xFF6A, 0x30A7, 0, 0},      {0xFF6B, 0x30A9, 0, 0},      {0xFF6C, 0x30E3, 0, 0},
-    {0xFF6D, 0x30E5, 0, 0},      {0xFF6E, 0x30E7, 0, 0},      {0xFF6F, 0x30C3, 0, 0},
-    {0xFF70, 0x30FC, 0, 0},      {0xFF71, 0x30A2, 0, 0},      {0xFF72, 0x30A4, 0, 0},
-    {0xFF73, 0x30A6, 0x30F4, 0}, {0xFF74, 0x30A8, 0, 0},      {0xFF75, 0x30AA, 0, 0},
-    {0xFF76, 0x30AB, 0x30AC, 0}, {0xFF77, 0x30AD, 0x30AE, 0}, {0xFF78, 0x30AF, 0x30B0, 0},
-    {0xFF79, 0x30B1, 0x30B2, 0}, {0xFF7A, 0x30B3, 0x30B4, 0}, {0xFF7B, 0x30B5, 0x30B6, 0},
-    {0xFF7C, 0x30B7, 0x30B8, 0}, {0xFF7D, 0x30B9, 0x30BA, 0}, {0xFF7E, 0x30BB, 0x30BC, 0},
-    {0xFF7F, 0x30BD, 0x30BE, 0}, {0xFF80, 0x30BF, 0x30C0, 0}, {0xFF81, 0x30C1, 0x30C2, 0},
-    {0xFF82, 0x30C4, 0x30C5, 0}, {0xFF83, 0x30C6, 0x30C7, 0}, {0xFF84, 0x30C8, 0x30C9, 0},
-    {0xFF85, 0x30CA, 0, 0},      {0xFF86, 0x30CB, 0, 0},      {0xFF87, 0x30CC, 0, 0},
-    {0xFF88, 0x30CD, 0, 0},      {0xFF89, 0x30CE, 0, 0},      {0xFF8A, 0x30CF, 0x30D0, 0x30D1},
+    {0xFF61, 0x3002, 0, 0},           {0xFF62, 0x300C, 0, 0},
+    {0xFF63, 0x300D, 0, 0},           {0xFF64, 0x3001, 0, 0},
+    {0xFF65, 0x30FB, 0, 0},           {0xFF66, 0x30F2, 0, 0},
+    {0xFF67, 0x30A1, 0, 0},           {0xFF68, 0x30A3, 0, 0},
+    {0xFF69, 0x30A5, 0, 0},           {0xFF6A, 0x30A7, 0, 0},
+    {0xFF6B, 0x30A9, 0, 0},           {0xFF6C, 0x30E3, 0, 0},
+    {0xFF6D, 0x30E5, 0, 0},           {0xFF6E, 0x30E7, 0, 0},
+    {0xFF6F, 0x30C3, 0, 0},           {0xFF70, 0x30FC, 0, 0},
+    {0xFF71, 0x30A2, 0, 0},           {0xFF72, 0x30A4, 0, 0},
+    {0xFF73, 0x30A6, 0x30F4, 0},      {0xFF74, 0x30A8, 0, 0},
+    {0xFF75, 0x30AA, 0, 0},           {0xFF76, 0x30AB, 0x30AC, 0},
+    {0xFF77, 0x30AD, 0x30AE, 0},      {0xFF78, 0x30AF, 0x30B0, 0},
+    {0xFF79, 0x30B1, 0x30B2, 0},      {0xFF7A, 0x30B3, 0x30B4, 0},
+    {0xFF7B, 0x30B5, 0x30B6, 0},      {0xFF7C, 0x30B7, 0x30B8, 0},
+    {0xFF7D, 0x30B9, 0x30BA, 0},      {0xFF7E, 0x30BB, 0x30BC, 0},
+    {0xFF7F, 0x30BD, 0x30BE, 0},      {0xFF80, 0x30BF, 0x30C0, 0},
+    {0xFF81, 0x30C1, 0x30C2, 0},      {0xFF82, 0x30C4, 0x30C5, 0},
+    {0xFF83, 0x30C6, 0x30C7, 0},      {0xFF84, 0x30C8, 0x30C9, 0},
+    {0xFF85, 0x30CA, 0, 0},           {0xFF86, 0x30CB, 0, 0},
+    {0xFF87, 0x30CC, 0, 0},           {0xFF88, 0x30CD, 0, 0},
+    {0xFF89, 0x30CE, 0, 0},           {0xFF8A, 0x30CF, 0x30D0, 0x30D1},
     {0xFF8B, 0x30D2, 0x30D3, 0x30D4}, {0xFF8C, 0x30D5, 0x30D6, 0x30D7},
     {0xFF8D, 0x30D8, 0x30D9, 0x30DA}, {0xFF8E, 0x30DB, 0x30DC, 0x30DD},
-    {0xFF8F, 0x30DE, 0, 0},      {0xFF90, 0x30DF, 0, 0},      {0xFF91, 0x30E0, 0, 0},
-    {0xFF92, 0x30E1, 0, 0},      {0xFF93, 0x30E2, 0, 0},      {0xFF94, 0x30E4, 0, 0},
-    {0xFF95, 0x30E6, 0, 0},      {0xFF96, 0x30E8, 0, 0},      {0xFF97, 0x30E9, 0, 0},
-    {0xFF98, 0x30EA, 0, 0},      {0xFF99, 0x30EB, 0, 0},      {0xFF9A, 0x30EC, 0, 0},
-    {0xFF9B, 0x30ED, 0, 0},      {0xFF9C, 0x30EF, 0, 0},      {0xFF9D, 0x30F3, 0, 0},
-    {0xFF9E, 0x309B, 0, 0},      {0xFF9F, 0x309C, 0, 0},
+    {0xFF8F, 0x30DE, 0, 0},           {0xFF90, 0x30DF, 0, 0},
+    {0xFF91, 0x30E0, 0, 0},           {0xFF92, 0x30E1, 0, 0},
+    {0xFF93, 0x30E2, 0, 0},           {0xFF94, 0x30E4, 0, 0},
+    {0xFF95, 0x30E6, 0, 0},           {0xFF96, 0x30E8, 0, 0},
+    {0xFF97, 0x30E9, 0, 0},           {0xFF98, 0x30EA, 0, 0},
+    {0xFF99, 0x30EB, 0, 0},           {0xFF9A, 0x30EC, 0, 0},
+    {0xFF9B, 0x30ED, 0, 0},           {0xFF9C, 0x30EF, 0, 0},
+    {0xFF9D, 0x30F3, 0, 0},           {0xFF9E, 0x309B, 0, 0},
+    {0xFF9F, 0x309C, 0, 0},
 }};
 
 constexpr char16_t kVoicedMark = 0xFF9E;
@@ -74,8 +84,7 @@ struct HalfForm {
     char16_t mark = 0;
 };
 
-const std::array<HalfForm, 256>& KanaBlock()
-{
+const std::array<HalfForm, 256>& KanaBlock() {
     static const std::array<HalfForm, 256> table = [] {
         std::array<HalfForm, 256> t{};
         auto put = [&](char16_t full, char16_t base, char16_t mark) {
@@ -92,8 +101,7 @@ const std::array<HalfForm, 256>& KanaBlock()
     return table;
 }
 
-bool FullToHalf(char16_t ch, QString& out)
-{
+bool FullToHalf(char16_t ch, QString& out) {
     if (ch < 0x2018) return false;
     if (ch >= 0x3000 && ch <= 0x30FF) {
         const HalfForm& f = KanaBlock()[ch - 0x3000];
@@ -119,12 +127,13 @@ bool FullToHalf(char16_t ch, QString& out)
     return false;
 }
 
-bool IsBlank(char16_t ch) { return ch == u' ' || ch == 0x3000 || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
+bool IsBlank(char16_t ch) {
+    return ch == u' ' || ch == 0x3000 || ch == u'\t' || ch == u'\r' || ch == u'\n';
+}
 
 } // namespace
 
-CString StringToHan(const CString& text)
-{
+CString StringToHan(const CString& text) {
     const QString& in = text.q();
     QString out;
     out.reserve(in.size() + 4);
@@ -133,8 +142,7 @@ CString StringToHan(const CString& text)
     return CString(std::move(out));
 }
 
-CString StringToZen(const CString& text)
-{
+CString StringToZen(const CString& text) {
     const QString& in = text.q();
     QString out;
     out.reserve(in.size());
@@ -170,37 +178,34 @@ CString StringToZen(const CString& text)
     return CString(std::move(out));
 }
 
-CString& TrimStringLeft(CString& text)
-{
+CString& TrimStringLeft(CString& text) {
     const QString& s = text.q();
     qsizetype i = 0;
-    while (i < s.size() && IsBlank(s.at(i).unicode())) ++i;
+    while (i < s.size() && IsBlank(s.at(i).unicode()))
+        ++i;
     if (i) text = CString(s.mid(i));
     return text;
 }
 
-CString& TrimStringRight(CString& text)
-{
+CString& TrimStringRight(CString& text) {
     const QString& s = text.q();
     qsizetype n = s.size();
-    while (n > 0 && IsBlank(s.at(n - 1).unicode())) --n;
+    while (n > 0 && IsBlank(s.at(n - 1).unicode()))
+        --n;
     if (n != s.size()) text = CString(s.left(n));
     return text;
 }
 
-char16_t GetTailChar(const CString& text)
-{
+char16_t GetTailChar(const CString& text) {
     return text.IsEmpty() ? 0 : text.GetAt(text.GetLength() - 1);
 }
 
-UINT GetTailCode(const CString& text)
-{
+UINT GetTailCode(const CString& text) {
     const char16_t ch = GetTailChar(text);
     return ch ? Cp932::CharToCode(ch) : 0;
 }
 
-int SeparateStringItem(const CString& text, CStringArray& items, LPCTSTR lpszSeparator)
-{
+int SeparateStringItem(const CString& text, CStringArray& items, LPCTSTR lpszSeparator) {
     items.RemoveAll();
     if (text.IsEmpty()) return 0;
     const QString sep = QString::fromUtf8(lpszSeparator ? lpszSeparator : "");
@@ -208,12 +213,12 @@ int SeparateStringItem(const CString& text, CStringArray& items, LPCTSTR lpszSep
         items.Add(text);
         return 1;
     }
-    for (const QString& part : text.q().split(sep)) items.Add(CString(part));
+    for (const QString& part : text.q().split(sep))
+        items.Add(CString(part));
     return items.GetSize();
 }
 
-void ContainStringItem(const CStringArray& items, CString& text, LPCTSTR lpszSeparator)
-{
+void ContainStringItem(const CStringArray& items, CString& text, LPCTSTR lpszSeparator) {
     const CString sep(lpszSeparator ? lpszSeparator : "");
     text.Empty();
     for (int i = 0; i < items.GetSize(); ++i) {
@@ -222,8 +227,7 @@ void ContainStringItem(const CStringArray& items, CString& text, LPCTSTR lpszSep
     }
 }
 
-int FindStringFromArray(const CStringArray& items, const CString& text)
-{
+int FindStringFromArray(const CStringArray& items, const CString& text) {
     for (int i = 0; i < items.GetSize(); ++i)
         if (items[i] == text) return i;
     return -1;

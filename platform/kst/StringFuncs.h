@@ -31,8 +31,7 @@ int FindStringFromArray(const CStringArray& items, const CString& text);
 
 // The entries of a list control (any list with GetCount, GetText, ResetContent
 // and AddString) into an array, and an array into the control.
-template <class TList> void GetArrayFromList(const TList& list, CStringArray& items)
-{
+template <class TList> void GetArrayFromList(const TList& list, CStringArray& items) {
     items.RemoveAll();
     for (int i = 0; i < int(list.GetCount()); ++i) {
         CString text;
@@ -41,8 +40,8 @@ template <class TList> void GetArrayFromList(const TList& list, CStringArray& it
     }
 }
 
-template <class TList> void SetItemsFromArray(TList& list, const CStringArray& items)
-{
+template <class TList> void SetItemsFromArray(TList& list, const CStringArray& items) {
     list.ResetContent();
-    for (int i = 0; i < items.GetSize(); ++i) list.AddString(items[i]);
+    for (int i = 0; i < items.GetSize(); ++i)
+        list.AddString(items[i]);
 }

@@ -2,8 +2,7 @@
 
 #include "platform/kst/StringFuncs.h"
 
-BOOL CValue::StrToVal(const CString& text, double& value)
-{
+BOOL CValue::StrToVal(const CString& text, double& value) {
     CString han = StringToHan(text);
     TrimStringLeft(han);
     TrimStringRight(han);

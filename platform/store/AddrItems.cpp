@@ -82,21 +82,18 @@ constexpr std::array<int, customTitleCount> kCustomItems{17, 37, 48, 49, 50, 51,
 
 } // namespace
 
-const Item* Find(int nItem)
-{
+const Item* Find(int nItem) {
     return nItem >= 0 && nItem < itemCount ? &kItems[size_t(nItem)] : nullptr;
 }
 
-int ItemToField(int nItem)
-{
+int ItemToField(int nItem) {
     if (nItem >= 1 && nItem <= 4) return nItem - 1;
     if (nItem >= 6 && nItem <= 60) return nItem - 2;
     if (nItem == 62 || nItem == 63) return nItem - 3;
     return -1;
 }
 
-int FieldToItem(int nField)
-{
+int FieldToItem(int nField) {
     if (nField >= 0 && nField <= 3) return nField + 1;
     if (nField >= 4 && nField <= 58) return nField + 2;
     if (nField == 59 || nField == 60) return nField + 3;
@@ -105,23 +102,24 @@ int FieldToItem(int nField)
 
 // Identifiers equal the item numbers: every stored list stays readable by
 // people and the end marker 61 is its own identifier.
-int ItemNoToID(int nItem) { return nItem >= 0 && nItem < itemCount ? nItem : -1; }
-int ItemIDToNo(int nId) { return nId >= 0 && nId < itemCount ? nId : -1; }
+int ItemNoToID(int nItem) {
+    return nItem >= 0 && nItem < itemCount ? nItem : -1;
+}
+int ItemIDToNo(int nId) {
+    return nId >= 0 && nId < itemCount ? nId : -1;
+}
 
-int CustomTitleIndex(int nItem)
-{
+int CustomTitleIndex(int nItem) {
     for (size_t i = 0; i < kCustomItems.size(); ++i)
         if (kCustomItems[i] == nItem) return int(i);
     return -1;
 }
 
-int CustomTitleItem(int nIndex)
-{
+int CustomTitleItem(int nIndex) {
     return nIndex >= 0 && nIndex < customTitleCount ? kCustomItems[size_t(nIndex)] : -1;
 }
 
-CString DefaultCustomTitle(int nIndex)
-{
+CString DefaultCustomTitle(int nIndex) {
     const int item = CustomTitleItem(nIndex);
     return item < 0 ? CString() : CString(kItems[size_t(item)].title);
 }

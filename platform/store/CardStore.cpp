@@ -10,8 +10,7 @@
 // Reaches into the store for reading and writing its file.
 class CCardStoreAccess {
 public:
-    static CKstDBase::Extras Extras(const CKstDBase& db)
-    {
+    static CKstDBase::Extras Extras(const CKstDBase& db) {
         CKstDBase::Extras e;
         db.WriteExtras(e);
         return e;
@@ -40,34 +39,37 @@ using A = CCardStoreAccess;
 
 class Db {
 public:
-    ~Db()
-    {
-        for (sqlite3_stmt* s : m_stmts) sqlite3_finalize(s);
+    ~Db() {
+        for (sqlite3_stmt* s : m_stmts)
+            sqlite3_finalize(s);
         if (m_db) sqlite3_close(m_db);
     }
     sqlite3* m_db = nullptr;
     std::vector<sqlite3_stmt*> m_stmts;
 
-    sqlite3_stmt* Prepare(const char* sql)
-    {
+    sqlite3_stmt* Prepare(const char* sql) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr) != SQLITE_OK) return nullptr;
         m_stmts.push_back(s);
         return s;
     }
-    bool Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool Exec(const char* sql) {
+        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
 };
 
-[[noreturn]] void Fail(int cause) { AfxThrowArchiveException(cause); }
+[[noreturn]] void Fail(int cause) {
+    AfxThrowArchiveException(cause);
+}
 
-QByteArray IntsBlob(const int* p, size_t n) { return QByteArray(reinterpret_cast<const char*>(p), qsizetype(n * sizeof(int))); }
-QByteArray WordsBlob(const std::vector<WORD>& v)
-{
+QByteArray IntsBlob(const int* p, size_t n) {
+    return QByteArray(reinterpret_cast<const char*>(p), qsizetype(n * sizeof(int)));
+}
+QByteArray WordsBlob(const std::vector<WORD>& v) {
     return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(WORD)));
 }
 
-QByteArray ColumnBlob(sqlite3_stmt* s, int col)
-{
+QByteArray ColumnBlob(sqlite3_stmt* s, int col) {
     const void* p = sqlite3_column_blob(s, col);
     const int n = sqlite3_column_bytes(s, col);
     return p && n > 0 ? QByteArray(static_cast<const char*>(p), n) : QByteArray();
@@ -75,18 +77,22 @@ QByteArray ColumnBlob(sqlite3_stmt* s, int col)
 
 } // namespace
 
-bool LooksLikeSqlite(const QByteArray& bytes) { return bytes.startsWith(QByteArray("SQLite format 3\0", 16)); }
+bool LooksLikeSqlite(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArray("SQLite format 3\0", 16));
+}
 
-QByteArray Write(const CKstDBase& db)
-{
+QByteArray Write(const CKstDBase& db) {
     Db d;
-    if (sqlite3_open_v2(":memory:", &d.m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(":memory:", &d.m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         AfxThrowMemoryException();
-    const QByteArray pragmas = QByteArray("PRAGMA application_id=") + QByteArray::number(kApplicationId) +
+    const QByteArray pragmas = QByteArray("PRAGMA application_id=") +
+                               QByteArray::number(kApplicationId) +
                                ";PRAGMA user_version=" + QByteArray::number(kFormatVersion) + ";";
     if (!d.Exec(pragmas.constData()) ||
         !d.Exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value BLOB);"
-                "CREATE TABLE record(idx INTEGER PRIMARY KEY, mark INTEGER NOT NULL, attrs BLOB, fields BLOB);"
+                "CREATE TABLE record(idx INTEGER PRIMARY KEY, mark INTEGER NOT NULL, attrs BLOB, "
+                "fields BLOB);"
                 "CREATE TABLE title(idx INTEGER PRIMARY KEY, text TEXT NOT NULL);"
                 "BEGIN;"))
         Fail(CArchiveException::generic);
@@ -109,7 +115,8 @@ QByteArray Write(const CKstDBase& db)
     putMeta("dbinfo", IntsBlob(A::DBInfo(db).data(), A::DBInfo(db).size()));
     putMeta("order", WordsBlob(A::Order(db)));
     putMeta("extract", WordsBlob(A::Extract(db)));
-    for (const auto& [key, value] : A::Extras(db)) putMeta(("x." + key).c_str(), value);
+    for (const auto& [key, value] : A::Extras(db))
+        putMeta(("x." + key).c_str(), value);
 
     const auto& records = A::Records(db);
     for (size_t i = 0; i < records.size(); ++i) {
@@ -141,13 +148,13 @@ QByteArray Write(const CKstDBase& db)
     return out;
 }
 
-void Read(const QByteArray& bytes, CKstDBase& db)
-{
+void Read(const QByteArray& bytes, CKstDBase& db) {
     if (!LooksLikeSqlite(bytes) || bytes.size() < 100) Fail(CArchiveException::badIndex);
     // The header names the program and the format even when the rest is damaged.
     auto header = [&](int offset) {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData()) + offset;
-        return int(std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]);
+        return int(std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 |
+                   std::uint32_t(p[2]) << 8 | p[3]);
     };
     // Someone else's database is not ours, whatever it holds.
     if (header(68) != kApplicationId) Fail(CArchiveException::badIndex);
@@ -161,7 +168,8 @@ void Read(const QByteArray& bytes, CKstDBase& db)
     if (!copy) AfxThrowMemoryException();
     std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
     if (sqlite3_deserialize(d.m_db, "main", copy, bytes.size(), bytes.size(),
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK)
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
+        SQLITE_OK)
         Fail(CArchiveException::generic);
     {
         sqlite3_stmt* check = d.Prepare("PRAGMA integrity_check(1)");
@@ -197,7 +205,8 @@ void Read(const QByteArray& bytes, CKstDBase& db)
 
     auto readInts = [&](const char* key, int* out, size_t size) {
         const QByteArray& b = values[key];
-        if (size_t(b.size()) > size * sizeof(int) || b.size() % sizeof(int)) Fail(CArchiveException::generic);
+        if (size_t(b.size()) > size * sizeof(int) || b.size() % sizeof(int))
+            Fail(CArchiveException::generic);
         std::memcpy(out, b.constData(), size_t(b.size()));
     };
     auto readWords = [&](const char* key, std::vector<WORD>& out) {
@@ -229,8 +238,10 @@ void Read(const QByteArray& bytes, CKstDBase& db)
         std::unique_ptr<CKstDBRecord> r(db.NewRecordObject());
         const void* attrs = sqlite3_column_blob(rec, 2);
         const void* fields = sqlite3_column_blob(rec, 3);
-        if (!r->SetAttrBlob(static_cast<const char*>(attrs), size_t(sqlite3_column_bytes(rec, 2))) ||
-            !r->SetFieldBlob(static_cast<const char*>(fields), size_t(sqlite3_column_bytes(rec, 3)))) {
+        if (!r->SetAttrBlob(static_cast<const char*>(attrs),
+                            size_t(sqlite3_column_bytes(rec, 2))) ||
+            !r->SetFieldBlob(static_cast<const char*>(fields),
+                             size_t(sqlite3_column_bytes(rec, 3)))) {
             db.DeleteContents();
             Fail(CArchiveException::generic);
         }

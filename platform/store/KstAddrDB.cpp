@@ -24,15 +24,13 @@ namespace {
 constexpr int kHistoryDigits = historyColumns * 2;
 constexpr int kDefaultHistoryStart = 13;
 
-int CurrentYear()
-{
+int CurrentYear() {
     int y = 0, m = 0, d = 0;
     GetDateFromStr(GetDateOfToday(), y, m, d, 1);
     return y;
 }
 
-bool HasFlag(int nItem, unsigned flag)
-{
+bool HasFlag(int nItem, unsigned flag) {
     const Item* it = Find(nItem);
     return it && (it->flags & flag);
 }
@@ -43,57 +41,55 @@ struct JadId {
     const char* id;
 };
 constexpr JadId kJadIds[] = {
-    {1, "YOMI"},        {2, "NAME"},         {3, "KEISHO"},       {4, "BIRTHDAY"},
-    {6, "RENMEI1"},     {7, "RENMEI1KEISHO"}, {8, "RENMEI2"},      {9, "RENMEI2KEISHO"},
-    {10, "RENMEI3"},    {11, "RENMEI3KEISHO"}, {12, "RENMEI4"},    {13, "RENMEI4KEISHO"},
-    {14, "RENMEI5"},    {15, "RENMEI5KEISHO"}, {16, "BUNRUI"},     {17, "MEMO"},
-    {18, "TOUROKUBI"},  {25, "ZIP"},         {26, "ADDRESS1"},    {27, "ADDRESS2"},
-    {28, "TEL"},        {29, "FAX"},         {30, "KEITAI"},      {31, "POCKETBELL"},
-    {32, "EMAIL"},      {33, "KAISHAYOMI"},  {34, "KAISHA"},      {35, "BUSHO"},
-    {36, "YAKUSHOKU"},  {37, "KAISHAMEMO"},  {38, "KZIP"},        {39, "KADDRESS1"},
-    {40, "KADDRESS2"},  {41, "KTEL"},        {42, "KFAX"},        {43, "KKEITAI"},
-    {44, "KPOCKETBELL"}, {45, "KEMAIL"},     {48, "BIKOU1"},      {49, "BIKOU2"},
-    {50, "BIKOU3"},     {51, "BIKOU4"},      {52, "BIKOU5"},
+    {1, "YOMI"},         {2, "NAME"},           {3, "KEISHO"},    {4, "BIRTHDAY"},
+    {6, "RENMEI1"},      {7, "RENMEI1KEISHO"},  {8, "RENMEI2"},   {9, "RENMEI2KEISHO"},
+    {10, "RENMEI3"},     {11, "RENMEI3KEISHO"}, {12, "RENMEI4"},  {13, "RENMEI4KEISHO"},
+    {14, "RENMEI5"},     {15, "RENMEI5KEISHO"}, {16, "BUNRUI"},   {17, "MEMO"},
+    {18, "TOUROKUBI"},   {25, "ZIP"},           {26, "ADDRESS1"}, {27, "ADDRESS2"},
+    {28, "TEL"},         {29, "FAX"},           {30, "KEITAI"},   {31, "POCKETBELL"},
+    {32, "EMAIL"},       {33, "KAISHAYOMI"},    {34, "KAISHA"},   {35, "BUSHO"},
+    {36, "YAKUSHOKU"},   {37, "KAISHAMEMO"},    {38, "KZIP"},     {39, "KADDRESS1"},
+    {40, "KADDRESS2"},   {41, "KTEL"},          {42, "KFAX"},     {43, "KKEITAI"},
+    {44, "KPOCKETBELL"}, {45, "KEMAIL"},        {48, "BIKOU1"},   {49, "BIKOU2"},
+    {50, "BIKOU3"},      {51, "BIKOU4"},        {52, "BIKOU5"},
 };
 
-QByteArray WordsBlob(const std::vector<WORD>& v)
-{
+QByteArray WordsBlob(const std::vector<WORD>& v) {
     return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(WORD)));
 }
 
-std::vector<WORD> BlobWords(const QByteArray& b)
-{
+std::vector<WORD> BlobWords(const QByteArray& b) {
     std::vector<WORD> v(size_t(b.size()) / 2);
     if (!v.empty()) std::memcpy(v.data(), b.constData(), v.size() * 2);
     return v;
 }
 
-template <size_t N> QByteArray IntsBlob(const std::array<int, N>& a)
-{
+template <size_t N> QByteArray IntsBlob(const std::array<int, N>& a) {
     return QByteArray(reinterpret_cast<const char*>(a.data()), qsizetype(N * sizeof(int)));
 }
 
-template <size_t N> void BlobInts(const QByteArray& b, std::array<int, N>& a)
-{
+template <size_t N> void BlobInts(const QByteArray& b, std::array<int, N>& a) {
     if (size_t(b.size()) == N * sizeof(int)) std::memcpy(a.data(), b.constData(), N * sizeof(int));
 }
 
 } // namespace
 
-CKstAddrDB::CKstAddrDB(DWORD nMaxCards) : CKstDBase(nMaxCards)
-{
+CKstAddrDB::CKstAddrDB(DWORD nMaxCards) : CKstDBase(nMaxCards) {
     m_dbInfo[1] = fieldCount;
     ResetSettings();
 }
 
 CKstAddrDB::~CKstAddrDB() = default;
 
-CString CKstAddrDB::GetExtention() { return m_strDefExt.IsEmpty() ? CString(".kxa") : m_strDefExt; }
+CString CKstAddrDB::GetExtention() {
+    return m_strDefExt.IsEmpty() ? CString(".kxa") : m_strDefExt;
+}
 
-CKstDBRecord* CKstAddrDB::NewRecordObject() { return new CKstAddrRec; }
+CKstDBRecord* CKstAddrDB::NewRecordObject() {
+    return new CKstAddrRec;
+}
 
-void CKstAddrDB::ResetSettings()
-{
+void CKstAddrDB::ResetSettings() {
     ResetColumnOrder();
     ItemWidthDef();
     m_printOrder.clear();
@@ -101,23 +97,23 @@ void CKstAddrDB::ResetSettings()
         if (IsPrintableItem(ItemIDToNo(id))) m_printOrder.push_back(id);
     m_printOrder.push_back(WORD(ItemNoToID(itemEnd)));
     m_historyStart.fill(kDefaultHistoryStart);
-    for (CString& t : m_customTitles) t.Empty();
+    for (CString& t : m_customTitles)
+        t.Empty();
     m_fixedItems = 0;
     m_nBaseYear = CurrentYear();
     m_sortInfo = CSrtInfo();
-    for (auto& v : m_index50) v.clear();
+    for (auto& v : m_index50)
+        v.clear();
     m_count50.fill(0);
 }
 
-void CKstAddrDB::DeleteContents()
-{
+void CKstAddrDB::DeleteContents() {
     CKstDBase::DeleteContents();
     ResetSettings();
     m_dbInfo[1] = fieldCount;
 }
 
-BOOL CKstAddrDB::OnNewDocument()
-{
+BOOL CKstAddrDB::OnNewDocument() {
     if (!CKstDBase::OnNewDocument()) return FALSE;
     m_dbInfo[1] = fieldCount;
     return TRUE;
@@ -125,25 +121,43 @@ BOOL CKstAddrDB::OnNewDocument()
 
 // ---------------------------------------------------------------- properties
 
-BOOL CKstAddrDB::IsEditable(int nItem) { return HasFlag(nItem, fEditable); }
-BOOL CKstAddrDB::IsComboBoxItem(int nItem) { return HasFlag(nItem, fComboBox); }
-BOOL CKstAddrDB::IsHankakuItem(int nItem) { return HasFlag(nItem, fHankaku); }
-BOOL CKstAddrDB::IsKanjiInpItem(int nItem) { return HasFlag(nItem, fKanjiInp); }
-BOOL CKstAddrDB::IsPrintableItem(int nItem) { return HasFlag(nItem, fPrintable); }
-BOOL CKstAddrDB::IsImageOutable(int nItem) { return HasFlag(nItem, fImageOut); }
-BOOL CKstAddrDB::IsZorarePutable(int nItem) { return HasFlag(nItem, fZorare); }
-BOOL CKstAddrDB::CheckMovability(int nItem) { return HasFlag(nItem, fMovable); }
-BOOL CKstAddrDB::CheckFixability(int nItem) { return HasFlag(nItem, fFixable); }
-BOOL CKstAddrDB::IsCheckItem(int nItem) { return HasFlag(nItem, fCheck); }
+BOOL CKstAddrDB::IsEditable(int nItem) {
+    return HasFlag(nItem, fEditable);
+}
+BOOL CKstAddrDB::IsComboBoxItem(int nItem) {
+    return HasFlag(nItem, fComboBox);
+}
+BOOL CKstAddrDB::IsHankakuItem(int nItem) {
+    return HasFlag(nItem, fHankaku);
+}
+BOOL CKstAddrDB::IsKanjiInpItem(int nItem) {
+    return HasFlag(nItem, fKanjiInp);
+}
+BOOL CKstAddrDB::IsPrintableItem(int nItem) {
+    return HasFlag(nItem, fPrintable);
+}
+BOOL CKstAddrDB::IsImageOutable(int nItem) {
+    return HasFlag(nItem, fImageOut);
+}
+BOOL CKstAddrDB::IsZorarePutable(int nItem) {
+    return HasFlag(nItem, fZorare);
+}
+BOOL CKstAddrDB::CheckMovability(int nItem) {
+    return HasFlag(nItem, fMovable);
+}
+BOOL CKstAddrDB::CheckFixability(int nItem) {
+    return HasFlag(nItem, fFixable);
+}
+BOOL CKstAddrDB::IsCheckItem(int nItem) {
+    return HasFlag(nItem, fCheck);
+}
 
-int CKstAddrDB::GetMaxEditableLen(int nItem)
-{
+int CKstAddrDB::GetMaxEditableLen(int nItem) {
     const Item* it = Find(nItem);
     return it ? it->maxLen : 0;
 }
 
-UINT CKstAddrDB::GetItemAttr(int nItem)
-{
+UINT CKstAddrDB::GetItemAttr(int nItem) {
     // The editor an item takes: 0 none, 1 one line, 2 several lines, 3 text
     // with a choice list, 4 choice only, 5 a value toggled by a click.
     const Item* it = Find(nItem);
@@ -155,31 +169,31 @@ UINT CKstAddrDB::GetItemAttr(int nItem)
     return it->flags & fMultiLine ? 2 : 1;
 }
 
-CString CKstAddrDB::GetItemFixedTitle(int nItem)
-{
+CString CKstAddrDB::GetItemFixedTitle(int nItem) {
     const Item* it = Find(nItem);
     return it ? CString(it->title) : CString();
 }
 
-CString CKstAddrDB::GetDefTitle(int nIndex) { return DefaultCustomTitle(nIndex); }
+CString CKstAddrDB::GetDefTitle(int nIndex) {
+    return DefaultCustomTitle(nIndex);
+}
 
-int CKstAddrDB::GetItemWidthDef(int nItem)
-{
+int CKstAddrDB::GetItemWidthDef(int nItem) {
     const Item* it = Find(nItem);
     return it ? it->width : 0;
 }
 
-CString CKstAddrDB::GetEtoStr(int nYear) { return ::GetEtoStr(nYear); }
+CString CKstAddrDB::GetEtoStr(int nYear) {
+    return ::GetEtoStr(nYear);
+}
 
-CString CKstAddrDB::GetItemTitle(int nItem) const
-{
+CString CKstAddrDB::GetItemTitle(int nItem) const {
     const int k = CustomTitleIndex(nItem);
     if (k >= 0 && !m_customTitles[size_t(k)].IsEmpty()) return m_customTitles[size_t(k)];
     return GetItemFixedTitle(nItem);
 }
 
-BOOL CKstAddrDB::SetRITitle(int nItem, const CString& title, BOOL bNotify)
-{
+BOOL CKstAddrDB::SetRITitle(int nItem, const CString& title, BOOL bNotify) {
     const int k = CustomTitleIndex(nItem);
     if (k < 0) return FALSE;
     const CString value = title == GetDefTitle(k) ? CString() : title;
@@ -191,34 +205,32 @@ BOOL CKstAddrDB::SetRITitle(int nItem, const CString& title, BOOL bNotify)
 
 // ---------------------------------------------------------------- list settings
 
-int CKstAddrDB::GetItemWidth(int nItem, int nUnit) const
-{
+int CKstAddrDB::GetItemWidth(int nItem, int nUnit) const {
     if (nItem < 0 || nItem >= itemCount) return 0;
     const int w = m_widths[size_t(nItem)];
     return nUnit < 0 ? w : w * nUnit;
 }
 
-BOOL CKstAddrDB::SetItemWidth(int nItem, int nWidth)
-{
-    if (nItem < 0 || nItem >= itemCount || nItem == itemEnd || nWidth < 0 || nWidth > 1000) return FALSE;
+BOOL CKstAddrDB::SetItemWidth(int nItem, int nWidth) {
+    if (nItem < 0 || nItem >= itemCount || nItem == itemEnd || nWidth < 0 || nWidth > 1000)
+        return FALSE;
     if (m_widths[size_t(nItem)] == nWidth) return FALSE;
     m_widths[size_t(nItem)] = nWidth;
     return TRUE;
 }
 
-void CKstAddrDB::ItemWidthDef()
-{
-    for (int i = 0; i < itemCount; ++i) m_widths[size_t(i)] = GetItemWidthDef(i);
+void CKstAddrDB::ItemWidthDef() {
+    for (int i = 0; i < itemCount; ++i)
+        m_widths[size_t(i)] = GetItemWidthDef(i);
 }
 
-void CKstAddrDB::ResetColumnOrder()
-{
+void CKstAddrDB::ResetColumnOrder() {
     m_columns.clear();
-    for (int i = 0; i <= 60; ++i) m_columns.push_back(WORD(ItemNoToID(i)));
+    for (int i = 0; i <= 60; ++i)
+        m_columns.push_back(WORD(ItemNoToID(i)));
 }
 
-void CKstAddrDB::SetColumnOrder(const std::vector<WORD>& ids)
-{
+void CKstAddrDB::SetColumnOrder(const std::vector<WORD>& ids) {
     // Keeps only a complete permutation of the items 0 to 60.
     std::vector<char> seen(itemCount, 0);
     if (ids.size() != 61) return;
@@ -229,13 +241,12 @@ void CKstAddrDB::SetColumnOrder(const std::vector<WORD>& ids)
     m_columns = ids;
 }
 
-int CKstAddrDB::GetColumnID(int nPos) const
-{
-    return nPos >= 0 && size_t(nPos) < m_columns.size() ? m_columns[size_t(nPos)] : ItemNoToID(itemEnd);
+int CKstAddrDB::GetColumnID(int nPos) const {
+    return nPos >= 0 && size_t(nPos) < m_columns.size() ? m_columns[size_t(nPos)]
+                                                        : ItemNoToID(itemEnd);
 }
 
-BOOL CKstAddrDB::ChangeFieldNo(int nFrom, int nTo)
-{
+BOOL CKstAddrDB::ChangeFieldNo(int nFrom, int nTo) {
     const int n = int(m_columns.size());
     if (nFrom < 0 || nFrom >= n || nTo < 0 || nTo >= n || nFrom == nTo) return FALSE;
     if (!CheckMovability(ItemIDToNo(m_columns[size_t(nFrom)]))) return FALSE;
@@ -245,59 +256,53 @@ BOOL CKstAddrDB::ChangeFieldNo(int nFrom, int nTo)
     return TRUE;
 }
 
-BOOL CKstAddrDB::IsMovable(int nItem) const
-{
-    return CheckMovability(nItem) && !(nItem >= 0 && nItem < itemCount && (m_fixedItems >> nItem & 1));
+BOOL CKstAddrDB::IsMovable(int nItem) const {
+    return CheckMovability(nItem) &&
+           !(nItem >= 0 && nItem < itemCount && (m_fixedItems >> nItem & 1));
 }
 
-BOOL CKstAddrDB::SetEnableMove(int nItem, BOOL bMovable)
-{
+BOOL CKstAddrDB::SetEnableMove(int nItem, BOOL bMovable) {
     if (!CheckFixability(nItem)) return FALSE;
     const std::uint64_t bit = std::uint64_t(1) << nItem;
     m_fixedItems = bMovable ? m_fixedItems & ~bit : m_fixedItems | bit;
     return TRUE;
 }
 
-int CKstAddrDB::GetWidthMax(int nItem)
-{
+int CKstAddrDB::GetWidthMax(int nItem) {
     if (IsHistoryItem(nItem)) return historyColumns * 7;
     return Find(nItem) && nItem != itemEnd ? 100 : 0;
 }
 
-int CKstAddrDB::GetOldVerItem(int nOldItem, int nKind)
-{
+int CKstAddrDB::GetOldVerItem(int nOldItem, int nKind) {
     if (nKind != 5 && nKind != 6) return -1;
     return nOldItem >= 0 && nOldItem <= 60 ? nOldItem : -1;
 }
 
-int CKstAddrDB::GetPrItemJun(int nPos) const
-{
-    return nPos >= 0 && size_t(nPos) < m_printOrder.size() ? ItemIDToNo(m_printOrder[size_t(nPos)]) : 62;
+int CKstAddrDB::GetPrItemJun(int nPos) const {
+    return nPos >= 0 && size_t(nPos) < m_printOrder.size() ? ItemIDToNo(m_printOrder[size_t(nPos)])
+                                                           : 62;
 }
 
-void CKstAddrDB::SetPrItemJun(int nPos, int nItem)
-{
+void CKstAddrDB::SetPrItemJun(int nPos, int nItem) {
     if (nPos < 0 || nPos >= itemCount || ItemNoToID(nItem) < 0) return;
-    if (size_t(nPos) >= m_printOrder.size()) m_printOrder.resize(size_t(nPos) + 1, WORD(ItemNoToID(itemEnd)));
+    if (size_t(nPos) >= m_printOrder.size())
+        m_printOrder.resize(size_t(nPos) + 1, WORD(ItemNoToID(itemEnd)));
     m_printOrder[size_t(nPos)] = WORD(ItemNoToID(nItem));
 }
 
-int CKstAddrDB::GetHistoryStart(int nItem) const
-{
+int CKstAddrDB::GetHistoryStart(int nItem) const {
     const int k = GetDUIndex(nItem);
     return k < 0 ? -1 : m_historyStart[size_t(k)];
 }
 
-BOOL CKstAddrDB::SetHistoryStart(int nItem, int nColumn)
-{
+BOOL CKstAddrDB::SetHistoryStart(int nItem, int nColumn) {
     const int k = GetDUIndex(nItem);
     if (k < 0 || nColumn < 0 || nColumn >= historyColumns) return FALSE;
     m_historyStart[size_t(k)] = nColumn;
     return TRUE;
 }
 
-void CKstAddrDB::CopyInfo(const CKstAddrDB& src)
-{
+void CKstAddrDB::CopyInfo(const CKstAddrDB& src) {
     for (int i = 1; i < infoCount; ++i)
         if (i != 8) m_info[size_t(i)] = src.m_info[size_t(i)];
     m_widths = src.m_widths;
@@ -312,14 +317,12 @@ void CKstAddrDB::CopyInfo(const CKstAddrDB& src)
 
 // ---------------------------------------------------------------- item data
 
-CString CKstAddrDB::ItemText(const CKstDBRecord& r, int nItem)
-{
+CString CKstAddrDB::ItemText(const CKstDBRecord& r, int nItem) {
     const int f = ItemToField(nItem);
     return f < 0 ? CString() : r.GetField(f);
 }
 
-QByteArray CKstAddrDB::HistoryOf(const CKstDBRecord& r, int nItem) const
-{
+QByteArray CKstAddrDB::HistoryOf(const CKstDBRecord& r, int nItem) const {
     QByteArray h(kHistoryDigits, '0');
     const QStringView v = r.FieldView(ItemToField(nItem));
     for (qsizetype i = 0; i < std::min<qsizetype>(v.size(), kHistoryDigits); ++i) {
@@ -329,8 +332,7 @@ QByteArray CKstAddrDB::HistoryOf(const CKstDBRecord& r, int nItem) const
     return h;
 }
 
-BOOL CKstAddrDB::GetItemData(CString& text, int nItem, int nRecord, int nColumn, int nHalf)
-{
+BOOL CKstAddrDB::GetItemData(CString& text, int nItem, int nRecord, int nColumn, int nHalf) {
     text.Empty();
     const Item* it = Find(nItem);
     if (!it || nItem == itemEnd) return FALSE;
@@ -364,8 +366,7 @@ BOOL CKstAddrDB::GetItemData(CString& text, int nItem, int nRecord, int nColumn,
     return TRUE;
 }
 
-BOOL CKstAddrDB::GetItemData(int& nValue, int nItem, int nRecord, int nColumn, int nHalf)
-{
+BOOL CKstAddrDB::GetItemData(int& nValue, int nItem, int nRecord, int nColumn, int nHalf) {
     if (nItem == recFirst || nItem == recLast) {
         const int pos = FixRecordNo(nRecord);
         if (!GetRecordObj(pos)) return FALSE;
@@ -398,8 +399,8 @@ BOOL CKstAddrDB::GetItemData(int& nValue, int nItem, int nRecord, int nColumn, i
     return TRUE;
 }
 
-int CKstAddrDB::SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, int nColumn, int nHalf)
-{
+int CKstAddrDB::SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, int nColumn,
+                            int nHalf) {
     const Item* it = Find(nItem);
     if (!it || (it->flags & fComputed) || nItem == itemEnd) return -1;
     const CString value(text);
@@ -418,7 +419,10 @@ int CKstAddrDB::SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, 
             for (QChar c : value.q())
                 if (c >= u'0' && c <= u'2') digits += c;
             if (digits.count(u'0') == digits.size()) digits.clear();
-            return SetFieldData(pos, ItemToField(nItem), CString(digits.left(kHistoryDigits)), bNotify) ? pos : -1;
+            return SetFieldData(pos, ItemToField(nItem), CString(digits.left(kHistoryDigits)),
+                                bNotify)
+                       ? pos
+                       : -1;
         }
         return SetItemData(int(v), nItem, pos, bNotify, nColumn, nHalf) ? pos : -1;
     }
@@ -431,8 +435,8 @@ int CKstAddrDB::SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, 
     return SetFieldData(pos, ItemToField(nItem), value, bNotify) ? pos : -1;
 }
 
-BOOL CKstAddrDB::SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify, int nColumn, int nHalf)
-{
+BOOL CKstAddrDB::SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify, int nColumn,
+                             int nHalf) {
     if (nItem == recFirst || nItem == recLast) {
         // Per-side state of the postal-code check (home -100, office -99), one
         // byte each in attribute word 1.
@@ -448,7 +452,8 @@ BOOL CKstAddrDB::SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify, i
     if (pos < 0 || pos > GetRecordCount()) return FALSE;
     if (it->flags & fHistory) {
         const int maxValue = nItem == historyFirst ? 2 : 1;
-        if (nColumn < 0 || nColumn >= historyColumns || nHalf < 0 || nHalf > 1 || nValue < 0 || nValue > maxValue)
+        if (nColumn < 0 || nColumn >= historyColumns || nHalf < 0 || nHalf > 1 || nValue < 0 ||
+            nValue > maxValue)
             return FALSE;
         if (pos == GetRecordCount()) {
             if (nValue == 0) return TRUE;
@@ -470,14 +475,12 @@ BOOL CKstAddrDB::SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify, i
     return SetItemData(FormatString("%d", nValue), nItem, pos, bNotify) >= 0;
 }
 
-CString CKstAddrDB::GetFieldData(int nRecord, int nItem)
-{
+CString CKstAddrDB::GetFieldData(int nRecord, int nItem) {
     const CKstDBRecord* r = nRecord < 0 ? GetStoredRecord(~nRecord) : GetRecordObj(nRecord);
     return r ? ItemText(*r, nItem) : CString();
 }
 
-void CKstAddrDB::ShiftHistories(int nYears)
-{
+void CKstAddrDB::ShiftHistories(int nYears) {
     if (nYears <= 0) return;
     const int shift = std::min(nYears, int(historyColumns)) * 2;
     for (auto& rec : m_records)
@@ -486,28 +489,29 @@ void CKstAddrDB::ShiftHistories(int nYears)
             if (rec->IsFieldEmpty(f)) continue;
             QByteArray h = HistoryOf(*rec, item);
             h = h.mid(shift) + QByteArray(shift, '0');
-            rec->SetField(f, h.count('0') == h.size() ? CString() : CString(QString::fromLatin1(h)));
+            rec->SetField(f,
+                          h.count('0') == h.size() ? CString() : CString(QString::fromLatin1(h)));
         }
 }
 
 // ---------------------------------------------------------------- persistence
 
-void CKstAddrDB::WriteExtras(Extras& extras) const
-{
+void CKstAddrDB::WriteExtras(Extras& extras) const {
     extras["columns"] = WordsBlob(m_columns);
     extras["print"] = WordsBlob(m_printOrder);
     extras["widths"] = IntsBlob(m_widths);
     extras["histstart"] = IntsBlob(m_historyStart);
     QByteArray titles;
-    for (const CString& t : m_customTitles) titles += t.q().toUtf8() + '\0';
+    for (const CString& t : m_customTitles)
+        titles += t.q().toUtf8() + '\0';
     extras["titles"] = titles;
-    const std::array<int, 4> misc{int(m_fixedItems & 0xFFFFFFFF), int(m_fixedItems >> 32), m_nBaseYear, 0};
+    const std::array<int, 4> misc{int(m_fixedItems & 0xFFFFFFFF), int(m_fixedItems >> 32),
+                                  m_nBaseYear, 0};
     extras["misc"] = IntsBlob(misc);
     extras["sort"] = m_sortInfo.ToBytes();
 }
 
-void CKstAddrDB::ReadExtras(const Extras& extras)
-{
+void CKstAddrDB::ReadExtras(const Extras& extras) {
     auto get = [&](const char* key) {
         const auto it = extras.find(key);
         return it == extras.end() ? QByteArray() : it->second;
@@ -517,13 +521,15 @@ void CKstAddrDB::ReadExtras(const Extras& extras)
     if (!print.empty() && print.size() <= size_t(itemCount)) m_printOrder = print;
     BlobInts(get("widths"), m_widths);
     BlobInts(get("histstart"), m_historyStart);
-    for (int& s : m_historyStart) s = std::clamp(s, 0, historyColumns - 1);
+    for (int& s : m_historyStart)
+        s = std::clamp(s, 0, historyColumns - 1);
     const QList<QByteArray> titles = get("titles").split('\0');
     for (size_t i = 0; i < m_customTitles.size() && qsizetype(i) < titles.size(); ++i)
         m_customTitles[i] = CString(QString::fromUtf8(titles[qsizetype(i)]));
     std::array<int, 4> misc{0, 0, 0, 0};
     BlobInts(get("misc"), misc);
-    m_fixedItems = std::uint64_t(std::uint32_t(misc[0])) | std::uint64_t(std::uint32_t(misc[1])) << 32;
+    m_fixedItems = std::uint64_t(std::uint32_t(misc[0])) | std::uint64_t(std::uint32_t(misc[1]))
+                                                               << 32;
     CSrtInfo sort;
     if (sort.FromBytes(get("sort"))) m_sortInfo = sort;
     // The newest history column always stands for this year.
@@ -535,8 +541,7 @@ void CKstAddrDB::ReadExtras(const Extras& extras)
 
 // ---------------------------------------------------------------- 50-sound index
 
-int CKstAddrDB::FuriTop(const CKstDBRecord& r, BOOL bCompany)
-{
+int CKstAddrDB::FuriTop(const CKstDBRecord& r, BOOL bCompany) {
     const QStringView reading = r.FieldView(ItemToField(bCompany ? 33 : 1));
     if (reading.isEmpty()) return 0;
     char16_t c = reading.at(0).unicode();
@@ -554,28 +559,26 @@ int CKstAddrDB::FuriTop(const CKstDBRecord& r, BOOL bCompany)
     return 0;
 }
 
-int CKstAddrDB::GetFuriTop(int nRecord, BOOL bCompany) const
-{
+int CKstAddrDB::GetFuriTop(int nRecord, BOOL bCompany) const {
     const CKstDBRecord* r = GetRecordObj(nRecord);
     return r ? FuriTop(*r, bCompany) : 0;
 }
 
-int CKstAddrDB::SlotOfCode(int nCode)
-{
+int CKstAddrDB::SlotOfCode(int nCode) {
     if (nCode >= 0xB1 && nCode <= 0xDC) return nCode - 0xB1;
     if (nCode >= 'A' && nCode <= 'Z') return slotLatin;
     return slotOther;
 }
 
-void CKstAddrDB::MakeInfo50Jmp()
-{
-    for (auto& v : m_index50) v.clear();
+void CKstAddrDB::MakeInfo50Jmp() {
+    for (auto& v : m_index50)
+        v.clear();
     const BOOL company = IsCompanyIndexed();
-    for (WORD idx : BaseList()) m_index50[size_t(SlotOfCode(FuriTop(*m_records[idx], company)))].push_back(idx);
+    for (WORD idx : BaseList())
+        m_index50[size_t(SlotOfCode(FuriTop(*m_records[idx], company)))].push_back(idx);
 }
 
-void CKstAddrDB::MakeRef50Index()
-{
+void CKstAddrDB::MakeRef50Index() {
     OnMakeRefIndex(FALSE);
     const DWORD total = DWORD(m_records.size());
     OnBeginHardWork(10, total);
@@ -585,10 +588,10 @@ void CKstAddrDB::MakeRef50Index()
     OnMakeRefIndex(TRUE);
 }
 
-int CKstAddrDB::RefModeOf(const CKstDBRecord& record) const
-{
+int CKstAddrDB::RefModeOf(const CKstDBRecord& record) const {
     // First codes of the rows ｱ ｶ ｻ ﾀ ﾅ ﾊ ﾏ ﾔ ﾗ ﾜ.
-    static constexpr int kRowStart[] = {0xB1, 0xB6, 0xBB, 0xC0, 0xC5, 0xCA, 0xCF, 0xD4, 0xD7, 0xDC, 0xDD};
+    static constexpr int kRowStart[] = {0xB1, 0xB6, 0xBB, 0xC0, 0xC5, 0xCA,
+                                        0xCF, 0xD4, 0xD7, 0xDC, 0xDD};
     const int code = FuriTop(record, IsCompanyIndexed());
     if (code >= 'A' && code <= 'Z') return refLatin;
     for (int row = 0; row < 10; ++row)
@@ -596,12 +599,15 @@ int CKstAddrDB::RefModeOf(const CKstDBRecord& record) const
     return refOther;
 }
 
-int CKstAddrDB::GetCount50(int nCode) const { return int(m_index50[size_t(SlotOfCode(nCode))].size()); }
+int CKstAddrDB::GetCount50(int nCode) const {
+    return int(m_index50[size_t(SlotOfCode(nCode))].size());
+}
 
-const std::vector<WORD>& CKstAddrDB::GetRefIdx(int nCode) const { return m_index50[size_t(SlotOfCode(nCode))]; }
+const std::vector<WORD>& CKstAddrDB::GetRefIdx(int nCode) const {
+    return m_index50[size_t(SlotOfCode(nCode))];
+}
 
-int CKstAddrDB::GetRefRecordIndex(int nRecIdx) const
-{
+int CKstAddrDB::GetRefRecordIndex(int nRecIdx) const {
     const CKstDBRecord* r = GetStoredRecord(nRecIdx);
     if (!r) return -1;
     const auto& list = GetRefIdx(FuriTop(*r, IsCompanyIndexed()));
@@ -610,8 +616,7 @@ int CKstAddrDB::GetRefRecordIndex(int nRecIdx) const
 }
 
 BOOL CKstAddrDB::GetCardPlace(int nRecord, int& nMainPos, int& nRecIdx, int& nTab, int& nTabPos,
-                              int& nExtractPos) const
-{
+                              int& nExtractPos) const {
     nRecIdx = RecordToRecIdx(nRecord);
     const CKstDBRecord* r = GetStoredRecord(nRecIdx);
     if (!r) return FALSE;
@@ -622,8 +627,7 @@ BOOL CKstAddrDB::GetCardPlace(int nRecord, int& nMainPos, int& nRecIdx, int& nTa
     return TRUE;
 }
 
-int CKstAddrDB::RefIndexToRecordNo(int nCode, int n) const
-{
+int CKstAddrDB::RefIndexToRecordNo(int nCode, int n) const {
     const auto& list = GetRefIdx(nCode);
     return n >= 0 && size_t(n) < list.size() ? RecIdxToRecordNo(list[size_t(n)]) : -1;
 }
@@ -642,8 +646,7 @@ struct KeyColumn {
     std::vector<char> valid; // 0 empty, 1 value, 2 text that is no number or date
 };
 
-CString SortText(const CKstDBRecord& r, int item)
-{
+CString SortText(const CKstDBRecord& r, int item) {
     if (item == 5) {
         const int age = GetAge(CKstAddrDB::ItemText(r, 4), GetDateOfToday());
         return age < 0 ? CString() : FormatString("%d", age);
@@ -651,25 +654,25 @@ CString SortText(const CKstDBRecord& r, int item)
     return CKstAddrDB::ItemText(r, item);
 }
 
-int CompareKey(const KeyColumn& k, size_t a, size_t b)
-{
+int CompareKey(const KeyColumn& k, size_t a, size_t b) {
     if (k.valid[a] == 0 || k.valid[b] == 0) return (k.valid[a] == 0) - (k.valid[b] == 0);
     int r = 0;
-    if ((k.kind == CSrtInfo::kindNumber || k.kind == CSrtInfo::kindDate) && k.valid[a] == 1 && k.valid[b] == 1) {
+    if ((k.kind == CSrtInfo::kindNumber || k.kind == CSrtInfo::kindDate) && k.valid[a] == 1 &&
+        k.valid[b] == 1) {
         r = k.numbers[a] < k.numbers[b] ? -1 : k.numbers[a] > k.numbers[b] ? 1 : 0;
     } else if (k.valid[a] != k.valid[b]) {
         r = k.valid[a] < k.valid[b] ? -1 : 1; // values before texts
     } else {
         const QByteArray& x = k.bytes[a];
         const QByteArray& y = k.bytes[b];
-        const int c = std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
+        const int c =
+            std::memcmp(x.constData(), y.constData(), size_t(std::min(x.size(), y.size())));
         r = c ? (c < 0 ? -1 : 1) : (x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1);
     }
     return r * k.direction;
 }
 
-void FillKey(KeyColumn& k, const CKstDBRecord& r, int item, const CSrtInfo& key)
-{
+void FillKey(KeyColumn& k, const CKstDBRecord& r, int item, const CSrtInfo& key) {
     const CString text = SortText(r, item);
     if (text.IsEmpty()) {
         k.valid.push_back(0);
@@ -693,13 +696,13 @@ void FillKey(KeyColumn& k, const CKstDBRecord& r, int item, const CSrtInfo& key)
     }
     k.valid.push_back(k.kind == CSrtInfo::kindNumber || k.kind == CSrtInfo::kindDate ? 2 : 1);
     k.numbers.push_back(0);
-    k.bytes.push_back(k.kind == CSrtInfo::kindKana ? CCompare::KanaKey(text) : CCompare::JisKey(text, key.m_nCase));
+    k.bytes.push_back(k.kind == CSrtInfo::kindKana ? CCompare::KanaKey(text)
+                                                   : CCompare::JisKey(text, key.m_nCase));
 }
 
 } // namespace
 
-BOOL CKstAddrDB::SortRecords(int nKind, std::vector<WORD>& list, const CSrtInfo& chain)
-{
+BOOL CKstAddrDB::SortRecords(int nKind, std::vector<WORD>& list, const CSrtInfo& chain) {
     std::vector<KeyColumn> keys;
     for (const CSrtInfo* p = &chain; p && p->m_nItem >= 0; p = p->m_pNext) {
         const int item = ItemIDToNo(p->m_nItem);
@@ -730,14 +733,16 @@ BOOL CKstAddrDB::SortRecords(int nKind, std::vector<WORD>& list, const CSrtInfo&
             }
         }
         std::vector<size_t> perm(n);
-        for (size_t j = 0; j < n; ++j) perm[j] = j;
+        for (size_t j = 0; j < n; ++j)
+            perm[j] = j;
         std::stable_sort(perm.begin(), perm.end(), [&](size_t a, size_t b) {
             for (const KeyColumn& k : keys)
                 if (const int c = CompareKey(k, a, b)) return c < 0;
             return false;
         });
         std::vector<WORD> sorted(n);
-        for (size_t j = 0; j < n; ++j) sorted[j] = list[perm[j]];
+        for (size_t j = 0; j < n; ++j)
+            sorted[j] = list[perm[j]];
         list = std::move(sorted);
     } catch (const std::bad_alloc&) {
         m_nResult = resultNoMemory;
@@ -747,21 +752,20 @@ BOOL CKstAddrDB::SortRecords(int nKind, std::vector<WORD>& list, const CSrtInfo&
     return TRUE;
 }
 
-BOOL CKstAddrDB::SortRecords(int nKind, CWordArray& list, const CSrtInfo& chain)
-{
+BOOL CKstAddrDB::SortRecords(int nKind, CWordArray& list, const CSrtInfo& chain) {
     std::vector<WORD> v(list.GetData(), list.GetData() + list.GetSize());
     for (WORD w : v)
         if (w >= m_records.size()) return FALSE;
     const BOOL ok = SortRecords(nKind, v, chain);
     if (ok) {
-        for (int i = 0; i < list.GetSize(); ++i) list[i] = v[size_t(i)];
+        for (int i = 0; i < list.GetSize(); ++i)
+            list[i] = v[size_t(i)];
         OnEndHardWork(nKind, DWORD(v.size()), DWORD(v.size()));
     }
     return ok;
 }
 
-BOOL CKstAddrDB::SortRecords(const CSrtInfo* pNewInfo)
-{
+BOOL CKstAddrDB::SortRecords(const CSrtInfo* pNewInfo) {
     if (pNewInfo) m_sortInfo = *pNewInfo;
     if (m_sortInfo.GetKeyCount() == 0) return FALSE;
     const int cur = RecordToRecIdx(recCurrent);
@@ -781,8 +785,7 @@ BOOL CKstAddrDB::SortRecords(const CSrtInfo* pNewInfo)
     return TRUE;
 }
 
-int CKstAddrDB::AutoSortOneRecord(int nRecord)
-{
+int CKstAddrDB::AutoSortOneRecord(int nRecord) {
     const int pos = FixRecordNo(nRecord);
     const std::vector<WORD>& view = ViewList();
     if (pos < 0 || size_t(pos) >= view.size() || m_sortInfo.GetKeyCount() == 0) return pos;
@@ -797,7 +800,8 @@ int CKstAddrDB::AutoSortOneRecord(int nRecord)
         KeyColumn k;
         k.kind = p->m_nKind;
         k.direction = p->m_nDirection < 0 ? -1 : 1;
-        for (WORD w : probe) FillKey(k, *m_records[w], ItemIDToNo(p->m_nItem), *p);
+        for (WORD w : probe)
+            FillKey(k, *m_records[w], ItemIDToNo(p->m_nItem), *p);
         keys.push_back(std::move(k));
     }
     size_t lo = 1, hi = probe.size();
@@ -818,9 +822,8 @@ int CKstAddrDB::AutoSortOneRecord(int nRecord)
 
 // ---------------------------------------------------------------- search
 
-int CKstAddrDB::FindString(const CString& text, int nStart, BOOL bForward, BOOL bCase, int& nItem, int& nIndex,
-                           const std::vector<int>* items)
-{
+int CKstAddrDB::FindString(const CString& text, int nStart, BOOL bForward, BOOL bCase, int& nItem,
+                           int& nIndex, const std::vector<int>* items) {
     if (text.IsEmpty()) return -1;
     std::vector<int> all;
     if (!items) {
@@ -829,12 +832,14 @@ int CKstAddrDB::FindString(const CString& text, int nStart, BOOL bForward, BOOL 
         items = &all;
     }
     std::vector<int> fields;
-    for (int i : *items) fields.push_back(ItemToField(i));
+    for (int i : *items)
+        fields.push_back(ItemToField(i));
     const Qt::CaseSensitivity cs = bCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QString& pat = text.q();
     const int count = GetRecordCount();
     const std::vector<WORD>& view = ViewList();
-    for (int pos = std::clamp(FixRecordNo(nStart), 0, count); pos >= 0 && pos < count; pos += bForward ? 1 : -1) {
+    for (int pos = std::clamp(FixRecordNo(nStart), 0, count); pos >= 0 && pos < count;
+         pos += bForward ? 1 : -1) {
         const CKstDBRecord& r = *m_records[view[size_t(pos)]];
         // Most cards hold the text nowhere: one look at all their fields decides.
         if (r.AllFieldsView().indexOf(pat, 0, cs) < 0) continue;
@@ -855,41 +860,35 @@ int CKstAddrDB::FindString(const CString& text, int nStart, BOOL bForward, BOOL 
 
 // ---------------------------------------------------------------- exchange
 
-const char* CKstAddrDB::JaddressId(int nItem)
-{
+const char* CKstAddrDB::JaddressId(int nItem) {
     for (const JadId& j : kJadIds)
         if (j.item == nItem) return j.id;
     return nullptr;
 }
 
-int CKstAddrDB::JaddressItem(const QString& id)
-{
+int CKstAddrDB::JaddressItem(const QString& id) {
     const QByteArray key = id.trimmed().toUpper().toLatin1();
     for (const JadId& j : kJadIds)
         if (key == j.id) return j.item;
     return -1;
 }
 
-std::vector<int> CKstAddrDB::MarkedOrAll(BOOL bMarkedOnly) const
-{
+std::vector<int> CKstAddrDB::MarkedOrAll(BOOL bMarkedOnly) const {
     std::vector<int> out;
     for (WORD idx : ViewList())
         if (!bMarkedOnly || m_records[idx]->IsMarked()) out.push_back(idx);
     return out;
 }
 
-void CKstAddrDB::OnExportSenderData(CStringArray&, CWordArray&, DWORD nTotal)
-{
+void CKstAddrDB::OnExportSenderData(CStringArray&, CWordArray&, DWORD nTotal) {
     OnBeginSerialize(kindJaddress, FALSE, nTotal);
 }
 
-void CKstAddrDB::OnImportSenderData(CStringArray&, CWordArray&, DWORD nDone, DWORD nTotal)
-{
+void CKstAddrDB::OnImportSenderData(CStringArray&, CWordArray&, DWORD nDone, DWORD nTotal) {
     OnEndSerialize(kindJaddress, TRUE, nDone, nTotal);
 }
 
-QByteArray CKstAddrDB::ExportBytes(int nKind, BOOL bMarkedOnly)
-{
+QByteArray CKstAddrDB::ExportBytes(int nKind, BOOL bMarkedOnly) {
     m_nResult = resultOk;
     const std::vector<int> cards = MarkedOrAll(bMarkedOnly);
     const DWORD total = DWORD(cards.size());
@@ -897,10 +896,12 @@ QByteArray CKstAddrDB::ExportBytes(int nKind, BOOL bMarkedOnly)
     const QString crlf = QStringLiteral("\r\n");
     std::vector<int> items;
     if (nKind == exportJaddress) {
-        for (const JadId& j : kJadIds) items.push_back(j.item);
+        for (const JadId& j : kJadIds)
+            items.push_back(j.item);
         CStringArray senderValues;
         CWordArray senderItems;
-        for (int i : items) senderItems.Add(WORD(i));
+        for (int i : items)
+            senderItems.Add(WORD(i));
         OnExportSenderData(senderValues, senderItems, total);
         QStringList titles{QStringLiteral("T")}, ids{QStringLiteral("I")};
         for (int i : items) {
@@ -921,7 +922,8 @@ QByteArray CKstAddrDB::ExportBytes(int nKind, BOOL bMarkedOnly)
     }
     std::vector<int> fields = m_exportFields;
     if (fields.empty())
-        for (int f = 0; f < fieldCount; ++f) fields.push_back(f);
+        for (int f = 0; f < fieldCount; ++f)
+            fields.push_back(f);
     DWORD done = 0;
     for (; done < total; ++done) {
         CKstDBRecord copy(*m_records[size_t(cards[done])]);
@@ -933,10 +935,12 @@ QByteArray CKstAddrDB::ExportBytes(int nKind, BOOL bMarkedOnly)
         if (nKind == exportJaddress) {
             row << QStringLiteral("D");
             // The owner's display texts (honorifics resolved and the like).
-            for (int i : items) row << ConvertCR(GetFieldData(~cards[done], i), 0).q();
+            for (int i : items)
+                row << ConvertCR(GetFieldData(~cards[done], i), 0).q();
             out += TextExchange::FormatRecord(row, u',', true) + crlf;
         } else {
-            for (int f : fields) row << copy.FieldView(f).toString();
+            for (int f : fields)
+                row << copy.FieldView(f).toString();
             out += TextExchange::FormatRecord(row, QChar(m_chDelimiter), m_bQuote) + crlf;
         }
     }
@@ -948,8 +952,7 @@ QByteArray CKstAddrDB::ExportBytes(int nKind, BOOL bMarkedOnly)
     return bytes;
 }
 
-BOOL CKstAddrDB::Export(LPCTSTR lpszPath, int nKind, BOOL bMarkedOnly)
-{
+BOOL CKstAddrDB::Export(LPCTSTR lpszPath, int nKind, BOOL bMarkedOnly) {
     const QByteArray bytes = ExportBytes(nKind, bMarkedOnly);
     if (m_nResult != resultOk) return FALSE;
     QSaveFile file(CString(lpszPath).q());
@@ -961,8 +964,7 @@ BOOL CKstAddrDB::Export(LPCTSTR lpszPath, int nKind, BOOL bMarkedOnly)
     return TRUE;
 }
 
-BOOL CKstAddrDB::ReadForeign(const CString& path, const QByteArray& bytes)
-{
+BOOL CKstAddrDB::ReadForeign(const CString& path, const QByteArray& bytes) {
     if (QFileInfo(path.q()).suffix().toLower() == u"jad") {
         ReadJaddress(bytes);
         return TRUE;
@@ -970,8 +972,7 @@ BOOL CKstAddrDB::ReadForeign(const CString& path, const QByteArray& bytes)
     return CKstDBase::ReadForeign(path, bytes);
 }
 
-void CKstAddrDB::ReadJaddress(const QByteArray& bytes)
-{
+void CKstAddrDB::ReadJaddress(const QByteArray& bytes) {
     m_nFileKind = kindJaddress;
     if (bytes.contains('\0')) AfxThrowArchiveException(CArchiveException::badIndex);
     std::vector<QStringList> rows;
@@ -983,12 +984,16 @@ void CKstAddrDB::ReadJaddress(const QByteArray& bytes)
     const QStringList* sender = nullptr;
     for (const QStringList& row : rows) {
         const QString id = row.value(0).trimmed().toUpper();
-        if (id == u"JADR") version = true;
+        if (id == u"JADR")
+            version = true;
         else if (id == u"I") {
             columns.clear();
-            for (qsizetype c = 1; c < row.size(); ++c) columns.push_back(JaddressItem(row.at(c)));
-        } else if (id == u"D") data.push_back(&row);
-        else if (id == u"S") sender = &row;
+            for (qsizetype c = 1; c < row.size(); ++c)
+                columns.push_back(JaddressItem(row.at(c)));
+        } else if (id == u"D")
+            data.push_back(&row);
+        else if (id == u"S")
+            sender = &row;
         // "T" titles and "C" comments carry nothing to read.
     }
     if (!version || columns.empty()) AfxThrowArchiveException(CArchiveException::badIndex);
@@ -1002,7 +1007,9 @@ void CKstAddrDB::ReadJaddress(const QByteArray& bytes)
         }
         std::unique_ptr<CKstDBRecord> r(NewRecordObject());
         for (size_t c = 0; c < columns.size() && qsizetype(c + 1) < row->size(); ++c)
-            if (columns[c] >= 0) r->SetField(ItemToField(columns[c]), ConvertCR(CString(row->at(qsizetype(c + 1))), 1));
+            if (columns[c] >= 0)
+                r->SetField(ItemToField(columns[c]),
+                            ConvertCR(CString(row->at(qsizetype(c + 1))), 1));
         r->SetTouched(FALSE);
         if (!OnSerializeOneRecord(kindJaddress, TRUE, r.get(), done)) break;
         m_order.push_back(WORD(m_records.size()));
@@ -1021,8 +1028,7 @@ void CKstAddrDB::ReadJaddress(const QByteArray& bytes)
     OnImportSenderData(values, items, done, total);
 }
 
-BOOL CKstAddrDB::CopyToClipboard(int nMode, int nRecord)
-{
+BOOL CKstAddrDB::CopyToClipboard(int nMode, int nRecord) {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return FALSE;
     std::vector<int> cards;
@@ -1038,7 +1044,8 @@ BOOL CKstAddrDB::CopyToClipboard(int nMode, int nRecord)
     for (size_t k = 0; k < cards.size(); ++k) {
         QStringList row;
         if (!m_exportFields.empty()) {
-            for (int f : m_exportFields) row << GetFieldData(~cards[k], FieldToItem(f)).q();
+            for (int f : m_exportFields)
+                row << GetFieldData(~cards[k], FieldToItem(f)).q();
         } else {
             for (int i = 0; i <= 60; ++i)
                 if (IsEditable(i)) row << GetFieldData(~cards[k], i).q();
@@ -1054,8 +1061,7 @@ BOOL CKstAddrDB::CopyToClipboard(int nMode, int nRecord)
     return TRUE;
 }
 
-int CKstAddrDB::PasteFromClipboard()
-{
+int CKstAddrDB::PasteFromClipboard() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return -1;
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
@@ -1064,8 +1070,7 @@ int CKstAddrDB::PasteFromClipboard()
     return CardsFromBytes(mime->data(key.q()), recCurrent);
 }
 
-BOOL CKstAddrDB::ReadClipboardText()
-{
+BOOL CKstAddrDB::ReadClipboardText() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app) return FALSE;
     const QString text = QGuiApplication::clipboard()->text();

@@ -41,7 +41,9 @@ public:
     static BOOL IsZorarePutable(int nItem);
     static BOOL CheckMovability(int nItem);
     static BOOL CheckFixability(int nItem);
-    static BOOL IsHistoryItem(int nItem) { return nItem >= AddrItems::historyFirst && nItem <= AddrItems::historyLast; }
+    static BOOL IsHistoryItem(int nItem) {
+        return nItem >= AddrItems::historyFirst && nItem <= AddrItems::historyLast;
+    }
     static BOOL IsCheckItem(int nItem);
     // Editor kind: 0 none, 1 one line, 2 several lines, 3 text with a choice
     // list, 4 choice only, 5 toggled value.
@@ -49,7 +51,9 @@ public:
     static CString GetItemFixedTitle(int nItem);
     static CString GetDefTitle(int nIndex);
     static int GetItemWidthDef(int nItem);
-    static int GetDUIndex(int nItem) { return IsHistoryItem(nItem) ? nItem - AddrItems::historyFirst : -1; }
+    static int GetDUIndex(int nItem) {
+        return IsHistoryItem(nItem) ? nItem - AddrItems::historyFirst : -1;
+    }
     static CString GetEtoStr(int nYear);
     // The book's caption of an item (customised titles included).
     CString GetItemTitle(int nItem) const;
@@ -91,14 +95,17 @@ public:
     // ---- item data ----
     // Text of an item; nColumn and nHalf select a history column (0 to 15) and
     // half (0 sent, 1 received); -1 gives the whole history as digits.
-    virtual BOOL GetItemData(CString& text, int nItem, int nRecord, int nColumn = -1, int nHalf = -1);
+    virtual BOOL GetItemData(CString& text, int nItem, int nRecord, int nColumn = -1,
+                             int nHalf = -1);
     BOOL GetItemData(int& nValue, int nItem, int nRecord, int nColumn = -1, int nHalf = -1);
     // Answers the record number written, -1 when refused. Writing to the new-card
     // position creates the card, unless the text is empty.
-    int SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1, int nHalf = -1);
+    int SetItemData(LPCTSTR text, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1,
+                    int nHalf = -1);
     // Pseudo-items -100 (home) and -99 (office) hold the card's postal-code
     // check state of that side (0 to 255; 5 = the codes accepted as they stand).
-    BOOL SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1, int nHalf = -1);
+    BOOL SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1,
+                     int nHalf = -1);
     // The document's display text for exports; negative nRecord: ~stored index.
     virtual CString GetFieldData(int nRecord, int nItem);
     virtual int ThroughItemFilter(int nItem) { return nItem; }
@@ -125,7 +132,8 @@ public:
     // Where a card stands, for undo: its main-order position, stored index,
     // index tab (a code of GetRefIdx), position in the tab's list and position
     // in the extraction (-1 outside extraction mode). FALSE for no card.
-    BOOL GetCardPlace(int nRecord, int& nMainPos, int& nRecIdx, int& nTab, int& nTabPos, int& nExtractPos) const;
+    BOOL GetCardPlace(int nRecord, int& nMainPos, int& nRecIdx, int& nTab, int& nTabPos,
+                      int& nExtractPos) const;
     // Cards counted per slot while the book was read (the owner counts).
     std::array<int, index50Slots>& Count50() { return m_count50; }
 
@@ -145,8 +153,8 @@ public:
     // The first (or last, backward) card from nStart on whose text of one of the
     // items holds the text; items -1 = every editable item and 53, 60. Answers
     // the record number and sets the item and character index, or -1.
-    int FindString(const CString& text, int nStart, BOOL bForward, BOOL bCase, int& nItem, int& nIndex,
-                   const std::vector<int>* items = nullptr);
+    int FindString(const CString& text, int nStart, BOOL bForward, BOOL bCase, int& nItem,
+                   int& nIndex, const std::vector<int>* items = nullptr);
 
     // ---- exchange ----
     // Fields written by a text export in order (field numbers); empty = all.
@@ -165,7 +173,8 @@ public:
     static const char* JaddressId(int nItem);
     static int JaddressItem(const QString& id);
     virtual void OnExportSenderData(CStringArray& values, CWordArray& items, DWORD nTotal);
-    virtual void OnImportSenderData(CStringArray& values, CWordArray& items, DWORD nDone, DWORD nTotal);
+    virtual void OnImportSenderData(CStringArray& values, CWordArray& items, DWORD nDone,
+                                    DWORD nTotal);
 
     // Bytes of a generated record, for tests and benchmarks of the exchange.
     std::vector<int> MarkedOrAll(BOOL bMarkedOnly) const;

@@ -9,10 +9,11 @@ namespace {
 constexpr std::uint32_t kMaxFields = 4096;
 constexpr std::uint32_t kMaxAttrs = 256;
 
-template <typename T> void Put(QByteArray& out, T v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+template <typename T> void Put(QByteArray& out, T v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
 
-template <typename T> bool Take(const char*& p, const char* end, T& v)
-{
+template <typename T> bool Take(const char*& p, const char* end, T& v) {
     if (size_t(end - p) < sizeof v) return false;
     std::memcpy(&v, p, sizeof v);
     p += sizeof v;
@@ -22,10 +23,11 @@ template <typename T> bool Take(const char*& p, const char* end, T& v)
 
 CKstDBRecord::CKstDBRecord(int nAttrs) : m_attrs(size_t(std::max(0, nAttrs)), 0) {}
 
-CKstAddrRec::CKstAddrRec() : CKstDBRecord(attrCount) { SetFieldCount(fieldCount); }
+CKstAddrRec::CKstAddrRec() : CKstDBRecord(attrCount) {
+    SetFieldCount(fieldCount);
+}
 
-void CKstDBRecord::SetFieldCount(int n)
-{
+void CKstDBRecord::SetFieldCount(int n) {
     n = std::max(0, n);
     const std::uint32_t end = m_ends.empty() ? 0 : m_ends.back();
     if (size_t(n) < m_ends.size()) {
@@ -36,17 +38,17 @@ void CKstDBRecord::SetFieldCount(int n)
     }
 }
 
-QStringView CKstDBRecord::FieldView(int nField) const
-{
+QStringView CKstDBRecord::FieldView(int nField) const {
     if (nField < 0 || size_t(nField) >= m_ends.size()) return {};
     const std::uint32_t begin = nField ? m_ends[size_t(nField) - 1] : 0;
     return QStringView(m_text).mid(begin, m_ends[size_t(nField)] - begin);
 }
 
-CString CKstDBRecord::GetField(int nField) const { return CString(FieldView(nField).toString()); }
+CString CKstDBRecord::GetField(int nField) const {
+    return CString(FieldView(nField).toString());
+}
 
-void CKstDBRecord::SetField(int nField, const CString& text)
-{
+void CKstDBRecord::SetField(int nField, const CString& text) {
     if (nField < 0 || std::uint32_t(nField) >= kMaxFields) return;
     if (size_t(nField) >= m_ends.size()) SetFieldCount(nField + 1);
     const std::uint32_t begin = nField ? m_ends[size_t(nField) - 1] : 0;
@@ -60,19 +62,16 @@ void CKstDBRecord::SetField(int nField, const CString& text)
     m_bTouched = TRUE;
 }
 
-void CKstDBRecord::ClearFields()
-{
+void CKstDBRecord::ClearFields() {
     m_text.clear();
     std::fill(m_ends.begin(), m_ends.end(), 0u);
 }
 
-WORD CKstDBRecord::GetAttr(int nWord) const
-{
+WORD CKstDBRecord::GetAttr(int nWord) const {
     return nWord >= 0 && size_t(nWord) < m_attrs.size() ? m_attrs[size_t(nWord)] : 0;
 }
 
-void CKstDBRecord::SetAttr(int nWord, WORD wValue)
-{
+void CKstDBRecord::SetAttr(int nWord, WORD wValue) {
     if (nWord < 0 || std::uint32_t(nWord) >= kMaxAttrs) return;
     if (size_t(nWord) >= m_attrs.size()) m_attrs.resize(size_t(nWord) + 1, 0);
     m_attrs[size_t(nWord)] = wValue;
@@ -81,8 +80,7 @@ void CKstDBRecord::SetAttr(int nWord, WORD wValue)
 // Fields as bytes: the field count and the count of non-empty fields (16 bits
 // each), then for each non-empty field its number (16 bits) and length in
 // UTF-16 units (32 bits), then their texts one after the other.
-QByteArray CKstDBRecord::FieldBlob() const
-{
+QByteArray CKstDBRecord::FieldBlob() const {
     std::uint16_t nonEmpty = 0;
     for (size_t i = 0; i < m_ends.size(); ++i)
         if (m_ends[i] != (i ? m_ends[i - 1] : 0)) ++nonEmpty;
@@ -100,8 +98,7 @@ QByteArray CKstDBRecord::FieldBlob() const
     return out;
 }
 
-bool CKstDBRecord::SetFieldBlob(const char* data, size_t size)
-{
+bool CKstDBRecord::SetFieldBlob(const char* data, size_t size) {
     const char* p = data;
     const char* end = data + size;
     std::uint16_t n = 0, k = 0;
@@ -132,23 +129,21 @@ bool CKstDBRecord::SetFieldBlob(const char* data, size_t size)
     return true;
 }
 
-QByteArray CKstDBRecord::AttrBlob() const
-{
+QByteArray CKstDBRecord::AttrBlob() const {
     QByteArray out;
-    for (WORD w : m_attrs) Put(out, w);
+    for (WORD w : m_attrs)
+        Put(out, w);
     return out;
 }
 
-bool CKstDBRecord::SetAttrBlob(const char* data, size_t size)
-{
+bool CKstDBRecord::SetAttrBlob(const char* data, size_t size) {
     if (size % 2 || size / 2 > kMaxAttrs) return false;
     m_attrs.resize(size / 2);
     if (size) std::memcpy(m_attrs.data(), data, size);
     return true;
 }
 
-void CKstDBRecord::WriteBytes(QByteArray& out) const
-{
+void CKstDBRecord::WriteBytes(QByteArray& out) const {
     const QByteArray fields = FieldBlob();
     const QByteArray attrs = AttrBlob();
     Put(out, std::uint32_t(fields.size()));
@@ -158,8 +153,7 @@ void CKstDBRecord::WriteBytes(QByteArray& out) const
     Put(out, std::uint8_t(m_bMark ? 1 : 0));
 }
 
-bool CKstDBRecord::ReadBytes(const char* data, size_t size, size_t& used)
-{
+bool CKstDBRecord::ReadBytes(const char* data, size_t size, size_t& used) {
     const char* p = data;
     const char* end = data + size;
     std::uint32_t nf = 0, na = 0;
@@ -178,8 +172,7 @@ bool CKstDBRecord::ReadBytes(const char* data, size_t size, size_t& used)
     return true;
 }
 
-size_t CKstDBRecord::MemoryBytes() const
-{
+size_t CKstDBRecord::MemoryBytes() const {
     return sizeof(*this) + size_t(m_text.capacity()) * 2 + m_ends.capacity() * 4 +
            m_attrs.capacity() * 2;
 }

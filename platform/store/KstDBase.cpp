@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <tuple>
 #include <cstring>
 #include <new>
+#include <tuple>
 
 IMPLEMENT_DYNAMIC(CKstDBase, CDocument)
 
@@ -19,10 +19,9 @@ namespace {
 constexpr std::uint32_t kCardBytesMagic = 0x4B434152; // "RACK": cards on the clipboard
 // No file of ours comes near this; larger ones are refused before reading.
 constexpr qint64 kMaxFileBytes = qint64(512) << 20;
-}
+} // namespace
 
-CKstDBase::CKstDBase(DWORD nMaxRecords) : m_nMaxRecords(std::min<DWORD>(nMaxRecords, 0xFFFF))
-{
+CKstDBase::CKstDBase(DWORD nMaxRecords) : m_nMaxRecords(std::min<DWORD>(nMaxRecords, 0xFFFF)) {
     m_dbInfo[1] = 1;
 }
 
@@ -30,8 +29,7 @@ CKstDBase::~CKstDBase() = default;
 
 // ---------------------------------------------------------------- documents
 
-void CKstDBase::ResetStore()
-{
+void CKstDBase::ResetStore() {
     m_records.clear();
     m_order.clear();
     m_extract.clear();
@@ -45,10 +43,11 @@ void CKstDBase::ResetStore()
     m_nResult = resultOk;
 }
 
-void CKstDBase::DeleteContents() { ResetStore(); }
+void CKstDBase::DeleteContents() {
+    ResetStore();
+}
 
-BOOL CKstDBase::OnNewDocument()
-{
+BOOL CKstDBase::OnNewDocument() {
     DeleteContents();
     m_strPathName.Empty();
     m_nFileKind = kindBook;
@@ -58,14 +57,20 @@ BOOL CKstDBase::OnNewDocument()
     return TRUE;
 }
 
-void CKstDBase::SetDataModify(BOOL bModified) { SetModifiedFlag(bModified ? TRUE : FALSE); }
+void CKstDBase::SetDataModify(BOOL bModified) {
+    SetModifiedFlag(bModified ? TRUE : FALSE);
+}
 
-CString CKstDBase::GetExtention() { return m_strDefExt; }
+CString CKstDBase::GetExtention() {
+    return m_strDefExt;
+}
 
-CString CKstDBase::GetClipboardKey() { return CString(); }
+CString CKstDBase::GetClipboardKey() {
+    return CString();
+}
 
-void CKstDBase::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
-{
+void CKstDBase::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving,
+                                        UINT nIDPDefault) {
     CString text;
     if (e) text = e->ErrorText();
     if (text.IsEmpty() && nIDPDefault) text.LoadString(nIDPDefault);
@@ -73,8 +78,7 @@ void CKstDBase::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
     CDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
 }
 
-BOOL CKstDBase::OnOpenDocument(LPCTSTR lpszPathName)
-{
+BOOL CKstDBase::OnOpenDocument(LPCTSTR lpszPathName) {
     const CString path(lpszPathName);
     m_strLastReport.Empty();
     QFile file(path.q());
@@ -84,9 +88,11 @@ BOOL CKstDBase::OnOpenDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     try {
-        if (!file.open(QIODevice::ReadOnly)) AfxThrowFileException(CFileException::accessDenied, -1, path);
+        if (!file.open(QIODevice::ReadOnly))
+            AfxThrowFileException(CFileException::accessDenied, -1, path);
         // Larger than any store of ours could be: refuse before reading it all.
-        if (file.size() > kMaxFileBytes) AfxThrowArchiveException(CArchiveException::badIndex, path);
+        if (file.size() > kMaxFileBytes)
+            AfxThrowArchiveException(CArchiveException::badIndex, path);
         const QByteArray bytes = file.readAll();
         file.close();
         DeleteContents();
@@ -108,8 +114,7 @@ BOOL CKstDBase::OnOpenDocument(LPCTSTR lpszPathName)
     return TRUE;
 }
 
-BOOL CKstDBase::OnSaveDocument(LPCTSTR lpszPathName)
-{
+BOOL CKstDBase::OnSaveDocument(LPCTSTR lpszPathName) {
     const CString path(lpszPathName);
     m_strLastReport.Empty();
     try {
@@ -117,8 +122,9 @@ BOOL CKstDBase::OnSaveDocument(LPCTSTR lpszPathName)
         // The old file is replaced only once the new one is completely on disk.
         QSaveFile file(path.q());
         if (!file.open(QIODevice::WriteOnly))
-            AfxThrowFileException(file.error() == QFileDevice::PermissionsError ? CFileException::accessDenied
-                                                                                : CFileException::generic,
+            AfxThrowFileException(file.error() == QFileDevice::PermissionsError
+                                      ? CFileException::accessDenied
+                                      : CFileException::generic,
                                   -1, path);
         if (file.write(bytes) != bytes.size()) {
             file.cancelWriting();
@@ -138,11 +144,11 @@ BOOL CKstDBase::OnSaveDocument(LPCTSTR lpszPathName)
     return TRUE;
 }
 
-QByteArray CKstDBase::SaveToBytes()
-{
+QByteArray CKstDBase::SaveToBytes() {
     const DWORD total = DWORD(m_records.size());
     OnBeginSerialize(kindBook, FALSE, total);
-    for (DWORD i = 0; i < total; ++i) OnSerializeOneRecord(kindBook, FALSE, m_records[i].get(), i);
+    for (DWORD i = 0; i < total; ++i)
+        OnSerializeOneRecord(kindBook, FALSE, m_records[i].get(), i);
     QByteArray bytes;
     try {
         bytes = CardStore::Write(*this);
@@ -154,8 +160,7 @@ QByteArray CKstDBase::SaveToBytes()
     return bytes;
 }
 
-void CKstDBase::LoadFromBytes(const QByteArray& bytes)
-{
+void CKstDBase::LoadFromBytes(const QByteArray& bytes) {
     try {
         CardStore::Read(bytes, *this);
     } catch (...) {
@@ -168,8 +173,7 @@ void CKstDBase::LoadFromBytes(const QByteArray& bytes)
     m_info[0] = std::clamp(m_info[0], 0, std::max(0, GetRecordCount() - 1));
 }
 
-void CKstDBase::Serialize(CArchive& ar)
-{
+void CKstDBase::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         const QByteArray bytes = SaveToBytes();
         ar.Write(bytes.constData(), UINT(bytes.size()));
@@ -180,7 +184,8 @@ void CKstDBase::Serialize(CArchive& ar)
     for (;;) {
         const UINT n = ar.Read(chunk, sizeof chunk);
         if (n == 0) break;
-        if (bytes.size() + qsizetype(n) > kMaxFileBytes) AfxThrowArchiveException(CArchiveException::badIndex);
+        if (bytes.size() + qsizetype(n) > kMaxFileBytes)
+            AfxThrowArchiveException(CArchiveException::badIndex);
         bytes.append(chunk, qsizetype(n));
     }
     const CString path = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
@@ -191,8 +196,7 @@ void CKstDBase::Serialize(CArchive& ar)
     }
 }
 
-BOOL CKstDBase::ReadForeign(const CString& path, const QByteArray& bytes)
-{
+BOOL CKstDBase::ReadForeign(const CString& path, const QByteArray& bytes) {
     const QString suffix = QFileInfo(path.q()).suffix().toLower();
     if (m_nReadType == kindText || (m_nReadType < 0 && (suffix == u"csv" || suffix == u"txt"))) {
         ReadDelimited(bytes, kindText);
@@ -201,8 +205,7 @@ BOOL CKstDBase::ReadForeign(const CString& path, const QByteArray& bytes)
     return FALSE;
 }
 
-void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind)
-{
+void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind) {
     // The kind first: the report of a refused file names the format tried.
     m_nFileKind = nKind;
     // A store file read under a text name is no text.
@@ -224,7 +227,8 @@ void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind)
         auto* r = new CKstDBRecord(1);
         std::unique_ptr<CKstDBRecord> guard(r);
         r->SetFieldCount(int(std::min<qsizetype>(row.size(), 4096)));
-        for (int c = 0; c < r->GetFieldCount(); ++c) r->SetField(c, CString(row.at(c)));
+        for (int c = 0; c < r->GetFieldCount(); ++c)
+            r->SetField(c, CString(row.at(c)));
         r->SetTouched(FALSE);
         columns = std::max(columns, r->GetFieldCount());
         if (!OnSerializeOneRecord(nKind, TRUE, r, done)) break;
@@ -242,10 +246,11 @@ void CKstDBase::ReadExtras(const Extras&) {}
 
 // ---------------------------------------------------------------- settings
 
-int CKstDBase::GetInfo(int nId) const { return nId >= 0 && nId < infoCount ? m_info[size_t(nId)] : 0; }
+int CKstDBase::GetInfo(int nId) const {
+    return nId >= 0 && nId < infoCount ? m_info[size_t(nId)] : 0;
+}
 
-int CKstDBase::SetInfo(int nId, int nValue, BOOL bNotify)
-{
+int CKstDBase::SetInfo(int nId, int nValue, BOOL bNotify) {
     if (nId < 0 || nId >= infoCount) return 0;
     const int old = m_info[size_t(nId)];
     m_info[size_t(nId)] = nValue;
@@ -253,97 +258,114 @@ int CKstDBase::SetInfo(int nId, int nValue, BOOL bNotify)
     return old;
 }
 
-int CKstDBase::GetDBInfo(int nId) const
-{
+int CKstDBase::GetDBInfo(int nId) const {
     switch (nId) {
-    case 0: return GetRecordCount();
-    case 3: return m_dbInfo[3];
-    default: return nId >= 0 && nId < int(m_dbInfo.size()) ? m_dbInfo[size_t(nId)] : 0;
+    case 0:
+        return GetRecordCount();
+    case 3:
+        return m_dbInfo[3];
+    default:
+        return nId >= 0 && nId < int(m_dbInfo.size()) ? m_dbInfo[size_t(nId)] : 0;
     }
 }
 
-void CKstDBase::SetDBInfo(int nId, int nValue)
-{
+void CKstDBase::SetDBInfo(int nId, int nValue) {
     if (nId >= 0 && nId < int(m_dbInfo.size()) && nId != 0) m_dbInfo[size_t(nId)] = nValue;
 }
 
 // ---------------------------------------------------------------- records
 
-const std::vector<WORD>& CKstDBase::ViewList() const { return m_nRefMode ? m_refView : BaseList(); }
+const std::vector<WORD>& CKstDBase::ViewList() const {
+    return m_nRefMode ? m_refView : BaseList();
+}
 
-std::vector<WORD>& CKstDBase::ViewList()
-{
+std::vector<WORD>& CKstDBase::ViewList() {
     return m_nRefMode ? m_refView : IsExtractMode() ? m_extract : m_order;
 }
 
-int CKstDBase::GetRecordCount() const { return int(ViewList().size()); }
+int CKstDBase::GetRecordCount() const {
+    return int(ViewList().size());
+}
 
-int CKstDBase::FixRecordNo(int nRecord) const
-{
+int CKstDBase::FixRecordNo(int nRecord) const {
     const int count = GetRecordCount();
     const int cur = std::clamp(m_info[0], 0, std::max(0, count - 1));
     const int last = std::max(0, count - 1);
     switch (nRecord) {
-    case recFirst: return 0;
-    case recLast: return last;
-    case recPrev: return std::max(0, cur - 1);
-    case recCurrent: return count ? std::min(m_info[0], count) : 0;
-    case recNext: return std::min(last, cur + 1);
-    case recShiftPrev: return std::max(0, cur - 10);
-    case recShiftNext: return std::min(last, cur + 10);
-    case recNew: return count;
-    default: return nRecord;
+    case recFirst:
+        return 0;
+    case recLast:
+        return last;
+    case recPrev:
+        return std::max(0, cur - 1);
+    case recCurrent:
+        return count ? std::min(m_info[0], count) : 0;
+    case recNext:
+        return std::min(last, cur + 1);
+    case recShiftPrev:
+        return std::max(0, cur - 10);
+    case recShiftNext:
+        return std::min(last, cur + 10);
+    case recNew:
+        return count;
+    default:
+        return nRecord;
     }
 }
 
-BOOL CKstDBase::IsRecordMovable(int nCode) const
-{
+BOOL CKstDBase::IsRecordMovable(int nCode) const {
     const int count = GetRecordCount();
     if (count == 0) return FALSE;
     const int cur = m_info[0];
     switch (nCode) {
     case recPrev:
     case recShiftPrev:
-    case recFirst: return cur > 0;
+    case recFirst:
+        return cur > 0;
     case recNext:
     case recShiftNext:
-    case recLast: return cur < count - 1;
-    default: return nCode >= 0 && nCode < count;
+    case recLast:
+        return cur < count - 1;
+    default:
+        return nCode >= 0 && nCode < count;
     }
 }
 
-int CKstDBase::RecordToRecIdx(int nRecord) const
-{
+int CKstDBase::RecordToRecIdx(int nRecord) const {
     nRecord = FixRecordNo(nRecord);
     const std::vector<WORD>& view = ViewList();
     return nRecord >= 0 && size_t(nRecord) < view.size() ? view[size_t(nRecord)] : -1;
 }
 
-int CKstDBase::RecIdxToRecordNo(int nRecIdx) const
-{
+int CKstDBase::RecIdxToRecordNo(int nRecIdx) const {
     const std::vector<WORD>& view = ViewList();
     const auto it = std::find(view.begin(), view.end(), WORD(nRecIdx));
     return it == view.end() ? -1 : int(it - view.begin());
 }
 
-CKstDBRecord* CKstDBase::GetStoredRecord(int nRecIdx)
-{
-    return nRecIdx >= 0 && size_t(nRecIdx) < m_records.size() ? m_records[size_t(nRecIdx)].get() : nullptr;
+CKstDBRecord* CKstDBase::GetStoredRecord(int nRecIdx) {
+    return nRecIdx >= 0 && size_t(nRecIdx) < m_records.size() ? m_records[size_t(nRecIdx)].get()
+                                                              : nullptr;
 }
 
-const CKstDBRecord* CKstDBase::GetStoredRecord(int nRecIdx) const
-{
-    return nRecIdx >= 0 && size_t(nRecIdx) < m_records.size() ? m_records[size_t(nRecIdx)].get() : nullptr;
+const CKstDBRecord* CKstDBase::GetStoredRecord(int nRecIdx) const {
+    return nRecIdx >= 0 && size_t(nRecIdx) < m_records.size() ? m_records[size_t(nRecIdx)].get()
+                                                              : nullptr;
 }
 
-CKstDBRecord* CKstDBase::GetRecordObj(int nRecord) { return GetStoredRecord(RecordToRecIdx(nRecord)); }
+CKstDBRecord* CKstDBase::GetRecordObj(int nRecord) {
+    return GetStoredRecord(RecordToRecIdx(nRecord));
+}
 
-const CKstDBRecord* CKstDBase::GetRecordObj(int nRecord) const { return GetStoredRecord(RecordToRecIdx(nRecord)); }
+const CKstDBRecord* CKstDBase::GetRecordObj(int nRecord) const {
+    return GetStoredRecord(RecordToRecIdx(nRecord));
+}
 
-CKstDBRecord* CKstDBase::NewRecordObject() { return new CKstDBRecord(1); }
+CKstDBRecord* CKstDBase::NewRecordObject() {
+    return new CKstDBRecord(1);
+}
 
-int CKstDBase::InsertRecord(CKstDBRecord* pRecord, int nRecord, int nFlag)
-{
+int CKstDBase::InsertRecord(CKstDBRecord* pRecord, int nRecord, int nFlag) {
     std::unique_ptr<CKstDBRecord> guard(pRecord);
     if (!pRecord) return -1;
     if (m_records.size() >= GetRecordMax()) {
@@ -360,9 +382,10 @@ int CKstDBase::InsertRecord(CKstDBRecord* pRecord, int nRecord, int nFlag)
     int basePos = pos;
     if (m_nRefMode) {
         const std::vector<WORD>& base = BaseList();
-        basePos = pos < int(m_refView.size())
-                      ? int(std::find(base.begin(), base.end(), m_refView[size_t(pos)]) - base.begin())
-                      : int(base.size());
+        basePos =
+            pos < int(m_refView.size())
+                ? int(std::find(base.begin(), base.end(), m_refView[size_t(pos)]) - base.begin())
+                : int(base.size());
         m_refView.insert(m_refView.begin() + pos, idx);
     }
     m_records.push_back(std::move(guard));
@@ -379,10 +402,11 @@ int CKstDBase::InsertRecord(CKstDBRecord* pRecord, int nRecord, int nFlag)
     return OnInsertedRecord(pRecord, pos, nFlag);
 }
 
-int CKstDBase::InsertEmptyRecord(int nRecord, int nFlag) { return InsertRecord(NewRecordObject(), nRecord, nFlag); }
+int CKstDBase::InsertEmptyRecord(int nRecord, int nFlag) {
+    return InsertRecord(NewRecordObject(), nRecord, nFlag);
+}
 
-BOOL CKstDBase::DeleteRecord(int nRecord, int nFlag)
-{
+BOOL CKstDBase::DeleteRecord(int nRecord, int nFlag) {
     const int pos = FixRecordNo(nRecord);
     if (pos < 0 || pos >= GetRecordCount()) return FALSE;
     const int idx = RecordToRecIdx(pos);
@@ -400,12 +424,12 @@ BOOL CKstDBase::DeleteRecord(int nRecord, int nFlag)
         EraseRecord(pos, nFlag);
     }
     const int count = GetRecordCount();
-    if (m_info[0] > pos || m_info[0] >= count) m_info[0] = std::max(0, std::min(m_info[0] - (m_info[0] > pos), count - 1));
+    if (m_info[0] > pos || m_info[0] >= count)
+        m_info[0] = std::max(0, std::min(m_info[0] - (m_info[0] > pos), count - 1));
     return TRUE;
 }
 
-void CKstDBase::EraseRecord(int pos, int nHookFlag)
-{
+void CKstDBase::EraseRecord(int pos, int nHookFlag) {
     const int idx = RecordToRecIdx(pos);
     CKstDBRecord* rec = m_records[size_t(idx)].get();
     OnRemoveRecord(rec, pos, nHookFlag);
@@ -421,18 +445,17 @@ void CKstDBase::EraseRecord(int pos, int nHookFlag)
     m_dbInfo[0] = int(m_records.size());
 }
 
-BOOL CKstDBase::RemoveRecord(int nRecord, int nFlag)
-{
+BOOL CKstDBase::RemoveRecord(int nRecord, int nFlag) {
     const int pos = FixRecordNo(nRecord);
     if (pos < 0 || pos >= GetRecordCount()) return FALSE;
     EraseRecord(pos, nFlag);
     const int count = GetRecordCount();
-    if (m_info[0] > pos || m_info[0] >= count) m_info[0] = std::max(0, std::min(m_info[0] - (m_info[0] > pos), count - 1));
+    if (m_info[0] > pos || m_info[0] >= count)
+        m_info[0] = std::max(0, std::min(m_info[0] - (m_info[0] > pos), count - 1));
     return TRUE;
 }
 
-BOOL CKstDBase::RestoreRecord(CKstDBRecord* pRecord, int nRecIdx, int nMainPos, int nExtractPos)
-{
+BOOL CKstDBase::RestoreRecord(CKstDBRecord* pRecord, int nRecIdx, int nMainPos, int nExtractPos) {
     std::unique_ptr<CKstDBRecord> guard(pRecord);
     if (!pRecord || m_records.size() >= GetRecordMax()) return FALSE;
     nRecIdx = std::clamp(nRecIdx, 0, int(m_records.size()));
@@ -453,8 +476,7 @@ BOOL CKstDBase::RestoreRecord(CKstDBRecord* pRecord, int nRecIdx, int nMainPos, 
     return TRUE;
 }
 
-BOOL CKstDBase::MoveRecord(int nFrom, int nTo)
-{
+BOOL CKstDBase::MoveRecord(int nFrom, int nTo) {
     nFrom = FixRecordNo(nFrom);
     nTo = FixRecordNo(nTo);
     const int count = GetRecordCount();
@@ -491,8 +513,7 @@ BOOL CKstDBase::MoveRecord(int nFrom, int nTo)
     return TRUE;
 }
 
-CKstDBRecord* CKstDBase::MoveOn(int nRecord, int, int)
-{
+CKstDBRecord* CKstDBase::MoveOn(int nRecord, int, int) {
     const int count = GetRecordCount();
     int pos = FixRecordNo(nRecord);
     if (pos < 0 || pos > count) return nullptr;
@@ -500,16 +521,16 @@ CKstDBRecord* CKstDBase::MoveOn(int nRecord, int, int)
     return GetRecordObj(pos);
 }
 
-CString CKstDBase::GetField(int nRecord, int nField) const
-{
+CString CKstDBase::GetField(int nRecord, int nField) const {
     const CKstDBRecord* r = GetRecordObj(nRecord);
     return r ? r->GetField(nField) : CString();
 }
 
-int CKstDBase::ItemOfField(int nField) const { return FieldToItemNo(nField); }
+int CKstDBase::ItemOfField(int nField) const {
+    return FieldToItemNo(nField);
+}
 
-BOOL CKstDBase::SetFieldData(int nRecord, int nField, const CString& text, BOOL bNotify)
-{
+BOOL CKstDBase::SetFieldData(int nRecord, int nField, const CString& text, BOOL bNotify) {
     const int pos = FixRecordNo(nRecord);
     CKstDBRecord* r = GetRecordObj(pos);
     if (!r || nField < 0) return FALSE;
@@ -520,14 +541,12 @@ BOOL CKstDBase::SetFieldData(int nRecord, int nField, const CString& text, BOOL 
     return TRUE;
 }
 
-WORD CKstDBase::GetRecordAttr(int nRecord, int nWord) const
-{
+WORD CKstDBase::GetRecordAttr(int nRecord, int nWord) const {
     const CKstDBRecord* r = GetRecordObj(nRecord);
     return r ? r->GetAttr(nWord) : 0;
 }
 
-BOOL CKstDBase::SetRecordAttr(int nRecord, int nWord, WORD wValue, BOOL bNotify)
-{
+BOOL CKstDBase::SetRecordAttr(int nRecord, int nWord, WORD wValue, BOOL bNotify) {
     const int pos = FixRecordNo(nRecord);
     CKstDBRecord* r = GetRecordObj(pos);
     if (!r || nWord < 0 || nWord >= 256) return FALSE;
@@ -538,8 +557,7 @@ BOOL CKstDBase::SetRecordAttr(int nRecord, int nWord, WORD wValue, BOOL bNotify)
     return TRUE;
 }
 
-BOOL CKstDBase::SetRecordMark(int nRecord, int nOp, BOOL bNotify)
-{
+BOOL CKstDBase::SetRecordMark(int nRecord, int nOp, BOOL bNotify) {
     const int pos = FixRecordNo(nRecord);
     CKstDBRecord* r = GetRecordObj(pos);
     if (!r) return FALSE;
@@ -552,14 +570,12 @@ BOOL CKstDBase::SetRecordMark(int nRecord, int nOp, BOOL bNotify)
     return TRUE;
 }
 
-BOOL CKstDBase::IsMarkedRecord(int nRecord) const
-{
+BOOL CKstDBase::IsMarkedRecord(int nRecord) const {
     const CKstDBRecord* r = GetRecordObj(nRecord);
     return r && r->IsMarked();
 }
 
-int CKstDBase::MarkAllRecord(int nOp, BOOL bNotify)
-{
+int CKstDBase::MarkAllRecord(int nOp, BOOL bNotify) {
     // Every card of the book, extracted or not.
     const DWORD total = DWORD(m_records.size());
     OnBeginHardWork(3 + std::clamp(nOp, 0, 2), total);
@@ -567,7 +583,8 @@ int CKstDBase::MarkAllRecord(int nOp, BOOL bNotify)
     std::vector<int> position(m_records.size(), -1);
     if (bNotify) {
         const std::vector<WORD>& view = ViewList();
-        for (size_t i = 0; i < view.size(); ++i) position[view[i]] = int(i);
+        for (size_t i = 0; i < view.size(); ++i)
+            position[view[i]] = int(i);
     }
     DWORD done = 0;
     for (; done < total; ++done) {
@@ -584,18 +601,19 @@ int CKstDBase::MarkAllRecord(int nOp, BOOL bNotify)
     return m_dbInfo[3];
 }
 
-int CKstDBase::CountMarkedRecord()
-{
+int CKstDBase::CountMarkedRecord() {
     int n = 0;
-    for (const auto& r : m_records) n += r->IsMarked() ? 1 : 0;
+    for (const auto& r : m_records)
+        n += r->IsMarked() ? 1 : 0;
     m_dbInfo[3] = n;
     return n;
 }
 
-const std::vector<WORD>& CKstDBase::GetOrderList(int nList) const { return nList == listExtract ? m_extract : m_order; }
+const std::vector<WORD>& CKstDBase::GetOrderList(int nList) const {
+    return nList == listExtract ? m_extract : m_order;
+}
 
-void CKstDBase::SetOrderList(int nList, const std::vector<WORD>& list)
-{
+void CKstDBase::SetOrderList(int nList, const std::vector<WORD>& list) {
     // Only indices of existing records; the main order must stay a permutation.
     std::vector<WORD> clean;
     clean.reserve(list.size());
@@ -616,32 +634,28 @@ void CKstDBase::SetOrderList(int nList, const std::vector<WORD>& list)
     m_info[0] = std::clamp(m_info[0], 0, std::max(0, GetRecordCount() - 1));
 }
 
-void CKstDBase::GetOrderList(int nList, CWordArray& list) const
-{
+void CKstDBase::GetOrderList(int nList, CWordArray& list) const {
     const std::vector<WORD>& v = GetOrderList(nList);
     list.SetSize(int(v.size()));
-    for (size_t i = 0; i < v.size(); ++i) list[int(i)] = v[i];
+    for (size_t i = 0; i < v.size(); ++i)
+        list[int(i)] = v[i];
 }
 
-void CKstDBase::SetOrderList(int nList, const CWordArray& list)
-{
+void CKstDBase::SetOrderList(int nList, const CWordArray& list) {
     SetOrderList(nList, std::vector<WORD>(list.GetData(), list.GetData() + list.GetSize()));
 }
 
-int CKstDBase::GetMainPosition(int nRecIdx) const
-{
+int CKstDBase::GetMainPosition(int nRecIdx) const {
     const auto it = std::find(m_order.begin(), m_order.end(), WORD(nRecIdx));
     return it == m_order.end() ? -1 : int(it - m_order.begin());
 }
 
-int CKstDBase::GetExtractPosition(int nRecIdx) const
-{
+int CKstDBase::GetExtractPosition(int nRecIdx) const {
     const auto it = std::find(m_extract.begin(), m_extract.end(), WORD(nRecIdx));
     return it == m_extract.end() ? -1 : int(it - m_extract.begin());
 }
 
-void CKstDBase::BreakExtractMode(int nNotify)
-{
+void CKstDBase::BreakExtractMode(int nNotify) {
     if (m_extract.empty()) return;
     const int cur = RecordToRecIdx(recCurrent);
     m_extract.clear();
@@ -652,32 +666,31 @@ void CKstDBase::BreakExtractMode(int nNotify)
     if (nNotify) OnSetInfo(8, old, 0);
 }
 
-int CKstDBase::RefModeOf(const CKstDBRecord&) const { return refAll; }
+int CKstDBase::RefModeOf(const CKstDBRecord&) const {
+    return refAll;
+}
 
-void CKstDBase::RebuildRefView()
-{
+void CKstDBase::RebuildRefView() {
     m_refView.clear();
     if (!m_nRefMode) return;
     for (WORD idx : BaseList())
         if (RefModeOf(*m_records[idx]) == m_nRefMode) m_refView.push_back(idx);
 }
 
-int CKstDBase::GetRefModeCount(int nMode) const
-{
+int CKstDBase::GetRefModeCount(int nMode) const {
     if (nMode == refAll) return int(BaseList().size());
     int n = 0;
-    for (WORD idx : BaseList()) n += RefModeOf(*m_records[idx]) == nMode ? 1 : 0;
+    for (WORD idx : BaseList())
+        n += RefModeOf(*m_records[idx]) == nMode ? 1 : 0;
     return n;
 }
 
-BOOL CKstDBase::IsEnableRefMode(int nMode) const
-{
+BOOL CKstDBase::IsEnableRefMode(int nMode) const {
     if (nMode == refAll || nMode == refNewCard) return TRUE;
     return nMode > refAll && nMode <= refOther && GetRefModeCount(nMode) > 0;
 }
 
-int CKstDBase::SetRefMode(int nMode, int nRecord)
-{
+int CKstDBase::SetRefMode(int nMode, int nRecord) {
     if (nMode < refAll || nMode > refOther) return -1;
     if (nMode != refAll && GetRefModeCount(nMode) == 0) return -1;
     const int cur = RecordToRecIdx(recCurrent);
@@ -692,8 +705,7 @@ int CKstDBase::SetRefMode(int nMode, int nRecord)
     return m_info[0];
 }
 
-void CKstDBase::MakeRef50Index()
-{
+void CKstDBase::MakeRef50Index() {
     OnMakeRefIndex(FALSE);
     const DWORD total = DWORD(m_records.size());
     OnBeginHardWork(10, total);
@@ -704,13 +716,11 @@ void CKstDBase::MakeRef50Index()
 
 void CKstDBase::OnMakeRefIndex(BOOL) {}
 
-CString CKstDBase::GetFieldTitle(int nIndex) const
-{
+CString CKstDBase::GetFieldTitle(int nIndex) const {
     return nIndex >= 0 && size_t(nIndex) < m_titles.size() ? m_titles[size_t(nIndex)] : CString();
 }
 
-void CKstDBase::SetFieldTitle(int nIndex, const CString& title, BOOL bNotify)
-{
+void CKstDBase::SetFieldTitle(int nIndex, const CString& title, BOOL bNotify) {
     if (nIndex < 0 || nIndex > 0xFFFF) return;
     if (size_t(nIndex) >= m_titles.size()) m_titles.resize(size_t(nIndex) + 1);
     if (m_titles[size_t(nIndex)] == title) return;
@@ -718,19 +728,16 @@ void CKstDBase::SetFieldTitle(int nIndex, const CString& title, BOOL bNotify)
     if (bNotify) OnChangeFieldTitle(nIndex, title);
 }
 
-void CKstDBase::InsertFieldTitle(int nIndex, const CString& title)
-{
+void CKstDBase::InsertFieldTitle(int nIndex, const CString& title) {
     nIndex = std::clamp(nIndex, 0, int(m_titles.size()));
     m_titles.insert(m_titles.begin() + nIndex, title);
 }
 
-void CKstDBase::RemoveFieldTitle(int nIndex)
-{
+void CKstDBase::RemoveFieldTitle(int nIndex) {
     if (nIndex >= 0 && size_t(nIndex) < m_titles.size()) m_titles.erase(m_titles.begin() + nIndex);
 }
 
-CString CKstDBase::ConvertCR(const CString& text, int nMode)
-{
+CString CKstDBase::ConvertCR(const CString& text, int nMode) {
     QString s = text.q();
     if (nMode == 1) {
         s.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
@@ -744,15 +751,13 @@ CString CKstDBase::ConvertCR(const CString& text, int nMode)
 
 // ---------------------------------------------------------------- long work
 
-bool CKstDBase::WorkStep(DWORD nDone)
-{
+bool CKstDBase::WorkStep(DWORD nDone) {
     if (OnDuringHardWork(nDone)) return true;
     m_nResult = resultCancelled;
     return false;
 }
 
-BOOL CKstDBase::AppendRecords(CKstDBase& other, int nWorkKind)
-{
+BOOL CKstDBase::AppendRecords(CKstDBase& other, int nWorkKind) {
     const int total = other.GetRecordCount();
     const size_t before = m_records.size();
     const std::vector<WORD> orderBefore = m_order, extractBefore = m_extract;
@@ -788,14 +793,12 @@ BOOL CKstDBase::AppendRecords(CKstDBase& other, int nWorkKind)
     return m_nResult == resultOk;
 }
 
-CKstDBase& CKstDBase::operator+=(CKstDBase& other)
-{
+CKstDBase& CKstDBase::operator+=(CKstDBase& other) {
     AppendRecords(other, 2);
     return *this;
 }
 
-QByteArray CKstDBase::CardsToBytes(const std::vector<int>& recIdx) const
-{
+QByteArray CKstDBase::CardsToBytes(const std::vector<int>& recIdx) const {
     QByteArray out;
     const std::uint32_t n = std::uint32_t(recIdx.size());
     out.append(reinterpret_cast<const char*>(&kCardBytesMagic), 4);
@@ -805,8 +808,7 @@ QByteArray CKstDBase::CardsToBytes(const std::vector<int>& recIdx) const
     return out;
 }
 
-int CKstDBase::CardsFromBytes(const QByteArray& bytes, int nRecord)
-{
+int CKstDBase::CardsFromBytes(const QByteArray& bytes, int nRecord) {
     std::uint32_t magic = 0, n = 0;
     if (bytes.size() < 8) return -1;
     std::memcpy(&magic, bytes.constData(), 4);
@@ -845,16 +847,26 @@ int CKstDBase::CardsFromBytes(const QByteArray& bytes, int nRecord)
 // ---------------------------------------------------------------- hooks
 
 void CKstDBase::OnBeginSerialize(int, BOOL, DWORD) {}
-BOOL CKstDBase::OnSerializeOneRecord(int, BOOL, CKstDBRecord*, DWORD) { return TRUE; }
+BOOL CKstDBase::OnSerializeOneRecord(int, BOOL, CKstDBRecord*, DWORD) {
+    return TRUE;
+}
 void CKstDBase::OnEndSerialize(int, BOOL, DWORD, DWORD) {}
-void CKstDBase::OnBeginHardWork(int, DWORD) { m_bInHardWork = TRUE; }
-BOOL CKstDBase::OnDuringHardWork(DWORD) { return TRUE; }
-void CKstDBase::OnEndHardWork(int, DWORD, DWORD) { m_bInHardWork = FALSE; }
+void CKstDBase::OnBeginHardWork(int, DWORD) {
+    m_bInHardWork = TRUE;
+}
+BOOL CKstDBase::OnDuringHardWork(DWORD) {
+    return TRUE;
+}
+void CKstDBase::OnEndHardWork(int, DWORD, DWORD) {
+    m_bInHardWork = FALSE;
+}
 void CKstDBase::OnSetFieldData(int, int, const CString&, const CString&) {}
 void CKstDBase::OnSetRecordMark(int, int) {}
 void CKstDBase::OnSetRecordAttr(int, int, WORD, DWORD) {}
 void CKstDBase::OnInsertRecord(const CKstDBRecord*, int, int) {}
-int CKstDBase::OnInsertedRecord(const CKstDBRecord*, int nRecord, int) { return nRecord; }
+int CKstDBase::OnInsertedRecord(const CKstDBRecord*, int nRecord, int) {
+    return nRecord;
+}
 void CKstDBase::OnRemoveRecord(const CKstDBRecord*, int, int) {}
 void CKstDBase::OnSetInfo(int, int, int) {}
 void CKstDBase::OnChangeFieldTitle(int, const CString&) {}

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-// The record database, a document of the framework: records with text fields, attribute words and marks,
-// numbered settings, per-index titles, and its file. Record numbers count
-// positions in the current view: the main order, or the extraction list while
-// one exists (information 8 holds its length). Stored indices count records in
-// the store; the order lists hold stored indices.
+// The record database, a document of the framework: records with text fields, attribute words and
+// marks, numbered settings, per-index titles, and its file. Record numbers count positions in the
+// current view: the main order, or the extraction list while one exists (information 8 holds its
+// length). Stored indices count records in the store; the order lists hold stored indices.
 //
 // The file is a SQLite database of our own (see CardStore.h); delimited text and
 // JADDRESS files are read and written as foreign formats. The owner overrides
@@ -219,7 +218,8 @@ public:
     virtual void OnBeginHardWork(int nKind, DWORD nTotal);
     virtual BOOL OnDuringHardWork(DWORD nDone);
     virtual void OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal);
-    virtual void OnSetFieldData(int nRecord, int nItem, const CString& newText, const CString& oldText);
+    virtual void OnSetFieldData(int nRecord, int nItem, const CString& newText,
+                                const CString& oldText);
     virtual void OnSetRecordMark(int nRecord, int nOld);
     virtual void OnSetRecordAttr(int nRecord, int nWord, WORD wOld, DWORD dwNew);
     virtual void OnInsertRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag);

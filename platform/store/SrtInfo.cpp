@@ -3,14 +3,14 @@
 #include <cstring>
 
 CSrtInfo::CSrtInfo()
-    : m_nItem(-1), m_nKind(kindJis), m_nDirection(1), m_nCase(1), m_dwContinue(0), m_pNext(nullptr)
-{
+    : m_nItem(-1), m_nKind(kindJis), m_nDirection(1), m_nCase(1), m_dwContinue(0),
+      m_pNext(nullptr) {}
+
+CSrtInfo::CSrtInfo(const CSrtInfo& other) : CSrtInfo() {
+    *this = other;
 }
 
-CSrtInfo::CSrtInfo(const CSrtInfo& other) : CSrtInfo() { *this = other; }
-
-CSrtInfo& CSrtInfo::operator=(const CSrtInfo& other)
-{
+CSrtInfo& CSrtInfo::operator=(const CSrtInfo& other) {
     if (this == &other) return *this;
     m_nItem = other.m_nItem;
     m_nKind = other.m_nKind;
@@ -21,8 +21,7 @@ CSrtInfo& CSrtInfo::operator=(const CSrtInfo& other)
     return *this;
 }
 
-CSrtInfo::~CSrtInfo()
-{
+CSrtInfo::~CSrtInfo() {
     // Iteratively, so that a long chain cannot exhaust the stack.
     CSrtInfo* p = m_pNext;
     m_pNext = nullptr;
@@ -34,15 +33,13 @@ CSrtInfo::~CSrtInfo()
     }
 }
 
-void CSrtInfo::SetNext(CSrtInfo* pNext)
-{
+void CSrtInfo::SetNext(CSrtInfo* pNext) {
     if (m_pNext == pNext) return;
     delete m_pNext;
     m_pNext = pNext;
 }
 
-CSrtInfo* CSrtInfo::GetAt(int nIndex)
-{
+CSrtInfo* CSrtInfo::GetAt(int nIndex) {
     if (nIndex < 0) return nullptr;
     CSrtInfo* p = this;
     while (nIndex-- > 0) {
@@ -52,22 +49,21 @@ CSrtInfo* CSrtInfo::GetAt(int nIndex)
     return p;
 }
 
-int CSrtInfo::GetCount() const
-{
+int CSrtInfo::GetCount() const {
     int n = 0;
-    for (const CSrtInfo* p = this; p; p = p->m_pNext) ++n;
+    for (const CSrtInfo* p = this; p; p = p->m_pNext)
+        ++n;
     return n;
 }
 
-int CSrtInfo::GetKeyCount() const
-{
+int CSrtInfo::GetKeyCount() const {
     int n = 0;
-    for (const CSrtInfo* p = this; p && p->m_nItem >= 0; p = p->m_pNext) ++n;
+    for (const CSrtInfo* p = this; p && p->m_nItem >= 0; p = p->m_pNext)
+        ++n;
     return n;
 }
 
-QByteArray CSrtInfo::ToBytes() const
-{
+QByteArray CSrtInfo::ToBytes() const {
     QByteArray out;
     for (const CSrtInfo* p = this; p; p = p->m_pNext) {
         const short v[4] = {p->m_nItem, p->m_nKind, p->m_nDirection, p->m_nCase};
@@ -77,8 +73,7 @@ QByteArray CSrtInfo::ToBytes() const
     return out;
 }
 
-bool CSrtInfo::FromBytes(const QByteArray& bytes)
-{
+bool CSrtInfo::FromBytes(const QByteArray& bytes) {
     constexpr int kSize = 4 * sizeof(short) + sizeof(DWORD);
     if (bytes.isEmpty() || bytes.size() % kSize || bytes.size() / kSize > 64) return false;
     CSrtInfo chain;

@@ -6,8 +6,7 @@
 
 namespace TextExchange {
 
-QString Decode(const QByteArray& bytes, Encoding* used)
-{
+QString Decode(const QByteArray& bytes, Encoding* used) {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         if (used) *used = Encoding::Utf8;
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
@@ -30,8 +29,7 @@ QString Decode(const QByteArray& bytes, Encoding* used)
     return Cp932::DecodeLenient(bytes);
 }
 
-QByteArray Encode(const QString& text, Encoding* used)
-{
+QByteArray Encode(const QString& text, Encoding* used) {
     QByteArray out;
     if (Cp932::Encode(text, out)) {
         if (used) *used = Encoding::Cp932;
@@ -42,8 +40,7 @@ QByteArray Encode(const QString& text, Encoding* used)
 }
 
 size_t Parse(const QString& text, QChar delimiter, bool quote, std::vector<QStringList>& records,
-             size_t maxRecords)
-{
+             size_t maxRecords) {
     const qsizetype n = text.size();
     qsizetype i = 0;
     size_t count = 0;
@@ -102,8 +99,7 @@ size_t Parse(const QString& text, QChar delimiter, bool quote, std::vector<QStri
     return count;
 }
 
-QString FormatRecord(const QStringList& fields, QChar delimiter, bool quote)
-{
+QString FormatRecord(const QStringList& fields, QChar delimiter, bool quote) {
     QString line;
     for (qsizetype k = 0; k < fields.size(); ++k) {
         if (k) line += delimiter;

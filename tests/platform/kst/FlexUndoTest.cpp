@@ -4,8 +4,7 @@
 
 namespace {
 
-void Record(CFlexUndo& log, int kind, int value)
-{
+void Record(CFlexUndo& log, int kind, int value) {
     ASSERT_EQ(log.OpenSet(kind), 1);
     log.AddData(value);
     log.CloseSet();
@@ -13,8 +12,7 @@ void Record(CFlexUndo& log, int kind, int value)
 
 // Replays one set and answers its values, newest step first; every replayed
 // step records its inverse as the real document does.
-std::vector<int> Replay(CFlexUndo& log, int direction)
-{
+std::vector<int> Replay(CFlexUndo& log, int direction) {
     std::vector<int> seen;
     int more = 0;
     bool first = true;
@@ -30,8 +28,7 @@ std::vector<int> Replay(CFlexUndo& log, int direction)
     return seen;
 }
 
-TEST(FlexUndo, JoinedStepsUndoTogetherNewestFirst)
-{
+TEST(FlexUndo, JoinedStepsUndoTogetherNewestFirst) {
     CFlexUndo log(1024);
     Record(log, CFlexUndo::setNew, 1);
     Record(log, CFlexUndo::setNew, 2);
@@ -46,8 +43,7 @@ TEST(FlexUndo, JoinedStepsUndoTogetherNewestFirst)
     EXPECT_EQ(log.OpenGet(CFlexUndo::getUndo), 0);
 }
 
-TEST(FlexUndo, NewRecordingEndsRedo)
-{
+TEST(FlexUndo, NewRecordingEndsRedo) {
     CFlexUndo log(1024);
     Record(log, CFlexUndo::setNew, 1);
     Replay(log, CFlexUndo::getUndo);
@@ -56,8 +52,7 @@ TEST(FlexUndo, NewRecordingEndsRedo)
     EXPECT_FALSE(log.CanRedo());
 }
 
-TEST(FlexUndo, TextsAndCapacity)
-{
+TEST(FlexUndo, TextsAndCapacity) {
     CFlexUndo log(64);
     ASSERT_EQ(log.OpenSet(CFlexUndo::setNew), 1);
     log.AddData(CString(u"山田 ﾀﾛｳ"));
@@ -69,7 +64,8 @@ TEST(FlexUndo, TextsAndCapacity)
     int extra;
     EXPECT_FALSE(log.GetData(extra)); // reading past the step fails
     log.CloseGet();
-    for (int i = 0; i < 40; ++i) Record(log, CFlexUndo::setNew, i);
+    for (int i = 0; i < 40; ++i)
+        Record(log, CFlexUndo::setNew, i);
     EXPECT_LE(log.GetUsedBytes(), 64u);
     int n = 0;
     while (log.OpenGet(CFlexUndo::getUndo) == 1) {
@@ -82,8 +78,7 @@ TEST(FlexUndo, TextsAndCapacity)
     EXPECT_EQ(n, 16); // the oldest gave way
 }
 
-TEST(FlexUndo, ChangedMarkerFollowsTheSavePoint)
-{
+TEST(FlexUndo, ChangedMarkerFollowsTheSavePoint) {
     CFlexUndo log(1024, 1);
     EXPECT_FALSE(log.IsChanged());
     Record(log, CFlexUndo::setNew, 1);

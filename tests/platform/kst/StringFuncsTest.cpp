@@ -1,6 +1,6 @@
+#include "platform/kst/StringFuncs.h"
 #include "platform/kst/Compare.h"
 #include "platform/kst/DateFuncs.h"
-#include "platform/kst/StringFuncs.h"
 #include "platform/kst/Value.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +12,11 @@ struct WidthCase {
     const char16_t* han;
 };
 
-TEST(StringFuncs, WidthConversionBothWays)
-{
+TEST(StringFuncs, WidthConversionBothWays) {
     const WidthCase cases[] = {
-        {u"ＡＢＣ１２３", u"ABC123"},
-        {u"ガギグゲゴ", u"ｶﾞｷﾞｸﾞｹﾞｺﾞ"},
-        {u"パピプペポ", u"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ"},
-        {u"ヴァイオリン", u"ｳﾞｧｲｵﾘﾝ"},
-        {u"「カ」、。・ー", u"｢ｶ｣､｡･ｰ"},
-        {u"東京　０３－１２３４", u"東京 03-1234"},
+        {u"ＡＢＣ１２３", u"ABC123"},    {u"ガギグゲゴ", u"ｶﾞｷﾞｸﾞｹﾞｺﾞ"},
+        {u"パピプペポ", u"ﾊﾟﾋﾟﾌﾟﾍﾟﾎﾟ"},  {u"ヴァイオリン", u"ｳﾞｧｲｵﾘﾝ"},
+        {u"「カ」、。・ー", u"｢ｶ｣､｡･ｰ"}, {u"東京　０３－１２３４", u"東京 03-1234"},
     };
     for (const WidthCase& c : cases) {
         EXPECT_EQ(StringToHan(CString(c.zen)), CString(c.han)) << CString(c.zen).c_str();
@@ -30,8 +26,7 @@ TEST(StringFuncs, WidthConversionBothWays)
     EXPECT_EQ(StringToZen(CString(u"ﾞｱ")), CString(u"゛ア"));
 }
 
-TEST(StringFuncs, TrimAndTail)
-{
+TEST(StringFuncs, TrimAndTail) {
     CString s(u" \t　山田　 ");
     EXPECT_EQ(TrimStringRight(s), CString(u" \t　山田"));
     EXPECT_EQ(TrimStringLeft(s), CString(u"山田"));
@@ -40,33 +35,40 @@ TEST(StringFuncs, TrimAndTail)
     EXPECT_EQ(GetTailCode(CString("")), 0u);
 }
 
-TEST(DateFuncs, ReadsTheFormsPeopleType)
-{
+TEST(DateFuncs, ReadsTheFormsPeopleType) {
     struct Case {
         const char16_t* text;
         int mode;
         bool ok;
         int y, m, d;
     } cases[] = {
-        {u"1965/3/12", 1, true, 1965, 3, 12},   {u"１９６５－０３－１２", 1, true, 1965, 3, 12},
-        {u"19650312", 1, true, 1965, 3, 12},    {u"昭和40年3月12日", 1, true, 1965, 3, 12},
-        {u"S40.3.12", 1, true, 1965, 3, 12},    {u"H元年5月1日", 1, true, 1989, 5, 1},
-        {u"令和2年1月1日", 1, true, 2020, 1, 1}, {u"5/1", 2, true, 0, 5, 1},
-        {u"5/1", 1, false, 0, 0, 0},            {u"1965年", 2, true, 1965, 0, 0},
-        {u"2023/2/29", 1, false, 0, 0, 0},      {u"2024/2/29", 1, true, 2024, 2, 29},
-        {u"abc", 2, false, 0, 0, 0},            {u"", 2, false, 0, 0, 0},
+        {u"1965/3/12", 1, true, 1965, 3, 12},
+        {u"１９６５－０３－１２", 1, true, 1965, 3, 12},
+        {u"19650312", 1, true, 1965, 3, 12},
+        {u"昭和40年3月12日", 1, true, 1965, 3, 12},
+        {u"S40.3.12", 1, true, 1965, 3, 12},
+        {u"H元年5月1日", 1, true, 1989, 5, 1},
+        {u"令和2年1月1日", 1, true, 2020, 1, 1},
+        {u"5/1", 2, true, 0, 5, 1},
+        {u"5/1", 1, false, 0, 0, 0},
+        {u"1965年", 2, true, 1965, 0, 0},
+        {u"2023/2/29", 1, false, 0, 0, 0},
+        {u"2024/2/29", 1, true, 2024, 2, 29},
+        {u"abc", 2, false, 0, 0, 0},
+        {u"", 2, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int y = -1, m = -1, d = -1;
-        EXPECT_EQ(bool(GetDateFromStr(CString(c.text), y, m, d, c.mode)), c.ok) << CString(c.text).c_str();
+        EXPECT_EQ(bool(GetDateFromStr(CString(c.text), y, m, d, c.mode)), c.ok)
+            << CString(c.text).c_str();
         if (c.ok) {
-            EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d) << CString(c.text).c_str();
+            EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d)
+                << CString(c.text).c_str();
         }
     }
 }
 
-TEST(DateFuncs, AgeZodiacAndToday)
-{
+TEST(DateFuncs, AgeZodiacAndToday) {
     EXPECT_EQ(GetAge(CString("1965/3/12"), CString("2025/3/11")), 59);
     EXPECT_EQ(GetAge(CString("1965/3/12"), CString("2025/3/12")), 60);
     EXPECT_EQ(GetAge(CString("3/12"), CString("2025/3/12")), -1);
@@ -77,8 +79,7 @@ TEST(DateFuncs, AgeZodiacAndToday)
     SetDateOfTodayForTest(0, 0, 0);
 }
 
-TEST(Value, ReadsNumbers)
-{
+TEST(Value, ReadsNumbers) {
     double v = 0;
     EXPECT_TRUE(CValue::StrToVal(CString(u"１，２３４"), v));
     EXPECT_DOUBLE_EQ(v, 1234);
@@ -88,8 +89,7 @@ TEST(Value, ReadsNumbers)
     EXPECT_FALSE(CValue::StrToVal(CString(""), v));
 }
 
-TEST(Compare, WaysAndDirections)
-{
+TEST(Compare, WaysAndDirections) {
     struct Case {
         int way, dir;
         BOOL bCase;
@@ -127,8 +127,7 @@ TEST(Compare, WaysAndDirections)
 
 namespace {
 
-TEST(StringFuncs, ArraysOfItems)
-{
+TEST(StringFuncs, ArraysOfItems) {
     CStringArray items;
     EXPECT_EQ(SeparateStringItem(CString(u"a\nいろは\n\nz"), items, "\n"), 4);
     EXPECT_EQ(items[1], CString(u"いろは"));
@@ -141,10 +140,10 @@ TEST(StringFuncs, ArraysOfItems)
     EXPECT_EQ(SeparateStringItem(CString(""), items, "\n"), 0);
 }
 
-TEST(Sort, StringArraysByWayAndDirection)
-{
+TEST(Sort, StringArraysByWayAndDirection) {
     CStringArray items;
-    for (const char16_t* s : {u"b.kxa", u"A.kxa", u"a.kxa", u"c.kxa"}) items.Add(CString(s));
+    for (const char16_t* s : {u"b.kxa", u"A.kxa", u"a.kxa", u"c.kxa"})
+        items.Add(CString(s));
     CSort sort(1);
     sort.SetSortInfo(CCompare::wayJis, 1, 0);
     sort.DoSort(items);
@@ -165,21 +164,18 @@ namespace {
 struct FakeList {
     std::vector<CString> entries;
     int GetCount() const { return int(entries.size()); }
-    int GetText(int i, CString& text) const
-    {
+    int GetText(int i, CString& text) const {
         text = entries[size_t(i)];
         return text.GetLength();
     }
     void ResetContent() { entries.clear(); }
-    int AddString(LPCTSTR text)
-    {
+    int AddString(LPCTSTR text) {
         entries.emplace_back(text);
         return int(entries.size()) - 1;
     }
 };
 
-TEST(StringFuncs, ListsAndArrays)
-{
+TEST(StringFuncs, ListsAndArrays) {
     CStringArray items;
     items.Add(CString(u"様"));
     items.Add(CString(u"殿"));

@@ -1,8 +1,8 @@
 #include "BookFixture.h"
 
-#include "tests/TestSupport.h"
 #include "platform/store/CardStore.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,23 +12,22 @@
 
 namespace {
 
-QString Path(const char* name) { return QDir(TestSupport::TempDir()).filePath(QString::fromUtf8(name)); }
+QString Path(const char* name) {
+    return QDir(TestSupport::TempDir()).filePath(QString::fromUtf8(name));
+}
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
+void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QByteArray ReadFile(const QString& path)
-{
+QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void Fill(CKstAddrDB& db)
-{
+void Fill(CKstAddrDB& db) {
     db.OnNewDocument();
     AddCard(db, {{1, u"ﾔﾏﾀﾞ"}, {2, u"山田 太郎"}, {17, u"一行目\r\n二行目"}, {26, u"東京都"}});
     AddCard(db, {{1, u"ｶﾄｳ"}, {2, u"加藤 😀"}, {25, u"100-0001"}});
@@ -40,8 +39,7 @@ void Fill(CKstAddrDB& db)
     db.SetOrderList(CKstDBase::listExtract, {1});
 }
 
-TEST(CardStore, SavesAndReadsTheWholeBook)
-{
+TEST(CardStore, SavesAndReadsTheWholeBook) {
     CKstAddrDB db;
     Fill(db);
     const QString path = Path("book.kxa");
@@ -69,7 +67,8 @@ TEST(CardStore, SavesAndReadsTheWholeBook)
 
     // The file is a plain SQLite database with our marks.
     sqlite3* s = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &s, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &s, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(s, "PRAGMA application_id", -1, &st, nullptr);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
@@ -78,8 +77,7 @@ TEST(CardStore, SavesAndReadsTheWholeBook)
     sqlite3_close(s);
 }
 
-QByteArray ForeignSqlite()
-{
+QByteArray ForeignSqlite() {
     sqlite3* s = nullptr;
     sqlite3_open(":memory:", &s);
     sqlite3_exec(s, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
@@ -92,8 +90,7 @@ QByteArray ForeignSqlite()
 }
 
 // The bytes of a store file after some SQL of a meddler.
-QByteArray Modified(const QByteArray& ours, const char* sql)
-{
+QByteArray Modified(const QByteArray& ours, const char* sql) {
     sqlite3* s = nullptr;
     sqlite3_open(":memory:", &s);
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(ours.size())));
@@ -109,8 +106,7 @@ QByteArray Modified(const QByteArray& ours, const char* sql)
     return out;
 }
 
-TEST(CardStore, MeddledContentIsRefusedWithoutHarm)
-{
+TEST(CardStore, MeddledContentIsRefusedWithoutHarm) {
     CKstAddrDB db;
     Fill(db);
     const QByteArray good = db.SaveToBytes();
@@ -124,7 +120,8 @@ TEST(CardStore, MeddledContentIsRefusedWithoutHarm)
         {"DROP TABLE record", CArchiveException::generic},
         {"UPDATE record SET fields=X'FFFF0100'", CArchiveException::generic},
         {"UPDATE record SET attrs=X'010203'", CArchiveException::generic},
-        {"UPDATE meta SET value=CAST('.sdb' AS BLOB) WHERE key='kind'", CArchiveException::badIndex},
+        {"UPDATE meta SET value=CAST('.sdb' AS BLOB) WHERE key='kind'",
+         CArchiveException::badIndex},
         {"DELETE FROM meta WHERE key='kind'", CArchiveException::generic},
         {"INSERT INTO meta VALUES(NULL, X'00'); INSERT INTO title VALUES(5, 'x')", -1},
         {"UPDATE meta SET value=X'00' WHERE key='x.sort'", -1},
@@ -144,8 +141,7 @@ TEST(CardStore, MeddledContentIsRefusedWithoutHarm)
     }
 }
 
-QByteArray NewerVersion(const QByteArray& ours)
-{
+QByteArray NewerVersion(const QByteArray& ours) {
     sqlite3* s = nullptr;
     sqlite3_open(":memory:", &s);
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(ours.size())));
@@ -161,16 +157,17 @@ QByteArray NewerVersion(const QByteArray& ours)
     return out;
 }
 
-TEST(CardStore, DamagedFilesRaiseTheirCauseAndStayUntouched)
-{
+TEST(CardStore, DamagedFilesRaiseTheirCauseAndStayUntouched) {
     ScriptedMessageBoxes boxes;
     CKstAddrDB db;
     Fill(db);
     const QByteArray good = db.SaveToBytes();
     QByteArray scrambled = good;
-    for (qsizetype i = 4096; i < scrambled.size(); i += 7) scrambled[i] = char(scrambled[i] ^ 0x5A);
+    for (qsizetype i = 4096; i < scrambled.size(); i += 7)
+        scrambled[i] = char(scrambled[i] ^ 0x5A);
     QByteArray noise(5000, '\0');
-    for (qsizetype i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) & 0xFF);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) & 0xFF);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -208,8 +205,7 @@ TEST(CardStore, DamagedFilesRaiseTheirCauseAndStayUntouched)
     }
 }
 
-TEST(CardStore, MissingFileAndForeignKinds)
-{
+TEST(CardStore, MissingFileAndForeignKinds) {
     CKstAddrDB db;
     EXPECT_FALSE(db.OnOpenDocument(CString(Path("none.kxa"))));
     EXPECT_EQ(db.GetFileKind(), CKstDBase::kindMissing);
@@ -242,15 +238,13 @@ public:
     bool fail = false;
 
 protected:
-    void WriteExtras(Extras& extras) const override
-    {
+    void WriteExtras(Extras& extras) const override {
         if (fail) AfxThrowArchiveException(CArchiveException::generic);
         CKstAddrDB::WriteExtras(extras);
     }
 };
 
-TEST(CardStore, AFailedSaveKeepsTheOldFile)
-{
+TEST(CardStore, AFailedSaveKeepsTheOldFile) {
     ScriptedMessageBoxes boxes;
     CFailingBook db;
     Fill(db);
@@ -278,8 +272,7 @@ TEST(CardStore, AFailedSaveKeepsTheOldFile)
 
 namespace {
 
-TEST(CardStore, ThroughTheFrameworkArchive)
-{
+TEST(CardStore, ThroughTheFrameworkArchive) {
     CKstAddrDB db;
     Fill(db);
     const CString path(Path("archived.kxa"));
@@ -318,8 +311,7 @@ TEST(CardStore, ThroughTheFrameworkArchive)
 
 namespace {
 
-TEST(CardStore, HistoriesFollowTheYearAndFixedColumnsStay)
-{
+TEST(CardStore, HistoriesFollowTheYearAndFixedColumnsStay) {
     SetDateOfTodayForTest(2025, 6, 1);
     CKstAddrDB db;
     db.OnNewDocument();
@@ -350,10 +342,10 @@ public:
     DWORD GetRecordMax() const override { return 30; }
 };
 
-TEST(CardStore, AStoreAnswersItsOwnLimit)
-{
+TEST(CardStore, AStoreAnswersItsOwnLimit) {
     CSmallStore store;
-    for (int i = 0; i < 30; ++i) ASSERT_GE(store.InsertEmptyRecord(CKstDBase::recNew, 1), 0);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_GE(store.InsertEmptyRecord(CKstDBase::recNew, 1), 0);
     EXPECT_EQ(store.InsertEmptyRecord(), -1);
     EXPECT_EQ(store.GetResultCode(), CKstDBase::resultLimit);
     store.SetFieldData(29, 0, CString("last"));
@@ -363,8 +355,7 @@ TEST(CardStore, AStoreAnswersItsOwnLimit)
     EXPECT_FALSE(store.RemoveRecord(29, 1));
 }
 
-TEST(CardStore, FilesOfOtherProgramsAreNoBooks)
-{
+TEST(CardStore, FilesOfOtherProgramsAreNoBooks) {
     ScriptedMessageBoxes boxes;
     // Older DOS books and books of other programs have no format we know.
     const struct {
@@ -387,8 +378,7 @@ TEST(CardStore, FilesOfOtherProgramsAreNoBooks)
     }
 }
 
-TEST(CardStore, ReadTypeTextReadsAnyName)
-{
+TEST(CardStore, ReadTypeTextReadsAnyName) {
     const QString path = Path("merge.dat");
     WriteFile(path, QByteArray("x,y,z\r\n"));
     CKstDBase merge(0xFFFF);

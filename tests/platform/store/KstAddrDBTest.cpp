@@ -9,10 +9,10 @@ namespace {
 
 class Book : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         db.OnNewDocument();
-        AddCard(db, {{1, u"ﾔﾏﾀﾞ ﾀﾛｳ"}, {2, u"山田 太郎"}, {26, u"東京都千代田区"}, {4, u"1965/3/12"}});
+        AddCard(db,
+                {{1, u"ﾔﾏﾀﾞ ﾀﾛｳ"}, {2, u"山田 太郎"}, {26, u"東京都千代田区"}, {4, u"1965/3/12"}});
         AddCard(db, {{1, u"ｱｵｷ ﾊﾅｺ"}, {2, u"青木 花子"}, {26, u"大阪府大阪市北区"}});
         AddCard(db, {{1, u"ｶﾄｳ ｼﾞﾛｳ"}, {2, u"加藤 次郎"}, {34, u"ABC商事"}});
         AddCard(db, {{1, u"ｱｵｷ ｲﾁﾛｳ"}, {2, u"青木 一郎"}, {26, u"大阪府堺市"}});
@@ -21,8 +21,7 @@ protected:
     CLoggingBook db;
 };
 
-TEST_F(Book, CardOperationsCallTheirHooksInOrder)
-{
+TEST_F(Book, CardOperationsCallTheirHooksInOrder) {
     EXPECT_EQ(db.SetItemData("ﾐﾔｹ", 1, 4), 4); // the new-card position makes a card
     EXPECT_EQ(db.SetItemData("", 2, 5), 5);    // an empty text there makes none
     EXPECT_EQ(db.GetRecordCount(), 5);
@@ -32,15 +31,15 @@ TEST_F(Book, CardOperationsCallTheirHooksInOrder)
     db.DeleteRecord(2);
     db.MoveRecord(0, 2);
     db.SetInfo(14, 1);
-    EXPECT_EQ(db.log, (QStringList{"insert 4 0", "inserted 4 0", "field 4 1 >ﾐﾔｹ", "mark 0 0",
-                                   "attr 1 0 0>256", "remove 2 0", "move 2 0 0 -1 -1", "info 14 0>1"}));
+    EXPECT_EQ(db.log,
+              (QStringList{"insert 4 0", "inserted 4 0", "field 4 1 >ﾐﾔｹ", "mark 0 0",
+                           "attr 1 0 0>256", "remove 2 0", "move 2 0 0 -1 -1", "info 14 0>1"}));
     EXPECT_EQ(Item(db, 2, 2), CString(u"山田 太郎"));
     EXPECT_EQ(db.GetDBInfo(3), 1);
     EXPECT_EQ(db.GetDBInfo(0), 4);
 }
 
-TEST_F(Book, ComputedCheckAndHistoryItems)
-{
+TEST_F(Book, ComputedCheckAndHistoryItems) {
     SetDateOfTodayForTest(2025, 3, 12);
     EXPECT_EQ(Item(db, 0, 1), CString("2"));
     EXPECT_EQ(Item(db, 5, 0), CString("60"));
@@ -68,8 +67,7 @@ TEST_F(Book, ComputedCheckAndHistoryItems)
     EXPECT_EQ(db.log, (QStringList{"attr 1 1 0>1280", "attr 1 1 1280>1282"}));
 }
 
-TEST_F(Book, FixRecordNoCodesAndMove)
-{
+TEST_F(Book, FixRecordNoCodesAndMove) {
     db.MoveOn(2);
     EXPECT_EQ(db.FixRecordNo(CKstDBase::recFirst), 0);
     EXPECT_EQ(db.FixRecordNo(CKstDBase::recLast), 3);
@@ -82,8 +80,7 @@ TEST_F(Book, FixRecordNoCodesAndMove)
     EXPECT_TRUE(db.IsRecordMovable(CKstDBase::recPrev));
 }
 
-TEST_F(Book, MarksExtractionAndRecordNumbers)
-{
+TEST_F(Book, MarksExtractionAndRecordNumbers) {
     db.SetRecordMark(1, 0);
     db.SetRecordMark(3, 0);
     EXPECT_EQ(db.MarkAllRecord(2), 2); // invert
@@ -111,8 +108,7 @@ TEST_F(Book, MarksExtractionAndRecordNumbers)
     EXPECT_EQ(db.GetInfo(8), 0);
 }
 
-TEST_F(Book, DeleteAndRestoreKeepIndices)
-{
+TEST_F(Book, DeleteAndRestoreKeepIndices) {
     db.MakeInfo50Jmp();
     int mainPos, idx, tab, tabPos, extractPos;
     ASSERT_TRUE(db.GetCardPlace(1, mainPos, idx, tab, tabPos, extractPos));
@@ -124,13 +120,13 @@ TEST_F(Book, DeleteAndRestoreKeepIndices)
     ASSERT_TRUE(db.DeleteRecord(1));
     EXPECT_EQ(db.GetStoredCount(), 3);
     EXPECT_EQ(Item(db, 2, 1), CString(u"加藤 次郎"));
-    ASSERT_TRUE(db.RestoreRecord(new CKstAddrRec(static_cast<const CKstAddrRec&>(copy)), idx, 1, -1));
+    ASSERT_TRUE(
+        db.RestoreRecord(new CKstAddrRec(static_cast<const CKstAddrRec&>(copy)), idx, 1, -1));
     EXPECT_EQ(Item(db, 2, 1), CString(u"青木 花子"));
     EXPECT_EQ(Item(db, 2, 2), CString(u"加藤 次郎"));
 }
 
-TEST_F(Book, SortsByReadingWithTwoKeysAndStableTies)
-{
+TEST_F(Book, SortsByReadingWithTwoKeysAndStableTies) {
     AddCard(db, {{1, u"ｱｵｷ ﾊﾅｺ"}, {2, u"青木 花子(2)"}, {26, u"大阪府大阪市北区"}});
     CSrtInfo chain;
     chain.m_nItem = short(CKstAddrDB::ItemNoToID(1));
@@ -141,16 +137,17 @@ TEST_F(Book, SortsByReadingWithTwoKeysAndStableTies)
     second->m_nDirection = -1;
     ASSERT_TRUE(db.SortRecords(&chain));
     QStringList names;
-    for (int i = 0; i < db.GetRecordCount(); ++i) names << Item(db, 2, i).q();
+    for (int i = 0; i < db.GetRecordCount(); ++i)
+        names << Item(db, 2, i).q();
     // Readings ascending; equal readings by address descending; full ties keep
     // their order.
-    EXPECT_EQ(names, (QStringList{QString::fromUtf8("青木 一郎"), QString::fromUtf8("青木 花子"), QString::fromUtf8("青木 花子(2)"),
-                                  QString::fromUtf8("加藤 次郎"), QString::fromUtf8("山田 太郎")}));
+    EXPECT_EQ(names, (QStringList{QString::fromUtf8("青木 一郎"), QString::fromUtf8("青木 花子"),
+                                  QString::fromUtf8("青木 花子(2)"), QString::fromUtf8("加藤 次郎"),
+                                  QString::fromUtf8("山田 太郎")}));
     EXPECT_EQ(db.log.last(), "end 12 -1 -1");
 }
 
-TEST_F(Book, SortKindsNumberAndDate)
-{
+TEST_F(Book, SortKindsNumberAndDate) {
     db.SetItemData("10", 16, 0);
     db.SetItemData("9", 16, 1);
     db.SetItemData("", 16, 2);
@@ -164,8 +161,7 @@ TEST_F(Book, SortKindsNumberAndDate)
     EXPECT_EQ(Item(db, 16, 3), CString("")); // empty last
 }
 
-TEST_F(Book, AutoSortPutsOneCardInPlace)
-{
+TEST_F(Book, AutoSortPutsOneCardInPlace) {
     CSrtInfo chain;
     chain.m_nItem = 1;
     chain.m_nKind = CSrtInfo::kindKana;
@@ -175,8 +171,7 @@ TEST_F(Book, AutoSortPutsOneCardInPlace)
     EXPECT_EQ(Item(db, 2, 2), CString(u"伊藤"));
 }
 
-TEST_F(Book, FindsAcrossFieldsBothWays)
-{
+TEST_F(Book, FindsAcrossFieldsBothWays) {
     int item = -1, index = -1;
     EXPECT_EQ(db.FindString(CString(u"大阪"), 0, TRUE, TRUE, item, index), 1);
     EXPECT_EQ(item, 26);
@@ -188,8 +183,7 @@ TEST_F(Book, FindsAcrossFieldsBothWays)
     EXPECT_EQ(db.FindString(CString("abc"), 0, TRUE, TRUE, item, index), -1);
 }
 
-TEST_F(Book, FiftySoundIndex)
-{
+TEST_F(Book, FiftySoundIndex) {
     AddCard(db, {{1, u"あべ"}, {2, u"阿部"}});
     AddCard(db, {{1, u"Smith"}, {2, u"Smith"}});
     AddCard(db, {{2, u"読みなし"}});
@@ -204,22 +198,22 @@ TEST_F(Book, FiftySoundIndex)
     EXPECT_EQ(CKstAddrDB::SlotOfCode('Q'), 44);
 }
 
-TEST(BookLimit, TheCardBeyondTheLimitIsRefused)
-{
+TEST(BookLimit, TheCardBeyondTheLimitIsRefused) {
     CKstAddrDB db(30000);
     db.OnNewDocument();
-    for (int i = 0; i < 30000; ++i) ASSERT_GE(db.InsertEmptyRecord(CKstDBase::recNew), 0);
+    for (int i = 0; i < 30000; ++i)
+        ASSERT_GE(db.InsertEmptyRecord(CKstDBase::recNew), 0);
     EXPECT_EQ(db.InsertEmptyRecord(CKstDBase::recNew), -1);
     EXPECT_EQ(db.GetResultCode(), CKstDBase::resultLimit);
     EXPECT_EQ(db.SetItemData("x", 2, CKstDBase::recNew), -1);
     EXPECT_EQ(db.GetRecordCount(), 30000);
 }
 
-TEST(BookAppend, CancelLeavesTheBookAsItWasAndTheLimitKeepsWhatCame)
-{
+TEST(BookAppend, CancelLeavesTheBookAsItWasAndTheLimitKeepsWhatCame) {
     CLoggingBook src;
     src.OnNewDocument();
-    for (int i = 0; i < 10; ++i) AddCard(src, {{2, u"名前"}});
+    for (int i = 0; i < 10; ++i)
+        AddCard(src, {{2, u"名前"}});
     CLoggingBook db(8);
     db.OnNewDocument();
     AddCard(db, {{2, u"元"}});
@@ -234,8 +228,7 @@ TEST(BookAppend, CancelLeavesTheBookAsItWasAndTheLimitKeepsWhatCame)
     EXPECT_EQ(db.GetRecordCount(), 8);
 }
 
-TEST(Items, PropertiesAndIdentifiers)
-{
+TEST(Items, PropertiesAndIdentifiers) {
     for (int i = 0; i < AddrItems::itemCount; ++i) {
         EXPECT_EQ(CKstAddrDB::ItemIDToNo(CKstAddrDB::ItemNoToID(i)), i);
         const int f = CKstAddrDB::ItemToField(i);
@@ -255,8 +248,10 @@ TEST(Items, PropertiesAndIdentifiers)
     const struct {
         int item;
         UINT attr;
-    } editors[] = {{0, 0}, {5, 0}, {2, 1}, {17, 2}, {3, 3}, {48, 3}, {60, 4}, {19, 5}, {53, 5}, {54, 5}, {61, 0}};
-    for (const auto& e : editors) EXPECT_EQ(CKstAddrDB::GetItemAttr(e.item), e.attr) << e.item;
+    } editors[] = {{0, 0},  {5, 0},  {2, 1},  {17, 2}, {3, 3}, {48, 3},
+                   {60, 4}, {19, 5}, {53, 5}, {54, 5}, {61, 0}};
+    for (const auto& e : editors)
+        EXPECT_EQ(CKstAddrDB::GetItemAttr(e.item), e.attr) << e.item;
     EXPECT_FALSE(CKstAddrDB::IsImageOutable(48));
     CKstAddrDB db;
     EXPECT_EQ(db.GetItemTitle(48), CString(u"備考1"));
@@ -267,8 +262,7 @@ TEST(Items, PropertiesAndIdentifiers)
     EXPECT_EQ(db.GetPrItemJun(200), 62);
 }
 
-TEST(ConvertCR, OneLineFormAndBack)
-{
+TEST(ConvertCR, OneLineFormAndBack) {
     const CString multi(u"一行目\r\n二行目");
     const CString one = CKstDBase::ConvertCR(multi, 0);
     EXPECT_EQ(one, CString(u"一行目\\n二行目"));
@@ -279,8 +273,7 @@ TEST(ConvertCR, OneLineFormAndBack)
 
 namespace {
 
-TEST_F(Book, IndexViewsCountInTheirOwnRecordNumbers)
-{
+TEST_F(Book, IndexViewsCountInTheirOwnRecordNumbers) {
     EXPECT_TRUE(db.IsEnableRefMode(1));  // ｱ row: the two 青木
     EXPECT_FALSE(db.IsEnableRefMode(3)); // ｻ row: nobody
     EXPECT_TRUE(db.IsEnableRefMode(13));
@@ -304,8 +297,7 @@ TEST_F(Book, IndexViewsCountInTheirOwnRecordNumbers)
     EXPECT_EQ(Item(db, 1, 1), CString(u"ｲｲﾀﾞ"));
 }
 
-TEST_F(Book, IndexViewInsideTheExtraction)
-{
+TEST_F(Book, IndexViewInsideTheExtraction) {
     db.SetOrderList(CKstDBase::listExtract, {3, 2, 0});
     ASSERT_EQ(db.SetRefMode(1), 0);
     EXPECT_EQ(db.GetRecordCount(), 1);

@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(KstDBRecord, FieldsShareOneBufferAndGrow)
-{
+TEST(KstDBRecord, FieldsShareOneBufferAndGrow) {
     CKstAddrRec r;
     EXPECT_EQ(r.GetFieldCount(), 61);
     r.SetField(2, CString(u"名前"));
@@ -22,8 +21,7 @@ TEST(KstDBRecord, FieldsShareOneBufferAndGrow)
     EXPECT_TRUE(r.IsTouched());
 }
 
-TEST(KstDBRecord, BytesRoundTripAndDamagedBytesChangeNothing)
-{
+TEST(KstDBRecord, BytesRoundTripAndDamagedBytesChangeNothing) {
     CKstAddrRec r;
     r.SetField(1, CString(u"ﾔﾏﾀﾞ"));
     r.SetField(60, CString(u"〒100-0001"));
@@ -49,8 +47,7 @@ TEST(KstDBRecord, BytesRoundTripAndDamagedBytesChangeNothing)
     EXPECT_FALSE(back.SetFieldBlob(bad.constData(), size_t(bad.size())));
 }
 
-TEST(SrtInfo, ChainCopiesAndBytes)
-{
+TEST(SrtInfo, ChainCopiesAndBytes) {
     CSrtInfo chain;
     chain.m_nItem = 1;
     chain.m_nKind = CSrtInfo::kindKana;

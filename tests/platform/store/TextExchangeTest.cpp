@@ -1,9 +1,9 @@
 #include "BookFixture.h"
 
-#include "tests/TestSupport.h"
 #include "platform/core/Cp932.h"
 #include "platform/store/TextExchange.h"
 #include "platform/ui/MessageBox.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +11,14 @@
 
 namespace {
 
-QString Path(const char* name) { return QDir(TestSupport::TempDir()).filePath(QString::fromUtf8(name)); }
+QString Path(const char* name) {
+    return QDir(TestSupport::TempDir()).filePath(QString::fromUtf8(name));
+}
 
-TEST(TextExchange, ParsesQuotesDelimitersAndLineBreaks)
-{
+TEST(TextExchange, ParsesQuotesDelimitersAndLineBreaks) {
     std::vector<QStringList> rows;
-    const QString text = QString::fromUtf8("a,\"b,c\",\"say \"\"hi\"\"\"\r\n\r\n\"two\r\nlines\",x,\r\nlast");
+    const QString text =
+        QString::fromUtf8("a,\"b,c\",\"say \"\"hi\"\"\"\r\n\r\n\"two\r\nlines\",x,\r\nlast");
     EXPECT_EQ(TextExchange::Parse(text, u',', true, rows), 3u);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], (QStringList{"a", "b,c", "say \"hi\""}));
@@ -29,8 +31,7 @@ TEST(TextExchange, ParsesQuotesDelimitersAndLineBreaks)
     EXPECT_EQ(TextExchange::FormatRecord({"a,b", "c"}, u',', false), QString("\"a,b\",c"));
 }
 
-TEST(TextExchange, DetectsTheEncoding)
-{
+TEST(TextExchange, DetectsTheEncoding) {
     TextExchange::Encoding enc;
     const QString kana = QString::fromUtf8("ﾔﾏﾀﾞ 山田");
     QByteArray sjis;
@@ -45,8 +46,7 @@ TEST(TextExchange, DetectsTheEncoding)
 
 class Exchange : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         db.OnNewDocument();
         AddCard(db, {{1, u"ﾔﾏﾀﾞ ﾀﾛｳ"}, {2, u"山田, \"太郎\""}, {17, u"一行目\r\n二行目"}});
         AddCard(db, {{1, u"ﾖｼﾉ"}, {2, u"𠮷野 花子"}, {26, u"東京都"}});
@@ -55,9 +55,9 @@ protected:
     CLoggingBook db;
 };
 
-TEST_F(Exchange, DelimitedTextRoundTrip)
-{
-    db.SetExportFields({CKstAddrDB::ItemToField(1), CKstAddrDB::ItemToField(2), CKstAddrDB::ItemToField(17)});
+TEST_F(Exchange, DelimitedTextRoundTrip) {
+    db.SetExportFields(
+        {CKstAddrDB::ItemToField(1), CKstAddrDB::ItemToField(2), CKstAddrDB::ItemToField(17)});
     const QString path = Path("out.csv");
     ASSERT_TRUE(db.Export(CString(path), CKstAddrDB::exportText, FALSE));
     EXPECT_TRUE(db.WasUnicodeExport()); // 𠮷 has no code-page-932 form
@@ -81,8 +81,7 @@ TEST_F(Exchange, DelimitedTextRoundTrip)
     EXPECT_EQ(marked, expected);
 }
 
-TEST_F(Exchange, JaddressRoundTripWithSenderHooks)
-{
+TEST_F(Exchange, JaddressRoundTripWithSenderHooks) {
     const QString path = Path("out.jad");
     ASSERT_TRUE(db.Export(CString(path), CKstAddrDB::exportJaddress, FALSE));
     EXPECT_TRUE(db.log.contains("bser 3 0 2"));
@@ -104,8 +103,7 @@ TEST_F(Exchange, JaddressRoundTripWithSenderHooks)
     EXPECT_EQ(back.log.last(), "eser 3 1 2 2");
 }
 
-TEST_F(Exchange, NotJaddressIsRefused)
-{
+TEST_F(Exchange, NotJaddressIsRefused) {
     ScriptedMessageBoxes boxes;
     const QString path = Path("plain.jad");
     QFile f(path);
@@ -119,8 +117,7 @@ TEST_F(Exchange, NotJaddressIsRefused)
     EXPECT_EQ(boxes.Count(), 1);
 }
 
-TEST_F(Exchange, ClipboardCardsAndText)
-{
+TEST_F(Exchange, ClipboardCardsAndText) {
     ASSERT_TRUE(db.CopyToClipboard(2, 1));
     CKstAddrDB other;
     other.OnNewDocument();
@@ -141,28 +138,27 @@ namespace {
 // An owner that resolves honorifics the way the address-book document does.
 class CHonorificBook : public CKstAddrDB {
 public:
-    BOOL OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRecord, DWORD n) override
-    {
+    BOOL OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRecord, DWORD n) override {
         if (nKind == kindText && !bLoading && pRecord->IsFieldEmpty(ItemToField(3)))
             pRecord->SetField(ItemToField(3), CString(u"様"));
         return CKstAddrDB::OnSerializeOneRecord(nKind, bLoading, pRecord, n);
     }
-    CString GetFieldData(int nRecord, int nItem) override
-    {
+    CString GetFieldData(int nRecord, int nItem) override {
         const CString text = CKstAddrDB::GetFieldData(nRecord, nItem);
         return nItem == 3 && text.IsEmpty() ? CString(u"殿") : text;
     }
 };
 
-TEST(OwnerTexts, ExportsTakeTheOwnersTextsAndLeaveTheCards)
-{
+TEST(OwnerTexts, ExportsTakeTheOwnersTextsAndLeaveTheCards) {
     CHonorificBook db;
     db.OnNewDocument();
     AddCard(db, {{2, u"山田"}});
     db.SetExportFields({CKstAddrDB::ItemToField(2), CKstAddrDB::ItemToField(3)});
     db.SetQuoteFlag(FALSE);
-    EXPECT_EQ(TextExchange::Decode(db.ExportBytes(CKstAddrDB::exportText, FALSE)), QString::fromUtf8("山田,様\r\n"));
-    EXPECT_TRUE(TextExchange::Decode(db.ExportBytes(CKstAddrDB::exportJaddress, FALSE)).contains(QString::fromUtf8("\"山田\",\"殿\"")));
+    EXPECT_EQ(TextExchange::Decode(db.ExportBytes(CKstAddrDB::exportText, FALSE)),
+              QString::fromUtf8("山田,様\r\n"));
+    EXPECT_TRUE(TextExchange::Decode(db.ExportBytes(CKstAddrDB::exportJaddress, FALSE))
+                    .contains(QString::fromUtf8("\"山田\",\"殿\"")));
     EXPECT_EQ(Item(db, 3, 0), CString(""));
 }
 
@@ -170,12 +166,12 @@ TEST(OwnerTexts, ExportsTakeTheOwnersTextsAndLeaveTheCards)
 
 namespace {
 
-TEST(TextLimit, ReadingStopsAtTheCardLimit)
-{
+TEST(TextLimit, ReadingStopsAtTheCardLimit) {
     const QString path = Path("many.csv");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 7; ++i) f.write(QByteArray::number(i) + ",x\r\n");
+    for (int i = 0; i < 7; ++i)
+        f.write(QByteArray::number(i) + ",x\r\n");
     f.close();
     CLoggingBook db(5);
     ASSERT_TRUE(db.OnOpenDocument(CString(path)));

@@ -14,31 +14,27 @@ public:
     int group = 0; // steps join the open set while not 0
     bool replaying = false;
 
-    void OnSetFieldData(int r, int item, const CString&, const CString& old) override
-    {
+    void OnSetFieldData(int r, int item, const CString&, const CString& old) override {
         if (Begin()) {
             Add(0, {r, item});
             log.AddData(old);
             log.CloseSet();
         }
     }
-    void OnSetRecordMark(int r, int old) override
-    {
+    void OnSetRecordMark(int r, int old) override {
         if (Begin()) {
             Add(2, {r, old});
             log.CloseSet();
         }
     }
-    int OnInsertedRecord(const CKstDBRecord*, int r, int) override
-    {
+    int OnInsertedRecord(const CKstDBRecord*, int r, int) override {
         if (Begin()) {
             Add(3, {r});
             log.CloseSet();
         }
         return r;
     }
-    void OnRemoveRecord(const CKstDBRecord* rec, int r, int) override
-    {
+    void OnRemoveRecord(const CKstDBRecord* rec, int r, int) override {
         int mainPos, idx, tab, tabPos, extractPos;
         if (!GetCardPlace(r, mainPos, idx, tab, tabPos, extractPos) || !Begin()) return;
         Add(4, {r, mainPos, idx, extractPos});
@@ -49,8 +45,7 @@ public:
         log.CloseSet();
     }
 
-    void Replay(int direction)
-    {
+    void Replay(int direction) {
         int more = 0;
         replaying = true;
         do {
@@ -74,7 +69,9 @@ public:
                 SetRecordMark(a, old ? 0 : 1);
                 break;
             }
-            case 3: DeleteRecord(a); break;
+            case 3:
+                DeleteRecord(a);
+                break;
             case 4: {
                 int mainPos, idx, extractPos, size;
                 log.GetData(mainPos);
@@ -103,23 +100,21 @@ public:
 
 private:
     bool Begin() { return log.OpenSet(group ? CFlexUndo::setJoin : CFlexUndo::setNew) == 1; }
-    void Add(BYTE op, std::initializer_list<int> values)
-    {
+    void Add(BYTE op, std::initializer_list<int> values) {
         log.AddData(&op, 1);
-        for (int v : values) log.AddData(v);
+        for (int v : values)
+            log.AddData(v);
     }
 };
 
-QStringList Names(CKstAddrDB& db)
-{
+QStringList Names(CKstAddrDB& db) {
     QStringList out;
     for (int i = 0; i < db.GetRecordCount(); ++i)
         out << Item(db, 2, i).q() + (db.IsMarkedRecord(i) ? "*" : "");
     return out;
 }
 
-TEST(UndoReplay, EditsMarksAndDeletionsGoBackAndForth)
-{
+TEST(UndoReplay, EditsMarksAndDeletionsGoBackAndForth) {
     CUndoBook db;
     db.OnNewDocument();
     db.group = -1; // the cards of the fixture are one step
@@ -135,10 +130,12 @@ TEST(UndoReplay, EditsMarksAndDeletionsGoBackAndForth)
     const QStringList end = Names(db);
     EXPECT_EQ(end, (QStringList{QString::fromUtf8("加藤 次郎"), QString::fromUtf8("山田*")}));
 
-    for (int i = 0; i < 3; ++i) db.Replay(CFlexUndo::getUndo);
+    for (int i = 0; i < 3; ++i)
+        db.Replay(CFlexUndo::getUndo);
     EXPECT_EQ(Names(db), start);
     EXPECT_TRUE(db.log.CanUndo()); // the fixture's own set
-    for (int i = 0; i < 3; ++i) db.Replay(CFlexUndo::getRedo);
+    for (int i = 0; i < 3; ++i)
+        db.Replay(CFlexUndo::getRedo);
     EXPECT_EQ(Names(db), end);
     EXPECT_FALSE(db.log.CanRedo());
     db.Replay(CFlexUndo::getUndo);
