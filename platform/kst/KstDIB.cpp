@@ -1,6 +1,7 @@
 #include "platform/kst/KstDIB.h"
 
 #include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 
 #include <QFile>
@@ -19,7 +20,18 @@ CKstDIB::~CKstDIB() {
 BOOL CKstDIB::Create(int width, int height, int bitCount, CKstPalette* palette) {
     Destroy();
     if (bitCount != 1 && bitCount != 24) return FALSE;
-    if (!CPackedDib::Create(m_dib, width, height, bitCount)) return FALSE;
+    if (width <= 0 || height <= 0) return FALSE;
+    // Too large a bitmap is memory exhaustion, which the callers meet by
+    // trying again smaller.
+    if (width > BmpFile::kMaxSide || height > BmpFile::kMaxSide ||
+        qint64(DibRowBytes(width, bitCount)) * height > BmpFile::kMaxBytes)
+        AfxThrowMemoryException();
+    try {
+        if (!CPackedDib::Create(m_dib, width, height, bitCount)) return FALSE;
+    } catch (const std::bad_alloc&) {
+        m_dib = CPackedDib();
+        AfxThrowMemoryException();
+    }
     if (bitCount == 24) std::fill(m_dib.bits.begin(), m_dib.bits.end(), BYTE(0xFF));
     m_palette = palette;
     return TRUE;

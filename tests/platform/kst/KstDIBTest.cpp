@@ -1,6 +1,7 @@
 #include "platform/kst/KstDIB.h"
 
 #include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/kst/KstPalette.h"
 #include "tests/TestSupport.h"
@@ -28,6 +29,15 @@ TEST(KstDIB, CreatesBottomUpBgrRows) {
     EXPECT_EQ(bits[12 + 2], 255);
     EXPECT_EQ(bits[12 + 0], 0);
     EXPECT_FALSE(dib.Create(0, 5, 24));
+    // Too large is memory exhaustion, as the callers expect.
+    bool thrown = false;
+    try {
+        dib.Create(30000, 30000, 24);
+    } catch (CMemoryException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
     EXPECT_FALSE(dib.Create(5, 5, 8));
 }
 
