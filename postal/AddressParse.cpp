@@ -30,10 +30,11 @@ constexpr const char16_t* kNumberedTowns[] = {
 constexpr const char16_t* kPrefectures3[] = {u"東京都", u"北海道", u"大阪府", u"京都府"};
 
 // Two characters before 島 that make it the end of an island municipality's level 1.
+// A city name whose 市 is followed by a second 市 (今市市, 四日市市, 廿日市市).
+constexpr const char16_t* kDoubleCity[] = {u"今", u"十日", u"四日", u"八日", u"廿日", u"野々"};
+
 constexpr const char16_t* kIslandPairs[] = {u"原諸", u"青ヶ", u"青ケ", u"神津", u"御蔵", u"八丈", u"三宅"};
 
-// A city name whose 市 is followed by a second 市 (今市市, 四日市市, 廿日市市).
-constexpr const char16_t* kDoubleCity[] = {u"今", u"十日", u"四日", u"八日", u"廿日"};
 
 // Block words, longest first so that 番地 is taken before 番.
 constexpr const char16_t* kBlockWords[] = {u"丁目", u"番地", u"番号", u"番丁", u"番町", u"街区", u"以上",
@@ -45,7 +46,7 @@ constexpr char16_t kChoNamePrev[] = u"下上野市";
 constexpr const char16_t* kBuildingNumbers[] = {u"号舎", u"号棟", u"号館", u"庁舎"};
 constexpr char16_t kDirections[] = u"東西南北";
 // What may follow a kanji numeral that starts block numbers.
-constexpr char16_t kKanjiBlockNext[] = u"丁番号条地線－ー‐―-のノ之乃組";
+constexpr char16_t kKanjiBlockNext[] = u"丁番号条地線－ー‐―-組";
 
 bool In(const char16_t* set, char16_t c)
 {
@@ -106,6 +107,7 @@ int LevelAt(const QString& s, qsizetype i, qsizetype segStart, int passed)
     if (i == segStart) return 0;
     if (c == u'市') {
         if (next == u'場') return 0; // 市場, 八日市場市
+        if (next == u'郡') return 0; // 余市郡
         if (next == u'市') {
             for (const char16_t* p : kDoubleCity) {
                 qsizetype n = qsizetype(std::char_traits<char16_t>::length(p));
@@ -114,13 +116,20 @@ int LevelAt(const QString& s, qsizetype i, qsizetype segStart, int passed)
         }
     }
     if (c == u'郡' && next == u'家') return 0;
+    // 蒲郡市, 大和郡山市: a county is never followed by a city.
+    if (c == u'郡' && next == u'市' && i - segStart == 1) return 0;
+    if (c == u'郡' && next2 == u'市' && (i + 3 >= s.size() || (s[i + 3] != u'町' && s[i + 3] != u'村'))) return 0;
+    // 大町町: a town whose name ends in 町.
+    if (kind == 3 && next == c) return 0;
     if (c == u'区' && next == u'画') return 0;
     // 大町市, 十日町市, 東村山市: a town or ward character just before the city's end.
     if (kind >= 2 && passed < 1) {
         if (next == u'市' || next == u'郡') return 0;
-        if (next2 == u'市' && next != u'区' && next != u'町' && next != u'村') return 0;
+        if ((next2 == u'市' || next2 == u'郡') && next != u'区' && next != u'町' && next != u'村') return 0;
     }
     if (kind == 3 && next == u'内' && next2 == u'会') return 0;
+    // 中村区: a ward whose name ends in a town or village character.
+    if (kind == 3 && next == u'区' && passed < 2) return 0;
     return kind;
 }
 
@@ -301,16 +310,31 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
         qsizetype end = i;
         while (end < s.size() && IsNumeralChar(s[end].unicode())) ++end;
         // Sapporo-style grids (北一条西) keep the numeral in the town name.
-        if (!kyoto && end < s.size() && s[end] == u'条' && end + 1 < s.size() &&
-            (In(kDirections, s[end + 1].unicode()) || s[end + 1] == u'通')) {
-            i = end + 1;
+        // So do the numbered districts of Hokkaido (４区１条, 西神楽１線, 第１基線, 旭１区)
+        // when the town ends there or its block numbers follow at once.
+        qsizetype mark = end;
+        if (mark < s.size() && s[mark] == u'基') ++mark;
+        if (!kyoto && mark < s.size() && (s[mark] == u'条' || s[mark] == u'線' || s[mark] == u'区') &&
+            (mark + 1 == s.size() || In(kDirections, s[mark + 1].unicode()) || s[mark + 1] == u'通' ||
+             (s[mark] == u'条' && s[mark + 1] == u'町') ||
+             (IsNumeralChar(s[mark + 1].unicode()) && !IsKanjiNumeral(s[mark + 1].unicode())))) {
+            i = mark + 1;
             continue;
         }
         if (ChoIsName(s, run, end)) {
             i = end + 1;
             continue;
         }
-        if (IsKanjiNumeral(s[run].unicode()) && end < s.size() && !In(kKanjiBlockNext, s[end].unicode())) {
+        // 浦臼第１, 青山奥二番川: numbers of place names.
+        bool named = run > 0 && s[run - 1] == u'第' && end == s.size();
+        if (IsKanjiNumeral(s[run].unicode()) && end + 1 < s.size() && s[end] == u'番' &&
+            !IsNumeralChar(s[end + 1].unicode()) && !In(u"地号丁町", s[end + 1].unicode()))
+            named = true;
+        if (named) {
+            i = end;
+            continue;
+        }
+        if (IsKanjiNumeral(s[run].unicode()) && (end == s.size() || !In(kKanjiBlockNext, s[end].unicode()))) {
             i = end;
             continue;
         }

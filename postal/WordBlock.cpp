@@ -2,6 +2,7 @@
 
 #include "postal/ZipMatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 void CRecList::Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file)
@@ -113,6 +114,36 @@ void CRecList::RemoveAll()
 {
     m_layout.reset();
     m_records.clear();
+}
+
+void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const
+{
+    if (!codesMade) {
+        const unsigned char* base = file->Data();
+        for (size_t r = 0; r + 1 < first.size(); ++r) {
+            if (first[r] == first[r + 1] || length[first[r]] < 7) continue;
+            const unsigned char* f = base + offset[first[r]];
+            uint32_t v = 0;
+            bool digits = true;
+            for (int k = 0; k < 7; ++k) {
+                digits = digits && f[k] >= '0' && f[k] <= '9';
+                v = v * 10 + uint32_t(f[k] - '0');
+            }
+            if (digits) codes.emplace_back(v, uint32_t(r));
+        }
+        std::sort(codes.begin(), codes.end());
+        codesMade = true;
+    }
+    auto it = std::lower_bound(codes.begin(), codes.end(), std::make_pair(code, uint32_t(0)));
+    for (; it != codes.end() && it->first == code; ++it) indices.push_back(WORD(it->second));
+}
+
+BOOL CWordBlock::FindCode7(uint32_t code, std::vector<WORD>& indices) const
+{
+    const auto& layout = m_list.Layout();
+    if (!layout) return FALSE;
+    layout->FindCode7(code, indices);
+    return TRUE;
 }
 
 BOOL CWordBlock::GetField(CString& out, int record, int field) const

@@ -18,6 +18,10 @@ struct CRecLayout {
     std::vector<uint32_t> first; // record i's fields are spans[first[i] .. first[i+1])
     std::vector<uint32_t> offset;
     std::vector<uint32_t> length;
+    // Seven-digit codes as numbers with their record indices, sorted; made on first use.
+    mutable std::vector<std::pair<uint32_t, uint32_t>> codes;
+    mutable bool codesMade = false;
+    void FindCode7(uint32_t code, std::vector<WORD>& indices) const;
 };
 
 class CRecList {
@@ -61,6 +65,9 @@ public:
     const ZipRecord* GetRecord(int i) const { return m_list.GetAt(i); }
     BOOL GetField(CString& out, int record, int field) const;
     int GetCodeField(int record, char* buf, int cap) const { return m_list.GetAsciiField(record, 0, buf, cap); }
+    // The records whose seven-digit code is code; FALSE when the block has no index
+    // (records added one by one).
+    BOOL FindCode7(uint32_t code, std::vector<WORD>& indices) const;
     BOOL GetLabel(int record, CString& label) const;
     // Label and, with bWithAddress, the town without its note, the block numbers and
     // the building.

@@ -289,6 +289,51 @@ BOOL CZipCnv::LoadWordBlock()
     return TRUE;
 }
 
+namespace {
+template <class T> const T* Cached(std::unordered_map<DWORD, std::shared_ptr<const T>>& cache, const CZipFileMap& file,
+                                   DWORD offset)
+{
+    auto& slot = cache[offset];
+    if (!slot) slot = ReadBlock<T>(file, offset);
+    if (!slot) {
+        cache.erase(offset);
+        return nullptr;
+    }
+    return slot.get();
+}
+} // namespace
+
+const CRecLayout* CZipCnv::PeekLayout(int division, int pref, int city, int word)
+{
+    if (!LoadIndex()) return nullptr;
+    CZipShared& s = *m_shared;
+    DWORD offset;
+    if (!s.kubun->GetOffset(division, offset)) return nullptr;
+    const CPrefIdx* prefs = Cached(s.prefBlocks, *s.kxz, offset);
+    if (!prefs || !prefs->GetEntry(pref, nullptr, &offset)) return nullptr;
+    const CCityIdx* cities = Cached(s.cityBlocks, *s.kxz, offset);
+    if (!cities || !cities->GetOffset(city, offset)) return nullptr;
+    const CWordIdx* words = Cached(s.wordBlocks, *s.kxz, offset);
+    if (!words || !words->GetOffset(word, offset)) return nullptr;
+    auto& cache = s.recBlocks[offset];
+    if (!cache && offset < s.kxz->Size()) {
+        try {
+            CZipInput in(s.kxz->Data(), s.kxz->Size());
+            in.Seek(offset);
+            CRecList list;
+            list.Serialize(in, s.kxz);
+            cache = list.Layout();
+        } catch (const CZipFormatError&) {
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!cache) {
+        s.recBlocks.erase(offset);
+        return nullptr;
+    }
+    return cache.get();
+}
+
 void CZipCnv::RefreshName2()
 {
     m_selNames[2].Empty();
@@ -572,7 +617,23 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
     if (LookupZip3(first3, &tbl)) {
         size_t n = std::min({tbl->m_kubun.size(), tbl->m_pref.size(), tbl->m_city.size(), tbl->m_word.size()});
         std::vector<WORD> matches;
+        // A seven-digit code is looked up in each word's code index first, so that
+        // only the words that hold it are selected.
+        uint32_t code = 0;
+        bool exact = !bOldForm && !bFirst3Only && first3.GetLength() == 3 && rest.GetLength() == 4;
+        for (int k = 0; exact && k < 7; ++k) {
+            char16_t c = k < 3 ? first3[k] : rest[k - 3];
+            exact = c >= u'0' && c <= u'9';
+            code = code * 10 + uint32_t(c - u'0');
+        }
         for (size_t p = 0; p < n; ++p) {
+            if (exact) {
+                const CRecLayout* layout = PeekLayout(tbl->m_kubun[p], tbl->m_pref[p], tbl->m_city[p], tbl->m_word[p]);
+                if (!layout) break;
+                matches.clear();
+                layout->FindCode7(code, matches);
+                if (matches.empty()) continue;
+            }
             SelectDivision(tbl->m_kubun[p]);
             if (!LoadDivisionBlock()) break;
             SelectPref(tbl->m_pref[p]);

@@ -104,6 +104,9 @@ private:
     BOOL LoadPrefBlock();
     BOOL LoadCityBlock();
     BOOL LoadWordBlock();
+    // The record layout of a word by its path, read through the shared caches
+    // without changing the selection; null when a block cannot be read.
+    const CRecLayout* PeekLayout(int division, int pref, int city, int word);
     void RefreshName2();
     void RefreshName3();
     bool IsOpen() const { return m_shared && m_shared->kxz; }

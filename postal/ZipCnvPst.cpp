@@ -310,7 +310,10 @@ BOOL CZipCnvPst::SearchAddressCascade(BOOL bAutoPick)
         if (!e.GetCityName(current) || current != p[2]) e.SelectCityByName(p[2], nullptr, nullptr);
     } else if (!p[3].IsEmpty() && e.GetCity() < 0) {
         int city = -1, word = -1;
-        e.FindTownInPref(&city, &word, p[3]);
+        // A town or village outside any county (東京都大島町) is a city of its own.
+        if (e.FindTownInPref(&city, &word, p[3]) != 2 && e.GetPref() >= 0 &&
+            e.SelectCityByName(p[3], nullptr, nullptr) == 1)
+            p[3].Empty();
     }
     if (e.GetCity() < 0) return FALSE;
     if (!p[3].IsEmpty()) e.SelectWordByName(p[3]);

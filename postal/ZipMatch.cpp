@@ -94,8 +94,15 @@ void NormaliseName(CString& s)
 {
     if (s.IsEmpty()) return;
     QString q = s.q();
+    // Every longer pattern holds a full-width digit or 字: most names skip them all.
+    bool digit = false, ji = false;
+    for (QChar c : q) {
+        digit = digit || (c >= u'０' && c <= u'９');
+        ji = ji || c == u'字';
+    }
     for (const NamePass& p : Passes()) {
         if (q.isEmpty()) break;
+        if (!p.table && !(p.pattern.contains(u'字') ? ji : digit)) continue;
         if (p.table) {
             const auto& t = *p.table;
             char16_t lead = q[0].unicode();
@@ -159,7 +166,16 @@ int MatchTown(CString r, CString u, CString* pNote)
     int score = 10;
     int at = u.Find(note);
     if (at >= 0) {
-        u.Delete(at, note.GetLength());
+        // The note may also occur inside the town's own name (南郷通（南）): when
+        // taking its first occurrence out leaves no match, its last one is tried.
+        CString first = u;
+        first.Delete(at, note.GetLength());
+        int last = int(u.q().lastIndexOf(note.q()));
+        if (first != r && last != at) {
+            u.Delete(last, note.GetLength());
+        } else {
+            u = first;
+        }
         score = 30;
     }
     return u == r ? score + 10 : 0;
@@ -432,6 +448,15 @@ int MatchZipRecords(const CString& first3, const CString& rest, BOOL bFirst3Only
     if (first3.IsEmpty()) return -1;
     const QByteArray want3 = first3.q().toLatin1();
     const QByteArray wantRest = rest.q().toLatin1();
+    if (!bOldForm && !bFirst3Only && want3.size() == 3 && wantRest.size() == 4) {
+        uint32_t code = 0;
+        bool digits = true;
+        for (char c : want3 + wantRest) {
+            digits = digits && c >= '0' && c <= '9';
+            code = code * 10 + uint32_t(c - '0');
+        }
+        if (digits && pBlock->FindCode7(code, *pIndices)) return int(pIndices->size());
+    }
     char buf[64];
     for (int i = 0; i < pBlock->GetCount(); ++i) {
         int n = pBlock->GetCodeField(i, buf, int(sizeof buf));

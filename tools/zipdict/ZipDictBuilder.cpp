@@ -88,6 +88,10 @@ std::vector<ZipRecord> CZipDictBuilder::TownRecords(const QString& townIn, const
         return out;
     }
     qsizetype open = town.indexOf(u'（');
+    // A floor stands in the last parentheses: 名駅ミッドランドスクエア（高層棟）（１階）.
+    static const QRegularExpression lastFloor(QStringLiteral("（([０-９]+階|地階・階層不明)）$"));
+    QRegularExpressionMatch floorMatch = lastFloor.match(town);
+    if (floorMatch.hasMatch()) open = floorMatch.capturedStart();
     if (open < 0) {
         out.push_back(Record(town, mark, hasChome ? QStringLiteral("(丁目)") : QString(), QString()));
         return out;
