@@ -64,6 +64,13 @@ int CancelAnswer(UINT nType) {
     return GroupOf(nType).cancelAnswer;
 }
 
+bool Respond(const MessageBoxRecord& record, int& nResult)
+{
+    if (!TheResponder()) return false;
+    nResult = TheResponder()(record);
+    return true;
+}
+
 int Show(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
     MessageBoxRecord record;
     record.text = lpszText ? lpszText : "";
@@ -110,9 +117,14 @@ int Show(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType) {
 ScriptedMessageBoxes::ScriptedMessageBoxes() {
     MessageBoxes::SetResponder([this](const MessageBoxRecord& r) {
         m_shown.push_back(r);
-        if (m_answers.empty()) return MessageBoxes::CancelAnswer(r.type);
+        if (m_answers.empty()) return r.dialog.IsEmpty() ? MessageBoxes::CancelAnswer(r.type) : IDCANCEL;
         const int answer = m_answers.front();
         m_answers.pop_front();
+        if (!m_choices.empty()) {
+            r.answer = m_choices.front();
+            m_choices.pop_front();
+        }
+        m_shown.back().answer = r.answer;
         return answer;
     });
 }

@@ -16,6 +16,12 @@ struct MessageBoxRecord {
     CString caption;
     CString text;
     UINT type = 0;
+    // A common dialog (CommonDialogs.h) instead of a box: its kind ("FileOpen",
+    // "FileSave", "Folder", "Color", "Font", "Print") and what it starts from; the
+    // responder answers IDOK or IDCANCEL and leaves the choice in answer.
+    CString dialog;
+    CString initial;
+    mutable CString answer;
 };
 
 namespace MessageBoxes {
@@ -26,6 +32,9 @@ void SetResponder(Responder responder);
 int Show(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType);
 // The answer a button group gives when its box is closed without a choice.
 int CancelAnswer(UINT nType);
+// The responder's answer to a common dialog; false when no responder is installed
+// (the real dialog is shown then).
+bool Respond(const MessageBoxRecord& record, int& nResult);
 } // namespace MessageBoxes
 
 // A responder for tests: answers from a script, then with the box's cancel answer,
@@ -34,12 +43,19 @@ class ScriptedMessageBoxes {
 public:
     ScriptedMessageBoxes();
     ~ScriptedMessageBoxes();
-    void Answer(int nResult) { m_answers.push_back(nResult); }
+    void Answer(int nResult) { Answer(nResult, ""); }
+    // An answer to a common dialog with its choice (a path, "#RRGGBB", a face ...).
+    void Answer(int nResult, LPCTSTR lpszChoice)
+    {
+        m_answers.push_back(nResult);
+        m_choices.push_back(CString(lpszChoice ? lpszChoice : ""));
+    }
     const std::vector<MessageBoxRecord>& Shown() const { return m_shown; }
     int Count() const { return int(m_shown.size()); }
 
 private:
     std::deque<int> m_answers;
+    std::deque<CString> m_choices;
     std::vector<MessageBoxRecord> m_shown;
 };
 
