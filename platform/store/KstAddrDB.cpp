@@ -702,7 +702,9 @@ void FillKey(KeyColumn& k, const CKstDBRecord& r, int item, const CSrtInfo& key)
 
 } // namespace
 
-BOOL CKstAddrDB::SortRecords(int nKind, std::vector<WORD>& list, const CSrtInfo& chain) {
+// The sort of a list under long work of nKind: begun here, and ended here only
+// when it stops early; the caller ends a completed one.
+BOOL CKstAddrDB::SortList(int nKind, std::vector<WORD>& list, const CSrtInfo& chain) {
     std::vector<KeyColumn> keys;
     for (const CSrtInfo* p = &chain; p && p->m_nItem >= 0; p = p->m_pNext) {
         const int item = ItemIDToNo(p->m_nItem);
@@ -752,17 +754,20 @@ BOOL CKstAddrDB::SortRecords(int nKind, std::vector<WORD>& list, const CSrtInfo&
     return TRUE;
 }
 
+BOOL CKstAddrDB::SortRecords(int nKind, std::vector<WORD>& list, const CSrtInfo& chain) {
+    for (WORD w : list)
+        if (w >= m_records.size()) return FALSE;
+    if (!SortList(nKind, list, chain)) return FALSE;
+    OnEndHardWork(nKind, DWORD(list.size()), DWORD(list.size()));
+    return TRUE;
+}
+
 BOOL CKstAddrDB::SortRecords(int nKind, CWordArray& list, const CSrtInfo& chain) {
     std::vector<WORD> v(list.GetData(), list.GetData() + list.GetSize());
-    for (WORD w : v)
-        if (w >= m_records.size()) return FALSE;
-    const BOOL ok = SortRecords(nKind, v, chain);
-    if (ok) {
-        for (int i = 0; i < list.GetSize(); ++i)
-            list[i] = v[size_t(i)];
-        OnEndHardWork(nKind, DWORD(v.size()), DWORD(v.size()));
-    }
-    return ok;
+    if (!SortRecords(nKind, v, chain)) return FALSE;
+    for (int i = 0; i < list.GetSize(); ++i)
+        list[i] = v[size_t(i)];
+    return TRUE;
 }
 
 BOOL CKstAddrDB::SortRecords(const CSrtInfo* pNewInfo) {
@@ -771,12 +776,12 @@ BOOL CKstAddrDB::SortRecords(const CSrtInfo* pNewInfo) {
     const int cur = RecordToRecIdx(recCurrent);
     if (IsExtractMode()) {
         std::vector<WORD> main = m_order;
-        if (!SortRecords(13, main, m_sortInfo)) return FALSE;
+        if (!SortList(13, main, m_sortInfo)) return FALSE;
         OnEndHardWork(13, DWORD(main.size()), DWORD(main.size()));
         m_order = std::move(main);
     }
     std::vector<WORD> view = BaseList();
-    if (!SortRecords(12, view, m_sortInfo)) return FALSE;
+    if (!SortList(12, view, m_sortInfo)) return FALSE;
     (IsExtractMode() ? m_extract : m_order) = std::move(view);
     if (m_nRefMode) RebuildRefView();
     if (cur >= 0) m_info[0] = std::max(0, RecIdxToRecordNo(cur));

@@ -185,6 +185,7 @@ protected:
     BOOL ReadForeign(const CString& path, const QByteArray& bytes) override;
     int FieldToItemNo(int nField) const override { return AddrItems::FieldToItem(nField); }
     void ReadJaddress(const QByteArray& bytes);
+    BOOL SortList(int nKind, std::vector<WORD>& list, const CSrtInfo& chain);
     void ResetSettings();
     void ShiftHistories(int nYears);
     QByteArray HistoryOf(const CKstDBRecord& r, int nItem) const;

@@ -145,6 +145,19 @@ TEST_F(Book, SortsByReadingWithTwoKeysAndStableTies) {
                                   QString::fromUtf8("青木 花子(2)"), QString::fromUtf8("加藤 次郎"),
                                   QString::fromUtf8("山田 太郎")}));
     EXPECT_EQ(db.log.last(), "end 12 -1 -1");
+    // A copy of the order sorts alone, as its own long work.
+    const std::vector<WORD> before = db.GetOrderList(CKstDBase::listMain);
+    std::vector<WORD> copy{before[3], before[0], before[4], before[1], before[2]};
+    db.log.clear();
+    ASSERT_TRUE(db.SortRecords(24, copy, chain));
+    EXPECT_EQ(copy, before);
+    EXPECT_EQ(db.log, (QStringList{"begin 24 5", "end 24 5 5"}));
+    // A stop while sorting leaves the book's order.
+    db.stopAfter = 0;
+    chain.m_nDirection = -1;
+    EXPECT_FALSE(db.SortRecords(&chain));
+    EXPECT_EQ(db.GetResultCode(), CKstDBase::resultCancelled);
+    EXPECT_EQ(db.GetOrderList(CKstDBase::listMain), before);
 }
 
 TEST_F(Book, SortKindsNumberAndDate) {
