@@ -118,6 +118,8 @@ void CDC::SetDeviceMetrics(int dpiX, int dpiY, QSize pixels, QSize paper, QPoint
 }
 
 void CDC::ReleaseDevice() {
+    FlushMask();
+    m_pendingMask.reset();
     EndBitmapPainter();
     if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
     m_ownPainter.reset();
@@ -573,6 +575,11 @@ int CDC::GetClipRgn(CRgn* rgn) const {
 }
 
 void CDC::ApplyClip() {
+    FlushMask();
+    ApplyClipOnly();
+}
+
+void CDC::ApplyClipOnly() {
     if (!m_clipDirty || !m_painter) return;
     m_painter->setWorldTransform(m_baseTransform);
     if (m_state.clip)
@@ -580,6 +587,27 @@ void CDC::ApplyClip() {
     else
         m_painter->setClipping(false);
     m_clipDirty = false;
+}
+
+// A mask alone darkens where it keeps nothing of the page.
+void CDC::FlushMask() {
+    if (!m_pendingMask) return;
+    PendingMask pending = std::move(*m_pendingMask);
+    m_pendingMask.reset();
+    if (!CanDraw()) return;
+    QImage shade(pending.mask.size(), QImage::Format_ARGB32);
+    bool inverted = pending.rop == 0x00220326;
+    for (int y = 0; y < shade.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shade.scanLine(y));
+        const auto* m = reinterpret_cast<const QRgb*>(pending.mask.constScanLine(y));
+        for (int x = 0; x < shade.width(); ++x) {
+            int keep = inverted ? 255 - qGray(m[x]) : qGray(m[x]);
+            row[x] = qRgba(0, 0, 0, 255 - keep);
+        }
+    }
+    ApplyClipOnly();
+    m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter->drawImage(pending.dst, shade);
 }
 
 // Device capabilities --------------------------------------------------------
@@ -691,7 +719,19 @@ bool CDC::PrepareBrush() {
                                             : lb.lbColor;
     QBrush brush;
     if (lb.lbStyle == BS_HATCHED) {
-        brush = QBrush(ToQColor(c), HatchStyle(lb.lbHatch));
+        // Hatch lines lie as far apart, and are as thick, on paper as on a screen.
+        int k = std::max(1, int(std::lround(m_dpiX / 96.0)));
+        if (k == 1) {
+            brush = QBrush(ToQColor(c), HatchStyle(lb.lbHatch));
+        } else {
+            QImage tile(8 * k, 8 * k, QImage::Format_ARGB32);
+            tile.fill(m_state.bkMode == OPAQUE ? ToQColor(m_state.bkColor).rgba() : 0u);
+            QRgb ink = ToQColor(c).rgba();
+            for (int y = 0; y < tile.height(); ++y)
+                for (int x = 0; x < tile.width(); ++x)
+                    if (RasterOp::HatchBit(int(lb.lbHatch), x / k, y / k)) tile.setPixel(x, y, ink);
+            brush = QBrush(tile);
+        }
     } else if (lb.lbStyle == BS_PATTERN || lb.lbStyle == BS_DIBPATTERN) {
         QImage tile = h->pattern;
         if (h->bitsPixel == 1) {
@@ -1180,7 +1220,7 @@ BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, 
                 row[xx] = (row[xx] & 0xFFFFFF) == bk ? 0xFFFFFFFF : 0xFF000000;
         }
     }
-    ApplyClip();
+    ApplyClipOnly();
     if (QImage* img = m_baseTransform.isIdentity() ? TargetImage() : nullptr) {
         m_painter->end();
         HBRUSH b = static_cast<HBRUSH>(m_state.brush);
@@ -1198,8 +1238,33 @@ BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, 
         m_clipDirty = true;
         return TRUE;
     }
-    // Printers and the PDF writer: copy, and the mask operations by their
-    // effect on a white page.
+    // Printers and the PDF writer mix no pixels: a mask (AND, or D AND NOT S)
+    // waits for the picture that follows it into the same place (OR) and the
+    // two become one picture with transparency.
+    if (rop == SRCAND || rop == 0x00220326) {
+        FlushMask();
+        m_pendingMask = PendingMask{part, dst, rop};
+        return TRUE;
+    }
+    if ((rop == SRCPAINT || rop == SRCINVERT) && m_pendingMask && m_pendingMask->dst == dst) {
+        QImage picture = part.convertToFormat(QImage::Format_ARGB32);
+        const QImage& mask = m_pendingMask->mask;
+        bool inverted = m_pendingMask->rop == 0x00220326;
+        for (int yy = 0; yy < picture.height(); ++yy) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(yy));
+            const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(yy));
+            for (int xx = 0; xx < picture.width(); ++xx) {
+                int keep = qGray(m[xx]); // how much of the page stays
+                int alpha = inverted ? keep : 255 - keep;
+                row[xx] = qRgba(qRed(row[xx]), qGreen(row[xx]), qBlue(row[xx]), alpha);
+            }
+        }
+        m_pendingMask.reset();
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter->drawImage(dst, picture);
+        return TRUE;
+    }
+    FlushMask();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     switch (rop) {
     case SRCCOPY:

@@ -290,6 +290,8 @@ protected:
     HGDIOBJ Select(HGDIOBJ& slot, HGDIOBJ h);
     bool CanDraw() const { return m_painter && m_painter->isActive(); }
     void ApplyClip();
+    void ApplyClipOnly();
+    void FlushMask();
     // Pen, brush and mix mode onto the painter; false when nothing is drawn.
     bool PreparePen(bool inside, double* insideInset = nullptr);
     bool PrepareBrush();
@@ -322,6 +324,12 @@ protected:
     bool m_clipDirty = true;
     CMetaRecorder* m_recorder = nullptr;
     std::unique_ptr<CPdfTextMap> m_textMap; // PDF output: the text of the glyphs
+    struct PendingMask {
+        QImage mask;
+        QRect dst;
+        DWORD rop;
+    };
+    std::optional<PendingMask> m_pendingMask; // devices without pixels: see DrawImage
 };
 
 // System colours for the drawing code (COLOR_WINDOW ...), a fixed light theme.

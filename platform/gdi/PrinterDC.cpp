@@ -126,6 +126,7 @@ int CDC::StartPage() {
 
 int CDC::EndPage() {
     if (!m_pageStarted) return SP_ERROR;
+    FlushMask();
     m_pageStarted = false;
     if (m_abortProc && !m_abortProc(m_hDC, 0)) {
         AbortDoc();
@@ -136,6 +137,7 @@ int CDC::EndPage() {
 
 int CDC::EndDoc() {
     if (!m_docStarted) return SP_ERROR;
+    FlushMask();
     m_pageStarted = false;
     m_docStarted = false;
     bool ok = m_ownPainter && m_ownPainter->end();
