@@ -1,18 +1,9 @@
-// The program's entry point.
-#include "platform/core/String.h"
+// The program's entry point: the one application object and the framework's start.
+#include "platform/ui/WinApp.h"
+#include "shell/PostcardApp.h"
 
-#include <QApplication>
-#include <QLabel>
+namespace {
+CPostcardApp theApp;
+} // namespace
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    CString title;
-    title.LoadString(1);
-    QLabel window(title.q());
-    window.setWindowTitle(title.q());
-    window.setMinimumSize(640, 400);
-    window.setAlignment(Qt::AlignCenter);
-    window.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

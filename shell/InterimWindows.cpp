@@ -1,0 +1,64 @@
+#include "shell/InterimWindows.h"
+
+#include "address/VavezDoc.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/MessageBox.h"
+#include "shell/PostcardApp.h"
+
+IMPLEMENT_DYNCREATE(CInterimChildFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CInterimCardFrame, CInterimChildFrame)
+IMPLEMENT_DYNCREATE(CInterimListFrame, CInterimChildFrame)
+IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
+IMPLEMENT_DYNCREATE(CInterimImageFrame, CInterimChildFrame)
+IMPLEMENT_DYNCREATE(CInterimView, CView)
+IMPLEMENT_DYNCREATE(CInterimCardView, CInterimView)
+IMPLEMENT_DYNCREATE(CInterimListView, CInterimView)
+IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
+IMPLEMENT_DYNCREATE(CInterimDesignDoc, CDocument)
+
+LPCSTR CInterimChildFrame::ViewClassName() const { return "CInterimView"; }
+LPCSTR CInterimCardFrame::ViewClassName() const { return "CInterimCardView"; }
+LPCSTR CInterimListFrame::ViewClassName() const { return "CInterimListView"; }
+LPCSTR CInterimDesignFrame::ViewClassName() const { return "CInterimDesignView"; }
+LPCSTR CInterimImageFrame::ViewClassName() const { return "CInterimDesignView"; }
+
+BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
+    CPostcardApp* app = PostcardApp();
+    const CViewData* record = app ? app->FindRestoreRecord(ViewClassName()) : nullptr;
+    // A record without a readable placement leaves the default placement.
+    if (record && record->HasPlacement()) {
+        cs.x = int(record->m_rcNormal.left);
+        cs.y = int(record->m_rcNormal.top);
+        cs.cx = int(record->m_rcNormal.right - record->m_rcNormal.left);
+        cs.cy = int(record->m_rcNormal.bottom - record->m_rcNormal.top);
+    }
+    if (record && record->m_bActive) app->SetFrameToActivate(this);
+    return TRUE;
+}
+
+void CInterimView::OnDraw(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, RGB(255, 255, 255));
+    CDocument* doc = GetDocument();
+    if (!doc) return;
+    CString line = doc->GetPathName().IsEmpty() ? doc->GetTitle() : doc->GetPathName();
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->TextOut(12, 12, line);
+    if (auto* book = dynamic_cast<CVavezDoc*>(doc)) {
+        CString count;
+        count.Format("%d 件", book->GetRecordCount());
+        pDC->TextOut(12, 36, count);
+    }
+}
+
+void CInterimView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(); }
+
+BOOL CInterimDesignDoc::OnOpenDocument(LPCTSTR)
+{
+    AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+    return FALSE;
+}

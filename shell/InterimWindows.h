@@ -1,0 +1,52 @@
+#pragma once
+// Frames, views and the design document that the templates use until the
+// card, list, design and address windows are built: plain MDI children that
+// show which document they hold, and a design document that opens nothing.
+// They take their restored place like the real frames will.
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/View.h"
+
+class CInterimChildFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CInterimChildFrame)
+public:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // The class name of the view this frame holds (for its restore record).
+    virtual LPCSTR ViewClassName() const;
+};
+
+#define POSTCARD_INTERIM_FRAME(name)                                                               \
+    class name : public CInterimChildFrame {                                                       \
+        DECLARE_DYNCREATE(name)                                                                    \
+    public:                                                                                        \
+        LPCSTR ViewClassName() const override;                                                     \
+    };
+POSTCARD_INTERIM_FRAME(CInterimCardFrame)
+POSTCARD_INTERIM_FRAME(CInterimListFrame)
+POSTCARD_INTERIM_FRAME(CInterimDesignFrame)
+POSTCARD_INTERIM_FRAME(CInterimImageFrame)
+#undef POSTCARD_INTERIM_FRAME
+
+class CInterimView : public CView {
+    DECLARE_DYNCREATE(CInterimView)
+public:
+    void OnDraw(CDC* pDC) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+};
+
+class CInterimCardView : public CInterimView {
+    DECLARE_DYNCREATE(CInterimCardView)
+};
+class CInterimListView : public CInterimView {
+    DECLARE_DYNCREATE(CInterimListView)
+};
+class CInterimDesignView : public CInterimView {
+    DECLARE_DYNCREATE(CInterimDesignView)
+};
+
+// Design files cannot be read yet: opening one reports the failure.
+class CInterimDesignDoc : public CDocument {
+    DECLARE_DYNCREATE(CInterimDesignDoc)
+public:
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+};

@@ -1,0 +1,981 @@
+#include "shell/PostcardApp.h"
+
+#include "address/AddressAppServices.h"
+#include "address/VavezDoc.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Time.h"
+#include "platform/store/KsclProfile.h"
+#include "platform/store/ProfileStore.h"
+#include "platform/ui/DocManager.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/KsclVersioninfo.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/View.h"
+#include "postal/ZipCnvPst.h"
+#include "shell/AppCommandLineInfo.h"
+#include "shell/AutoSaveAction.h"
+#include "shell/InterimWindows.h"
+#include "shell/MainFrame.h"
+#include "shell/RecoveryName.h"
+#include "shell/ShellRegistration.h"
+#include "shell/VavezDocTemplate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <set>
+
+IMPLEMENT_DYNAMIC(CPostcardApp, CBaseWinApp)
+
+namespace {
+
+// Section and entry ids of the settings (their names are in the string table).
+enum : UINT {
+    secSystem = 780, entVersion = 781, entRevision = 782, entModulePath = 784, entAutoSave = 785,
+    entAutoSaved = 786, entAsInterval = 787, entManualMode = 802, entOpening = 27794,
+    entNameFuri = 27797, entCorpFuri = 27798, entKabuFuri = 27799, entAutoSelectPaper = 27802,
+    entUseBrowser = 27805,
+    secRestoreData = 26772, entRestoreMode = 24819, entImageWindow = 26775,
+    secSheetView = 26781, entFaceName = 26782, entHeight = 26783, entWeight = 26784,
+    entItalic = 26785,
+    secVavez = 24777, entHonorific = 24778, entSenderValid = 24793, entLayoutFrame = 24804,
+    entSelMgn = 24805, entAddCity = 24808, entJapOnOff = 24812, entDateRenew = 24818,
+    entPrZip7Dst = 24863, entPrZip7Src = 24864, entPrZipDst2Line = 24865,
+    entLayoutInfoAtn = 24867, entLayoutInfoBun = 24868,
+    strUserTemplateKey = 27803, strTomuFileFolder = 27804, strZipDictionary = 24820,
+    strLayoutExt = 811, strUnknownFile = 812, strDocumentExts = 813, strPictureExts = 814,
+};
+constexpr const char* kRestoreFiles = "RestoreFiles";
+constexpr UINT WM_VIEW_EXTRA = 0x0720;
+
+CString g_strRestorePath;
+// The document whose SaveModified runs inside a save-all (an untitled one asks
+// for its recovery name without a path).
+CDocument* g_pSavingDoc = nullptr;
+// Documents recorded in the restore list by the save-all that runs now.
+std::set<CDocument*> g_recorded;
+
+CString Str(UINT id)
+{
+    CString s;
+    s.LoadString(id);
+    return s;
+}
+
+// The lists of string 813 and 814 hold one extension per line.
+bool ListContains(UINT id, const CString& ext)
+{
+    const QStringList items = Str(id).q().toUpper().split(u'\n');
+    return items.contains(ext.q().toUpper());
+}
+
+struct CursorEntry {
+    int key;
+    UINT id;
+    bool system;
+};
+// Keys are what the views pass to SetCursor.
+constexpr CursorEntry kCursors[] = {
+    {5, IDC_SIZENESW, true}, {6, IDC_SIZENS, true}, {7, IDC_SIZENWSE, true},
+    {8, IDC_SIZEWE, true},   {9, 13892, false},     {1, 13889, false},
+    {2, 13890, false},       {3, 13891, false},     {4, 13893, false},
+    {10, 13894, false},      {11, 13895, false},    {12, 13897, false},
+    {13, 13896, false},      {15128, 15128, false}, {15131, 15131, false},
+    {15129, 15129, false},   {15130, 15130, false}, {15132, 15132, false},
+    {14, 13824, false},      {15, 13825, false},    {16, 13826, false},
+    {17, 13827, false},      {18, 13828, false},    {19, 13829, false},
+    {20, 13830, false},      {21, 13831, false},    {22, 13832, false},
+    {23, 13833, false},      {24, 13834, false},    {25, 13835, false},
+    {26, 13836, false},      {27, 13837, false},    {28, 13838, false},
+    {29, 4109, false},       {30, 4110, false},     {31, 4123, false},
+};
+static_assert(std::size(kCursors) == 36);
+
+void MoveValues(ProfileStore& store, const QString& from, const QString& to)
+{
+    for (const QString& name : store.Values(from)) {
+        if (const auto value = store.Get(from, name)) {
+            store.Set(to, name, *value);
+            store.Remove(from, name);
+        }
+    }
+}
+
+// Moves every sub-key and value of source below destination.
+void CopyRegistryKey(ProfileStore& store, const QString& destination, const QString& source)
+{
+    for (const QString& sub : store.Keys(source)) {
+        const QString from = ProfileStore::Join(source, sub);
+        const QString to = ProfileStore::Join(destination, sub);
+        store.CreateKey(to);
+        CopyRegistryKey(store, to, from);
+        store.RemoveKey(from, false);
+    }
+    MoveValues(store, source, destination);
+}
+
+// The older layout kept the sections straight below "VOLA\トムロ Ver.8"; they
+// now live one level deeper, below the application's title.
+void MoveOldRegistryKey(const QString& parent, const QString& newPath, const QString& oldName)
+{
+    ProfileStore& store = ProfileStore::Instance();
+    const QString oldKey = ProfileStore::Join(parent, oldName);
+    if (!store.KeyExists(oldKey)) return;
+    const QStringList subKeys = store.Keys(oldKey);
+    const QString newKey = ProfileStore::Join(parent, newPath);
+    bool created = false;
+    store.CreateKey(newKey, &created);
+    for (const QString& sub : subKeys) {
+        const QString from = ProfileStore::Join(oldKey, sub);
+        if (created) {
+            const QString to = ProfileStore::Join(newKey, sub);
+            store.CreateKey(to);
+            CopyRegistryKey(store, to, from);
+            store.RemoveKey(from, false);
+        } else if (sub.compare(oldName, Qt::CaseInsensitive) != 0) {
+            store.RemoveKey(from, true);
+        }
+    }
+    MoveValues(store, oldKey, newKey);
+}
+
+CMDIFrameWnd* MdiMain() { return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()); }
+
+CFrameWnd* FirstFrameOf(CDocument* pDoc)
+{
+    POSITION pos = pDoc->GetFirstViewPosition();
+    CView* view = pos ? pDoc->GetNextView(pos) : nullptr;
+    return view ? view->GetParentFrame() : nullptr;
+}
+
+void Broadcast(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (CWnd* main = AfxGetMainWnd()) main->SendMessageToDescendants(message, wParam, lParam, TRUE, TRUE);
+}
+
+QList<CDocument*> DocumentsOf(CDocTemplate* pTemplate)
+{
+    QList<CDocument*> docs;
+    if (!pTemplate) return docs;
+    for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;) docs.append(pTemplate->GetNextDoc(pos));
+    return docs;
+}
+
+} // namespace
+
+CPostcardApp* PostcardApp() { return dynamic_cast<CPostcardApp*>(AfxGetApp()); }
+
+CKsclProhibitDupExecute& CPostcardApp::InstanceGuard()
+{
+    static CKsclProhibitDupExecute guard(QStringLiteral("postcard"));
+    return guard;
+}
+
+CPostcardApp::CPostcardApp()
+{
+    InstanceGuard();
+}
+
+CPostcardApp::~CPostcardApp()
+{
+    delete m_pZipSheet;
+    m_pZipSheet = nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+int CPostcardApp::ScreenColorBits()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->depth() : 24;
+}
+
+int CPostcardApp::ShowOpeningWindow(BOOL) { return 1; }
+
+CMainFrame* CPostcardApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+BOOL CPostcardApp::InitInstance()
+{
+    if (ScreenColorBits() < 8) {
+        AfxMessageBox("このソフトは256色以上の環境で動作します。\n画面を切り替えて 256 色以上の環境で実行してください",
+                      MB_ICONHAND);
+        return FALSE;
+    }
+    if (InstanceGuard().CheckPrevInstance(1)) return FALSE;
+    const int year = CTime::GetCurrentTime().GetYear();
+    if (year < 1970 || year > 2037) {
+        AfxMessageBox("ﾏｼﾝの日付(年)がトムロの扱える範囲を超えています\nｺﾝﾄﾛｰﾙﾊﾟﾈﾙ - 日付と時刻 で、本日の日付を修正してください",
+                      MB_ICONHAND);
+        return FALSE;
+    }
+    SetRegistryKey("VOLA");
+    {
+        CAppCommandLineInfo first;
+        ParseCommandLine(first);
+    }
+    try {
+        MoveOldRegistryKey(QStringLiteral("HKEY_CURRENT_USER\\Software\\VOLA"),
+                           QStringLiteral("トムロ Ver.8\\トムロ Ver.8"), QStringLiteral("トムロ Ver.8"));
+    } catch (CException* e) {
+        e->Delete();
+    }
+    SetRegistryKey("VOLA\\トムロ Ver.8");
+    ReadVersion();
+    if (!CBaseWinApp::InitInstance()) return FALSE;
+    if (!m_pDocManager) m_pDocManager = new CDocManager;
+    Enable3dControls();
+    LoadStdProfileSettings(4);
+
+    m_nShowCmdAtStart = m_nCmdShow;
+    m_nManualMode = GetProfileIntById(secSystem, entManualMode, 1);
+    RegisterTemplates();
+    RegisterCursors();
+
+    auto* frame = new CMainFrame;
+    m_pMainWnd = frame;
+    if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        m_pMainWnd = nullptr;
+        return FALSE;
+    }
+
+    try {
+        const CString folder = m_strDictionaryFolder;
+        m_pZipSheet = new CZipCnvPst(Str(strZipDictionary), nullptr,
+                                     folder.IsEmpty() ? nullptr : LPCTSTR(folder));
+    } catch (CException* e) {
+        // Without the dictionary the program runs without postal-code conversion.
+        e->Delete();
+        m_pZipSheet = nullptr;
+    }
+
+    int nCmdShow = m_nCmdShow;
+    CAppCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    m_strSecondPath = cmdInfo.m_bSecondPathPending ? cmdInfo.m_strSecondPath : CString();
+
+    frame->DragAcceptFiles(TRUE);
+    EnableShellOpen();
+    ShellRegistration::Check();
+
+    if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) ShowMainFrame(m_nShowCmdAtStart);
+    LoadSettings();
+    if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileNew) {
+        if (!ProcessShellCommand(cmdInfo)) return FALSE;
+    }
+    nCmdShow = m_nCmdShow == SW_SHOWNORMAL ? m_nShowCmdAtStart : m_nCmdShow;
+    if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED) nCmdShow = SW_SHOWNORMAL;
+    if (!cmdInfo.m_strFileName.IsEmpty()) {
+        ShowMainFrame(nCmdShow);
+        return TRUE;
+    }
+
+    int nRestore = 1;
+    CKsclProfile profile;
+    profile.SetDefault(0);
+    if (profile[secSystem][entAutoSaved].GetInt() == 0) {
+        profile.SetDefault(1);
+        frame->m_bOpening = profile[secSystem][entOpening].GetInt();
+        if (frame->m_bOpening == 1) {
+            ShowMainFrame(nCmdShow);
+            nRestore = ShowOpeningWindow(TRUE);
+            profile[secSystem][entOpening].Write(frame->m_bOpening);
+        }
+    }
+    if (nRestore == 1) {
+        ShowMainFrame(nCmdShow);
+        RestoreOpenDocuments();
+    }
+    return TRUE;
+}
+
+void CPostcardApp::ShowMainFrame(int nCmdShow)
+{
+    if (!m_pMainWnd) return;
+    m_pMainWnd->ShowWindow(nCmdShow);
+    m_pMainWnd->UpdateWindow();
+}
+
+void CPostcardApp::ReadVersion()
+{
+    const CKsclVersioninfo info(m_pszExeName ? m_pszExeName : "postcard");
+    const VS_FIXEDFILEINFO* fixed = info.GetFixedFileInfo();
+    if (!fixed) return;
+    m_nVersion = int(HIWORD(fixed->dwFileVersionMS)) + (HIWORD(fixed->dwProductVersionLS) ? 1 : 0);
+    const int n = HIWORD(fixed->dwFileVersionLS);
+    m_chRevision = char(n < 10 ? '0' + n : 'A' + n - 10);
+}
+
+void CPostcardApp::RegisterTemplates()
+{
+    const BOOL beginner = m_nManualMode == 1;
+    m_pCardTemplate = new CVavezDocTemplate(129, 3052, beginner, 129, RUNTIME_CLASS(CVavezDoc),
+                                            RUNTIME_CLASS(CInterimCardFrame),
+                                            RUNTIME_CLASS(CInterimCardView));
+    m_pCardTemplate->m_bLoadLayoutOnOpen = TRUE;
+    m_pListTemplate = new CVavezDocTemplate(129, 3052, beginner, 131, RUNTIME_CLASS(CVavezDoc),
+                                            RUNTIME_CLASS(CInterimListFrame),
+                                            RUNTIME_CLASS(CInterimListView));
+    m_pDesignTemplate = new CZorareDocTemplate(132, 4073, beginner, 132,
+                                               RUNTIME_CLASS(CInterimDesignDoc),
+                                               RUNTIME_CLASS(CInterimDesignFrame),
+                                               RUNTIME_CLASS(CInterimDesignView));
+    m_pDesignTemplate->SetContainerInfo(4054);
+    m_pImageTemplate = new CAtnImgDocTemplate(130, 3119, beginner, 130,
+                                              RUNTIME_CLASS(CInterimDesignDoc),
+                                              RUNTIME_CLASS(CInterimImageFrame),
+                                              RUNTIME_CLASS(CInterimDesignView));
+    m_pImageTemplate->SetContainerInfo(4054);
+    AddDocTemplate(m_pCardTemplate);
+    AddDocTemplate(m_pImageTemplate);
+    AddDocTemplate(m_pListTemplate);
+    AddDocTemplate(m_pDesignTemplate);
+}
+
+void CPostcardApp::RegisterCursors()
+{
+    for (const CursorEntry& c : kCursors) {
+        if (c.system)
+            RegisterCursor(c.key, new CKsclSystemCursor(c.id));
+        else
+            RegisterCursor(c.key, new CKsclResourceCursor(c.id, nullptr));
+    }
+}
+
+// ---------------------------------------------------------------- shutdown
+
+int CPostcardApp::ExitInstance()
+{
+    delete m_pZipSheet;
+    m_pZipSheet = nullptr;
+    GetAddressAppServices().pZipSheet = nullptr;
+    SaveSettings();
+    InstanceGuard().ExitInstance();
+    return CBaseWinApp::ExitInstance();
+}
+
+BOOL CPostcardApp::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_pMainWnd)
+        m_pMainWnd->SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
+    return CBaseWinApp::PreTranslateMessage(pMsg);
+}
+
+void CPostcardApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    CWinApp::WinHelp(m_nHelpContext ? m_nHelpContext : dwData, nCmd);
+}
+
+DWORD CPostcardApp::SetHelpContext(DWORD dwContext)
+{
+    const DWORD old = m_nHelpContext;
+    m_nHelpContext = dwContext;
+    return old;
+}
+
+void CPostcardApp::RunModalLoop()
+{
+    if (m_bInModalLoop) return;
+    m_bInModalLoop = TRUE;
+    while (m_bModalLoop) {
+        if (!MessageLoop(1, 0)) break;
+        if (!m_bModalLoop) break;
+        QThread::msleep(1);
+    }
+    m_bInModalLoop = FALSE;
+}
+
+// ---------------------------------------------------------------- settings
+
+int CPostcardApp::GetProfileIntById(UINT nSection, UINT nEntry, int nDefault)
+{
+    CKsclProfile profile;
+    profile.SetDefault(nDefault);
+    return profile[nSection][nEntry].GetInt();
+}
+
+CString CPostcardApp::UserFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
+    return CString(base + QStringLiteral("/postcard/"));
+}
+
+CString CPostcardApp::GetProgramSubFolder(int nID)
+{
+    CString folder(QCoreApplication::applicationDirPath() + u'/');
+    if (nID != -1) folder += Str(UINT(nID)) + "/";
+    return folder;
+}
+
+int CPostcardApp::GetModulePath(CString& path)
+{
+    CKsclProfile profile;
+    profile.SetDefault("");
+    path = profile[secSystem][entModulePath].GetStr();
+    return path.GetLength();
+}
+
+BOOL CPostcardApp::DefaultZip7Dst(int year, int month, int day)
+{
+    if (year != 1998) return year > 1998;
+    return month >= 2 || day >= 30;
+}
+
+void CPostcardApp::LoadDataFolders()
+{
+    CString module;
+    GetModulePath(module);
+    CKsclProfile common(0, "", Str(strUserTemplateKey), 1);
+    common.SetDefault("");
+    m_strDataFolder = common[""][Str(strTomuFileFolder)].GetStr();
+    if (m_strDataFolder.IsEmpty()) m_strDataFolder = module + "USER";
+    m_strUFormFolder = module + "UForm/";
+}
+
+void CPostcardApp::LoadSettings()
+{
+    CKsclProfile p;
+    const CString userFolder = UserFolder();
+    QDir().mkpath(userFolder.q());
+    p[secSystem][entModulePath].Write(userFolder);
+    LoadDataFolders();
+    m_strDialogFolder = m_strDataFolder;
+
+    p.SetDefault(1);
+    m_bAutoSave = p[secSystem][entAutoSave].GetInt();
+    p.SetDefault(60000);
+    SetAutoSaveInterval(p[secSystem][entAsInterval].GetInt());
+    p.SetDefault(1);
+    m_nRestoreMode = p[secRestoreData][entRestoreMode].GetInt();
+
+    p.SetDefault("ＭＳ 明朝");
+    m_strListFace = p[secSheetView][entFaceName].GetStr();
+    p.SetDefault(16);
+    m_nListHeight = p[secSheetView][entHeight].GetInt();
+    p.SetDefault(400);
+    m_nListWeight = p[secSheetView][entWeight].GetInt();
+    p.SetDefault(0);
+    m_nListItalic = p[secSheetView][entItalic].GetInt() & 0xFF;
+
+    auto readInt = [&](UINT entry, int def) {
+        p.SetDefault(def);
+        return p[secVavez][entry].GetInt();
+    };
+    m_nSelMgn = readInt(entSelMgn, 1);
+    m_nLayoutInfoAtn = readInt(entLayoutInfoAtn, 0x30155);
+    m_nLayoutInfoBun = readInt(entLayoutInfoBun, m_nLayoutInfoAtn);
+    p.SetDefault("様");
+    m_strHonorificDef = p[secVavez][entHonorific].GetStr();
+    m_bSenderValid = readInt(entSenderValid, 1);
+    m_bJapOnOff = readInt(entJapOnOff, 1);
+    m_bDateRenewAuto = readInt(entDateRenew, 1);
+    m_bAddCity = readInt(entAddCity, 1);
+    const CTime today = CTime::GetCurrentTime();
+    m_bPrZip7Dst = readInt(entPrZip7Dst, DefaultZip7Dst(today.GetYear(), today.GetMonth(), today.GetDay()));
+    m_bPrZipDst2Line = readInt(entPrZipDst2Line, 0);
+    m_bPrZip7Src = readInt(entPrZip7Src, 1);
+    m_bLayoutFrame = readInt(entLayoutFrame, 1);
+    m_bSettingsLoaded = TRUE;
+
+    p.SetDefault(0);
+    p[secSystem][entVersion].Write(m_nVersion);
+    const int revision = m_chRevision <= '9' ? m_chRevision - '0' : m_chRevision - 'A' + 10;
+    p[secSystem][entRevision].Write(revision);
+
+    auto readSystem = [&](UINT entry) {
+        p.SetDefault(1);
+        return BOOL(p[secSystem][entry].GetInt());
+    };
+    m_bNameFuri = readSystem(entNameFuri);
+    m_bCorpFuri = readSystem(entCorpFuri);
+    m_bKabuFuri = readSystem(entKabuFuri);
+    m_bAutoSelectPaper = readSystem(entAutoSelectPaper);
+    m_bUseBrowser = readSystem(entUseBrowser);
+    PublishAddressServices();
+}
+
+void CPostcardApp::SaveSettings()
+{
+    if (!m_bSettingsLoaded) return;
+    CKsclProfile p;
+    p[secSystem][entAutoSave].Write(m_bAutoSave);
+    p[secSystem][entAsInterval].Write(m_nAutoSaveInterval);
+    p[secSystem][entManualMode].Write(m_nManualMode);
+    p[secSheetView][entFaceName].Write(m_strListFace);
+    p[secSheetView][entHeight].Write(m_nListHeight);
+    p[secSheetView][entWeight].Write(m_nListWeight);
+    p[secSheetView][entItalic].Write(m_nListItalic & 0xFF);
+    p[secVavez][entHonorific].Write(m_strHonorificDef);
+    p[secVavez][entSenderValid].Write(m_bSenderValid);
+    p[secVavez][entLayoutFrame].Write(m_bLayoutFrame);
+    p[secVavez][entLayoutInfoAtn].Write(m_nLayoutInfoAtn);
+    p[secVavez][entLayoutInfoBun].Write(m_nLayoutInfoBun);
+    p[secVavez][entJapOnOff].Write(m_bJapOnOff);
+    p[secVavez][entDateRenew].Write(m_bDateRenewAuto);
+    p[secVavez][entAddCity].Write(m_bAddCity);
+    p[secVavez][entPrZip7Dst].Write(m_bPrZip7Dst);
+    p[secVavez][entPrZip7Src].Write(m_bPrZip7Src);
+    p[secVavez][entPrZipDst2Line].Write(m_bPrZipDst2Line);
+    p[secRestoreData][entRestoreMode].Write(m_nRestoreMode);
+    p[secSystem][entNameFuri].Write(m_bNameFuri);
+    p[secSystem][entCorpFuri].Write(m_bCorpFuri);
+    p[secSystem][entKabuFuri].Write(m_bKabuFuri);
+    p[secSystem][entAutoSelectPaper].Write(m_bAutoSelectPaper);
+    p[secSystem][entUseBrowser].Write(m_bUseBrowser);
+    try {
+        CKsclProfile common(0, "", Str(strUserTemplateKey), 1);
+        common[""][Str(strTomuFileFolder)].Write(m_strDataFolder);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    ProfileStore::Instance().Flush();
+}
+
+BOOL CPostcardApp::SetImeControl(BOOL bOn)
+{
+    const BOOL old = m_bJapOnOff;
+    m_bJapOnOff = bOn;
+    try {
+        CKsclProfile controls(0, "", "Kestal\\KstCtrls", 1);
+        controls[""]["IMEOnOff"].Write(bOn ? 1 : 0);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return old;
+}
+
+void CPostcardApp::PublishAddressServices()
+{
+    AddressAppServices& s = GetAddressAppServices();
+    s.bPrZip7Dst = m_bPrZip7Dst;
+    s.bDateRenewAuto = m_bDateRenewAuto;
+    s.bKabuFuri = m_bKabuFuri;
+    s.bManualMode = m_nManualMode == 1;
+    s.strDefaultHonorific = m_strHonorificDef;
+    s.strDataFolder = m_strDataFolder;
+    s.pZipSheet = m_pZipSheet;
+    s.bAutoSaving = m_bAutoSaving;
+    s.strCommandLineTarget = m_strSecondPath;
+    s.bCommandLinePending = !m_strSecondPath.IsEmpty();
+    s.getRecoveryFileName = [](const CString& path) {
+        CString name = path;
+        CDocument* doc = g_pSavingDoc;
+        if (!doc || doc->GetPathName() != path) doc = nullptr;
+        if (path.IsEmpty() || doc) {
+            GetRecoveryFileName(doc, name);
+        } else {
+            name = RecoveryName::ForDocument(path, TRUE, CString(), UserFolder());
+        }
+        return name;
+    };
+    s.isRecoveryFileName = [](const CString& path) { return IsRecoveryFileName(path); };
+    s.isUntitledName = [](const CString& path) { return IsUntitledName(path); };
+    s.recordDocumentViews = [](CVavezDoc& doc, const CString& path) {
+        CString key = path;
+        RecordDocumentViews(&doc, key);
+    };
+    s.broadcast = [](UINT message, WPARAM wParam, LPARAM lParam) { Broadcast(message, wParam, lParam); };
+    s.isOpenElsewhere = [this](const CString& path, const CVavezDoc* self) {
+        for (CDocument* doc : DocumentsOf(m_pCardTemplate))
+            if (doc != self && doc->GetPathName().q().toUpper() == path.q().toUpper()) return TRUE;
+        return FALSE;
+    };
+    s.progressBegin = [this](const CString& label, DWORD total, BOOL bCancel) {
+        OpenIndicator(label, int(total), bCancel, 500, -1);
+    };
+    s.progressStep = [this](DWORD done) { return BOOL(CheckCancel(int(done)) != 0); };
+    s.progressEnd = [this]() { CloseIndicator(TRUE, 0); };
+}
+
+// ---------------------------------------------------------------- auto-save
+
+void CPostcardApp::SetAutoSaveInterval(int nMilliseconds)
+{
+    m_nAutoSaveInterval = std::max(nMilliseconds, kMinAutoSaveInterval);
+    StartAutoSave(0);
+    if (m_bAutoSave && m_pMainWnd)
+        m_pMainWnd->SetTimer(ID_TIMER_AUTOSAVE, UINT(m_nAutoSaveInterval), nullptr);
+}
+
+void CPostcardApp::StartAutoSave(int nMode)
+{
+    m_bAutoSaving = FALSE;
+    GetAddressAppServices().bAutoSaving = FALSE;
+    if (m_pMainWnd) m_pMainWnd->KillTimer(ID_TIMER_AUTOSAVE);
+    if (nMode != 1) return;
+    CAutoSaveAction::Hooks hooks;
+    hooks.isCaptured = [] { return BOOL(CWnd::GetCapture() != nullptr); };
+    hooks.tickCount = [] { return GetTickCount(); };
+    hooks.save = [this] { RunAutoSave(); };
+    hooks.pause = [] { QThread::msleep(5); };
+    m_idleManager.RegisterIdle(new CAutoSaveAction(std::move(hooks)));
+}
+
+void CPostcardApp::RunAutoSave()
+{
+    m_bAutoSaving = TRUE;
+    GetAddressAppServices().bAutoSaving = TRUE;
+    SaveAllModified();
+    // Armed again whatever the save-all answered.
+    SetAutoSaveInterval(m_nAutoSaveInterval);
+}
+
+// ---------------------------------------------------------------- save-all
+
+BOOL CPostcardApp::SaveAllModified()
+{
+    ClearRestoreEntries();
+    m_bRecordRestore = m_nRestoreMode;
+    g_recorded.clear();
+    {
+        CKsclProfile p;
+        p[secSystem][entAutoSaved].Write(m_bAutoSaving ? 1 : 0);
+    }
+    BOOL ok = TRUE;
+    const CDocTemplate* templates[] = {m_pCardTemplate, m_pImageTemplate, m_pListTemplate,
+                                       m_pDesignTemplate};
+    for (const CDocTemplate* t : templates) {
+        for (CDocument* doc : DocumentsOf(const_cast<CDocTemplate*>(t))) {
+            g_pSavingDoc = doc;
+            const BOOL saved = doc->SaveModified();
+            g_pSavingDoc = nullptr;
+            if (!saved) {
+                ok = FALSE;
+                break;
+            }
+        }
+        if (!ok) break;
+    }
+    if (ok && m_bRecordRestore) {
+        // Documents that had nothing to save are open all the same: record them too.
+        for (const CDocTemplate* t : templates) {
+            for (CDocument* doc : DocumentsOf(const_cast<CDocTemplate*>(t))) {
+                if (g_recorded.count(doc)) continue;
+                CString key;
+                RecordDocumentViews(doc, key);
+            }
+        }
+    }
+    if (ok && !m_bAutoSaving)
+        if (CMainFrame* frame = MainFrame()) frame->SaveStatusBarState();
+    m_bRecordRestore = FALSE;
+    g_recorded.clear();
+    return ok;
+}
+
+// ---------------------------------------------------------------- restore list
+
+void CPostcardApp::ClearRestoreEntries()
+{
+    CKsclProfile p;
+    p.WriteProfileString(kRestoreFiles, nullptr, nullptr);
+    p[secRestoreData][entImageWindow].Write(0);
+}
+
+void CPostcardApp::AddRestoreEntry(const CString& path, const std::vector<CViewData>& views)
+{
+    if (!m_bRecordRestore) return;
+    CKsclProfile p;
+    p.SetDefault(0);
+    const int n = p[kRestoreFiles]["EntryCount"].GetInt() + 1;
+    p[kRestoreFiles]["EntryCount"].Write(n);
+    CString entry;
+    entry.Format("Entry%d", n);
+    p[kRestoreFiles][entry].Write(path);
+    p[kRestoreFiles][path].Write(entry);
+    const CString sub = CString(kRestoreFiles) + "\\" + entry;
+    p[sub]["RestoreViewCount"].Write(int(views.size()));
+    for (size_t i = 0; i < views.size(); ++i) {
+        CString name;
+        name.Format("RestoreView%d", int(i + 1));
+        p[sub][name].Write(views[i].Format());
+    }
+}
+
+BOOL CPostcardApp::LookupRestoreViews(const CString& path, const std::vector<CViewData>*& pViews)
+{
+    pViews = nullptr;
+    if (!m_bRecordRestore) return FALSE;
+    auto it = m_mapRestoreViews.find(path.q());
+    if (it != m_mapRestoreViews.end()) {
+        pViews = &it->second;
+        return TRUE;
+    }
+    std::vector<CViewData>& views = m_mapRestoreViews[path.q()];
+    pViews = &views;
+    CKsclProfile p;
+    p.SetDefault("");
+    const CString entry = p[kRestoreFiles][path].GetStr();
+    if (entry.IsEmpty()) return FALSE;
+    const CString sub = CString(kRestoreFiles) + "\\" + entry;
+    p.SetDefault(0);
+    const int count = std::clamp(p[sub]["RestoreViewCount"].GetInt(), 0, 256);
+    p.SetDefault("");
+    for (int i = 1; i <= count; ++i) {
+        CString name;
+        name.Format("RestoreView%d", i);
+        CViewData data;
+        data.Parse(p[sub][name].GetStr());
+        views.push_back(data);
+    }
+    return TRUE;
+}
+
+const CString& CPostcardApp::GetRestorePath() { return g_strRestorePath; }
+
+const CViewData* CPostcardApp::FindRestoreRecord(LPCSTR lpszViewClass)
+{
+    if (g_strRestorePath.IsEmpty()) return nullptr;
+    const std::vector<CViewData>* views = nullptr;
+    LookupRestoreViews(g_strRestorePath, views);
+    if (!views) return nullptr;
+    for (const CViewData& v : *views)
+        if (v.m_strViewClass == lpszViewClass) return &v;
+    return nullptr;
+}
+
+CDocTemplate* CPostcardApp::TemplateForViewClass(const CString& viewClass) const
+{
+    struct Entry {
+        const char* name;
+        CDocTemplate* tmpl;
+    };
+    const Entry table[] = {{"CVavezView", m_pCardTemplate},
+                           {"CTwSheetView", m_pListTemplate},
+                           {"CZorareView", m_pDesignTemplate}};
+    for (const Entry& e : table)
+        if (viewClass == e.name) return e.tmpl;
+    // The window classes that stand in for those views meanwhile.
+    for (CDocTemplate* t : {static_cast<CDocTemplate*>(m_pCardTemplate),
+                            static_cast<CDocTemplate*>(m_pListTemplate),
+                            static_cast<CDocTemplate*>(m_pDesignTemplate)})
+        if (t && t->m_pViewClass && viewClass == t->m_pViewClass->m_lpszClassName) return t;
+    return nullptr;
+}
+
+CDocument* CPostcardApp::OpenStartupDocument(LPCTSTR lpszPath)
+{
+    if (!m_pCardTemplate) return nullptr;
+    m_pCardTemplate->m_bLoadLayoutOnOpen = FALSE;
+    CDocument* doc = m_pCardTemplate->OpenDocumentFile(lpszPath && *lpszPath ? lpszPath : nullptr);
+    if (doc) {
+        m_pFrameToActivate = FirstFrameOf(doc);
+        const BOOL restoring = m_bRestoring;
+        m_bRestoring = TRUE;
+        LoadAddressLayout(doc);
+        m_bRestoring = restoring;
+    }
+    m_pCardTemplate->m_bLoadLayoutOnOpen = TRUE;
+    return doc;
+}
+
+void CPostcardApp::RestoreOpenDocuments()
+{
+    m_pFrameToActivate = nullptr;
+    CKsclProfile p;
+    p.SetDefault(0);
+    const int count = std::clamp(p[kRestoreFiles]["EntryCount"].GetInt(), 0, 1000);
+    m_bLastAutoSaved = p[secSystem][entAutoSaved].GetInt();
+    enum { modeNone, modeNewBook, modeFull } mode = modeNone;
+    if (m_nRestoreMode || m_bLastAutoSaved) mode = count >= 1 ? modeFull : modeNewBook;
+    if (mode == modeFull && m_bLastAutoSaved) {
+        if (AfxMessageBox(796, MB_YESNO | MB_ICONQUESTION) == IDNO) mode = modeNone;
+    }
+    if (mode == modeNewBook) {
+        OpenStartupDocument(nullptr);
+    } else if (mode == modeFull && m_pCardTemplate) {
+        m_bRecordRestore = TRUE;
+        m_pCardTemplate->m_bLoadLayoutOnOpen = FALSE;
+        m_bRestoring = TRUE;
+        GetAddressAppServices().bRestoringAutoSaved = m_bLastAutoSaved;
+        BOOL opened = FALSE, layoutRecorded = FALSE;
+        CDocument* firstBook = nullptr;
+        const CString layoutExt = Str(strLayoutExt);
+        for (int n = 1; n <= count; ++n) {
+            CString entry;
+            entry.Format("Entry%d", n);
+            p.SetDefault("");
+            const CString recorded = p[kRestoreFiles][entry].GetStr();
+            if (recorded.IsEmpty() || !QFileInfo::exists(recorded.q())) continue;
+            g_strRestorePath = recorded;
+            CString path = recorded;
+            if (m_bLastAutoSaved) GetOriginalFileName(path);
+            if (RecoveryName::ExtensionOf(path).q().toUpper() == layoutExt.q().toUpper()) {
+                layoutRecorded = TRUE;
+                g_strRestorePath.Empty();
+                continue;
+            }
+            CDocument* doc = OpenDocumentFile(path);
+            if (doc) {
+                opened = TRUE;
+                if (!firstBook && doc->IsKindOf(RUNTIME_CLASS(CVavezDoc))) firstBook = doc;
+                const std::vector<CViewData>* views = nullptr;
+                LookupRestoreViews(recorded, views);
+                POSITION pos = doc->GetFirstViewPosition();
+                CView* first = pos ? doc->GetNextView(pos) : nullptr;
+                const CString firstClass = first ? first->GetRuntimeClass()->m_lpszClassName : "";
+                for (const CViewData& v : views ? *views : std::vector<CViewData>()) {
+                    CFrameWnd* frame = nullptr;
+                    if (v.m_strViewClass != firstClass) {
+                        if (CDocTemplate* t = TemplateForViewClass(v.m_strViewClass)) {
+                            frame = t->CreateNewFrame(doc, nullptr);
+                            if (frame) t->InitialUpdateFrame(frame, doc, TRUE);
+                        }
+                    } else if (first) {
+                        frame = first->GetParentFrame();
+                    }
+                    if (!frame) continue;
+                    if (v.m_nShow == CViewData::showMinimized)
+                        frame->ShowWindow(SW_SHOWMINIMIZED);
+                    else if (v.m_nShow == CViewData::showMaximized)
+                        frame->ShowWindow(SW_SHOWMAXIMIZED);
+                }
+            }
+            g_strRestorePath.Empty();
+        }
+        if (opened && firstBook) {
+            p.SetDefault(0);
+            if (layoutRecorded || p[secRestoreData][entImageWindow].GetInt() == 1) LoadAddressLayout(firstBook);
+        }
+        m_bRestoring = FALSE;
+        GetAddressAppServices().bRestoringAutoSaved = FALSE;
+        m_mapRestoreViews.clear();
+        m_pCardTemplate->m_bLoadLayoutOnOpen = TRUE;
+    }
+    g_strRestorePath.Empty();
+    m_bRecordRestore = FALSE;
+    if (CMDIFrameWnd* main = MdiMain()) {
+        if (m_pFrameToActivate && CWnd::FromHandlePermanent(m_pFrameToActivate->GetSafeHwnd())) {
+            const bool wasActive = main->MDIGetActive() == m_pFrameToActivate;
+            main->MDIActivate(m_pFrameToActivate);
+            if (wasActive && m_pFrameToActivate->IsKindOf(RUNTIME_CLASS(CInterimDesignFrame)))
+                main->PostMessage(WM_TOOLWINDOWS, 1, 0);
+        }
+        main->MDIIconArrange();
+    }
+    m_bLastAutoSaved = FALSE;
+}
+
+// ---------------------------------------------------------------- recovery names
+
+BOOL CPostcardApp::GetRecoveryFileName(CDocument* pDoc, CString& path)
+{
+    const BOOL book = !pDoc || pDoc->IsKindOf(RUNTIME_CLASS(CVavezDoc));
+    const CString title = pDoc ? pDoc->GetTitle() : CString();
+    CString folder;
+    if (CPostcardApp* app = PostcardApp()) app->GetModulePath(folder);
+    if (folder.IsEmpty()) folder = UserFolder();
+    path = RecoveryName::ForDocument(path, book, title, folder);
+    return TRUE;
+}
+
+void CPostcardApp::GetOriginalFileName(CString& path) { path = RecoveryName::Original(path); }
+BOOL CPostcardApp::IsRecoveryFileName(const CString& path) { return RecoveryName::IsRecovery(path); }
+BOOL CPostcardApp::IsUntitledName(const CString& path) { return RecoveryName::IsUntitled(path); }
+
+// ---------------------------------------------------------------- opening
+
+CDocument* CPostcardApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    if (m_pMainWnd) m_pMainWnd->SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
+    const CString path(lpszFileName ? lpszFileName : "");
+    const CString ext = RecoveryName::ExtensionOf(path);
+    // No extension, or a recovery file's: the framework picks the template.
+    if (ext.IsEmpty() || IsRecoveryFileName(path)) return CWinApp::OpenDocumentFile(path);
+    if (ListContains(strPictureExts, ext)) {
+        if (m_pfnCreateDesignFromImage) return m_pfnCreateDesignFromImage(path);
+        AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+        return nullptr;
+    }
+    if (ListContains(strDocumentExts, ext)) return CWinApp::OpenDocumentFile(path);
+    AppMessageBox(Str(strUnknownFile), "開く", MB_ICONEXCLAMATION);
+    return nullptr;
+}
+
+void CPostcardApp::TakePendingPathName(CDocument* pDoc)
+{
+    auto* book = dynamic_cast<CVavezDoc*>(pDoc);
+    if (!book || book->GetPendingPathName().IsEmpty()) return;
+    book->SetPathName(book->GetPendingPathName(), TRUE);
+    book->SetPendingPathName(CString());
+}
+
+BOOL CPostcardApp::LoadAddressLayout(CDocument* pBook)
+{
+    void* handler = nullptr;
+    Broadcast(WM_VAVEZ_WHOHANDLER, 0, reinterpret_cast<LPARAM>(&handler));
+    if (handler) {
+        // The address window shows one book at a time: it switches to this one.
+        Broadcast(WM_VAVEZ_BIND, reinterpret_cast<WPARAM>(pBook), reinterpret_cast<LPARAM>(pBook));
+        return FALSE;
+    }
+    return m_pfnOpenAddressWindow ? m_pfnOpenAddressWindow(pBook) : FALSE;
+}
+
+// ---------------------------------------------------------------- views record
+
+void RecordDocumentViews(CDocument* pDoc, CString& key)
+{
+    CPostcardApp* app = PostcardApp();
+    if (!pDoc || !app) return;
+    CString name = pDoc->GetPathName();
+    if (app->m_bAutoSaving) {
+        if ((pDoc->IsModified() || pDoc->GetPathName().IsEmpty()) && key.IsEmpty()) {
+            key = pDoc->GetPathName();
+            CPostcardApp::GetRecoveryFileName(pDoc, key);
+        }
+        // A saved document with nothing new is recorded under its own name.
+        if (!key.IsEmpty()) name = key;
+    }
+    if (name.IsEmpty()) return;
+    std::vector<CViewData> records;
+    for (POSITION pos = pDoc->GetFirstViewPosition(); pos;) {
+        CView* view = pDoc->GetNextView(pos);
+        CString extra;
+        const LRESULT answer = view->SendMessage(WM_VIEW_EXTRA, 0, reinterpret_cast<LPARAM>(&extra));
+        CViewData data;
+        data.Capture(view, answer == 1 ? LPCSTR(extra) : nullptr);
+        records.push_back(data);
+    }
+    if (!records.empty()) {
+        app->AddRestoreEntry(name, records);
+        g_recorded.insert(pDoc);
+    }
+    if (app->m_bRecordRestore && pDoc->IsKindOf(RUNTIME_CLASS(CVavezDoc)) &&
+        !DocumentsOf(app->m_pImageTemplate).isEmpty()) {
+        CKsclProfile p;
+        p[secRestoreData][entImageWindow].Write(1);
+    }
+}
+
+// ---------------------------------------------------------------- message box
+
+UINT AppMessageBoxStyle(UINT nType)
+{
+    const UINT buttons = nType & MB_TYPEMASK;
+    if ((nType & MB_ICONMASK) == 0 &&
+        (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO))
+        nType |= MB_ICONEXCLAMATION;
+    return nType;
+}
+
+int AppMessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, UINT nIDHelp)
+{
+    CWinApp* app = AfxGetApp();
+    DWORD saved = 0;
+    if (app) {
+        saved = app->m_dwPromptContext;
+        if (nIDHelp) app->m_dwPromptContext = 0x30000 + nIDHelp;
+    }
+    const int result = MessageBoxes::Show(AfxGetMainWnd(), lpszText, lpszCaption, AppMessageBoxStyle(nType));
+    if (app) app->m_dwPromptContext = saved;
+    return result;
+}

@@ -1,0 +1,174 @@
+#pragma once
+// The application object: start-up and shutdown, the settings every window
+// reads, the four document templates, the opening of files by extension, the
+// auto-save with its recovery files and the restore of the last run's windows.
+#include "platform/core/String.h"
+#include "platform/ui/KsclProhibitDupExecute.h"
+#include "shell/BaseWinApp.h"
+#include "shell/ViewData.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class CDocument;
+class CFrameWnd;
+class CMainFrame;
+class CVavezDocTemplate;
+class CZorareDocTemplate;
+class CZipCnvPst;
+
+class CPostcardApp : public CBaseWinApp {
+    DECLARE_DYNAMIC(CPostcardApp)
+public:
+    CPostcardApp();
+    ~CPostcardApp() override;
+
+    BOOL InitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    int ExitInstance() override;
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
+    BOOL InitApplication() override { return CWinApp::InitApplication(); }
+    BOOL SaveAllModified() override;
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = 1) override;
+
+    // ---- settings ----
+    void LoadSettings();
+    void SaveSettings();
+    void LoadDataFolders();
+    int GetProfileIntById(UINT nSection, UINT nEntry, int nDefault);
+    BOOL SetImeControl(BOOL bOn);
+    int GetModulePath(CString& path);
+    CString GetDataFolder() const { return m_strDataFolder; }
+    CString GetUFormFolder() const { return m_strUFormFolder; }
+    // The program's own folder (read-only data) with a trailing "/", then the
+    // text of the string id and "/" (-1: the folder alone).
+    static CString GetProgramSubFolder(int nID);
+    // The user's folder of this program ($XDG_DATA_HOME/postcard/): the place
+    // of "Module Path" (recovery files of untitled documents, USER, UForm).
+    static CString UserFolder();
+    // "PrZip7Dst" when nothing is stored: from 30 January 1998 on, 7 digits.
+    static BOOL DefaultZip7Dst(int year, int month, int day);
+    // Hands the settings that the address books read to their services.
+    void PublishAddressServices();
+
+    // ---- auto-save ----
+    void SetAutoSaveInterval(int nMilliseconds);
+    void StartAutoSave(int nMode);
+    // The least interval: an interval of nothing would save at every idle moment.
+    static constexpr int kMinAutoSaveInterval = 60000;
+    // What the auto-save's idle step does when it is time: save every modified
+    // document to its recovery file, then arm the timer again.
+    void RunAutoSave();
+
+    // ---- restore list ----
+    void AddRestoreEntry(const CString& path, const std::vector<CViewData>& views);
+    BOOL LookupRestoreViews(const CString& path, const std::vector<CViewData>*& pViews);
+    void SetFrameToActivate(CFrameWnd* pFrame) { m_pFrameToActivate = pFrame; }
+    void RestoreOpenDocuments();
+    void ClearRestoreEntries();
+    // The path of the document being restored (empty otherwise).
+    static const CString& GetRestorePath();
+    // The record of the frame being created for the restored document, when it
+    // has one for a view of that class (the child-frame base asks it).
+    const CViewData* FindRestoreRecord(LPCSTR lpszViewClass);
+
+    // ---- recovery names ----
+    static BOOL GetRecoveryFileName(CDocument* pDoc, CString& path);
+    static void GetOriginalFileName(CString& path);
+    static BOOL IsRecoveryFileName(const CString& path);
+    static BOOL IsUntitledName(const CString& path);
+
+    // ---- documents ----
+    // Opens or retargets the address window of a book.
+    BOOL LoadAddressLayout(CDocument* pBook);
+    // The name chosen when a converted book was opened becomes its path.
+    void TakePendingPathName(CDocument* pDoc);
+    // Opens a book for the opening window's new-book choice or the restore.
+    CDocument* OpenStartupDocument(LPCTSTR lpszPath);
+    // The template of a recorded view class, or null.
+    CDocTemplate* TemplateForViewClass(const CString& viewClass) const;
+
+    // ---- services ----
+    DWORD SetHelpContext(DWORD dwContext);
+    void RunModalLoop();
+
+    // Seams of the start-up that tests answer: the screen's colour depth, the
+    // opening window (1: go on with the restore).
+    virtual int ScreenColorBits();
+    virtual int ShowOpeningWindow(BOOL bStartup);
+
+    CMainFrame* MainFrame() const;
+
+    // ---- members ----
+    CVavezDocTemplate* m_pCardTemplate = nullptr;
+    CVavezDocTemplate* m_pListTemplate = nullptr;
+    CZorareDocTemplate* m_pDesignTemplate = nullptr;
+    CZorareDocTemplate* m_pImageTemplate = nullptr;
+    CZipCnvPst* m_pZipSheet = nullptr;
+    int m_nVersion = 0;
+    char m_chRevision = '0';
+    CString m_strDialogFolder;
+    int m_nMailVersion = 1;
+
+    BOOL m_nRestoreMode = TRUE;
+    CFrameWnd* m_pFrameToActivate = nullptr;
+    BOOL m_bRecordRestore = FALSE;
+    std::map<QString, std::vector<CViewData>> m_mapRestoreViews;
+    BOOL m_bLastAutoSaved = FALSE;
+    BOOL m_bRestoring = FALSE;
+    CString m_strSecondPath;
+
+    // Settings (read at start, written at exit).
+    int m_nManualMode = 1;
+    BOOL m_bAutoSave = FALSE;
+    int m_nAutoSaveInterval = 0;
+    BOOL m_bAutoSaving = FALSE;
+    BOOL m_bSettingsLoaded = FALSE;
+    BOOL m_bNameFuri = TRUE, m_bCorpFuri = TRUE, m_bKabuFuri = TRUE;
+    BOOL m_bAutoSelectPaper = TRUE, m_bUseBrowser = TRUE;
+    CString m_strListFace = "ＭＳ 明朝";
+    int m_nListHeight = 16, m_nListWeight = 400, m_nListItalic = 0;
+    int m_nSelMgn = 1;
+    int m_nLayoutInfoAtn = 0x30155, m_nLayoutInfoBun = 0x30155;
+    CString m_strHonorificDef = "様";
+    BOOL m_bSenderValid = TRUE, m_bJapOnOff = TRUE, m_bDateRenewAuto = TRUE, m_bAddCity = TRUE;
+    BOOL m_bPrZip7Dst = TRUE, m_bPrZipDst2Line = FALSE, m_bPrZip7Src = TRUE;
+    BOOL m_bLayoutFrame = TRUE;
+    CString m_strDataFolder;
+    CString m_strUFormFolder;
+
+    DWORD m_nHelpContext = 0;
+    BOOL m_bModalLoop = FALSE;
+
+    // Where the postal-code dictionary is looked for (empty: beside the program).
+    CString m_strDictionaryFolder;
+    // The design side's hooks: a design made from a picture, and the address
+    // window of a book. Without them pictures cannot be opened and books open
+    // without an address window.
+    std::function<CDocument*(const CString& path)> m_pfnCreateDesignFromImage;
+    std::function<BOOL(CDocument* pBook)> m_pfnOpenAddressWindow;
+
+    // The single-instance guard.
+    static CKsclProhibitDupExecute& InstanceGuard();
+
+private:
+    BOOL m_bInModalLoop = FALSE;
+    int m_nShowCmdAtStart = SW_SHOWNORMAL;
+    void RegisterCursors();
+    void RegisterTemplates();
+    void ReadVersion();
+    void ShowMainFrame(int nCmdShow);
+};
+
+// The one application object.
+CPostcardApp* PostcardApp();
+
+// Records the document's views in the restore list under its path (or, while
+// auto-saving a modified or untitled document, under its recovery name).
+void RecordDocumentViews(CDocument* pDoc, CString& key);
+
+// The program's message box with an explicit caption; nIDHelp 0 for none.
+int AppMessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, UINT nIDHelp = 0);
+// The icon AppMessageBox adds to a box that has none.
+UINT AppMessageBoxStyle(UINT nType);
