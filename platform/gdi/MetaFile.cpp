@@ -53,6 +53,7 @@ struct ObjectTable {
         entries.resize(n, nullptr);
         charSets.resize(n, DEFAULT_CHARSET);
     }
+    bool fixed = false; // the caller's table: no more entries than it has
     int Add(HGDIOBJ h, BYTE charSet = DEFAULT_CHARSET) {
         for (size_t i = 0; i < entries.size(); ++i)
             if (!entries[i]) {
@@ -60,6 +61,10 @@ struct ObjectTable {
                 charSets[i] = charSet;
                 return int(i);
             }
+        if (fixed) {
+            if (h) ::DeleteObject(h);
+            return -1;
+        }
         entries.push_back(h);
         charSets.push_back(charSet);
         return int(entries.size() - 1);
@@ -592,6 +597,7 @@ BOOL PlayMetaFileRecord(HDC hdc, HANDLETABLE* table, METARECORD* record, UINT ha
     ObjectTable objects;
     objects.entries.assign(table->objectHandle, table->objectHandle + handles);
     objects.charSets.assign(handles, DEFAULT_CHARSET);
+    objects.fixed = true;
     // The font's character set is looked up from the object itself.
     for (size_t i = 0; i < objects.entries.size(); ++i)
         if (objects.entries[i] && Gdi::IsLive(objects.entries[i]) &&

@@ -223,3 +223,46 @@ TEST(MetaFile, TextDecodesByCharacterSet) {
 }
 
 } // namespace
+
+namespace {
+
+// The walk of the design side: each record is looked at, then played, and
+// selected objects are read back from the handle table.
+TEST(MetaFile, WalkWithPlaybackKeepsTheHandleTable) {
+    CMetaFileDC rec;
+    rec.Create();
+    CPen pen(PS_DASH, 0, RGB(10, 20, 30));
+    rec.SelectObject(&pen);
+    rec.Rectangle(0, 0, 10, 10);
+    HMETAFILE mf = rec.Close();
+    struct Walk {
+        CDC* dc;
+        COLORREF penColor = CLR_INVALID;
+        int rectangles = 0;
+    } walk;
+    QImage image(20, 20, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachDevice(&image);
+    walk.dc = &dc;
+    EnumMetaFile(
+        dc, mf,
+        [](HDC hdc, HANDLETABLE* table, METARECORD* r, int n, LPARAM p) {
+            auto* w = reinterpret_cast<Walk*>(p);
+            PlayMetaFileRecord(hdc, table, r, UINT(n));
+            if (r->rdFunction == META_SELECTOBJECT && r->rdParm[0] < n) {
+                LOGPEN lp;
+                if (GetObject(table->objectHandle[r->rdParm[0]], sizeof lp, &lp) == sizeof lp)
+                    w->penColor = lp.lopnColor;
+            }
+            if (r->rdFunction == META_RECTANGLE) ++w->rectangles;
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    EXPECT_EQ(walk.penColor, RGB(10, 20, 30));
+    EXPECT_EQ(walk.rectangles, 1);
+    EXPECT_EQ(dc.GetPixel(0, 0), RGB(10, 20, 30)); // the dashed outline's first dash
+    dc.DeleteDC();
+    DeleteMetaFile(mf);
+}
+
+} // namespace

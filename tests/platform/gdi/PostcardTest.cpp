@@ -171,6 +171,8 @@ TEST(Postcard, PrintsToPdf) {
     EXPECT_GT(Count(page, column, IsInk), 2000);
     QRect mask = Pixels(SamplePage::kMaskBox, kDpi);
     EXPECT_EQ(qRed(page.pixel(mask.center())), 220);
+    EXPECT_GT(qGray(page.pixel(mask.left() + 3, mask.top() + 3)),
+              240); // the mask's corners stay white
     QRect frame = Pixels(SamplePage::kInsideFrame, kDpi);
     EXPECT_GT(qRed(page.pixel(frame.left() + 2, frame.center().y())), 150);
     EXPECT_LT(qGreen(page.pixel(frame.left() + 2, frame.center().y())), 60);
