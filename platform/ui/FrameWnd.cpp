@@ -656,6 +656,35 @@ QWidget* CMDIChildWnd::CreateWidget(QWidget* parent, const CREATESTRUCT& cs) {
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     sub->setWindowIcon(QIcon(blank));
+    // The window menu's commands are system commands of the frame, as its title bar's.
+    struct MenuCommand {
+        const char* qtText;
+        const char* text;
+        UINT command;
+    };
+    static constexpr MenuCommand kCommands[] = {
+        {"&Restore", "元のｻｲｽﾞに戻す(&R)", SC_RESTORE},
+        {"&Move", "移動(&M)", 0},
+        {"&Size", "ｻｲｽﾞ変更(&S)", 0},
+        {"Mi&nimize", "最小化(&N)", SC_MINIMIZE},
+        {"Ma&ximize", "最大化(&X)", SC_MAXIMIZE},
+        {"Stay on &Top", "常に手前に表示(&T)", 0},
+        {"&Close", "閉じる(&C)", SC_CLOSE},
+    };
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* a : menu->actions())
+            for (const MenuCommand& c : kCommands) {
+                if (a->text() != QLatin1String(c.qtText)) continue;
+                a->setText(QString::fromUtf8(c.text));
+                if (!c.command) break;
+                QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+                const UINT command = c.command;
+                QObject::connect(a, &QAction::triggered, sub, [sub, command]() {
+                    if (CWnd* frame = CWnd::FromWidget(sub))
+                        frame->SendMessage(WM_SYSCOMMAND, command, 0);
+                });
+                break;
+            }
     if (cs.cx == CW_USEDEFAULT || cs.cx <= 0) {
         // As the system places new MDI windows: three quarters of the area, each a step
         // further down and right.

@@ -114,7 +114,8 @@ constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004,
                SWP_SHOWWINDOW = 0x0040, SWP_HIDEWINDOW = 0x0080;
 
 // Hit-test codes.
-constexpr int HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTMENU = 5, HTCLOSE = 20;
+constexpr int HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTMENU = 5,
+              HTMINBUTTON = 8, HTMAXBUTTON = 9, HTCLOSE = 20;
 
 // Scroll bars.
 constexpr int SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3;

@@ -12,12 +12,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionTitleBar>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -38,6 +41,8 @@ std::unordered_map<const QWidget*, CWnd*>& Widgets() {
     return map;
 }
 UINT_PTR g_nextHandle = 0x10000;
+// The hit of a child frame's title bar that WM_NCHITTEST answers by default, while it asks.
+int g_outerHit = -1;
 // Events being dispatched to windows now; a window destroyed meanwhile has its
 // widget deleted later, when Qt has left the event.
 int g_eventDepth = 0;
@@ -571,7 +576,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return parent->SendMessage(message, wParam, lParam);
         return 0;
     case WM_NCHITTEST:
-        return HTCLIENT;
+        return g_outerHit >= 0 ? g_outerHit : HTCLIENT;
     case WM_NCDESTROY:
         OnNcDestroy();
         return 0;
@@ -671,6 +676,89 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
 
 // ---- Qt events to messages ------------------------------------------------------
 
+namespace {
+// The part of a child frame's title bar under a point, by the style that draws it.
+struct TitleHit {
+    QStyle::SubControl control;
+    int hit;
+    UINT command;
+};
+constexpr TitleHit kTitleHits[] = {
+    {QStyle::SC_TitleBarCloseButton, HTCLOSE, SC_CLOSE},
+    {QStyle::SC_TitleBarMaxButton, HTMAXBUTTON, SC_MAXIMIZE},
+    {QStyle::SC_TitleBarNormalButton, HTMAXBUTTON, SC_RESTORE},
+    {QStyle::SC_TitleBarMinButton, HTMINBUTTON, SC_MINIMIZE},
+    {QStyle::SC_TitleBarSysMenu, HTSYSMENU, 0},
+    {QStyle::SC_TitleBarLabel, HTCAPTION, 0},
+};
+const TitleHit* HitTitleBar(QMdiSubWindow* sub, QPoint pos) {
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = int(sub->windowState());
+    opt.text = sub->windowTitle();
+    const int border =
+        sub->isMaximized()
+            ? 0
+            : sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(border, border, sub->width() - 2 * border, height);
+    if (!opt.rect.contains(pos)) return nullptr;
+    const QStyle::SubControl control =
+        sub->style()->hitTestComplexControl(QStyle::CC_TitleBar, &opt, pos, sub);
+    for (const TitleHit& t : kTitleHits)
+        if (t.control == control) return &t;
+    return nullptr;
+}
+const TitleHit* g_titlePress = nullptr;
+} // namespace
+
+bool CWnd::HandleOuterEvent(QWidget* widget, QEvent* e) {
+    // The outer window of a child frame: its title bar and closing belong to the frame,
+    // as the system commands and non-client hit tests of the framework's child frames.
+    auto* sub = qobject_cast<QMdiSubWindow*>(widget);
+    switch (e->type()) {
+    case QEvent::Close:
+        e->ignore();
+        SendMessage(WM_CLOSE);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (!sub || me->button() != Qt::LeftButton) return false;
+        const TitleHit* t = HitTitleBar(sub, me->position().toPoint());
+        if (!t) return false;
+        const QPoint global = me->globalPosition().toPoint();
+        g_outerHit = t->hit;
+        const LRESULT hit = SendMessage(WM_NCHITTEST, 0, PointParam(global));
+        g_outerHit = -1;
+        if (hit == HTCLIENT || hit == HTNOWHERE)
+            return true; // the frame keeps its title bar closed
+        if (e->type() == QEvent::MouseButtonDblClick && t->hit == HTCAPTION) {
+            SendMessage(WM_SYSCOMMAND, sub->isMaximized() ? SC_RESTORE : SC_MAXIMIZE,
+                        PointParam(global));
+            return true;
+        }
+        if (!t->command) return false; // moving and the system menu stay Qt's
+        if (e->type() == QEvent::MouseButtonPress) {
+            g_titlePress = t;
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            const bool same = g_titlePress == t;
+            g_titlePress = nullptr;
+            if (same) SendMessage(WM_SYSCOMMAND, t->command, PointParam(global));
+            return true;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool CWnd::HandleEvent(QWidget* widget, QEvent* e, const std::function<bool(QEvent*)>& base) {
     const bool isOuter = widget != m_widget;
     UINT message = 0;
@@ -695,17 +783,7 @@ bool CWnd::HandleEvent(QWidget* widget, QEvent* e, const std::function<bool(QEve
         return ctx.baseDone ? ctx.baseResult || true : true;
     };
 
-    if (isOuter) {
-        // The outer window of a child frame: closing and state changes belong to the frame.
-        switch (e->type()) {
-        case QEvent::Close:
-            e->ignore();
-            SendMessage(WM_CLOSE);
-            return true;
-        default:
-            return false;
-        }
-    }
+    if (isOuter) return HandleOuterEvent(widget, e);
 
     switch (e->type()) {
     case QEvent::MouseButtonPress:

@@ -228,6 +228,7 @@ protected:
     friend class WndEventBridge;
     void WidgetGone(QWidget* widget);
     bool HandleEvent(QWidget* widget, QEvent* e, const std::function<bool(QEvent*)>& base);
+    bool HandleOuterEvent(QWidget* widget, QEvent* e);
     void SetOuterWidget(QWidget* outer);
     void RegisterHandle();
     void UnregisterHandle();

@@ -19,7 +19,10 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -350,5 +353,66 @@ TEST(ProhibitDupExecute, SecondInstanceOfSameProgramIsRefused) {
     EXPECT_EQ(other.CheckPrevInstance(1), 0);
     first.ExitInstance();
     EXPECT_EQ(second.CheckPrevInstance(1), 0);
+}
+} // namespace
+
+namespace {
+class CGuardedChild : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CGuardedChild)
+public:
+    static bool s_block;
+    QList<UINT> commands;
+    void OnSysCommand(UINT nID, LPARAM lParam) {
+        commands << (nID & 0xFFF0);
+        CMDIChildWnd::OnSysCommand(nID, lParam);
+    }
+    LRESULT OnNcHitTest(CPoint point) {
+        const LRESULT hit = CMDIChildWnd::OnNcHitTest(point);
+        return s_block && (hit == HTCLOSE || hit == HTMENU) ? HTCLIENT : hit;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CGuardedChild, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CGuardedChild, CMDIChildWnd)
+ON_WM_SYSCOMMAND()
+ON_WM_NCHITTEST()
+END_MESSAGE_MAP()
+bool CGuardedChild::s_block = false;
+
+QPoint TitleButton(QMdiSubWindow* sub, QStyle::SubControl control) {
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = int(sub->windowState());
+    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    opt.rect = QRect(border, border, sub->width() - 2 * border,
+                     sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub));
+    return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, control, sub).center();
+}
+
+TEST_F(FrameworkTest, TitleBarButtonsOfChildFramesAreSystemCommands) {
+    auto* tmplC = new CMultiDocTemplate(9002, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CGuardedChild),
+                                        RUNTIME_CLASS(CTestView));
+    app->AddDocTemplate(tmplC);
+    CDocument* doc = tmplC->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    auto* child = static_cast<CGuardedChild*>(frame->MDIGetActive());
+    QMdiSubWindow* sub = child->SubWindow();
+    ASSERT_NE(sub, nullptr);
+    // While the frame refuses its close box, a click there does nothing.
+    CGuardedChild::s_block = true;
+    QTest::mouseClick(sub, Qt::LeftButton, {}, TitleButton(sub, QStyle::SC_TitleBarCloseButton));
+    EXPECT_TRUE(child->commands.isEmpty());
+    EXPECT_EQ(frame->MDIGetActive(), child);
+    CGuardedChild::s_block = false;
+    QTest::mouseClick(sub, Qt::LeftButton, {}, TitleButton(sub, QStyle::SC_TitleBarMaxButton));
+    EXPECT_EQ(child->commands, QList<UINT>({SC_MAXIMIZE}));
+    EXPECT_TRUE(child->IsZoomed());
+    // The window menu gives the same commands.
+    for (QAction* a : sub->systemMenu()->actions())
+        if (a->text().startsWith(QStringLiteral("元の"))) a->trigger();
+    EXPECT_EQ(child->commands, QList<UINT>({SC_MAXIMIZE, SC_RESTORE}));
+    EXPECT_FALSE(child->IsZoomed());
 }
 } // namespace
