@@ -253,6 +253,18 @@ int CKstDBase::GetInfo(int nId) const {
 int CKstDBase::SetInfo(int nId, int nValue, BOOL bNotify) {
     if (nId < 0 || nId >= infoCount) return 0;
     const int old = m_info[size_t(nId)];
+    if (nId == 8) {
+        // The extraction length is the extraction list's: 0 ends extraction
+        // mode, a smaller length shortens the list, a larger one cannot be.
+        const int cur = RecordToRecIdx(recCurrent);
+        if (nValue <= 0)
+            m_extract.clear();
+        else if (size_t(nValue) < m_extract.size())
+            m_extract.resize(size_t(nValue));
+        nValue = int(m_extract.size());
+        if (m_nRefMode) RebuildRefView();
+        m_info[0] = std::max(0, RecIdxToRecordNo(cur));
+    }
     m_info[size_t(nId)] = nValue;
     if (bNotify && old != nValue) OnSetInfo(nId, old, nValue);
     return old;

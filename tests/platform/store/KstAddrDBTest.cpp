@@ -106,6 +106,15 @@ TEST_F(Book, MarksExtractionAndRecordNumbers) {
     db.BreakExtractMode();
     EXPECT_EQ(db.GetRecordCount(), 5);
     EXPECT_EQ(db.GetInfo(8), 0);
+    // Information 8 and the extraction list always agree.
+    db.SetOrderList(CKstDBase::listExtract, {4, 2, 0});
+    db.SetInfo(8, 9);
+    EXPECT_EQ(db.GetInfo(8), 3);
+    db.SetInfo(8, 2);
+    EXPECT_EQ(db.GetOrderList(CKstDBase::listExtract), (std::vector<WORD>{4, 2}));
+    db.SetInfo(8, 0);
+    EXPECT_FALSE(db.IsExtractMode());
+    EXPECT_EQ(db.GetRecordCount(), 5);
 }
 
 TEST_F(Book, DeleteAndRestoreKeepIndices) {
