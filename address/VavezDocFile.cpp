@@ -258,6 +258,7 @@ BOOL CVavezDoc::OnSaveDocument(LPCTSTR lpszPathName)
     if (ok) {
         SetDataModify(FALSE);
         RemoveRecoveryFiles(path);
+        if (App().safetyPoint) App().safetyPoint(safeDone);
         return TRUE;
     }
     OnFileSaveAs();

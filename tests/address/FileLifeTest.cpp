@@ -1,0 +1,339 @@
+#include "DocFixture.h"
+
+#include "platform/core/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class FileTest : public DocTest {
+protected:
+    void SetUp() override
+    {
+        DocTest::SetUp();
+        dir = TestSupport::TempDir() + QString("/book%1").arg(++serial);
+        QDir().mkpath(dir);
+        App().strDataFolder = CString(dir);
+        App().fileSaveDialog = [this](CString& path, const CString& title, const CString&, const CString&) {
+            dialogs << title.q();
+            if (answers.isEmpty()) return FALSE;
+            path = CString(answers.takeFirst());
+            return TRUE;
+        };
+    }
+    QString Path(const QString& name) const { return dir + "/" + name; }
+    // A saved book of the given names.
+    void WriteBook(const QString& path, const std::vector<const char*>& names)
+    {
+        CVavezDoc book;
+        book.m_bAutoDelete = FALSE;
+        book.OnNewDocument();
+        for (const char* n : names) {
+            const int r = book.InsertEmptyRecord(CKstDBase::recNew);
+            book.SetItemText(n, 2, r, FALSE);
+        }
+        ASSERT_TRUE(book.OnSaveDocument(CString(path)));
+    }
+    std::unique_ptr<CVavezDoc> Open(const QString& path)
+    {
+        auto d = std::make_unique<CVavezDoc>();
+        d->m_bAutoDelete = FALSE;
+        if (!d->OnOpenDocument(CString(path))) return nullptr;
+        return d;
+    }
+    std::vector<std::string> Names(CVavezDoc& d)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < d.GetRecordCount(); ++i) {
+            CString s;
+            d.GetItemData(s, 2, i);
+            out.push_back(s.ToStdString());
+        }
+        return out;
+    }
+    void WriteText(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    std::string BoxText(int i) const { return boxes.Shown()[size_t(i)].text.ToStdString(); }
+    std::string BoxCaption(int i) const { return boxes.Shown()[size_t(i)].caption.ToStdString(); }
+
+    static inline int serial = 0;
+    QString dir;
+    QStringList answers; // names the file-save dialog gives, in order
+    QStringList dialogs; // titles of the dialogs shown
+};
+
+TEST_F(FileTest, NewBookSavedUnderAChosenNameAndOpened)
+{
+    AddCard({{2, "山田"}});
+    doc->SetTitle("住所録1");
+    answers << Path("first.txt"); // the book's extension replaces it
+    doc->OnFileSave();
+    EXPECT_EQ(dialogs, QStringList{"保存ﾌｧｲﾙ名の入力"});
+    EXPECT_TRUE(QFileInfo::exists(Path("first.kxa")));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(doc->IsNewBook());
+    EXPECT_EQ(doc->GetTitle().ToStdString(), "  first.kxa");
+    auto again = Open(Path("first.kxa"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Names(*again), std::vector<std::string>{"山田"});
+    EXPECT_FALSE(again->IsModified());
+    EXPECT_NE(again->GetUndoLog(), nullptr);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(FileTest, SaveNameRefusesAnOpenBookAndAsksBeforeOverwriting)
+{
+    WriteBook(Path("taken.kxa"), {"a"});
+    App().isOpenElsewhere = [&](const CString& upper, const CVavezDoc*) {
+        return upper.q() == Path("open.kxa").toUpper();
+    };
+    answers << Path("open.kxa") << Path("taken.kxa") << Path("taken.kxa");
+    boxes.Answer(IDOK);  // 794
+    boxes.Answer(IDNO);  // 799: not over the existing one
+    boxes.Answer(IDYES); // 799: yes
+    CString path;
+    ASSERT_TRUE(doc->PromptSaveName(path, FALSE, "名前を付けて保存"));
+    EXPECT_EQ(path.q(), Path("taken.kxa"));
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(BoxCaption(0), "ｴﾗｰ");
+    EXPECT_NE(BoxText(0).find("このﾌｧｲﾙはすでに開かれていますので"), std::string::npos);
+    EXPECT_EQ(BoxCaption(1), "名前を付けて保存");
+    EXPECT_NE(BoxText(1).find("このﾌｧｲﾙはすでに存在します"), std::string::npos);
+    EXPECT_EQ(dialogs.size(), 3);
+}
+
+TEST_F(FileTest, CloseAsksAndFollowsTheAnswer)
+{
+    WriteBook(Path("close.kxa"), {"a"});
+    for (int answer : {IDCANCEL, IDNO, IDYES}) {
+        auto d = Open(Path("close.kxa"));
+        ASSERT_TRUE(d);
+        d->SetItemText("changed", 2, 0);
+        ScriptedMessageBoxes local;
+        local.Answer(answer);
+        const BOOL closes = d->SaveModified();
+        ASSERT_EQ(local.Count(), 1);
+        EXPECT_EQ(local.Shown()[0].caption.ToStdString(), "トムロ住所録ﾌｧｲﾙ");
+        EXPECT_EQ(local.Shown()[0].text.q(), Path("close.kxa") + "は変更されています。保存しますか？");
+        EXPECT_EQ(closes, answer != IDCANCEL);
+        auto check = Open(Path("close.kxa"));
+        ASSERT_TRUE(check);
+        EXPECT_EQ(Names(*check)[0], answer == IDYES ? "changed" : "a");
+    }
+}
+
+TEST_F(FileTest, UntitledBookAsksUnderItsBaseName)
+{
+    AddCard({{2, "a"}});
+    doc->SetTitle("住所録2");
+    boxes.Answer(IDCANCEL);
+    EXPECT_FALSE(doc->SaveModified());
+    EXPECT_EQ(BoxText(0), "住所録 住所録2は変更されています。保存しますか？");
+}
+
+TEST_F(FileTest, RecoveryFileOfferedOnOpen)
+{
+    WriteBook(Path("rec.kxa"), {"saved"});
+    WriteBook(Path("rec.~kxaTemp"), {"unsaved", "second"});
+    boxes.Answer(IDNO);
+    auto no = Open(Path("rec.kxa"));
+    ASSERT_TRUE(no);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(BoxCaption(0), "トムロ住所録ﾌｧｲﾙ");
+    EXPECT_NE(BoxText(0).find("前回何らかの理由で強制終了され"), std::string::npos);
+    EXPECT_EQ(Names(*no), std::vector<std::string>{"saved"});
+    EXPECT_FALSE(QFileInfo::exists(Path("rec.~kxaTemp")));
+
+    WriteBook(Path("rec.~kxaTemp"), {"unsaved", "second"});
+    boxes.Answer(IDYES);
+    auto yes = Open(Path("rec.kxa"));
+    ASSERT_TRUE(yes);
+    EXPECT_EQ(Names(*yes), (std::vector<std::string>{"unsaved", "second"}));
+    EXPECT_EQ(yes->GetPathName().q(), Path("rec.kxa"));
+    EXPECT_TRUE(yes->IsModified());
+    EXPECT_EQ(yes->GetTitle().ToStdString(), "  rec.kxa");
+    // The recovery file stays until the book is saved.
+    EXPECT_TRUE(QFileInfo::exists(Path("rec.~kxaTemp")));
+    yes->OnFileSave();
+    EXPECT_FALSE(QFileInfo::exists(Path("rec.~kxaTemp")));
+    EXPECT_EQ(Names(*Open(Path("rec.kxa"))), (std::vector<std::string>{"unsaved", "second"}));
+}
+
+TEST_F(FileTest, RestoringAfterAutoSaveTakesTheRecoveryWithoutAsking)
+{
+    WriteBook(Path("auto.kxa"), {"saved"});
+    WriteBook(Path("auto.~kxaTemp"), {"unsaved"});
+    App().bRestoringAutoSaved = TRUE;
+    auto d = Open(Path("auto.kxa"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Names(*d), std::vector<std::string>{"unsaved"});
+}
+
+TEST_F(FileTest, SaveAsKeepsTheRecoveryFileUntilSaved)
+{
+    WriteBook(Path("old.kxa"), {"saved"});
+    WriteBook(Path("old.~kxaTemp"), {"unsaved"});
+    boxes.Answer(IDYES);
+    auto d = Open(Path("old.kxa"));
+    ASSERT_TRUE(d);
+    BOOL recoveryDuringSave = FALSE;
+    App().safetyPoint = [&](int point) {
+        if (point == safeTempComplete) recoveryDuringSave = QFileInfo::exists(Path("old.~kxaTemp"));
+    };
+    answers << Path("new.kxa");
+    d->OnFileSaveAs();
+    EXPECT_TRUE(recoveryDuringSave);
+    EXPECT_FALSE(QFileInfo::exists(Path("old.~kxaTemp")));
+    EXPECT_EQ(d->GetPathName().q(), Path("new.kxa"));
+    EXPECT_EQ(Names(*Open(Path("new.kxa"))), std::vector<std::string>{"unsaved"});
+    EXPECT_EQ(Names(*Open(Path("old.kxa"))), std::vector<std::string>{"saved"});
+}
+
+TEST_F(FileTest, CancelledSaveAsKeepsTheRecoveryFile)
+{
+    WriteBook(Path("keep.kxa"), {"saved"});
+    WriteBook(Path("keep.~kxaTemp"), {"unsaved"});
+    boxes.Answer(IDYES);
+    auto d = Open(Path("keep.kxa"));
+    ASSERT_TRUE(d);
+    d->OnFileSaveAs(); // no name given
+    EXPECT_TRUE(QFileInfo::exists(Path("keep.~kxaTemp")));
+    EXPECT_TRUE(d->IsModified());
+}
+
+TEST_F(FileTest, AutoSaveWritesOnlyTheRecoveryFile)
+{
+    WriteBook(Path("as.kxa"), {"saved"});
+    auto d = Open(Path("as.kxa"));
+    ASSERT_TRUE(d);
+    d->SetItemText("edited", 2, 0);
+    App().bAutoSaving = TRUE;
+    d->OnFileSave();
+    EXPECT_TRUE(d->IsModified());
+    EXPECT_FALSE(d->IsChanged());
+    ASSERT_TRUE(QFileInfo::exists(Path("as.~kxaTemp")));
+    App().bAutoSaving = FALSE;
+    EXPECT_EQ(Names(*Open(Path("as.kxa"))), std::vector<std::string>{"saved"}); // the recovery file left alone (No)
+}
+
+TEST_F(FileTest, AutoSaveWithoutChangesWritesNothing)
+{
+    WriteBook(Path("quiet.kxa"), {"saved"});
+    auto d = Open(Path("quiet.kxa"));
+    ASSERT_TRUE(d);
+    d->SetItemText("edited", 2, 0);
+    App().bAutoSaving = TRUE;
+    d->OnFileSave();
+    ASSERT_TRUE(QFile::remove(Path("quiet.~kxaTemp")));
+    d->OnFileSave();
+    EXPECT_FALSE(QFileInfo::exists(Path("quiet.~kxaTemp")));
+    // Closing after the user's own save removes the recovery file.
+    App().bAutoSaving = FALSE;
+    d->OnFileSave();
+    EXPECT_FALSE(d->IsModified());
+}
+
+TEST_F(FileTest, CloseRemovesTheRecoveryFile)
+{
+    WriteBook(Path("gone.kxa"), {"saved"});
+    WriteBook(Path("gone.~kxaTemp"), {"unsaved"});
+    boxes.Answer(IDYES); // restore
+    boxes.Answer(IDNO);  // do not save
+    CVavezDoc* d = new CVavezDoc;
+    ASSERT_TRUE(d->OnOpenDocument(CString(Path("gone.kxa"))));
+    d->OnFileClose(); // deletes the document
+    EXPECT_FALSE(QFileInfo::exists(Path("gone.~kxaTemp")));
+    EXPECT_EQ(Names(*Open(Path("gone.kxa"))), std::vector<std::string>{"saved"});
+}
+
+TEST_F(FileTest, MissingFileReported)
+{
+    auto d = std::make_unique<CVavezDoc>();
+    d->m_bAutoDelete = FALSE;
+    EXPECT_FALSE(d->OnOpenDocument(CString(Path("none.kxa"))));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(BoxCaption(0), "開く");
+    EXPECT_EQ(BoxText(0), "ﾌｧｲﾙ " + Path("none.kxa").toStdString() +
+                              " がみつかりません\n\nﾊﾟｽおよびﾌｧｲﾙ名を確認してください");
+    EXPECT_FALSE(d->IsModified());
+}
+
+struct BadFile {
+    const char* name;
+    QByteArray bytes;
+    const char* message;
+};
+
+TEST_F(FileTest, DamagedFilesReportedByKind)
+{
+    QByteArray sqlite("SQLite format 3\0", 16);
+    sqlite += QByteArray(200, 'x');
+    const BadFile cases[] = {
+        {"bad.kxa", QByteArray("this is no book"), "これはトムロ for Windows の住所録ファイルではありません"},
+        {"bad.txt", sqlite, "これは区切り文字形式のﾃｷｽﾄﾌｧｲﾙではありません"},
+        {"bad.jad", QByteArray("nothing,here\r\n"), "これはJADDRESS形式のﾌｧｲﾙではありません"},
+    };
+    for (const BadFile& c : cases) {
+        WriteText(Path(c.name), c.bytes);
+        ScriptedMessageBoxes local;
+        auto d = std::make_unique<CVavezDoc>();
+        d->m_bAutoDelete = FALSE;
+        EXPECT_FALSE(d->OnOpenDocument(CString(Path(c.name)))) << c.name;
+        ASSERT_EQ(local.Count(), 1) << c.name;
+        EXPECT_EQ(local.Shown()[0].caption.ToStdString(), "ﾌｧｲﾙ開く") << c.name;
+        EXPECT_EQ(local.Shown()[0].text.ToStdString(), c.message) << c.name;
+    }
+}
+
+TEST_F(FileTest, ReportsByExceptionKind)
+{
+    struct Case {
+        CException* e;
+        BOOL saving;
+        const char* caption;
+        const char* text;
+    };
+    const Case cases[] = {
+        {new CMemoryException(TRUE), FALSE, "ﾌｧｲﾙ開く", "ﾒﾓﾘｰが不足しています\nﾌｧｲﾙが開けませんでした\""},
+        {new CArchiveException(CArchiveException::badSchema), FALSE, "ﾌｧｲﾙ開く",
+         "このﾌｧｲﾙはﾊﾞｰｼﾞｮﾝが違うので読めません"},
+        {new CFileException(CFileException::diskFull), TRUE, "住所録ﾌｧｲﾙ保存", "ﾃﾞｨｽｸがいっぱいです。保存に失敗しました。"},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBoxes local;
+        doc->ReportSaveLoadException("x.kxa", c.e, c.saving, 24848);
+        c.e->Delete();
+        ASSERT_EQ(local.Count(), 1);
+        EXPECT_EQ(local.Shown()[0].caption.ToStdString(), c.caption);
+        EXPECT_EQ(local.Shown()[0].text.ToStdString(), c.text);
+    }
+    ScriptedMessageBoxes none;
+    CUserException user;
+    doc->ReportSaveLoadException("x.kxa", &user, FALSE, 0);
+    EXPECT_EQ(none.Count(), 0);
+}
+
+TEST_F(FileTest, FailedSaveKeepsTheOldFileAndOffersSaveAs)
+{
+    WriteBook(Path("kept.kxa"), {"saved"});
+    auto d = Open(Path("kept.kxa"));
+    ASSERT_TRUE(d);
+    d->SetItemText("edited", 2, 0);
+    // A folder where the temporary file cannot be made.
+    d->SetPathName(CString(Path("nofolder/kept.kxa")), FALSE);
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(d->OnSaveDocument(CString(Path("nofolder/kept.kxa"))));
+    EXPECT_GE(boxes.Count(), 1);
+    EXPECT_EQ(dialogs, QStringList{"名前を付けて保存"}); // the save-as dialog came, was cancelled
+    EXPECT_TRUE(d->IsModified());
+    EXPECT_EQ(Names(*Open(Path("kept.kxa"))), std::vector<std::string>{"saved"});
+}
+
+} // namespace
