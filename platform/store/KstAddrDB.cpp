@@ -987,6 +987,7 @@ void CKstAddrDB::ReadJaddress(const QByteArray& bytes) {
     std::vector<int> columns; // item of each column after the row identifier
     std::vector<const QStringList*> data;
     const QStringList* sender = nullptr;
+    const QStringList* titles = nullptr;
     for (const QStringList& row : rows) {
         const QString id = row.value(0).trimmed().toUpper();
         if (id == u"JADR")
@@ -995,13 +996,27 @@ void CKstAddrDB::ReadJaddress(const QByteArray& bytes) {
             columns.clear();
             for (qsizetype c = 1; c < row.size(); ++c)
                 columns.push_back(JaddressItem(row.at(c)));
-        } else if (id == u"D")
+        } else if (id == u"T")
+            titles = &row;
+        else if (id == u"D")
             data.push_back(&row);
         else if (id == u"S")
             sender = &row;
-        // "T" titles and "C" comments carry nothing to read.
+        // "C" comments carry nothing to read.
     }
-    if (!version || columns.empty()) AfxThrowArchiveException(CArchiveException::badIndex);
+    // Identifiers we do not know: the column titles may still name our items.
+    auto known = [&] {
+        return std::any_of(columns.begin(), columns.end(), [](int i) { return i >= 0; });
+    };
+    if (!known() && titles) {
+        columns.assign(size_t(titles->size() - 1), -1);
+        for (qsizetype c = 1; c < titles->size(); ++c)
+            for (int item = 0; item <= 60; ++item)
+                if ((IsEditable(item)) && (titles->at(c).trimmed() == GetItemTitle(item).q() ||
+                                           titles->at(c).trimmed() == GetItemFixedTitle(item).q()))
+                    columns[size_t(c - 1)] = item;
+    }
+    if (!version || !known()) AfxThrowArchiveException(CArchiveException::badIndex);
     const DWORD total = DWORD(data.size());
     OnBeginSerialize(kindJaddress, TRUE, total);
     DWORD done = 0;

@@ -117,6 +117,21 @@ TEST_F(Exchange, NotJaddressIsRefused) {
     EXPECT_EQ(boxes.Count(), 1);
 }
 
+TEST_F(Exchange, JaddressColumnsByTitleWhenIdentifiersAreUnknown) {
+    const QString path = Path("titles.jad");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString::fromUtf8("JADR,1.00\r\nC,comment\r\nT,氏名,ﾌﾘｶﾞﾅ,謎\r\nI,X1,X2,X3\r\n"
+                              "D,山田,ﾔﾏﾀﾞ,?\r\n")
+                .toUtf8());
+    f.close();
+    CKstAddrDB back;
+    ASSERT_TRUE(back.OnOpenDocument(CString(path)));
+    ASSERT_EQ(back.GetRecordCount(), 1);
+    EXPECT_EQ(Item(back, 2, 0), CString(u"山田"));
+    EXPECT_EQ(Item(back, 1, 0), CString(u"ﾔﾏﾀﾞ"));
+}
+
 TEST_F(Exchange, ClipboardCardsAndText) {
     ASSERT_TRUE(db.CopyToClipboard(2, 1));
     CKstAddrDB other;
