@@ -261,9 +261,13 @@ BOOL CWnd::SubclassWindow(HWND hWnd) {
     CWnd* other = FromHandlePermanent(hWnd);
     if (!other || other == this) return FALSE;
     const UINT id = other->m_nID;
+    const DWORD style = other->m_dwStyle, exStyle = other->m_dwExStyle;
     QWidget* w = other->Detach();
     if (!Attach(w)) return FALSE;
     m_nID = id;
+    // The control keeps its styles (tab stop, group, the kind's own bits).
+    m_dwStyle = (style & ~(WS_VISIBLE | WS_DISABLED)) | (m_dwStyle & (WS_VISIBLE | WS_DISABLED));
+    m_dwExStyle = exStyle;
     return TRUE;
 }
 
