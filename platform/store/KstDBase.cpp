@@ -301,7 +301,8 @@ int CKstDBase::GetRecordCount() const {
 
 int CKstDBase::FixRecordNo(int nRecord) const {
     const int count = GetRecordCount();
-    const int cur = std::clamp(m_info[0], 0, std::max(0, count - 1));
+    // The current card may be the new-card position (the count).
+    const int cur = std::clamp(m_info[0], 0, count);
     const int last = std::max(0, count - 1);
     switch (nRecord) {
     case recFirst:
@@ -311,7 +312,7 @@ int CKstDBase::FixRecordNo(int nRecord) const {
     case recPrev:
         return std::max(0, cur - 1);
     case recCurrent:
-        return count ? std::min(m_info[0], count) : 0;
+        return cur;
     case recNext:
         return std::min(last, cur + 1);
     case recShiftPrev:

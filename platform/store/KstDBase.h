@@ -15,8 +15,9 @@
 
 // The record database, a document of the framework: records with text fields, attribute words and
 // marks, numbered settings, per-index titles, and its file. Record numbers count positions in the
-// current view: the main order, or the extraction list while one exists (information 8 holds its
-// length). Stored indices count records in the store; the order lists hold stored indices.
+// current view: the index view when one is chosen, else the extraction list while one exists
+// (information 8 holds its length), else the main order. Stored indices count records in the
+// store; the order lists hold stored indices.
 //
 // The file is a SQLite database of our own (see CardStore.h); delimited text and
 // JADDRESS files are read and written as foreign formats. The owner overrides

@@ -75,6 +75,10 @@ TEST_F(Book, FixRecordNoCodesAndMove) {
     EXPECT_EQ(db.FixRecordNo(CKstDBase::recCurrent), 2);
     EXPECT_EQ(db.FixRecordNo(CKstDBase::recNext), 3);
     EXPECT_EQ(db.FixRecordNo(CKstDBase::recNew), 4);
+    db.MoveOn(CKstDBase::recNew); // from the blank new card back to the last card
+    EXPECT_EQ(db.FixRecordNo(CKstDBase::recCurrent), 4);
+    EXPECT_EQ(db.FixRecordNo(CKstDBase::recPrev), 3);
+    EXPECT_EQ(db.FixRecordNo(CKstDBase::recNext), 3);
     db.MoveOn(CKstDBase::recLast);
     EXPECT_FALSE(db.IsRecordMovable(CKstDBase::recNext));
     EXPECT_TRUE(db.IsRecordMovable(CKstDBase::recPrev));
