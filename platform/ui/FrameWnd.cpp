@@ -48,6 +48,10 @@ ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
 ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
 ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+ON_UPDATE_COMMAND_UI(ID_INDICATOR_KANA, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;
@@ -246,6 +250,20 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
         return;
     }
     pCmdUI->SetCheck(bar->IsWindowVisible());
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
+    // A lock pane shows its text while its key is on.
+    struct Indicator {
+        UINT id;
+        int key;
+    };
+    static constexpr Indicator kIndicators[] = {{ID_INDICATOR_CAPS, int(VK_CAPITAL)},
+                                                {ID_INDICATOR_NUM, int(VK_NUMLOCK)},
+                                                {ID_INDICATOR_SCRL, int(VK_SCROLL)},
+                                                {ID_INDICATOR_KANA, int(VK_KANA)}};
+    for (const Indicator& i : kIndicators)
+        if (i.id == pCmdUI->m_nID) pCmdUI->Enable(GetKeyState(i.key) & 1);
 }
 
 CDocument* CFrameWnd::GetActiveDocument() {

@@ -47,6 +47,10 @@ int g_outerHit = -1;
 // widget deleted later, when Qt has left the event.
 int g_eventDepth = 0;
 // Keys pressed as the layer saw them (for GetKeyState of keys that are not modifiers).
+QHash<int, bool>& KeysToggled() {
+    static QHash<int, bool> keys;
+    return keys;
+}
 QHash<int, bool>& KeysDown() {
     static QHash<int, bool> keys;
     return keys;
@@ -833,6 +837,9 @@ bool CWnd::HandleEvent(QWidget* widget, QEvent* e, const std::function<bool(QEve
         const bool alt = ke->modifiers() & Qt::AltModifier;
         const QString text = down ? ke->text() : QString();
         if (!vk && text.isEmpty()) return false;
+        // Lock keys change their toggle state with each press, as the system counts them.
+        if (down && !ke->isAutoRepeat() && !KeysDown().value(int(vk)))
+            KeysToggled()[int(vk)] = !KeysToggled().value(int(vk));
         KeysDown()[int(vk)] = down;
         message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         MessageQueue::NoteInput(message);
@@ -1777,7 +1784,7 @@ SHORT GetKeyState(int virtualKey) {
         down = KeysDown().value(virtualKey, false);
         break;
     }
-    return down ? SHORT(0x8000) : SHORT(0);
+    return SHORT((down ? 0x8000 : 0) | (KeysToggled().value(virtualKey, false) ? 1 : 0));
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {

@@ -416,3 +416,19 @@ TEST_F(FrameworkTest, TitleBarButtonsOfChildFramesAreSystemCommands) {
     EXPECT_FALSE(child->IsZoomed());
 }
 } // namespace
+
+namespace {
+TEST_F(FrameworkTest, LockKeyPanesFollowTheirKeys) {
+    tmplA->OpenDocumentFile(nullptr);
+    CStatusBar& bar = frame->m_wndStatusBar;
+    const int caps = bar.CommandToIndex(ID_INDICATOR_CAPS);
+    app->OnIdle(0);
+    EXPECT_TRUE(bar.GetPaneStyle(caps) & SBPS_DISABLED); // off: the pane is empty
+    QTest::keyClick(frame->GetActiveView()->GetWidget(), Qt::Key_CapsLock);
+    app->OnIdle(0);
+    EXPECT_FALSE(bar.GetPaneStyle(caps) & SBPS_DISABLED);
+    QTest::keyClick(frame->GetActiveView()->GetWidget(), Qt::Key_CapsLock);
+    app->OnIdle(0);
+    EXPECT_TRUE(bar.GetPaneStyle(caps) & SBPS_DISABLED);
+}
+} // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/PreviewView.h"
+#include "platform/ui/SelectToolBar.h"
 #include "platform/ui/SplitterWnd.h"
 #include "platform/ui/StatusBarManager.h"
 #include "platform/ui/View.h"
@@ -570,4 +571,35 @@ TEST_P(SplitterTest, DynamicSplitterMakesAndDeletesPanes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StaticAndDynamic, SplitterTest, ::testing::Bool());
+} // namespace
+
+namespace {
+TEST_F(LibraryTest, ToolbarChoiceShowsTickedBarsAndStoresSettings) {
+    CKstToolBarSupport file, window;
+    ASSERT_TRUE(file.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 34680));
+    ASSERT_TRUE(window.Create(frame, WS_CHILD | CBRS_TOP, 34681));
+    CSelectToolBar dlg(frame);
+    dlg.SetRegKey("ToolBar\\Data");
+    EXPECT_TRUE(dlg.IsEnableTipHelp()); // a missing entry counts as on
+    dlg.AddBarNameString(nullptr, "共通", 1, 1);
+    dlg.AddBarNameString(&file, "ﾌｧｲﾙ", file.IsWindowVisible(), 0);
+    dlg.AddBarNameString(&window, "ｳｨﾝﾄﾞｳ", window.IsWindowVisible(), 0);
+    CSelectToolBar::SetResponder([](CSelectToolBar& d) {
+        EXPECT_EQ(d.Entries().size(), 3u);
+        d.Entries()[1].checked = FALSE;
+        d.Entries()[2].checked = TRUE;
+        d.SetLargeIcon(TRUE);
+        d.SetTipHelp(FALSE);
+        return IDOK;
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    CSelectToolBar::SetResponder({});
+    EXPECT_FALSE(file.IsWindowVisible());
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_EQ(app->GetProfileInt("ToolBar\\Data", "LargeIcon", -1), 1u);
+    EXPECT_EQ(app->GetProfileInt("ToolBar\\Data", "TipHelp", -1), 0u);
+    CSelectToolBar again(frame);
+    again.SetRegKey("ToolBar\\Data");
+    EXPECT_TRUE(again.IsEnableLargeIcon());
+}
 } // namespace
