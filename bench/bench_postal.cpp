@@ -14,39 +14,71 @@
 
 namespace {
 
-const char* Dir() { return POSTAL_DICTIONARY_DIR; }
+const char* Dir() {
+    return POSTAL_DICTIONARY_DIR;
+}
 
-bool Available(benchmark::State& state)
-{
+bool Available(benchmark::State& state) {
     if (QFileInfo::exists(QString::fromUtf8(Dir()) + "/ZipCode7.kxz")) return true;
     state.SkipWithError("no dictionary was built (Japan Post's lists missing)");
     return false;
 }
 
-const std::vector<QStringList>& Rows()
-{
+const std::vector<QStringList>& Rows() {
     static std::vector<QStringList> rows = [] {
         QByteArray data;
         QByteArray env = qgetenv("POSTCARD_POSTAL_SOURCE");
-        QString source = env.isEmpty() ? QString::fromUtf8(POSTAL_SOURCE_DIR) : QString::fromUtf8(env);
+        QString source =
+            env.isEmpty() ? QString::fromUtf8(POSTAL_SOURCE_DIR) : QString::fromUtf8(env);
         std::vector<QStringList> out;
-        if (ZipSource::ReadList(source, "KEN_ALL.CSV", data, nullptr, nullptr)) out = ZipSource::ParseCsv(data);
+        if (ZipSource::ReadList(source, "KEN_ALL.CSV", data, nullptr, nullptr))
+            out = ZipSource::ParseCsv(data);
         return out;
     }();
     return rows;
 }
 
-double ResidentMegabytes()
-{
+double ResidentMegabytes() {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
     return 0;
 }
 
-void BM_Open(benchmark::State& state)
-{
+// Runs first, before any list is read, so that the process holds the dictionary
+// and what the lookups keep, and nothing else of size.
+void BM_MemoryAfterLookups(benchmark::State& state) {
+    if (!Available(state)) return;
+    double before = ResidentMegabytes();
+    for (auto _ : state) {
+        CZipCnvPst pst("ZipCode7", nullptr, Dir());
+        CZipCnv& codes = *pst.GetEngine(0);
+        std::mt19937 random(3);
+        int lookups = 0;
+        while (lookups < 1000) {
+            CString first3 = CString(QString::number(1 + random() % 999).rightJustified(3, u'0'));
+            if (!codes.ZipToAddress(first3, CString(), TRUE, FALSE)) continue;
+            CWordBlock* found = codes.GetResult();
+            int i = int(random() % unsigned(found->GetCount()));
+            CString label, town, code;
+            found->GetLabel(i, label);
+            found->GetField(town, i, 1);
+            found->GetField(code, i, 0);
+            int note = town.Find(u'（');
+            pst.SetItem(label + (note >= 0 ? town.Left(note) : town), CZipCnvPst::itemAddress1);
+            pst.Convert(TRUE, TRUE, FALSE, FALSE);
+            codes.ZipToAddress(code.Left(3), code.Mid(3, 4), FALSE, FALSE);
+            lookups += 2;
+        }
+        state.counters["rss_MB"] = ResidentMegabytes();
+        state.counters["added_MB"] = ResidentMegabytes() - before;
+    }
+}
+BENCHMARK(BM_MemoryAfterLookups)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Open(benchmark::State& state) {
     if (!Available(state)) return;
     for (auto _ : state) {
         CZipCnv e(Dir(), "ZipCode7");
@@ -55,8 +87,7 @@ void BM_Open(benchmark::State& state)
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
-void BM_CodeToAddress(benchmark::State& state)
-{
+void BM_CodeToAddress(benchmark::State& state) {
     if (!Available(state) || Rows().empty()) return;
     CZipCnv e(Dir(), "ZipCode7");
     std::vector<std::pair<CString, CString>> codes;
@@ -65,7 +96,8 @@ void BM_CodeToAddress(benchmark::State& state)
         const QStringList& row = Rows()[random() % Rows().size()];
         codes.emplace_back(CString(row[2].left(3)), CString(row[2].mid(3)));
     }
-    for (auto& [a, b] : codes) e.ZipToAddress(a, b, FALSE, FALSE); // warm
+    for (auto& [a, b] : codes)
+        e.ZipToAddress(a, b, FALSE, FALSE); // warm
     size_t i = 0;
     for (auto _ : state) {
         auto& [a, b] = codes[i++ % codes.size()];
@@ -75,8 +107,7 @@ void BM_CodeToAddress(benchmark::State& state)
 }
 BENCHMARK(BM_CodeToAddress)->Unit(benchmark::kMicrosecond);
 
-void BM_AddressToCode(benchmark::State& state)
-{
+void BM_AddressToCode(benchmark::State& state) {
     if (!Available(state) || Rows().empty()) return;
     CZipCnvPst pst("ZipCode7", nullptr, Dir());
     std::vector<CString> addresses;
@@ -84,9 +115,11 @@ void BM_AddressToCode(benchmark::State& state)
     for (int i = 0; i < 10000; ++i) {
         const QStringList& row = Rows()[random() % Rows().size()];
         QString town = row[8] == u"以下に掲載がない場合" ? QString() : row[8].section(u'（', 0, 0);
-        addresses.push_back(CString(row[6] + row[7] + town + QStringLiteral("%1丁目%2－%3").arg(1 + random() % 5)
-                                                                     .arg(1 + random() % 20)
-                                                                     .arg(1 + random() % 30)));
+        addresses.push_back(CString(row[6] + row[7] + town +
+                                    QStringLiteral("%1丁目%2－%3")
+                                        .arg(1 + random() % 5)
+                                        .arg(1 + random() % 20)
+                                        .arg(1 + random() % 30)));
     }
     std::vector<double> times;
     times.reserve(addresses.size());
@@ -96,31 +129,14 @@ void BM_AddressToCode(benchmark::State& state)
         auto t0 = std::chrono::steady_clock::now();
         pst.SetItem(a, CZipCnvPst::itemAddress1);
         benchmark::DoNotOptimize(pst.Convert(TRUE, TRUE, FALSE, FALSE));
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     std::sort(times.begin(), times.end());
     if (!times.empty()) state.counters["median_us"] = times[times.size() / 2];
     state.counters["rss_MB"] = ResidentMegabytes();
 }
 BENCHMARK(BM_AddressToCode)->Unit(benchmark::kMicrosecond)->Iterations(10000);
-
-void BM_MemoryAfterLookups(benchmark::State& state)
-{
-    if (!Available(state) || Rows().empty()) return;
-    double before = ResidentMegabytes();
-    for (auto _ : state) {
-        CZipCnvPst pst("ZipCode7", nullptr, Dir());
-        std::mt19937 random(3);
-        for (int i = 0; i < 1000; ++i) {
-            const QStringList& row = Rows()[random() % Rows().size()];
-            pst.SetItem(CString(row[6] + row[7] + row[8].section(u'（', 0, 0)), CZipCnvPst::itemAddress1);
-            pst.Convert(TRUE, TRUE, FALSE, FALSE);
-            pst.GetEngine(0)->ZipToAddress(CString(row[2].left(3)), CString(row[2].mid(3)), FALSE, FALSE);
-        }
-        state.counters["rss_MB"] = ResidentMegabytes();
-        state.counters["added_MB"] = ResidentMegabytes() - before;
-    }
-}
-BENCHMARK(BM_MemoryAfterLookups)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

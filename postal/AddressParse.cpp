@@ -11,21 +11,65 @@ namespace {
 constexpr char16_t kKanjiDigits[] = u"〇一二三四五六七八九";
 
 // Buildings with postal codes of their own; the first one found in an address wins.
-constexpr const char16_t* kBuildings[] = {
-    u"ＳＳ３０住友生命仙台中央ビル", u"ワールドビジネスガーデン", u"豊洲センタービル", u"城山ＪＴ森ビル",
-    u"赤坂アークヒルズ・アーク森ビル", u"赤坂パークビル", u"世界貿易センタービル", u"恵比寿ガーデンプレイス",
-    u"新宿ＮＳビル", u"新宿アイランドタワー", u"新宿エルタワー", u"新宿スクエアタワー", u"新宿センタービル",
-    u"新宿パークタワー", u"新宿モノリス", u"新宿三井ビル", u"新宿住友ビル", u"新宿第一生命ビル",
-    u"新宿野村ビル", u"東京オペラシティ", u"霞が関ビル", u"サンシャイン６０", u"ランドマークタワー",
-    u"浜松アクトタワー", u"クリスタルタワー", u"ＯＡＰタワー"};
+constexpr const char16_t* kBuildings[] = {u"ＳＳ３０住友生命仙台中央ビル",
+                                          u"ワールドビジネスガーデン",
+                                          u"豊洲センタービル",
+                                          u"城山ＪＴ森ビル",
+                                          u"赤坂アークヒルズ・アーク森ビル",
+                                          u"赤坂パークビル",
+                                          u"世界貿易センタービル",
+                                          u"恵比寿ガーデンプレイス",
+                                          u"新宿ＮＳビル",
+                                          u"新宿アイランドタワー",
+                                          u"新宿エルタワー",
+                                          u"新宿スクエアタワー",
+                                          u"新宿センタービル",
+                                          u"新宿パークタワー",
+                                          u"新宿モノリス",
+                                          u"新宿三井ビル",
+                                          u"新宿住友ビル",
+                                          u"新宿第一生命ビル",
+                                          u"新宿野村ビル",
+                                          u"東京オペラシティ",
+                                          u"霞が関ビル",
+                                          u"サンシャイン６０",
+                                          u"ランドマークタワー",
+                                          u"浜松アクトタワー",
+                                          u"クリスタルタワー",
+                                          u"ＯＡＰタワー"};
 
 // Town names whose numeral belongs to the name.
-constexpr const char16_t* kNumberedTowns[] = {
-    u"郡山市日和田町八", u"郡山市日和田町８", u"伏見区京町８丁目横町", u"伏見区京町八丁目横町", u"下田市６",
-    u"下田市六", u"下田市５", u"下田市五", u"下田市４", u"下田市四", u"下田市３", u"下田市三", u"下田市２",
-    u"下田市二", u"下田市１", u"下田市一", u"八潮市２", u"八潮市二", u"春日部市８", u"春日部市八", u"象潟町",
-    u"忠節３丁目", u"忠節三丁目", u"西野町７丁目", u"西野町七丁目", u"西野町６丁目", u"西野町六丁目",
-    u"二本松市平石３", u"二本松市平石三", u"花巻市東１２", u"花巻市東十二"};
+constexpr const char16_t* kNumberedTowns[] = {u"郡山市日和田町八",
+                                              u"郡山市日和田町８",
+                                              u"伏見区京町８丁目横町",
+                                              u"伏見区京町八丁目横町",
+                                              u"下田市６",
+                                              u"下田市六",
+                                              u"下田市５",
+                                              u"下田市五",
+                                              u"下田市４",
+                                              u"下田市四",
+                                              u"下田市３",
+                                              u"下田市三",
+                                              u"下田市２",
+                                              u"下田市二",
+                                              u"下田市１",
+                                              u"下田市一",
+                                              u"八潮市２",
+                                              u"八潮市二",
+                                              u"春日部市８",
+                                              u"春日部市八",
+                                              u"象潟町",
+                                              u"忠節３丁目",
+                                              u"忠節三丁目",
+                                              u"西野町７丁目",
+                                              u"西野町七丁目",
+                                              u"西野町６丁目",
+                                              u"西野町六丁目",
+                                              u"二本松市平石３",
+                                              u"二本松市平石三",
+                                              u"花巻市東１２",
+                                              u"花巻市東十二"};
 
 constexpr const char16_t* kPrefectures3[] = {u"東京都", u"北海道", u"大阪府", u"京都府"};
 
@@ -33,12 +77,13 @@ constexpr const char16_t* kPrefectures3[] = {u"東京都", u"北海道", u"大�
 // A city name whose 市 is followed by a second 市 (今市市, 四日市市, 廿日市市).
 constexpr const char16_t* kDoubleCity[] = {u"今", u"十日", u"四日", u"八日", u"廿日", u"野々"};
 
-constexpr const char16_t* kIslandPairs[] = {u"原諸", u"青ヶ", u"青ケ", u"神津", u"御蔵", u"八丈", u"三宅"};
-
+constexpr const char16_t* kIslandPairs[] = {u"原諸", u"青ヶ", u"青ケ", u"神津",
+                                            u"御蔵", u"八丈", u"三宅"};
 
 // Block words, longest first so that 番地 is taken before 番.
-constexpr const char16_t* kBlockWords[] = {u"丁目", u"番地", u"番号", u"番丁", u"番町", u"街区", u"以上",
-                                           u"以下", u"林班", u"地割", u"番", u"号", u"丁", u"条", u"組"};
+constexpr const char16_t* kBlockWords[] = {u"丁目", u"番地", u"番号", u"番丁", u"番町",
+                                           u"街区", u"以上", u"以下", u"林班", u"地割",
+                                           u"番",   u"号",   u"丁",   u"条",   u"組"};
 constexpr char16_t kNumberSeparators[] = u"ー－‐―～・のノ乃之-";
 // After a numeral, 丁 followed by one of these is part of a place name (八丁堀).
 constexpr char16_t kChoNameNext[] = u"堀平田歩台道町掛柳地通原畷";
@@ -48,30 +93,28 @@ constexpr char16_t kDirections[] = u"東西南北";
 // What may follow a kanji numeral that starts block numbers.
 constexpr char16_t kKanjiBlockNext[] = u"丁番号条地線－ー‐―-組";
 
-bool In(const char16_t* set, char16_t c)
-{
+bool In(const char16_t* set, char16_t c) {
     for (; *set; ++set)
         if (*set == c) return true;
     return false;
 }
 
-bool At(const QString& s, qsizetype i, const char16_t* word)
-{
+bool At(const QString& s, qsizetype i, const char16_t* word) {
     QString w = QString::fromUtf16(word);
     return i >= 0 && s.mid(i, w.size()) == w;
 }
 
-int ByteLimit(const QString& s, int limit)
-{
+int ByteLimit(const QString& s, int limit) {
     int total = Cp932::Length(s);
     return (limit < 0 || limit > total) ? total : limit;
 }
 
-int Bytes(const QString& s, qsizetype chars) { return Cp932::Length(s.left(chars)); }
+int Bytes(const QString& s, qsizetype chars) {
+    return Cp932::Length(s.left(chars));
+}
 
 // Character index of the prefecture's end, 0 when there is none within limit bytes.
-qsizetype PrefectureEnd(const QString& s, int limitBytes)
-{
+qsizetype PrefectureEnd(const QString& s, int limitBytes) {
     if (limitBytes >= 6 && s.size() >= 3) {
         for (const char16_t* p : kPrefectures3)
             if (s.startsWith(QString::fromUtf16(p))) return 3;
@@ -83,8 +126,7 @@ qsizetype PrefectureEnd(const QString& s, int limitBytes)
 
 // Level of the character at i (1 city or county, 2 ward, 3 town or village), 0 when
 // it ends no level; segStart is where the current level's name began.
-int LevelAt(const QString& s, qsizetype i, qsizetype segStart, int passed)
-{
+int LevelAt(const QString& s, qsizetype i, qsizetype segStart, int passed) {
     char16_t c = s[i].unicode();
     char16_t next = i + 1 < s.size() ? s[i + 1].unicode() : 0;
     char16_t next2 = i + 2 < s.size() ? s[i + 2].unicode() : 0;
@@ -118,14 +160,17 @@ int LevelAt(const QString& s, qsizetype i, qsizetype segStart, int passed)
     if (c == u'郡' && next == u'家') return 0;
     // 蒲郡市, 大和郡山市: a county is never followed by a city.
     if (c == u'郡' && next == u'市' && i - segStart == 1) return 0;
-    if (c == u'郡' && next2 == u'市' && (i + 3 >= s.size() || (s[i + 3] != u'町' && s[i + 3] != u'村'))) return 0;
+    if (c == u'郡' && next2 == u'市' &&
+        (i + 3 >= s.size() || (s[i + 3] != u'町' && s[i + 3] != u'村')))
+        return 0;
     // 大町町: a town whose name ends in 町.
     if (kind == 3 && next == c) return 0;
     if (c == u'区' && next == u'画') return 0;
     // 大町市, 十日町市, 東村山市: a town or ward character just before the city's end.
     if (kind >= 2 && passed < 1) {
         if (next == u'市' || next == u'郡') return 0;
-        if ((next2 == u'市' || next2 == u'郡') && next != u'区' && next != u'町' && next != u'村') return 0;
+        if ((next2 == u'市' || next2 == u'郡') && next != u'区' && next != u'町' && next != u'村')
+            return 0;
     }
     if (kind == 3 && next == u'内' && next2 == u'会') return 0;
     // 中村区: a ward whose name ends in a town or village character.
@@ -135,15 +180,15 @@ int LevelAt(const QString& s, qsizetype i, qsizetype segStart, int passed)
 
 } // namespace
 
-bool IsKanjiNumeral(char16_t c) { return In(kKanjiDigits, c) || c == u'十' || c == u'百' || c == u'千'; }
+bool IsKanjiNumeral(char16_t c) {
+    return In(kKanjiDigits, c) || c == u'十' || c == u'百' || c == u'千';
+}
 
-bool IsNumeralChar(char16_t c)
-{
+bool IsNumeralChar(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９') || IsKanjiNumeral(c);
 }
 
-int KanjiNumToInt(const CString& text)
-{
+int KanjiNumToInt(const CString& text) {
     const QString& s = text.q();
     if (!s.isEmpty() && IsKanjiNumeral(s[0].unicode())) {
         long long v = 0;
@@ -170,7 +215,8 @@ int KanjiNumToInt(const CString& text)
     }
     QString h = StringToHan(text).q();
     qsizetype i = 0;
-    while (i < h.size() && (h[i] == u' ' || h[i] == u'\t')) ++i;
+    while (i < h.size() && (h[i] == u' ' || h[i] == u'\t'))
+        ++i;
     bool negative = false;
     if (i < h.size() && (h[i] == u'-' || h[i] == u'+')) negative = h[i++] == u'-';
     long long v = 0;
@@ -181,8 +227,7 @@ int KanjiNumToInt(const CString& text)
     return int(negative ? -v : v);
 }
 
-int FindBuilding(const CString& address)
-{
+int FindBuilding(const CString& address) {
     for (const char16_t* b : kBuildings) {
         int at = int(address.q().indexOf(QString::fromUtf16(b)));
         if (at >= 0) return Bytes(address.q(), at);
@@ -190,8 +235,7 @@ int FindBuilding(const CString& address)
     return -1;
 }
 
-int FindAreaEnd(const CString& address, int limit, int mode)
-{
+int FindAreaEnd(const CString& address, int limit, int mode) {
     const QString& s = address.q();
     int limitBytes = ByteLimit(s, limit);
     qsizetype pref = PrefectureEnd(s, limitBytes);
@@ -213,8 +257,7 @@ int FindAreaEnd(const CString& address, int limit, int mode)
 namespace {
 
 // The end of the number part that starts at i (character indices).
-qsizetype NumberPartEnd(const QString& s, qsizetype i)
-{
+qsizetype NumberPartEnd(const QString& s, qsizetype i) {
     while (i < s.size()) {
         char16_t c = s[i].unicode();
         if (IsNumeralChar(c) || In(kNumberSeparators, c)) {
@@ -255,8 +298,7 @@ qsizetype NumberPartEnd(const QString& s, qsizetype i)
 }
 
 // A numeral run at i followed by 丁 that belongs to a place name (八丁堀, 六丁の目).
-bool ChoIsName(const QString& s, qsizetype runStart, qsizetype cho)
-{
+bool ChoIsName(const QString& s, qsizetype runStart, qsizetype cho) {
     if (cho >= s.size() || s[cho] != u'丁' || At(s, cho, u"丁目")) return false;
     char16_t next = cho + 1 < s.size() ? s[cho + 1].unicode() : 0;
     if (In(kChoNameNext, next)) return true;
@@ -267,8 +309,7 @@ bool ChoIsName(const QString& s, qsizetype runStart, qsizetype cho)
 
 } // namespace
 
-int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p4, int* p5)
-{
+int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p4, int* p5) {
     *p1 = *p2 = *p3 = *p4 = *p5 = -1;
     const QString& s = address.q();
     if (s.isEmpty()) return 0;
@@ -290,8 +331,8 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
     // after the municipality, and there a kanji numeral starts the block numbers
     // only when block words or separators follow it.
     qsizetype firstDigit = 0;
-    while (firstDigit < s.size() && (!IsNumeralChar(s[firstDigit].unicode()) || IsKanjiNumeral(s[firstDigit].unicode()) ||
-                                     inName(firstDigit)))
+    while (firstDigit < s.size() && (!IsNumeralChar(s[firstDigit].unicode()) ||
+                                     IsKanjiNumeral(s[firstDigit].unicode()) || inName(firstDigit)))
         ++firstDigit;
     qsizetype i = 0;
     {
@@ -308,15 +349,17 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
         }
         run = i;
         qsizetype end = i;
-        while (end < s.size() && IsNumeralChar(s[end].unicode())) ++end;
+        while (end < s.size() && IsNumeralChar(s[end].unicode()))
+            ++end;
         // Sapporo-style grids (北一条西) keep the numeral in the town name.
         // So do the numbered districts of Hokkaido (４区１条, 西神楽１線, 第１基線, 旭１区)
         // when the town ends there or its block numbers follow at once.
         qsizetype mark = end;
         if (mark < s.size() && s[mark] == u'基') ++mark;
-        if (!kyoto && mark < s.size() && (s[mark] == u'条' || s[mark] == u'線' || s[mark] == u'区') &&
-            (mark + 1 == s.size() || In(kDirections, s[mark + 1].unicode()) || s[mark + 1] == u'通' ||
-             (s[mark] == u'条' && s[mark + 1] == u'町') ||
+        if (!kyoto && mark < s.size() &&
+            (s[mark] == u'条' || s[mark] == u'線' || s[mark] == u'区') &&
+            (mark + 1 == s.size() || In(kDirections, s[mark + 1].unicode()) ||
+             s[mark + 1] == u'通' || (s[mark] == u'条' && s[mark + 1] == u'町') ||
              (IsNumeralChar(s[mark + 1].unicode()) && !IsKanjiNumeral(s[mark + 1].unicode())))) {
             i = mark + 1;
             continue;
@@ -334,7 +377,8 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
             i = end;
             continue;
         }
-        if (IsKanjiNumeral(s[run].unicode()) && (end == s.size() || !In(kKanjiBlockNext, s[end].unicode()))) {
+        if (IsKanjiNumeral(s[run].unicode()) &&
+            (end == s.size() || !In(kKanjiBlockNext, s[end].unicode()))) {
             i = end;
             continue;
         }
@@ -383,11 +427,11 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
     return n;
 }
 
-int SplitAddress(const CString& address, CString* part1, CString* part2, CString* part3, CString* part4,
-                 CString* part5, CString* part6)
-{
+int SplitAddress(const CString& address, CString* part1, CString* part2, CString* part3,
+                 CString* part4, CString* part5, CString* part6) {
     CString* parts[6] = {part1, part2, part3, part4, part5, part6};
-    for (CString* p : parts) p->Empty();
+    for (CString* p : parts)
+        p->Empty();
     CString text = address;
     int count = 0;
     int buildingAt = FindBuilding(address);

@@ -1,41 +1,35 @@
 #include "postal/BlockIdx.h"
 
-void CPrefIdx::Serialize(CZipInput& in)
-{
+void CPrefIdx::Serialize(CZipInput& in) {
     m_tblIndex = in.ReadWordArray();
     m_offsets = in.ReadDwordArray();
 }
 
-void CPrefIdx::Write(CZipOutput& out) const
-{
+void CPrefIdx::Write(CZipOutput& out) const {
     out.WriteWordArray(m_tblIndex);
     out.WriteDwordArray(m_offsets);
 }
 
-BOOL CPrefIdx::GetEntry(int i, int* pTblIndex, DWORD* pOffset) const
-{
+BOOL CPrefIdx::GetEntry(int i, int* pTblIndex, DWORD* pOffset) const {
     if (i < 0 || i >= GetCount()) return FALSE;
     if (pTblIndex) *pTblIndex = m_tblIndex[size_t(i)];
     if (pOffset) *pOffset = m_offsets[size_t(i)];
     return TRUE;
 }
 
-void CCityIdx::Serialize(CZipInput& in)
-{
+void CCityIdx::Serialize(CZipInput& in) {
     m_names = in.ReadStringArray();
     m_offsets = in.ReadDwordArray();
     m_marks = in.ReadString();
 }
 
-void CCityIdx::Write(CZipOutput& out) const
-{
+void CCityIdx::Write(CZipOutput& out) const {
     out.WriteStringArray(m_names);
     out.WriteDwordArray(m_offsets);
     out.WriteString(m_marks);
 }
 
-BOOL CCityIdx::GetEntry(int i, CString* pName, char16_t* pMark, DWORD* pOffset) const
-{
+BOOL CCityIdx::GetEntry(int i, CString* pName, char16_t* pMark, DWORD* pOffset) const {
     if (i < 0 || i >= GetCount()) return FALSE;
     if (pName) *pName = m_names[size_t(i)];
     if (pMark) *pMark = GetMark(i);
@@ -43,7 +37,6 @@ BOOL CCityIdx::GetEntry(int i, CString* pName, char16_t* pMark, DWORD* pOffset) 
     return TRUE;
 }
 
-char16_t CCityIdx::GetMark(int i) const
-{
+char16_t CCityIdx::GetMark(int i) const {
     return (i >= 0 && i < m_marks.GetLength()) ? m_marks[i] : char16_t(' ');
 }

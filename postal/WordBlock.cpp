@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-void CRecList::Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file)
-{
+void CRecList::Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file) {
     // Each record takes at least its two-byte string count.
     DWORD n = in.ReadDword();
     if (n > in.Remaining() / 2) throw CZipFormatError("record count beyond the end of the block");
@@ -41,21 +40,19 @@ void CRecList::Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file)
     SetLayout(std::move(layout));
 }
 
-void CRecList::Write(CZipOutput& out) const
-{
+void CRecList::Write(CZipOutput& out) const {
     out.WriteDword(DWORD(m_records.size()));
-    for (int i = 0; i < GetSize(); ++i) out.WriteStringArray(*GetAt(i));
+    for (int i = 0; i < GetSize(); ++i)
+        out.WriteStringArray(*GetAt(i));
 }
 
-void CRecList::SetLayout(std::shared_ptr<const CRecLayout> layout)
-{
+void CRecList::SetLayout(std::shared_ptr<const CRecLayout> layout) {
     m_layout = std::move(layout);
     m_records.clear();
     m_records.resize(m_layout ? m_layout->first.size() - 1 : 0);
 }
 
-const ZipRecord* CRecList::GetAt(int i) const
-{
+const ZipRecord* CRecList::GetAt(int i) const {
     if (i < 0 || size_t(i) >= m_records.size()) return nullptr;
     auto& slot = m_records[size_t(i)];
     if (!slot) {
@@ -71,8 +68,7 @@ const ZipRecord* CRecList::GetAt(int i) const
     return slot.get();
 }
 
-int CRecList::GetAsciiField(int record, int field, char* buf, int cap) const
-{
+int CRecList::GetAsciiField(int record, int field, char* buf, int cap) const {
     if (record < 0 || size_t(record) >= m_records.size() || field < 0) return -1;
     if (m_layout && !m_records[size_t(record)]) {
         uint32_t s = m_layout->first[size_t(record)] + uint32_t(field);
@@ -92,15 +88,14 @@ int CRecList::GetAsciiField(int record, int field, char* buf, int cap) const
     return n;
 }
 
-void CRecList::Materialise()
-{
+void CRecList::Materialise() {
     if (!m_layout) return;
-    for (int i = 0; i < GetSize(); ++i) GetAt(i);
+    for (int i = 0; i < GetSize(); ++i)
+        GetAt(i);
     m_layout.reset();
 }
 
-void CRecList::InsertAt(int position, ZipRecord record)
-{
+void CRecList::InsertAt(int position, ZipRecord record) {
     Materialise();
     if (record.size() < 5) record.resize(5);
     auto p = std::make_unique<ZipRecord>(std::move(record));
@@ -110,14 +105,12 @@ void CRecList::InsertAt(int position, ZipRecord record)
         m_records.insert(m_records.begin() + position, std::move(p));
 }
 
-void CRecList::RemoveAll()
-{
+void CRecList::RemoveAll() {
     m_layout.reset();
     m_records.clear();
 }
 
-void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const
-{
+void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
     if (!codesMade) {
         const unsigned char* base = file->Data();
         for (size_t r = 0; r + 1 < first.size(); ++r) {
@@ -135,35 +128,32 @@ void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const
         codesMade = true;
     }
     auto it = std::lower_bound(codes.begin(), codes.end(), std::make_pair(code, uint32_t(0)));
-    for (; it != codes.end() && it->first == code; ++it) indices.push_back(WORD(it->second));
+    for (; it != codes.end() && it->first == code; ++it)
+        indices.push_back(WORD(it->second));
 }
 
-BOOL CWordBlock::FindCode7(uint32_t code, std::vector<WORD>& indices) const
-{
+BOOL CWordBlock::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
     const auto& layout = m_list.Layout();
     if (!layout) return FALSE;
     layout->FindCode7(code, indices);
     return TRUE;
 }
 
-BOOL CWordBlock::GetField(CString& out, int record, int field) const
-{
+BOOL CWordBlock::GetField(CString& out, int record, int field) const {
     const ZipRecord* rec = GetRecord(record);
     if (!rec || field < 0 || size_t(field) >= rec->size()) return FALSE;
     out = (*rec)[size_t(field)];
     return TRUE;
 }
 
-BOOL CWordBlock::GetLabel(int record, CString& label) const
-{
+BOOL CWordBlock::GetLabel(int record, CString& label) const {
     label.Empty();
     if (record < 0 || size_t(record) >= m_labels.size()) return FALSE;
     label = m_labels[size_t(record)];
     return TRUE;
 }
 
-void CWordBlock::FormatRecord(CString& out, int record, BOOL bWithAddress) const
-{
+void CWordBlock::FormatRecord(CString& out, int record, BOOL bWithAddress) const {
     GetLabel(record, out);
     const ZipRecord* rec = GetRecord(record);
     if (!bWithAddress || !rec) return;
@@ -174,8 +164,7 @@ void CWordBlock::FormatRecord(CString& out, int record, BOOL bWithAddress) const
     out += (*rec)[4];
 }
 
-BOOL CWordBlock::AddRecord(const ZipRecord* record, int position, const CString* label)
-{
+BOOL CWordBlock::AddRecord(const ZipRecord* record, int position, const CString* label) {
     if (!record) return FALSE;
     int count = GetCount();
     m_list.InsertAt(position, *record);
@@ -188,19 +177,18 @@ BOOL CWordBlock::AddRecord(const ZipRecord* record, int position, const CString*
     return TRUE;
 }
 
-void CWordBlock::RemoveAll()
-{
+void CWordBlock::RemoveAll() {
     m_list.RemoveAll();
     m_labels.clear();
 }
 
 int CWordBlock::FindBestRecords(const CString& town, const CString& block, const CString& building,
-                                std::vector<WORD>* pIndices) const
-{
+                                std::vector<WORD>* pIndices) const {
     pIndices->clear();
     int n = GetCount();
     if (town.IsEmpty() && block.IsEmpty()) {
-        for (int i = 0; i < n; ++i) pIndices->push_back(WORD(i));
+        for (int i = 0; i < n; ++i)
+            pIndices->push_back(WORD(i));
         return int(pIndices->size());
     }
     int best = 0;

@@ -49,14 +49,12 @@ private:
 
 class CWordBlock {
 public:
-    void Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file = nullptr)
-    {
+    void Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file = nullptr) {
         m_list.Serialize(in, std::move(file));
         m_labels.clear();
     }
     void Write(CZipOutput& out) const { m_list.Write(out); }
-    void SetLayout(std::shared_ptr<const CRecLayout> layout)
-    {
+    void SetLayout(std::shared_ptr<const CRecLayout> layout) {
         m_list.SetLayout(std::move(layout));
         m_labels.clear();
     }
@@ -64,7 +62,9 @@ public:
     int GetCount() const { return m_list.GetSize(); }
     const ZipRecord* GetRecord(int i) const { return m_list.GetAt(i); }
     BOOL GetField(CString& out, int record, int field) const;
-    int GetCodeField(int record, char* buf, int cap) const { return m_list.GetAsciiField(record, 0, buf, cap); }
+    int GetCodeField(int record, char* buf, int cap) const {
+        return m_list.GetAsciiField(record, 0, buf, cap);
+    }
     // The records whose seven-digit code is code; FALSE when the block has no index
     // (records added one by one).
     BOOL FindCode7(uint32_t code, std::vector<WORD>& indices) const;

@@ -12,20 +12,21 @@
 
 namespace {
 
-constexpr const char16_t* kTokyoWards[] = {u"足立", u"荒川", u"板橋", u"江戸川", u"大田", u"葛飾", u"北", u"江東",
-                                           u"品川", u"渋谷", u"新宿", u"杉並", u"墨田", u"世田谷", u"台東", u"中央",
-                                           u"千代田", u"豊島", u"中野", u"練馬", u"文京", u"港", u"目黒"};
+constexpr const char16_t* kTokyoWards[] = {
+    u"足立",   u"荒川", u"板橋", u"江戸川", u"大田", u"葛飾",   u"北",   u"江東",
+    u"品川",   u"渋谷", u"新宿", u"杉並",   u"墨田", u"世田谷", u"台東", u"中央",
+    u"千代田", u"豊島", u"中野", u"練馬",   u"文京", u"港",     u"目黒"};
 // Ward names that also occur as wards of other cities.
 constexpr const char16_t* kSharedWards[] = {u"港", u"中央", u"北"};
 // The designated cities as they stand today; wards below them are words.
 constexpr const char16_t* kDesignatedCities[] = {
-    u"札幌", u"仙台", u"さいたま", u"千葉", u"川崎", u"横浜", u"相模原", u"新潟", u"静岡", u"浜松",
-    u"名古屋", u"京都", u"大阪", u"堺", u"神戸", u"岡山", u"広島", u"北九州", u"福岡", u"熊本"};
+    u"札幌", u"仙台", u"さいたま", u"千葉",   u"川崎", u"横浜", u"相模原",
+    u"新潟", u"静岡", u"浜松",     u"名古屋", u"京都", u"大阪", u"堺",
+    u"神戸", u"岡山", u"広島",     u"北九州", u"福岡", u"熊本"};
 
 constexpr const char* kOfficeCity = "超大口事業所";
 
-template <class T> std::shared_ptr<const T> ReadBlock(const CZipFileMap& file, DWORD offset)
-{
+template <class T> std::shared_ptr<const T> ReadBlock(const CZipFileMap& file, DWORD offset) {
     if (offset >= file.Size()) return nullptr;
     try {
         CZipInput in(file.Data(), file.Size());
@@ -41,8 +42,7 @@ template <class T> std::shared_ptr<const T> ReadBlock(const CZipFileMap& file, D
 }
 
 // Numbers typed into the telephone fields, read as the value class reads them.
-bool ReadNumber(const CString& text, long long& value)
-{
+bool ReadNumber(const CString& text, long long& value) {
     double d = 0;
     if (!CValue::StrToVal(text, d) || !std::isfinite(d) || std::fabs(d) > 1e15) return false;
     d += d < 0 ? -1e-8 : 1e-9;
@@ -52,22 +52,20 @@ bool ReadNumber(const CString& text, long long& value)
 
 } // namespace
 
-CZipCnv::CZipCnv(LPCTSTR pszFolder, LPCTSTR pszName)
-{
+CZipCnv::CZipCnv(LPCTSTR pszFolder, LPCTSTR pszName) {
     if (!OpenFiles(pszFolder, pszName)) CloseFiles();
     m_pResult = std::make_unique<CWordBlock>();
 }
 
-CZipCnv::~CZipCnv()
-{
+CZipCnv::~CZipCnv() {
     // The tables go with the last engine that holds them.
     m_pWordBlock.reset();
     m_pResult.reset();
 }
 
-void CZipCnv::MakeDicPath(CString& path, LPCTSTR pszFolder, LPCTSTR pszName, LPCTSTR pszExt)
-{
-    CString folder = pszFolder ? CString(pszFolder) : CString(QCoreApplication::applicationDirPath());
+void CZipCnv::MakeDicPath(CString& path, LPCTSTR pszFolder, LPCTSTR pszName, LPCTSTR pszExt) {
+    CString folder =
+        pszFolder ? CString(pszFolder) : CString(QCoreApplication::applicationDirPath());
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != u'/') folder += u'/';
     CString name = pszName ? CString(pszName) : CString();
     int dot = name.Find(u'.');
@@ -78,8 +76,7 @@ void CZipCnv::MakeDicPath(CString& path, LPCTSTR pszFolder, LPCTSTR pszName, LPC
     path += ext;
 }
 
-BOOL CZipCnv::OpenFiles(LPCTSTR pszFolder, LPCTSTR pszName)
-{
+BOOL CZipCnv::OpenFiles(LPCTSTR pszFolder, LPCTSTR pszName) {
     if (IsOpen()) return TRUE;
     if (!pszFolder && !pszName) return FALSE;
     try {
@@ -118,7 +115,8 @@ BOOL CZipCnv::OpenFiles(LPCTSTR pszFolder, LPCTSTR pszName)
         }
         const CZipHead& h = *shared->head;
         auto sameEdition = [&](const CZipHead& o) {
-            return o.m_strEdition == h.m_strEdition && o.m_tBuild == h.m_tBuild && o.m_strClosing == h.m_strClosing;
+            return o.m_strEdition == h.m_strEdition && o.m_tBuild == h.m_tBuild &&
+                   o.m_strClosing == h.m_strClosing;
         };
         int code = errNone;
         if (h.m_strSignature != kZipSignature || indexHead.m_strSignature != kZipSignature ||
@@ -128,7 +126,8 @@ BOOL CZipCnv::OpenFiles(LPCTSTR pszFolder, LPCTSTR pszName)
             code = errDataVersion;
         else if (indexHead.m_wVersion != 4 || indexHead.m_wRevision != 0 || !sameEdition(indexHead))
             code = errIndexVersion;
-        else if (telHead.m_wVersion != h.m_wVersion || telHead.m_wRevision != h.m_wRevision || !sameEdition(telHead))
+        else if (telHead.m_wVersion != h.m_wVersion || telHead.m_wRevision != h.m_wRevision ||
+                 !sameEdition(telHead))
             code = errIndexVersion;
         m_nError = code;
         if (code != errNone) CloseFiles();
@@ -140,8 +139,7 @@ BOOL CZipCnv::OpenFiles(LPCTSTR pszFolder, LPCTSTR pszName)
     }
 }
 
-void CZipCnv::CloseFiles()
-{
+void CZipCnv::CloseFiles() {
     if (!m_shared) return;
     // A sharing engine lets go of its hold only; the owner's tables stay.
     if (!m_bSharing && m_shared.use_count() == 1) {
@@ -156,8 +154,7 @@ void CZipCnv::CloseFiles()
     m_bSharing = FALSE;
 }
 
-BOOL CZipCnv::LoadIndex()
-{
+BOOL CZipCnv::LoadIndex() {
     if (!m_shared) return FALSE;
     CZipShared& s = *m_shared;
     if (s.loaded) return TRUE;
@@ -189,8 +186,7 @@ BOOL CZipCnv::LoadIndex()
     return s.loaded;
 }
 
-CZipCnv* CZipCnv::ShareTables(CZipCnv* pOwner)
-{
+CZipCnv* CZipCnv::ShareTables(CZipCnv* pOwner) {
     if (!pOwner || pOwner == this) return this;
     pOwner->LoadIndex();
     m_shared = pOwner->m_shared;
@@ -200,29 +196,43 @@ CZipCnv* CZipCnv::ShareTables(CZipCnv* pOwner)
     return this;
 }
 
-void CZipCnv::GetErrorText(CString& text) const
-{
+void CZipCnv::GetErrorText(CString& text) const {
     text = "変換に失敗しました";
     switch (m_nError) {
-    case errDataVersion: text = "変換用辞書ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います"; break;
-    case errIndexVersion: text = "辞書ﾌｧｲﾙとｲﾝﾃﾞｯｸｽﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが合ってません"; break;
-    case errBroken: text = "辞書ﾌｧｲﾙの内容が壊れています"; break;
+    case errDataVersion:
+        text = "変換用辞書ﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが違います";
+        break;
+    case errIndexVersion:
+        text = "辞書ﾌｧｲﾙとｲﾝﾃﾞｯｸｽﾌｧｲﾙのﾊﾞｰｼﾞｮﾝが合ってません";
+        break;
+    case errBroken:
+        text = "辞書ﾌｧｲﾙの内容が壊れています";
+        break;
     case errOpen:
         switch (m_nCause) {
         case CFileException::fileNotFound:
-        case CFileException::badPath: text = "辞書ﾌｧｲﾙが見つかりません"; break;
-        case CFileException::hardIO: text = "ﾊｰﾄﾞｳｴｱのｴﾗｰです"; break;
-        case CFileException::sharingViolation: text = "共有違反です"; break;
-        case CFileException::none: break;
-        default: text = "ﾃﾞｨｽｸｴﾗｰ:辞書ﾌｧｲﾙが読み込めません"; break;
+        case CFileException::badPath:
+            text = "辞書ﾌｧｲﾙが見つかりません";
+            break;
+        case CFileException::hardIO:
+            text = "ﾊｰﾄﾞｳｴｱのｴﾗｰです";
+            break;
+        case CFileException::sharingViolation:
+            text = "共有違反です";
+            break;
+        case CFileException::none:
+            break;
+        default:
+            text = "ﾃﾞｨｽｸｴﾗｰ:辞書ﾌｧｲﾙが読み込めません";
+            break;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-BOOL CZipCnv::LoadDivisionBlock()
-{
+BOOL CZipCnv::LoadDivisionBlock() {
     if (m_pPrefIdx) return TRUE;
     DWORD offset;
     if (!LoadIndex() || !m_shared->kubun->GetOffset(m_nDivision, offset)) return FALSE;
@@ -233,8 +243,7 @@ BOOL CZipCnv::LoadDivisionBlock()
     return m_pPrefIdx != nullptr;
 }
 
-BOOL CZipCnv::LoadPrefBlock()
-{
+BOOL CZipCnv::LoadPrefBlock() {
     if (m_pCityIdx) return TRUE;
     DWORD offset;
     if (!LoadDivisionBlock() || !m_pPrefIdx->GetEntry(m_nPref, nullptr, &offset)) return FALSE;
@@ -246,8 +255,7 @@ BOOL CZipCnv::LoadPrefBlock()
     return m_pCityIdx != nullptr;
 }
 
-BOOL CZipCnv::LoadCityBlock()
-{
+BOOL CZipCnv::LoadCityBlock() {
     if (m_pWordIdx) return TRUE;
     DWORD offset;
     if (!LoadPrefBlock() || !m_pCityIdx->GetOffset(m_nCity, offset)) return FALSE;
@@ -259,8 +267,7 @@ BOOL CZipCnv::LoadCityBlock()
     return m_pWordIdx != nullptr;
 }
 
-BOOL CZipCnv::LoadWordBlock()
-{
+BOOL CZipCnv::LoadWordBlock() {
     if (m_pWordBlock) return TRUE;
     DWORD offset;
     if (!LoadCityBlock() || !m_pWordIdx->GetOffset(m_nWord, offset)) return FALSE;
@@ -290,9 +297,9 @@ BOOL CZipCnv::LoadWordBlock()
 }
 
 namespace {
-template <class T> const T* Cached(std::unordered_map<DWORD, std::shared_ptr<const T>>& cache, const CZipFileMap& file,
-                                   DWORD offset)
-{
+template <class T>
+const T* Cached(std::unordered_map<DWORD, std::shared_ptr<const T>>& cache, const CZipFileMap& file,
+                DWORD offset) {
     auto& slot = cache[offset];
     if (!slot) slot = ReadBlock<T>(file, offset);
     if (!slot) {
@@ -303,8 +310,7 @@ template <class T> const T* Cached(std::unordered_map<DWORD, std::shared_ptr<con
 }
 } // namespace
 
-const CRecLayout* CZipCnv::PeekLayout(int division, int pref, int city, int word)
-{
+const CRecLayout* CZipCnv::PeekLayout(int division, int pref, int city, int word) {
     if (!LoadIndex()) return nullptr;
     CZipShared& s = *m_shared;
     DWORD offset;
@@ -334,28 +340,24 @@ const CRecLayout* CZipCnv::PeekLayout(int division, int pref, int city, int word
     return cache.get();
 }
 
-void CZipCnv::RefreshName2()
-{
+void CZipCnv::RefreshName2() {
     m_selNames[2].Empty();
     if (m_pCityIdx) m_pCityIdx->GetEntry(m_nCity, &m_selNames[2], nullptr, nullptr);
 }
 
-void CZipCnv::RefreshName3()
-{
+void CZipCnv::RefreshName3() {
     m_selNames[3].Empty();
     if (m_pWordIdx) m_pWordIdx->GetEntry(m_nWord, &m_selNames[3], nullptr, nullptr);
 }
 
-int CZipCnv::GetDivisionList(const std::vector<CString>*& pNames)
-{
+int CZipCnv::GetDivisionList(const std::vector<CString>*& pNames) {
     pNames = nullptr;
     if (!LoadIndex()) return 0;
     pNames = &m_shared->kubun->m_names;
     return m_shared->kubun->GetCount();
 }
 
-int CZipCnv::GetPrefList(std::vector<CString>* pNames, CString* pMarks)
-{
+int CZipCnv::GetPrefList(std::vector<CString>* pNames, CString* pMarks) {
     if (pNames) pNames->clear();
     if (pMarks) pMarks->Empty();
     if (m_nDivision < 0 || !LoadDivisionBlock()) return 0;
@@ -373,62 +375,58 @@ int CZipCnv::GetPrefList(std::vector<CString>* pNames, CString* pMarks)
     return n;
 }
 
-int CZipCnv::GetCityList(std::vector<CString>* pNames, CString* pMarks)
-{
+int CZipCnv::GetCityList(std::vector<CString>* pNames, CString* pMarks) {
     if (pNames) pNames->clear();
     if (pMarks) pMarks->Empty();
     if (m_nPref < 0 || !LoadPrefBlock()) return 0;
     int n = m_pCityIdx->GetCount();
     if (pNames) pNames->assign(m_pCityIdx->m_names.begin(), m_pCityIdx->m_names.begin() + n);
     if (pMarks)
-        for (int i = 0; i < n; ++i) *pMarks += m_pCityIdx->GetMark(i);
+        for (int i = 0; i < n; ++i)
+            *pMarks += m_pCityIdx->GetMark(i);
     return n;
 }
 
-int CZipCnv::GetWordList(std::vector<CString>* pNames, CString* pMarks)
-{
+int CZipCnv::GetWordList(std::vector<CString>* pNames, CString* pMarks) {
     if (pNames) pNames->clear();
     if (pMarks) pMarks->Empty();
     if (m_nCity < 0 || !LoadCityBlock()) return 0;
     int n = m_pWordIdx->GetCount();
     if (pNames) pNames->assign(m_pWordIdx->m_names.begin(), m_pWordIdx->m_names.begin() + n);
     if (pMarks)
-        for (int i = 0; i < n; ++i) *pMarks += m_pWordIdx->GetMark(i);
+        for (int i = 0; i < n; ++i)
+            *pMarks += m_pWordIdx->GetMark(i);
     return n;
 }
 
-int CZipCnv::GetRecords(CWordBlock*& pBlock)
-{
+int CZipCnv::GetRecords(CWordBlock*& pBlock) {
     pBlock = nullptr;
     if (m_nDivision < 0 || m_nPref < 0 || m_nCity < 0 || m_nWord < 0 || !LoadWordBlock()) return 0;
     pBlock = m_pWordBlock.get();
     return pBlock->GetCount();
 }
 
-BOOL CZipCnv::GetPrefName(CString& name)
-{
+BOOL CZipCnv::GetPrefName(CString& name) {
     name.Empty();
     int tbl = -1;
-    if (m_nPref < 0 || !LoadDivisionBlock() || !m_pPrefIdx->GetEntry(m_nPref, &tbl, nullptr)) return FALSE;
+    if (m_nPref < 0 || !LoadDivisionBlock() || !m_pPrefIdx->GetEntry(m_nPref, &tbl, nullptr))
+        return FALSE;
     return m_shared->prefTbl->GetName(tbl, name);
 }
 
-BOOL CZipCnv::GetCityName(CString& name)
-{
+BOOL CZipCnv::GetCityName(CString& name) {
     name.Empty();
     if (m_nCity < 0 || !LoadPrefBlock()) return FALSE;
     return m_pCityIdx->GetEntry(m_nCity, &name, nullptr, nullptr);
 }
 
-BOOL CZipCnv::GetWordName(CString& name)
-{
+BOOL CZipCnv::GetWordName(CString& name) {
     name.Empty();
     if (m_nWord < 0 || !LoadCityBlock()) return FALSE;
     return m_pWordIdx->GetEntry(m_nWord, &name, nullptr, nullptr);
 }
 
-void CZipCnv::SelectDivision(int n)
-{
+void CZipCnv::SelectDivision(int n) {
     if (n == m_nDivision) return;
     m_pPrefIdx.reset();
     m_pCityIdx.reset();
@@ -436,12 +434,12 @@ void CZipCnv::SelectDivision(int n)
     m_pWordBlock.reset();
     m_nPref = m_nCity = m_nWord = -1;
     m_nDivision = n;
-    for (CString& s : m_selNames) s.Empty();
+    for (CString& s : m_selNames)
+        s.Empty();
     if (n >= 0 && m_shared && m_shared->loaded) m_shared->kubun->GetName(n, m_selNames[0]);
 }
 
-void CZipCnv::SelectPref(int n)
-{
+void CZipCnv::SelectPref(int n) {
     if (n == m_nPref) return;
     m_pCityIdx.reset();
     m_pWordIdx.reset();
@@ -452,11 +450,11 @@ void CZipCnv::SelectPref(int n)
     m_selNames[2].Empty();
     m_selNames[3].Empty();
     int tbl = -1;
-    if (m_pPrefIdx && m_pPrefIdx->GetEntry(n, &tbl, nullptr)) m_shared->prefTbl->GetName(tbl, m_selNames[1]);
+    if (m_pPrefIdx && m_pPrefIdx->GetEntry(n, &tbl, nullptr))
+        m_shared->prefTbl->GetName(tbl, m_selNames[1]);
 }
 
-void CZipCnv::SelectCity(int n)
-{
+void CZipCnv::SelectCity(int n) {
     if (n == m_nCity) return;
     m_pWordIdx.reset();
     m_pWordBlock.reset();
@@ -466,15 +464,13 @@ void CZipCnv::SelectCity(int n)
     RefreshName2();
 }
 
-void CZipCnv::SelectWord(int n)
-{
+void CZipCnv::SelectWord(int n) {
     if (n == m_nWord) return;
     m_pWordBlock.reset();
     m_nWord = n;
 }
 
-BOOL CZipCnv::SelectPrefByName(const CString& name)
-{
+BOOL CZipCnv::SelectPrefByName(const CString& name) {
     int kubun, pos;
     if (!LoadIndex() || !m_shared->prefTbl->Find(name, &kubun, &pos)) return FALSE;
     SelectDivision(kubun);
@@ -483,8 +479,7 @@ BOOL CZipCnv::SelectPrefByName(const CString& name)
     return TRUE;
 }
 
-BOOL CZipCnv::SelectPrefByTblIndex(int i)
-{
+BOOL CZipCnv::SelectPrefByTblIndex(int i) {
     int kubun, pos;
     if (!LoadIndex() || !m_shared->prefTbl->GetKubunPos(i, &kubun, &pos)) return FALSE;
     SelectDivision(kubun);
@@ -493,26 +488,26 @@ BOOL CZipCnv::SelectPrefByTblIndex(int i)
     return TRUE;
 }
 
-BOOL CZipCnv::SetCity(int n)
-{
+BOOL CZipCnv::SetCity(int n) {
     if (m_nDivision < 0 || m_nPref < 0) return FALSE;
     LoadPrefBlock();
     SelectCity(n);
     return TRUE;
 }
 
-BOOL CZipCnv::SetWord(int n)
-{
+BOOL CZipCnv::SetWord(int n) {
     if (m_nDivision < 0 || m_nPref < 0 || m_nCity < 0) return FALSE;
     LoadCityBlock();
     SelectWord(n);
     return TRUE;
 }
 
-int CZipCnv::GetPrefTblCount() { return LoadIndex() ? m_shared->prefTbl->GetCount() : 0; }
+int CZipCnv::GetPrefTblCount() {
+    return LoadIndex() ? m_shared->prefTbl->GetCount() : 0;
+}
 
-int CZipCnv::SelectCityByName(const CString& name, std::vector<CString>* pCandidates, LPCTSTR pszTown)
-{
+int CZipCnv::SelectCityByName(const CString& name, std::vector<CString>* pCandidates,
+                              LPCTSTR pszTown) {
     if (!LoadIndex()) return 0;
     if (m_nDivision >= 0 && m_nPref >= 0) {
         std::vector<CString> cities;
@@ -571,8 +566,7 @@ int CZipCnv::SelectCityByName(const CString& name, std::vector<CString>* pCandid
     return hits;
 }
 
-BOOL CZipCnv::SelectWordByName(const CString& name)
-{
+BOOL CZipCnv::SelectWordByName(const CString& name) {
     if (m_nDivision < 0 || m_nPref < 0 || m_nCity < 0) return FALSE;
     std::vector<CString> words;
     int n = GetWordList(&words, nullptr);
@@ -590,13 +584,13 @@ BOOL CZipCnv::SelectWordByName(const CString& name)
     return FALSE;
 }
 
-BOOL CZipCnv::LookupZip3(const CString& text, const CZipTbl** ppTbl)
-{
+BOOL CZipCnv::LookupZip3(const CString& text, const CZipTbl** ppTbl) {
     *ppTbl = nullptr;
     if (!LoadIndex()) return FALSE;
     QString s = StringToHan(text).q();
     qsizetype i = 0;
-    while (i < s.size() && !(s[i] >= u'0' && s[i] <= u'9')) ++i;
+    while (i < s.size() && !(s[i] >= u'0' && s[i] <= u'9'))
+        ++i;
     int value = 0;
     int digits = 0;
     while (i < s.size() && s[i] >= u'0' && s[i] <= u'9' && digits < 9) {
@@ -610,12 +604,13 @@ BOOL CZipCnv::LookupZip3(const CString& text, const CZipTbl** ppTbl)
     return TRUE;
 }
 
-BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFirst3Only, BOOL bOldForm)
-{
+BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFirst3Only,
+                           BOOL bOldForm) {
     m_pResult->RemoveAll();
     const CZipTbl* tbl = nullptr;
     if (LookupZip3(first3, &tbl)) {
-        size_t n = std::min({tbl->m_kubun.size(), tbl->m_pref.size(), tbl->m_city.size(), tbl->m_word.size()});
+        size_t n = std::min(
+            {tbl->m_kubun.size(), tbl->m_pref.size(), tbl->m_city.size(), tbl->m_word.size()});
         std::vector<WORD> matches;
         // A seven-digit code is looked up in each word's code index first, so that
         // only the words that hold it are selected.
@@ -628,7 +623,8 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
         }
         for (size_t p = 0; p < n; ++p) {
             if (exact) {
-                const CRecLayout* layout = PeekLayout(tbl->m_kubun[p], tbl->m_pref[p], tbl->m_city[p], tbl->m_word[p]);
+                const CRecLayout* layout =
+                    PeekLayout(tbl->m_kubun[p], tbl->m_pref[p], tbl->m_city[p], tbl->m_word[p]);
                 if (!layout) break;
                 matches.clear();
                 layout->FindCode7(code, matches);
@@ -642,7 +638,9 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
             if (!LoadCityBlock()) break;
             SelectWord(tbl->m_word[p]);
             if (!LoadWordBlock()) break;
-            if (MatchZipRecords(first3, rest, bFirst3Only, bOldForm, &matches, m_pWordBlock.get()) <= 0) continue;
+            if (MatchZipRecords(first3, rest, bFirst3Only, bOldForm, &matches,
+                                m_pWordBlock.get()) <= 0)
+                continue;
             CString label = m_selNames[1];
             CString city, word;
             GetCityName(city);
@@ -663,8 +661,7 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
     return TRUE;
 }
 
-int CZipCnv::AddRecords(const std::vector<WORD>* pIndices, const std::vector<CString>* pLabels)
-{
+int CZipCnv::AddRecords(const std::vector<WORD>* pIndices, const std::vector<CString>* pLabels) {
     if (!pIndices || !m_pWordBlock) return 0;
     int added = 0;
     for (size_t i = 0; i < pIndices->size(); ++i) {
@@ -677,8 +674,7 @@ int CZipCnv::AddRecords(const std::vector<WORD>* pIndices, const std::vector<CSt
     return added;
 }
 
-int CZipCnv::FindRecords(const CString& town, const CString& block, const CString& building)
-{
+int CZipCnv::FindRecords(const CString& town, const CString& block, const CString& building) {
     m_pResult->RemoveAll();
     CWordBlock* records = nullptr;
     if (GetRecords(records) == 0 && !records) return -1;
@@ -687,8 +683,7 @@ int CZipCnv::FindRecords(const CString& town, const CString& block, const CStrin
     return AddRecords(&indices, nullptr);
 }
 
-int CZipCnv::FindTownInPref(int* pCity, int* pWord, const CString& town)
-{
+int CZipCnv::FindTownInPref(int* pCity, int* pWord, const CString& town) {
     if (m_nDivision < 0 || m_nPref < 0) return 0;
     std::vector<CString> cities;
     int n = GetCityList(&cities, nullptr);
@@ -716,9 +711,8 @@ int CZipCnv::FindTownInPref(int* pCity, int* pWord, const CString& town)
     return 0;
 }
 
-int CZipCnv::FindTown(CString town, CString rest, std::vector<CString>* pPrefs, std::vector<CString>* pCities,
-                      std::vector<CString>* pTowns)
-{
+int CZipCnv::FindTown(CString town, CString rest, std::vector<CString>* pPrefs,
+                      std::vector<CString>* pCities, std::vector<CString>* pTowns) {
     pPrefs->clear();
     pCities->clear();
     pTowns->clear();
@@ -786,8 +780,7 @@ int CZipCnv::FindTown(CString town, CString rest, std::vector<CString>* pPrefs, 
     return int(pPrefs->size());
 }
 
-int CZipCnv::FindLargeOffice(const CString& name, CZipCnv*)
-{
+int CZipCnv::FindLargeOffice(const CString& name, CZipCnv*) {
     m_pResult->RemoveAll();
     if (!LoadIndex()) return 0;
     const CString typed = StripCompanyForm(name);
@@ -805,7 +798,8 @@ int CZipCnv::FindLargeOffice(const CString& name, CZipCnv*)
                 std::vector<WORD> indices;
                 for (int r = 0; r < records->GetCount(); ++r) {
                     const ZipRecord* rec = records->GetRecord(r);
-                    if (rec && OfficeNameMatchesStripped(typed, (*rec)[4])) indices.push_back(WORD(r));
+                    if (rec && OfficeNameMatchesStripped(typed, (*rec)[4]))
+                        indices.push_back(WORD(r));
                 }
                 std::vector<CString> labels(indices.size(), m_selNames[1]);
                 AddRecords(&indices, &labels);
@@ -816,13 +810,13 @@ int CZipCnv::FindLargeOffice(const CString& name, CZipCnv*)
     return m_pResult->GetCount();
 }
 
-BOOL CZipCnv::TelToAddress(LPCTSTR pszAreaCode, LPCTSTR pszExchange)
-{
+BOOL CZipCnv::TelToAddress(LPCTSTR pszAreaCode, LPCTSTR pszExchange) {
     CString area = pszAreaCode ? CString(pszAreaCode) : CString();
     CString exchange = pszExchange ? CString(pszExchange) : CString();
     CString areaHan = StringToHan(area);
     long long areaValue = 0, key = 0;
-    if (!areaHan.q().startsWith(u'0') || !ReadNumber(areaHan, areaValue) || areaValue == 0) return FALSE;
+    if (!areaHan.q().startsWith(u'0') || !ReadNumber(areaHan, areaValue) || areaValue == 0)
+        return FALSE;
     if (!ReadNumber(areaHan + StringToHan(exchange), key)) return FALSE;
     if (key >= 6000 && key <= 6999) key *= 10;
     m_pResult->RemoveAll();
@@ -835,8 +829,8 @@ BOOL CZipCnv::TelToAddress(LPCTSTR pszAreaCode, LPCTSTR pszExchange)
     if (n == 0) return FALSE;
     for (int i = 0; i < n;) {
         int j = i;
-        while (j < n && prefs[size_t(j)] == prefs[size_t(i)] && cities[size_t(j)] == cities[size_t(i)] &&
-               words[size_t(j)] == words[size_t(i)])
+        while (j < n && prefs[size_t(j)] == prefs[size_t(i)] &&
+               cities[size_t(j)] == cities[size_t(i)] && words[size_t(j)] == words[size_t(i)])
             ++j;
         if (!SelectPrefByTblIndex(prefs[size_t(i)]) || !LoadPrefBlock()) break;
         SelectCity(cities[size_t(i)]);
@@ -854,23 +848,22 @@ BOOL CZipCnv::TelToAddress(LPCTSTR pszAreaCode, LPCTSTR pszExchange)
     return TRUE;
 }
 
-BOOL CZipCnv::IsTokyoWard(const CString& name, int* pTokyoOnly)
-{
+BOOL CZipCnv::IsTokyoWard(const CString& name, int* pTokyoOnly) {
     if (pTokyoOnly) *pTokyoOnly = 0;
     if (!name.q().endsWith(u'区')) return FALSE;
     QString base = name.q().left(name.GetLength() - 1);
     for (const char16_t* w : kTokyoWards) {
         if (base != QString::fromUtf16(w)) continue;
         bool shared = false;
-        for (const char16_t* s : kSharedWards) shared = shared || base == QString::fromUtf16(s);
+        for (const char16_t* s : kSharedWards)
+            shared = shared || base == QString::fromUtf16(s);
         if (pTokyoOnly) *pTokyoOnly = shared ? 0 : 1;
         return TRUE;
     }
     return FALSE;
 }
 
-BOOL CZipCnv::IsDesignatedCity(const CString& name)
-{
+BOOL CZipCnv::IsDesignatedCity(const CString& name) {
     if (!name.q().endsWith(u'市')) return FALSE;
     QString base = name.q().left(name.GetLength() - 1);
     for (const char16_t* c : kDesignatedCities)

@@ -35,8 +35,15 @@ struct CZipShared {
 
 class CZipCnv {
 public:
-    enum { errNone = 0, errDataVersion = 1, errIndexVersion = 2, errBroken = 3, errOpen = 4,
-           errNotOpened = 5, errMemory = 6 };
+    enum {
+        errNone = 0,
+        errDataVersion = 1,
+        errIndexVersion = 2,
+        errBroken = 3,
+        errOpen = 4,
+        errNotOpened = 5,
+        errMemory = 6
+    };
 
     CZipCnv(LPCTSTR pszFolder, LPCTSTR pszName);
     ~CZipCnv();
@@ -85,8 +92,8 @@ public:
     BOOL ZipToAddress(const CString& first3, const CString& rest, BOOL bFirst3Only, BOOL bOldForm);
     int FindRecords(const CString& town, const CString& block, const CString& building);
     int FindTownInPref(int* pCity, int* pWord, const CString& town);
-    int FindTown(CString town, CString rest, std::vector<CString>* pPrefs, std::vector<CString>* pCities,
-                 std::vector<CString>* pTowns);
+    int FindTown(CString town, CString rest, std::vector<CString>* pPrefs,
+                 std::vector<CString>* pCities, std::vector<CString>* pTowns);
     int FindLargeOffice(const CString& name, CZipCnv* pEngine = nullptr);
     BOOL TelToAddress(LPCTSTR pszAreaCode, LPCTSTR pszExchange);
     int AddRecords(const std::vector<WORD>* pIndices, const std::vector<CString>* pLabels);
@@ -129,5 +136,9 @@ private:
 };
 
 // Free forms used by the normaliser.
-inline BOOL IsTokyoWard(const CString& name, int* pTokyoOnly) { return CZipCnv::IsTokyoWard(name, pTokyoOnly); }
-inline BOOL IsDesignatedCity(const CString& name) { return CZipCnv::IsDesignatedCity(name); }
+inline BOOL IsTokyoWard(const CString& name, int* pTokyoOnly) {
+    return CZipCnv::IsTokyoWard(name, pTokyoOnly);
+}
+inline BOOL IsDesignatedCity(const CString& name) {
+    return CZipCnv::IsDesignatedCity(name);
+}

@@ -13,20 +13,21 @@ constexpr const char* kCaption = "郵便番号変換";
 constexpr UINT kIconWarning = 0x30;
 constexpr int kIdOk = 1;
 constexpr const char* kOfficeCity = "超大口事業所";
-constexpr const char16_t* kBuildingWords[] = {u"ビル", u"ガーデン", u"センター", u"タワー", u"サンシャイン"};
+constexpr const char16_t* kBuildingWords[] = {u"ビル", u"ガーデン", u"センター", u"タワー",
+                                              u"サンシャイン"};
 constexpr const char16_t* kBlockMarks[] = {u"丁目", u"番地", u"－", u"ー", u"～"};
 
-bool ContainsAny(const CString& s, std::initializer_list<const char16_t*> words)
-{
+bool ContainsAny(const CString& s, std::initializer_list<const char16_t*> words) {
     for (const char16_t* w : words)
         if (s.q().contains(QString::fromUtf16(w))) return true;
     return false;
 }
 
-bool IsAsciiDigit(QChar c) { return IsDigitChar(c.unicode() < 0x80 ? int(c.unicode()) : -1); }
+bool IsAsciiDigit(QChar c) {
+    return IsDigitChar(c.unicode() < 0x80 ? int(c.unicode()) : -1);
+}
 
-CString DigitsOf(const CString& s)
-{
+CString DigitsOf(const CString& s) {
     QString out;
     for (QChar c : StringToHan(s).q())
         if (IsAsciiDigit(c)) out += c;
@@ -34,14 +35,12 @@ CString DigitsOf(const CString& s)
 }
 
 // The record's codes in display form: 123-4567, and the older 123 or 123-45.
-CString Code7(const ZipRecord& r)
-{
+CString Code7(const ZipRecord& r) {
     CString first3, rest;
     SplitZipField(r[0], &first3, &rest, FALSE);
     return first3 + "-" + rest;
 }
-CString CodeOld(const ZipRecord& r)
-{
+CString CodeOld(const ZipRecord& r) {
     CString first3, rest;
     SplitZipField(r[0], &first3, &rest, TRUE);
     return rest.IsEmpty() ? first3 : first3 + "-" + rest;
@@ -49,44 +48,44 @@ CString CodeOld(const ZipRecord& r)
 
 } // namespace
 
-CZipCnvPst::CZipCnvPst(LPCTSTR pszDicName, CWnd*, LPCTSTR pszFolder) : m_items(7), m_parts(8)
-{
+CZipCnvPst::CZipCnvPst(LPCTSTR pszDicName, CWnd*, LPCTSTR pszFolder) : m_items(7), m_parts(8) {
     m_engines[0] = std::make_unique<CZipCnv>(pszFolder, pszDicName);
     CZipCnv& owner = *m_engines[0];
     if (owner.GetErrorCode() == CZipCnv::errOpen || owner.IsUnreadable())
         AfxThrowArchiveException(CArchiveException::generic, pszDicName);
-    for (int i = 1; i < 4; ++i) m_engines[i] = std::make_unique<CZipCnv>(nullptr, nullptr);
+    for (int i = 1; i < 4; ++i)
+        m_engines[i] = std::make_unique<CZipCnv>(nullptr, nullptr);
     if (owner.GetErrorCode() == CZipCnv::errNone && owner.LoadIndex())
-        for (int i = 1; i < 4; ++i) m_engines[i]->ShareTables(&owner);
+        for (int i = 1; i < 4; ++i)
+            m_engines[i]->ShareTables(&owner);
 }
 
-CZipCnvPst::~CZipCnvPst()
-{
-    for (int i = 3; i >= 0; --i) m_engines[i].reset();
+CZipCnvPst::~CZipCnvPst() {
+    for (int i = 3; i >= 0; --i)
+        m_engines[i].reset();
 }
 
-CZipCnv* CZipCnvPst::GetEngine(int page) const
-{
+CZipCnv* CZipCnvPst::GetEngine(int page) const {
     return page >= 0 && page < 4 ? m_engines[page].get() : nullptr;
 }
 
-void CZipCnvPst::Reset()
-{
+void CZipCnvPst::Reset() {
     m_items.assign(7, CString());
     for (auto& e : m_engines) {
         e->SelectDivision(-1);
         e->GetResult()->RemoveAll();
     }
     m_parts.assign(8, CString());
-    for (CString& s : m_telSep) s.Empty();
+    for (CString& s : m_telSep)
+        s.Empty();
     m_telSubscriber.Empty();
     m_bRan = FALSE;
     m_nChosen = -1;
-    for (BOOL& b : m_bEdited) b = FALSE;
+    for (BOOL& b : m_bEdited)
+        b = FALSE;
 }
 
-void CZipCnvPst::SetItem(LPCTSTR text, int index)
-{
+void CZipCnvPst::SetItem(LPCTSTR text, int index) {
     if (m_bRan) Reset();
     if (index < 0) return;
     CString value = text ? CString(text) : CString();
@@ -96,18 +95,21 @@ void CZipCnvPst::SetItem(LPCTSTR text, int index)
         return;
     }
     // Separator, area code, separator, exchange, separator, subscriber.
-    for (CString& s : m_telSep) s.Empty();
+    for (CString& s : m_telSep)
+        s.Empty();
     m_telSubscriber.Empty();
     const QString& q = value.q();
     qsizetype i = 0;
     auto takeText = [&]() {
         qsizetype from = i;
-        while (i < q.size() && !IsAsciiDigit(q[i])) ++i;
+        while (i < q.size() && !IsAsciiDigit(q[i]))
+            ++i;
         return CString(q.mid(from, i - from));
     };
     auto takeDigits = [&]() {
         qsizetype from = i;
-        while (i < q.size() && IsAsciiDigit(q[i])) ++i;
+        while (i < q.size() && IsAsciiDigit(q[i]))
+            ++i;
         return CString(q.mid(from, i - from));
     };
     m_telSep[0] = takeText();
@@ -125,49 +127,50 @@ void CZipCnvPst::SetItem(LPCTSTR text, int index)
         if (m_telSep[1].IsEmpty()) m_telSep[1] = "(";
         if (m_telSep[2].IsEmpty()) m_telSep[2] = ")";
     } else {
-        for (CString& s : m_telSep) s.Empty();
+        for (CString& s : m_telSep)
+            s.Empty();
         m_telSubscriber.Empty();
     }
 }
 
-void CZipCnvPst::GetItem(CString& text, int index) const
-{
+void CZipCnvPst::GetItem(CString& text, int index) const {
     text.Empty();
     if (index == itemPhone) {
-        if (m_items.size() > itemExchange && !m_items[itemAreaCode].IsEmpty() && !m_items[itemExchange].IsEmpty() &&
-            !m_telSubscriber.IsEmpty())
-            text = m_telSep[0] + m_items[itemAreaCode] + m_telSep[1] + m_items[itemExchange] + m_telSep[2] +
-                   m_telSubscriber;
+        if (m_items.size() > itemExchange && !m_items[itemAreaCode].IsEmpty() &&
+            !m_items[itemExchange].IsEmpty() && !m_telSubscriber.IsEmpty())
+            text = m_telSep[0] + m_items[itemAreaCode] + m_telSep[1] + m_items[itemExchange] +
+                   m_telSep[2] + m_telSubscriber;
         return;
     }
     if (index >= 0 && size_t(index) < m_items.size()) text = m_items[size_t(index)];
 }
 
-int CZipCnvPst::PrepareAddress(const CString& addr1, const CString& addr2, const CString& company)
-{
+int CZipCnvPst::PrepareAddress(const CString& addr1, const CString& addr2, const CString& company) {
     CString line1 = StringToZen(addr1);
     CString building;
     if (!addr2.IsEmpty()) {
         CString line2 = StringToZen(addr2);
-        bool isBuilding = ContainsAny(line2, {kBuildingWords[0], kBuildingWords[1], kBuildingWords[2],
-                                              kBuildingWords[3], kBuildingWords[4]});
-        bool isBlock = IsNumeralChar(line2[0]) || ContainsAny(line2, {kBlockMarks[0], kBlockMarks[1], kBlockMarks[2],
-                                                                      kBlockMarks[3], kBlockMarks[4]});
+        bool isBuilding =
+            ContainsAny(line2, {kBuildingWords[0], kBuildingWords[1], kBuildingWords[2],
+                                kBuildingWords[3], kBuildingWords[4]});
+        bool isBlock = IsNumeralChar(line2[0]) ||
+                       ContainsAny(line2, {kBlockMarks[0], kBlockMarks[1], kBlockMarks[2],
+                                           kBlockMarks[3], kBlockMarks[4]});
         if (!isBuilding && isBlock)
             line1 += line2;
         else
             building = line2;
     }
     m_parts.assign(8, CString());
-    SplitAddress(line1, &m_parts[1], &m_parts[2], &m_parts[3], &m_parts[4], &m_parts[5], &m_parts[6]);
+    SplitAddress(line1, &m_parts[1], &m_parts[2], &m_parts[3], &m_parts[4], &m_parts[5],
+                 &m_parts[6]);
     if (!building.IsEmpty()) m_parts[6] = building;
     if (!company.IsEmpty()) m_parts[7] = company;
     m_nPlacement = (addr2.IsEmpty() && !m_parts[6].IsEmpty()) ? 1 : 2;
     return m_nPlacement;
 }
 
-int CZipCnvPst::GetPageResult(int page, CWordBlock*& pBlock) const
-{
+int CZipCnvPst::GetPageResult(int page, CWordBlock*& pBlock) const {
     pBlock = nullptr;
     CZipCnv* e = GetEngine(page);
     if (!e) return 0;
@@ -179,8 +182,7 @@ int CZipCnvPst::GetPageResult(int page, CWordBlock*& pBlock) const
     return pBlock->GetCount();
 }
 
-void CZipCnvPst::ApplyCandidate(int index)
-{
+void CZipCnvPst::ApplyCandidate(int index) {
     CWordBlock* block = nullptr;
     if (index < 0 || index >= GetPageResult(m_nPage, block)) return;
     const ZipRecord& r = *block->GetRecord(index);
@@ -223,11 +225,12 @@ void CZipCnvPst::ApplyCandidate(int index)
         ExtractNote(town, TRUE);
         m_items[itemAddress1] = (m_bWithPref ? pref : CString()) + town + StringToZen(r[3]);
     } else {
-        CString blockText = (m_nPage == pageZipToAdr || !edited || r[3].Find(u'～') >= 0) ? m_parts[5] : r[3];
+        CString blockText =
+            (m_nPage == pageZipToAdr || !edited || r[3].Find(u'～') >= 0) ? m_parts[5] : r[3];
         blockText = StringToZen(blockText);
         if (blockText.Find(u'～') >= 0) blockText.Empty();
-        m_items[itemAddress1] =
-            (m_bWithPref ? m_parts[1] : CString()) + m_parts[2] + m_parts[3] + m_parts[4] + blockText;
+        m_items[itemAddress1] = (m_bWithPref ? m_parts[1] : CString()) + m_parts[2] + m_parts[3] +
+                                m_parts[4] + blockText;
     }
     m_items[itemCompany].Empty();
     if (m_nPage == pageTelToZip) {
@@ -252,8 +255,7 @@ void CZipCnvPst::ApplyCandidate(int index)
     }
 }
 
-BOOL CZipCnvPst::SearchZipToAddress(BOOL bAutoPick)
-{
+BOOL CZipCnvPst::SearchZipToAddress(BOOL bAutoPick) {
     CZipCnv& e = *m_engines[pageZipToAdr];
     CString digits = DigitsOf(m_items[itemZip7]);
     int restLength = m_bSevenDigit ? 4 : std::max(0, Cp932::Length(m_items[itemZipOld]) - 3);
@@ -274,13 +276,13 @@ BOOL CZipCnvPst::SearchZipToAddress(BOOL bAutoPick)
     return FALSE;
 }
 
-BOOL CZipCnvPst::SearchAddressCascade(BOOL bAutoPick)
-{
+BOOL CZipCnvPst::SearchAddressCascade(BOOL bAutoPick) {
     CZipCnv& e = *m_engines[pageAdrToZip];
     e.SelectDivision(-1);
     e.GetResult()->RemoveAll();
     auto& p = m_parts;
-    if (!p[1].IsEmpty() && p[2].IsEmpty() && p[3].IsEmpty() && m_bInteractive) e.SelectPrefByName(p[1]);
+    if (!p[1].IsEmpty() && p[2].IsEmpty() && p[3].IsEmpty() && m_bInteractive)
+        e.SelectPrefByName(p[1]);
     if (!p[2].IsEmpty() && p[1].IsEmpty()) {
         std::vector<CString> candidates;
         CString hint = !p[3].IsEmpty() ? p[3] : p[4];
@@ -333,8 +335,7 @@ BOOL CZipCnvPst::SearchAddressCascade(BOOL bAutoPick)
     return FALSE;
 }
 
-BOOL CZipCnvPst::SearchLargeOffice(BOOL bAutoPick)
-{
+BOOL CZipCnvPst::SearchLargeOffice(BOOL bAutoPick) {
     CZipCnv& e = *m_engines[pageOfficeToZip];
     CString name = !m_items[itemCompany].IsEmpty() ? m_items[itemCompany] : m_items[itemAddress2];
     if (name.IsEmpty() || e.FindLargeOffice(name, &e) == 0) return FALSE;
@@ -345,8 +346,7 @@ BOOL CZipCnvPst::SearchLargeOffice(BOOL bAutoPick)
     return TRUE;
 }
 
-BOOL CZipCnvPst::SearchTelephone(BOOL bAutoPick)
-{
+BOOL CZipCnvPst::SearchTelephone(BOOL bAutoPick) {
     CZipCnv& e = *m_engines[pageTelToZip];
     if (!e.TelToAddress(m_items[itemAreaCode], m_items[itemExchange])) return FALSE;
     if (bAutoPick && e.GetResult()->GetCount() == 1) {
@@ -359,8 +359,8 @@ BOOL CZipCnvPst::SearchTelephone(BOOL bAutoPick)
     return FALSE;
 }
 
-int CZipCnvPst::Convert(BOOL bWithPrefecture, BOOL bSevenDigit, BOOL bInteractive, BOOL bFromPhone)
-{
+int CZipCnvPst::Convert(BOOL bWithPrefecture, BOOL bSevenDigit, BOOL bInteractive,
+                        BOOL bFromPhone) {
     m_bWithPref = bWithPrefecture;
     m_bSevenDigit = bSevenDigit;
     m_bInteractive = bInteractive;
@@ -375,7 +375,9 @@ int CZipCnvPst::Convert(BOOL bWithPrefecture, BOOL bSevenDigit, BOOL bInteractiv
     }
     const CString& line1 = m_items[itemAddress1];
     if (!bInteractive) {
-        if (line1.IsEmpty() || Cp932::IsHalfWidth(line1[0]) || (line1[0] >= u'０' && line1[0] <= u'９')) return 0;
+        if (line1.IsEmpty() || Cp932::IsHalfWidth(line1[0]) ||
+            (line1[0] >= u'０' && line1[0] <= u'９'))
+            return 0;
     }
     PrepareAddress(line1, m_items[itemAddress2], m_items[itemCompany]);
     const bool haveLine1 = !line1.IsEmpty();
@@ -446,8 +448,7 @@ int CZipCnvPst::Convert(BOOL bWithPrefecture, BOOL bSevenDigit, BOOL bInteractiv
     return 0;
 }
 
-int CZipCnvPst::FormatCandidateLines(int page, std::vector<CString>& lines) const
-{
+int CZipCnvPst::FormatCandidateLines(int page, std::vector<CString>& lines) const {
     lines.clear();
     CWordBlock* block = nullptr;
     int n = GetPageResult(page, block);
@@ -471,7 +472,8 @@ int CZipCnvPst::FormatCandidateLines(int page, std::vector<CString>& lines) cons
             CString parts[6];
             SplitAddress(label, &parts[0], &parts[1], &parts[2], &parts[3], &parts[4], &parts[5]);
             if (m_bWithPref) line += parts[0];
-            for (int k = 1; k < 6; ++k) line += parts[k];
+            for (int k = 1; k < 6; ++k)
+                line += parts[k];
         }
         CString town = r[1];
         ExtractNote(town, TRUE);

@@ -13,8 +13,16 @@ class CWnd;
 
 class CZipCnvPst {
 public:
-    enum { itemZip7 = 0, itemAddress1 = 1, itemAddress2 = 2, itemCompany = 3, itemAreaCode = 4,
-           itemExchange = 5, itemZipOld = 6, itemPhone = 7 };
+    enum {
+        itemZip7 = 0,
+        itemAddress1 = 1,
+        itemAddress2 = 2,
+        itemCompany = 3,
+        itemAreaCode = 4,
+        itemExchange = 5,
+        itemZipOld = 6,
+        itemPhone = 7
+    };
     enum { pageZipToAdr = 0, pageAdrToZip = 1, pageTelToZip = 2, pageOfficeToZip = 3 };
 
     // Throws CArchiveException when the dictionary files cannot be opened or read.

@@ -5,17 +5,20 @@
 #include <QDir>
 #include <QFileInfo>
 
-int CZipFileMap::Open(const CString& path)
-{
+int CZipFileMap::Open(const CString& path) {
     QFileInfo info(path.q());
-    if (!info.exists()) return info.dir().exists() ? CFileException::fileNotFound : CFileException::badPath;
+    if (!info.exists())
+        return info.dir().exists() ? CFileException::fileNotFound : CFileException::badPath;
     if (info.isDir()) return CFileException::accessDenied;
     m_file.setFileName(path.q());
     if (!m_file.open(QIODevice::ReadOnly)) {
         switch (m_file.error()) {
-        case QFileDevice::PermissionsError: return CFileException::accessDenied;
-        case QFileDevice::ReadError: return CFileException::hardIO;
-        default: return CFileException::generic;
+        case QFileDevice::PermissionsError:
+            return CFileException::accessDenied;
+        case QFileDevice::ReadError:
+            return CFileException::hardIO;
+        default:
+            return CFileException::generic;
         }
     }
     m_size = size_t(m_file.size());

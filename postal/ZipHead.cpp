@@ -4,8 +4,7 @@
 
 CZipHead::CZipHead() : m_tBuild(int64_t(std::time(nullptr))) {}
 
-void CZipHead::Serialize(CZipInput& in)
-{
+void CZipHead::Serialize(CZipInput& in) {
     m_strText1 = in.ReadString();
     m_strText2 = in.ReadString();
     m_strSignature = in.ReadString();
@@ -18,8 +17,7 @@ void CZipHead::Serialize(CZipInput& in)
     m_strClosing = in.ReadString();
 }
 
-void CZipHead::Write(CZipOutput& out) const
-{
+void CZipHead::Write(CZipOutput& out) const {
     out.WriteString(m_strText1);
     out.WriteString(m_strText2);
     out.WriteString(m_strSignature);

@@ -1,8 +1,8 @@
 #include "postal/ZipMatch.h"
 
 #include "platform/core/Cp932.h"
-#include "postal/AddressParse.h"
 #include "platform/kst/StringFuncs.h"
+#include "postal/AddressParse.h"
 
 #include <array>
 #include <memory>
@@ -20,8 +20,7 @@ struct NamePass {
     QString pattern, replacement;
 };
 
-std::vector<NamePass> BuildPasses()
-{
+std::vector<NamePass> BuildPasses() {
     std::vector<NamePass> passes;
     int pairIndex = 0;
     for (const char16_t* line : kNamePairs) {
@@ -34,11 +33,13 @@ std::vector<NamePass> BuildPasses()
             bool leading = pairIndex < 11;
             ++pairIndex;
             if (from.size() == 1 && to.size() == 1) {
-                if (passes.empty() || !passes.back().table || passes.back().leadingKept != leading) {
+                if (passes.empty() || !passes.back().table ||
+                    passes.back().leadingKept != leading) {
                     NamePass p;
                     p.leadingKept = leading;
                     p.table = std::make_unique<std::array<char16_t, 0x10000>>();
-                    for (unsigned c = 0; c < 0x10000; ++c) (*p.table)[c] = char16_t(c);
+                    for (unsigned c = 0; c < 0x10000; ++c)
+                        (*p.table)[c] = char16_t(c);
                     passes.push_back(std::move(p));
                 }
                 auto& t = *passes.back().table;
@@ -56,42 +57,50 @@ std::vector<NamePass> BuildPasses()
     return passes;
 }
 
-const std::vector<NamePass>& Passes()
-{
+const std::vector<NamePass>& Passes() {
     static const std::vector<NamePass> passes = BuildPasses();
     return passes;
 }
 
-bool StartsWith(const CString& s, const char* prefix) { return s.q().startsWith(QString::fromUtf8(prefix)); }
-bool EndsWith(const CString& s, const char* suffix) { return s.q().endsWith(QString::fromUtf8(suffix)); }
+bool StartsWith(const CString& s, const char* prefix) {
+    return s.q().startsWith(QString::fromUtf8(prefix));
+}
+bool EndsWith(const CString& s, const char* suffix) {
+    return s.q().endsWith(QString::fromUtf8(suffix));
+}
 
 // Byte length of the first n characters.
-int BytesOf(const QString& s, qsizetype n) { return Cp932::Length(s.left(n)); }
+int BytesOf(const QString& s, qsizetype n) {
+    return Cp932::Length(s.left(n));
+}
 
-bool IsSeparator(char16_t c) { return c == u'-' || c == u'ｰ' || c == u'ﾉ'; }
-bool IsWave(char16_t c) { return c == u'～' || c == u'~'; }
+bool IsSeparator(char16_t c) {
+    return c == u'-' || c == u'ｰ' || c == u'ﾉ';
+}
+bool IsWave(char16_t c) {
+    return c == u'～' || c == u'~';
+}
 
 // A run of numerals from i: its value and the index after it.
-int ReadNumeral(const QString& s, qsizetype& i)
-{
+int ReadNumeral(const QString& s, qsizetype& i) {
     qsizetype start = i;
     bool kanji = IsKanjiNumeral(s[i].unicode());
-    while (i < s.size() && IsNumeralChar(s[i].unicode()) && IsKanjiNumeral(s[i].unicode()) == kanji) ++i;
+    while (i < s.size() && IsNumeralChar(s[i].unicode()) && IsKanjiNumeral(s[i].unicode()) == kanji)
+        ++i;
     return KanjiNumToInt(CString(s.mid(start, i - start)));
 }
 
-int PrefixOf(const QString& s)
-{
+int PrefixOf(const QString& s) {
     qsizetype i = 0;
-    while (i < s.size() && !IsNumeralChar(s[i].unicode())) ++i;
+    while (i < s.size() && !IsNumeralChar(s[i].unicode()))
+        ++i;
     int bytes = BytesOf(s, i);
     return bytes == 0 ? -1 : bytes;
 }
 
 } // namespace
 
-void NormaliseName(CString& s)
-{
+void NormaliseName(CString& s) {
     if (s.IsEmpty()) return;
     QString q = s.q();
     // Every longer pattern holds a full-width digit or 字: most names skip them all.
@@ -115,11 +124,13 @@ void NormaliseName(CString& s)
             }
         } else {
             qsizetype at;
-            while ((at = q.indexOf(p.pattern)) >= 0) q.replace(at, p.pattern.size(), p.replacement);
+            while ((at = q.indexOf(p.pattern)) >= 0)
+                q.replace(at, p.pattern.size(), p.replacement);
         }
     }
     for (qsizetype i = 1; i + 1 < q.size(); ++i) {
-        if (q[i] == u'十' && IsNumeralChar(q[i - 1].unicode()) && IsNumeralChar(q[i + 1].unicode())) {
+        if (q[i] == u'十' && IsNumeralChar(q[i - 1].unicode()) &&
+            IsNumeralChar(q[i + 1].unicode())) {
             q.remove(i, 1);
             break;
         }
@@ -128,8 +139,7 @@ void NormaliseName(CString& s)
     s = CString(std::move(q));
 }
 
-CString ExtractNote(CString& text, BOOL bKeepOther)
-{
+CString ExtractNote(CString& text, BOOL bKeepOther) {
     int open = text.Find(u'（');
     if (open < 0) return CString();
     int close = text.Find(u'）', open + 1);
@@ -140,8 +150,7 @@ CString ExtractNote(CString& text, BOOL bKeepOther)
     return note;
 }
 
-int MatchTown(CString r, CString u, CString* pNote)
-{
+int MatchTown(CString r, CString u, CString* pNote) {
     if (r.IsEmpty() && u.IsEmpty()) return 40;
     if (u.IsEmpty()) return 8;
     // The named notes are known by their written form (normalising deletes 大字).
@@ -181,8 +190,7 @@ int MatchTown(CString r, CString u, CString* pNote)
     return u == r ? score + 10 : 0;
 }
 
-void ParseBlockCondition(const CString& condition, CBlockCondition& out)
-{
+void ParseBlockCondition(const CString& condition, CBlockCondition& out) {
     out = CBlockCondition();
     out.text = StringToHan(condition);
     const QString s = out.text.q();
@@ -204,11 +212,11 @@ void ParseBlockCondition(const CString& condition, CBlockCondition& out)
         if (IsNumeralChar(c)) {
             int value = ReadNumeral(s, i);
             qsizetype after = i;
-            if (after < s.size() && Cp932::IsFullWidth(s[after].unicode()) && !IsWave(s[after].unicode()) &&
-                !IsNumeralChar(s[after].unicode())) {
+            if (after < s.size() && Cp932::IsFullWidth(s[after].unicode()) &&
+                !IsWave(s[after].unicode()) && !IsNumeralChar(s[after].unicode())) {
                 qsizetype end = after;
-                while (end < s.size() && Cp932::IsFullWidth(s[end].unicode()) && !IsWave(s[end].unicode()) &&
-                       !IsNumeralChar(s[end].unicode()))
+                while (end < s.size() && Cp932::IsFullWidth(s[end].unicode()) &&
+                       !IsWave(s[end].unicode()) && !IsNumeralChar(s[end].unicode()))
                     ++end;
                 QString run = s.mid(after, end - after);
                 qsizetype kw = run.indexOf(u"以上");
@@ -250,17 +258,20 @@ void ParseBlockCondition(const CString& condition, CBlockCondition& out)
         }
         if (IsWave(c)) {
             qsizetype next = i + 1;
-            QString prefix = s.left(Cp932::ByteOffsetToIndex(out.text, std::max(out.prefixLength, 0)));
+            QString prefix =
+                s.left(Cp932::ByteOffsetToIndex(out.text, std::max(out.prefixLength, 0)));
             if (out.prefixLength > 0 && next < s.size() && !IsNumeralChar(s[next].unicode()) &&
                 s.mid(next).startsWith(prefix)) {
                 i = next + prefix.size();
                 continue;
             }
             qsizetype k = next;
-            while (k < s.size() && IsNumeralChar(s[k].unicode())) ++k;
+            while (k < s.size() && IsNumeralChar(s[k].unicode()))
+                ++k;
             // A range over several levels (1-5～3-10 or 1丁目5番～3丁目10番) runs
             // from the first level-1 value to the last.
-            if (cur != 0 && k > next && k < s.size() && (IsSeparator(s[k].unicode()) || !IsWave(s[k].unicode()))) {
+            if (cur != 0 && k > next && k < s.size() &&
+                (IsSeparator(s[k].unicode()) || !IsWave(s[k].unicode()))) {
                 cur = 0;
                 append(kSpanLevels);
             }
@@ -269,24 +280,26 @@ void ParseBlockCondition(const CString& condition, CBlockCondition& out)
             continue;
         }
         cur = std::min(cur + 1, 2);
-        while (i < s.size() && !IsNumeralChar(s[i].unicode())) ++i;
+        while (i < s.size() && !IsNumeralChar(s[i].unicode()))
+            ++i;
     }
     if (open && !out.levels[cur].empty()) out.levels[cur].push_back(kOpenEnd);
 }
 
-void ParseBlockText(const CString& typed, CBlockText& out)
-{
+void ParseBlockText(const CString& typed, CBlockText& out) {
     out = CBlockText();
     out.text = StringToHan(typed);
     const QString s = out.text.q();
     out.prefixLength = PrefixOf(s);
     qsizetype i = 0;
-    while (i < s.size() && !IsNumeralChar(s[i].unicode())) ++i;
+    while (i < s.size() && !IsNumeralChar(s[i].unicode()))
+        ++i;
     int n = 0;
     while (i < s.size() && n < 3) {
         int value = ReadNumeral(s, i);
         qsizetype start = i;
-        while (i < s.size() && !IsNumeralChar(s[i].unicode())) ++i;
+        while (i < s.size() && !IsNumeralChar(s[i].unicode()))
+            ++i;
         QString word = s.mid(start, i - start);
         out.numbers[n] = value;
         if (!(word.size() == 1 && IsSeparator(word[0].unicode()))) out.words[n] = CString(word);
@@ -294,8 +307,7 @@ void ParseBlockText(const CString& typed, CBlockText& out)
     }
 }
 
-int MatchBlock(const CString& condition, const CString& typed)
-{
+int MatchBlock(const CString& condition, const CString& typed) {
     if (condition.IsEmpty() && typed.IsEmpty()) return 1;
     CBlockCondition q;
     ParseBlockCondition(condition, q);
@@ -307,7 +319,8 @@ int MatchBlock(const CString& condition, const CString& typed)
         QByteArray qb = Cp932::EncodeLenient(q.text.q()), tb = Cp932::EncodeLenient(t.text.q());
         if (qb.left(q.prefixLength) != tb.left(q.prefixLength)) return -1;
         s = 1;
-        if (Cp932::Length(q.text) == q.prefixLength && Cp932::Length(t.text) > t.prefixLength) return 2;
+        if (Cp932::Length(q.text) == q.prefixLength && Cp932::Length(t.text) > t.prefixLength)
+            return 2;
     }
     if (condition.IsEmpty()) return 1;
     if (typed.IsEmpty()) return 0;
@@ -375,8 +388,8 @@ int MatchBlock(const CString& condition, const CString& typed)
     return s + 1;
 }
 
-int ScoreRecord(const CString& town, const CString& block, const CString& building, const ZipRecord* record)
-{
+int ScoreRecord(const CString& town, const CString& block, const CString& building,
+                const ZipRecord* record) {
     if (!record || record->size() < 5) return 0;
     const CString& r1 = (*record)[1];
     const CString& r3 = (*record)[3];
@@ -415,8 +428,7 @@ int ScoreRecord(const CString& town, const CString& block, const CString& buildi
     return score;
 }
 
-void SplitZipField(const char* f, int n, CString* pFirst3, CString* pRest, BOOL bOldForm)
-{
+void SplitZipField(const char* f, int n, CString* pFirst3, CString* pRest, BOOL bOldForm) {
     auto part = [&](int from, int count) {
         if (from >= n || count <= 0) return CString();
         return CString(QString::fromLatin1(f + from, std::min(count, n - from)));
@@ -435,15 +447,13 @@ void SplitZipField(const char* f, int n, CString* pFirst3, CString* pRest, BOOL 
     }
 }
 
-void SplitZipField(const CString& field, CString* pFirst3, CString* pRest, BOOL bOldForm)
-{
+void SplitZipField(const CString& field, CString* pFirst3, CString* pRest, BOOL bOldForm) {
     QByteArray b = field.q().toLatin1();
     SplitZipField(b.constData(), int(b.size()), pFirst3, pRest, bOldForm);
 }
 
 int MatchZipRecords(const CString& first3, const CString& rest, BOOL bFirst3Only, BOOL bOldForm,
-                    std::vector<WORD>* pIndices, const CWordBlock* pBlock)
-{
+                    std::vector<WORD>* pIndices, const CWordBlock* pBlock) {
     pIndices->clear();
     if (first3.IsEmpty()) return -1;
     const QByteArray want3 = first3.q().toLatin1();
@@ -466,7 +476,8 @@ int MatchZipRecords(const CString& first3, const CString& rest, BOOL bFirst3Only
             if (n < 3 || want3.size() != 3 || memcmp(buf, want3.constData(), 3) != 0) continue;
             if (!bFirst3Only) {
                 int restLength = std::min(4, n - 3);
-                if (restLength != wantRest.size() || memcmp(buf + 3, wantRest.constData(), size_t(restLength)) != 0)
+                if (restLength != wantRest.size() ||
+                    memcmp(buf + 3, wantRest.constData(), size_t(restLength)) != 0)
                     continue;
             }
         } else {
@@ -479,8 +490,7 @@ int MatchZipRecords(const CString& first3, const CString& rest, BOOL bFirst3Only
     return int(pIndices->size());
 }
 
-CString StripCompanyForm(const CString& name)
-{
+CString StripCompanyForm(const CString& name) {
     CString s = StringToHan(name);
     int at = s.Find("(株)");
     if (at >= 0) {
@@ -491,12 +501,10 @@ CString StripCompanyForm(const CString& name)
     return s;
 }
 
-BOOL OfficeNameMatchesStripped(const CString& strippedTyped, const CString& recordName)
-{
+BOOL OfficeNameMatchesStripped(const CString& strippedTyped, const CString& recordName) {
     return StripCompanyForm(recordName).Find(strippedTyped) >= 0;
 }
 
-BOOL OfficeNameMatches(const CString& typed, const CString& recordName)
-{
+BOOL OfficeNameMatches(const CString& typed, const CString& recordName) {
     return OfficeNameMatchesStripped(StripCompanyForm(typed), recordName);
 }

@@ -5,19 +5,21 @@
 
 namespace {
 
-std::string S(const CString& s) { return s.ToStdString(); }
+std::string S(const CString& s) {
+    return s.ToStdString();
+}
 
-TEST(AddressParse, KanjiNumToInt)
-{
+TEST(AddressParse, KanjiNumToInt) {
     const struct {
         const char* text;
         int value;
     } cases[] = {
-        {"二十三", 23}, {"三百五", 305}, {"二五", 25},     {"十五", 15},   {"千二百", 1200},
-        {"１２", 12},   {"12番", 12},    {"番地", 0},      {"", 0},        {"一〇〇", 100},
-        {"二〇二〇", 2020}, {"百", 100}, {"九十九", 99},   {"〇", 0},
+        {"二十三", 23},     {"三百五", 305}, {"二五", 25},   {"十五", 15}, {"千二百", 1200},
+        {"１２", 12},       {"12番", 12},    {"番地", 0},    {"", 0},      {"一〇〇", 100},
+        {"二〇二〇", 2020}, {"百", 100},     {"九十九", 99}, {"〇", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(KanjiNumToInt(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(KanjiNumToInt(c.text), c.value) << c.text;
 }
 
 struct Split {
@@ -28,30 +30,32 @@ struct Split {
 const Split kSplits[] = {
     {"東京都千代田区丸の内１－１－１", {"東京都", "千代田区", "", "丸の内", "１－１－１", ""}},
     {"北海道札幌市中央区大通西５丁目", {"北海道", "札幌市", "中央区", "大通西", "５丁目", ""}},
-    {"北海道札幌市中央区北一条西１０丁目", {"北海道", "札幌市", "中央区", "北一条西", "１０丁目", ""}},
+    {"北海道札幌市中央区北一条西１０丁目",
+     {"北海道", "札幌市", "中央区", "北一条西", "１０丁目", ""}},
     {"北海道石狩郡当別町青山１２３", {"北海道", "石狩郡", "当別町", "青山", "１２３", ""}},
     {"渋谷区渋谷２丁目１", {"", "渋谷区", "", "渋谷", "２丁目１", ""}},
     {"北諸県郡三股町樺山１", {"", "北諸県郡", "三股町", "樺山", "１", ""}},
-    {"東京都新宿区西新宿新宿パークタワー３０階", {"東京都", "新宿区", "", "西新宿", "", "新宿パークタワー３０階"}},
+    {"東京都新宿区西新宿新宿パークタワー３０階",
+     {"東京都", "新宿区", "", "西新宿", "", "新宿パークタワー３０階"}},
     {"神奈川県相模原市緑区中沢１", {"神奈川県", "相模原市", "緑区", "中沢", "１", ""}},
     {"埼玉県春日部市八丁目１", {"埼玉県", "春日部市", "", "八丁目", "１", ""}},
     {"東京都三宅島三宅村坪田１", {"東京都", "三宅島", "三宅村", "坪田", "１", ""}},
-    {"大阪府大阪市北区梅田１丁目２－３　梅田ビル５階", {"大阪府", "大阪市", "北区", "梅田", "１丁目２－３", "　梅田ビル５階"}},
+    {"大阪府大阪市北区梅田１丁目２－３　梅田ビル５階",
+     {"大阪府", "大阪市", "北区", "梅田", "１丁目２－３", "　梅田ビル５階"}},
     {"東京都東村山市本町１", {"東京都", "東村山市", "", "本町", "１", ""}},
     {"三重県四日市市諏訪町１", {"三重県", "四日市市", "", "諏訪町", "１", ""}},
 };
 
-TEST(AddressParse, SplitAddress)
-{
+TEST(AddressParse, SplitAddress) {
     for (const Split& c : kSplits) {
         CString p[6];
         SplitAddress(c.address, &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(S(p[i]), c.parts[i]) << c.address << " part " << i + 1;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(S(p[i]), c.parts[i]) << c.address << " part " << i + 1;
     }
 }
 
-TEST(AddressParse, FindAreaEnd)
-{
+TEST(AddressParse, FindAreaEnd) {
     EXPECT_EQ(FindAreaEnd("北海道札幌市", -1, 0), 6);
     EXPECT_EQ(FindAreaEnd("神奈川県横浜市", -1, 0), 8);
     EXPECT_EQ(FindAreaEnd("北諸県郡三股町", -1, 0), -1);
@@ -63,8 +67,7 @@ TEST(AddressParse, FindAreaEnd)
     EXPECT_EQ(FindAreaEnd("東京都千代田区", 10, 2), -1);
 }
 
-TEST(AddressParse, ParseAddressNumberBuildingsAndNames)
-{
+TEST(AddressParse, ParseAddressNumberBuildingsAndNames) {
     int p[5];
     // A numbered building: no block numbers, the building starts at its number.
     ParseAddressNumber("東京都千代田区霞が関１号館", &p[0], &p[1], &p[2], &p[3], &p[4]);
@@ -75,8 +78,7 @@ TEST(AddressParse, ParseAddressNumberBuildingsAndNames)
     EXPECT_EQ(ParseAddressNumber("", &p[0], &p[1], &p[2], &p[3], &p[4]), 0);
 }
 
-TEST(AddressParse, IsDigitChar)
-{
+TEST(AddressParse, IsDigitChar) {
     EXPECT_TRUE(IsDigitChar('0'));
     EXPECT_TRUE(IsDigitChar('9'));
     EXPECT_FALSE(IsDigitChar('a'));

@@ -13,25 +13,26 @@
 
 namespace {
 
-QString SourceDir()
-{
+QString SourceDir() {
     QByteArray env = qgetenv("POSTCARD_POSTAL_SOURCE");
     return env.isEmpty() ? QString::fromUtf8(POSTAL_SOURCE_DIR) : QString::fromUtf8(env);
 }
 
-QString DictionaryDir() { return QString::fromUtf8(POSTAL_DICTIONARY_DIR); }
+QString DictionaryDir() {
+    return QString::fromUtf8(POSTAL_DICTIONARY_DIR);
+}
 
 struct Lists {
     std::vector<QStringList> ken, offices;
     bool ok = false;
 };
 
-const Lists& Load()
-{
+const Lists& Load() {
     static Lists lists = [] {
         Lists l;
         QByteArray ken, offices;
-        if (DictionaryDir().isEmpty() || !QFileInfo::exists(DictionaryDir() + "/ZipCode7.kxz")) return l;
+        if (DictionaryDir().isEmpty() || !QFileInfo::exists(DictionaryDir() + "/ZipCode7.kxz"))
+            return l;
         if (!ZipSource::ReadList(SourceDir(), "KEN_ALL.CSV", ken, nullptr, nullptr) ||
             !ZipSource::ReadList(SourceDir(), "JIGYOSYO.CSV", offices, nullptr, nullptr))
             return l;
@@ -51,18 +52,16 @@ const Lists& Load()
     return lists;
 }
 
-#define NEED_LISTS()                                                                                                   \
+#define NEED_LISTS()                                                                               \
     if (!Load().ok) GTEST_SKIP() << "Japan Post's lists or the built dictionary are not here"
 
-QString Base(const QString& town)
-{
+QString Base(const QString& town) {
     if (town == u"以下に掲載がない場合" || town.endsWith(u"の次に番地がくる場合")) return QString();
     qsizetype open = town.indexOf(u'（');
     return open < 0 ? town : town.left(open);
 }
 
-QString NoteOf(const QString& town)
-{
+QString NoteOf(const QString& town) {
     qsizetype open = town.indexOf(u'（');
     if (open < 0) return QString();
     QString note = town.mid(open + 1);
@@ -72,8 +71,7 @@ QString NoteOf(const QString& town)
 
 // The town as a person writes it for this row: the row's floor, block numbers or
 // place, as its note gives them.
-QString TypedTown(const QString& town)
-{
+QString TypedTown(const QString& town) {
     QString base = Base(town), note = NoteOf(town);
     if (base.isEmpty() || note.isEmpty()) return base;
     // A building with its own note before the floor: 名駅ミッドランドスクエア（高層棟）（１階）.
@@ -85,8 +83,9 @@ QString TypedTown(const QString& town)
     }
     static const QRegularExpression floor(QStringLiteral("^[０-９]+階$"));
     if (floor.match(note).hasMatch()) return base + note;
-    static const QStringList plain = {u"地階・階層不明"_qs, u"丁目"_qs, u"番地"_qs, u"次のビルを除く"_qs, u"全域"_qs,
-                                      u"その他"_qs, u"各町"_qs, u"大字"_qs, u"屋敷"_qs};
+    static const QStringList plain = {u"地階・階層不明"_qs, u"丁目"_qs, u"番地"_qs,
+                                      u"次のビルを除く"_qs, u"全域"_qs, u"その他"_qs,
+                                      u"各町"_qs,           u"大字"_qs, u"屋敷"_qs};
     if (plain.contains(note)) return base;
     QString item = note.section(u'、', 0, 0);
     static const QRegularExpression numeric(QStringLiteral("^第?[０-９]"));
@@ -102,8 +101,7 @@ QString TypedTown(const QString& town)
     return base + first;
 }
 
-TEST(FullList, EveryCodeGivesItsAddress)
-{
+TEST(FullList, EveryCodeGivesItsAddress) {
     NEED_LISTS();
     CZipCnv e(CString(DictionaryDir()).c_str(), "ZipCode7");
     ASSERT_EQ(e.GetErrorCode(), 0);
@@ -122,7 +120,8 @@ TEST(FullList, EveryCodeGivesItsAddress)
                 r->GetField(town, i, 1);
                 r->GetField(building, i, 4);
                 ExtractNote(town, TRUE);
-                bool sameTown = town.q() == base || (!building.IsEmpty() && (town.q() + building.q()).startsWith(base));
+                bool sameTown = town.q() == base ||
+                                (!building.IsEmpty() && (town.q() + building.q()).startsWith(base));
                 ok = label.q() == row[6] + row[7] && sameTown;
             }
         }
@@ -131,14 +130,14 @@ TEST(FullList, EveryCodeGivesItsAddress)
         else if (misses.size() < 10)
             misses.push_back(code + u' ' + row[6] + row[7] + row[8]);
     }
-    printf("code to address: %d of %d codes give their prefecture, city and town (%.3f %%)\n", found, total,
-           100.0 * found / total);
-    for (const QString& m : misses) printf("  missed: %s\n", qPrintable(m));
+    printf("code to address: %d of %d codes give their prefecture, city and town (%.3f %%)\n",
+           found, total, 100.0 * found / total);
+    for (const QString& m : misses)
+        printf("  missed: %s\n", qPrintable(m));
     EXPECT_EQ(found, total);
 }
 
-TEST(FullList, EveryAddressFindsItsCode)
-{
+TEST(FullList, EveryAddressFindsItsCode) {
     NEED_LISTS();
     CZipCnvPst pst("ZipCode7", nullptr, CString(DictionaryDir()).c_str());
     int found = 0, total = 0;
@@ -168,20 +167,25 @@ TEST(FullList, EveryAddressFindsItsCode)
             continue;
         }
         QString note = NoteOf(row[8]);
-        QString kind = note.isEmpty() ? (Base(row[8]).isEmpty() ? u"whole city"_qs : u"plain town"_qs)
-                       : note.contains(u'階')                 ? u"building floor"_qs
-                       : note.contains(u'通')                 ? u"Kyoto street"_qs
-                                                             : u"town with note"_qs;
-        if (++kinds[kind] <= 6) misses.push_back(kind + QStringLiteral(": ") + row[2] + u' ' + address + QStringLiteral(" / ") + row[8]);
+        QString kind = note.isEmpty()
+                           ? (Base(row[8]).isEmpty() ? u"whole city"_qs : u"plain town"_qs)
+                       : note.contains(u'階') ? u"building floor"_qs
+                       : note.contains(u'通') ? u"Kyoto street"_qs
+                                              : u"town with note"_qs;
+        if (++kinds[kind] <= 6)
+            misses.push_back(kind + QStringLiteral(": ") + row[2] + u' ' + address +
+                             QStringLiteral(" / ") + row[8]);
     }
-    printf("address to code: %d of %d addresses find their code (%.3f %%)\n", found, total, 100.0 * found / total);
-    for (const auto& [kind, n] : kinds) printf("  %d missed: %s\n", n, qPrintable(kind));
-    for (const QString& m : misses) printf("  e.g. %s\n", qPrintable(m));
+    printf("address to code: %d of %d addresses find their code (%.3f %%)\n", found, total,
+           100.0 * found / total);
+    for (const auto& [kind, n] : kinds)
+        printf("  %d missed: %s\n", n, qPrintable(kind));
+    for (const QString& m : misses)
+        printf("  e.g. %s\n", qPrintable(m));
     EXPECT_GE(found * 1000LL, total * 995LL);
 }
 
-TEST(FullList, EveryOfficeCodeFindsItsOffice)
-{
+TEST(FullList, EveryOfficeCodeFindsItsOffice) {
     NEED_LISTS();
     CZipCnv e(CString(DictionaryDir()).c_str(), "ZipCode7");
     int found = 0, byName = 0, named = 0, total = 0;
@@ -215,9 +219,10 @@ TEST(FullList, EveryOfficeCodeFindsItsOffice)
             }
         }
     }
-    printf("large offices: %d of %d codes find their office; %d of %d names find their code\n", found, total, byName,
-           named);
-    for (const QString& m : misses) printf("  missed: %s\n", qPrintable(m));
+    printf("large offices: %d of %d codes find their office; %d of %d names find their code\n",
+           found, total, byName, named);
+    for (const QString& m : misses)
+        printf("  missed: %s\n", qPrintable(m));
     EXPECT_EQ(found, total);
     EXPECT_EQ(byName, named);
 }

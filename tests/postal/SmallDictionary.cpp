@@ -55,8 +55,7 @@ const char* const kOffices[] = {
     R"~(01101,"ﾎｯｶｲﾄﾞｳﾁﾖｳ","北海道庁","北海道","札幌市中央区","北三条西","６丁目","0608588","060  ","札幌中央",0,0,0)~",
 };
 
-std::vector<QStringList> Rows(const char* const* rows, size_t n)
-{
+std::vector<QStringList> Rows(const char* const* rows, size_t n) {
     std::vector<QStringList> out;
     for (size_t i = 0; i < n; ++i) {
         QStringList fields;
@@ -69,8 +68,7 @@ std::vector<QStringList> Rows(const char* const* rows, size_t n)
     return out;
 }
 
-QString Build()
-{
+QString Build() {
     QString folder = TestSupport::TempDir() + QStringLiteral("/small-dictionary");
     CZipDictBuilder builder;
     QString error;
@@ -78,8 +76,10 @@ QString Build()
     EXPECT_TRUE(builder.AddOfficeRows(OfficeRows(), &error)) << error.toStdString();
     // Tokyo's 03 area and Sapporo's 011; 06-123 stands for an exchange of Osaka.
     std::map<int, QString> tel;
-    for (int k = 30000; k <= 39999; ++k) tel[k] = QStringLiteral("東京");
-    for (int k = 11000; k <= 11999; ++k) tel[k] = QStringLiteral("札幌");
+    for (int k = 30000; k <= 39999; ++k)
+        tel[k] = QStringLiteral("東京");
+    for (int k = 11000; k <= 11999; ++k)
+        tel[k] = QStringLiteral("札幌");
     tel[61230] = QStringLiteral("大阪");
     tel[99999] = QStringLiteral("どこにもない町");
     builder.SetTelAreas(tel);
@@ -91,17 +91,19 @@ QString Build()
 
 } // namespace
 
-std::vector<QStringList> AddressRows() { return Rows(kAddress, std::size(kAddress)); }
-std::vector<QStringList> OfficeRows() { return Rows(kOffices, std::size(kOffices)); }
+std::vector<QStringList> AddressRows() {
+    return Rows(kAddress, std::size(kAddress));
+}
+std::vector<QStringList> OfficeRows() {
+    return Rows(kOffices, std::size(kOffices));
+}
 
-QString Folder()
-{
+QString Folder() {
     static const QString folder = Build();
     return folder;
 }
 
-QString Copy()
-{
+QString Copy() {
     static int n = 0;
     QString to = TestSupport::TempDir() + QStringLiteral("/copy%1").arg(++n);
     QDir().mkpath(to);

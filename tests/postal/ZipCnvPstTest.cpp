@@ -1,19 +1,20 @@
+#include "postal/ZipCnvPst.h"
 #include "SmallDictionary.h"
-#include "tests/TestSupport.h"
 #include "platform/core/Exception.h"
 #include "postal/ResMessageBox.h"
-#include "postal/ZipCnvPst.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string S(const CString& s) { return s.ToStdString(); }
+std::string S(const CString& s) {
+    return s.ToStdString();
+}
 
 struct Sheet {
     Sheet() : pst("ZipCode7", nullptr, CString(SmallDictionary::Folder()).c_str()) {}
-    std::string Item(int i)
-    {
+    std::string Item(int i) {
         CString s;
         pst.GetItem(s, i);
         return S(s);
@@ -21,8 +22,7 @@ struct Sheet {
     CZipCnvPst pst;
 };
 
-TEST(ZipCnvPst, TelephoneNumberSplit)
-{
+TEST(ZipCnvPst, TelephoneNumberSplit) {
     Sheet s;
     s.pst.SetItem("03-1234-5678", CZipCnvPst::itemPhone);
     EXPECT_EQ(s.Item(CZipCnvPst::itemAreaCode), "03");
@@ -53,18 +53,21 @@ const ConvertCase kConversions[] = {
     {"北海道札幌市中央区旭ケ丘３丁目", "", 1, "064-0941", "北海道札幌市中央区旭ケ丘３丁目", ""},
     {"札幌市中央区大通西２５丁目", "", 1, "064-0820", "北海道札幌市中央区大通西２５丁目", ""},
     {"当別町青山１２", "", 1, "061-0201", "北海道石狩郡当別町青山１２", ""},
-    {"東京都豊島区東池袋", "サンシャイン６０ ５Ｆ", 1, "170-6005", "東京都豊島区東池袋", "サンシャイン６０　５Ｆ"},
+    {"東京都豊島区東池袋", "サンシャイン６０ ５Ｆ", 1, "170-6005", "東京都豊島区東池袋",
+     "サンシャイン６０　５Ｆ"},
     // Block numbers favour the town's own code over the building's floors.
-    {"東京都豊島区東池袋３－１－１", "サンシャイン６０ ５Ｆ", 1, "170-0013", "東京都豊島区東池袋３－１－１", "サンシャイン６０　５Ｆ"},
+    {"東京都豊島区東池袋３－１－１", "サンシャイン６０ ５Ｆ", 1, "170-0013",
+     "東京都豊島区東池袋３－１－１", "サンシャイン６０　５Ｆ"},
     {"北海道千歳市協和８８－２", "", 1, "066-0005", "北海道千歳市協和８８－２", ""},
-    {"北海道札幌市南区藤野", "", 1, "061-2271", "北海道札幌市南区藤野", ""}, // the others: 藤野（その他）
-    {"北海道札幌市中央区大通西", "", 0, "", "北海道札幌市中央区大通西", ""}, // two codes: the user picks
+    {"北海道札幌市南区藤野", "", 1, "061-2271", "北海道札幌市南区藤野",
+     ""}, // the others: 藤野（その他）
+    {"北海道札幌市中央区大通西", "", 0, "", "北海道札幌市中央区大通西",
+     ""}, // two codes: the user picks
     {"１丁目", "", 0, "", "１丁目", ""},
     {"", "", 0, "", "", ""},
 };
 
-TEST(ZipCnvPst, ConvertWithoutTheSheet)
-{
+TEST(ZipCnvPst, ConvertWithoutTheSheet) {
     Sheet s;
     for (const ConvertCase& c : kConversions) {
         SCOPED_TRACE(c.address1);
@@ -77,8 +80,7 @@ TEST(ZipCnvPst, ConvertWithoutTheSheet)
     }
 }
 
-TEST(ZipCnvPst, OlderCodeAndPrefectureLeftOut)
-{
+TEST(ZipCnvPst, OlderCodeAndPrefectureLeftOut) {
     Sheet s;
     s.pst.SetItem("東京都三宅島三宅村坪田", CZipCnvPst::itemAddress1);
     ASSERT_EQ(s.pst.Convert(FALSE, TRUE, FALSE, FALSE), 1);
@@ -87,8 +89,7 @@ TEST(ZipCnvPst, OlderCodeAndPrefectureLeftOut)
     EXPECT_EQ(s.Item(CZipCnvPst::itemAddress1), "三宅島三宅村坪田");
 }
 
-TEST(ZipCnvPst, CandidatesStayForThePerson)
-{
+TEST(ZipCnvPst, CandidatesStayForThePerson) {
     Sheet s;
     s.pst.SetItem("北海道札幌市中央区大通西", CZipCnvPst::itemAddress1);
     ASSERT_EQ(s.pst.Convert(TRUE, TRUE, FALSE, FALSE), 0);
@@ -98,8 +99,7 @@ TEST(ZipCnvPst, CandidatesStayForThePerson)
     EXPECT_EQ(S(lines[1]), "064-0820 :     大通西２０～２８丁目");
 }
 
-TEST(ZipCnvPst, WithoutDictionary)
-{
+TEST(ZipCnvPst, WithoutDictionary) {
     bool thrown = false;
     try {
         CZipCnvPst pst("ZipCode7", nullptr, CString(TestSupport::TempDir() + "/none").c_str());

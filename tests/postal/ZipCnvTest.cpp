@@ -1,5 +1,5 @@
-#include "SmallDictionary.h"
 #include "postal/ZipCnv.h"
+#include "SmallDictionary.h"
 #include "postal/ZipStream.h"
 
 #include <QFile>
@@ -7,36 +7,33 @@
 
 namespace {
 
-std::string S(const CString& s) { return s.ToStdString(); }
+std::string S(const CString& s) {
+    return s.ToStdString();
+}
 
 struct Engine {
     explicit Engine(const QString& folder = SmallDictionary::Folder())
-        : cnv(CString(folder).c_str(), "ZipCode7")
-    {
-    }
+        : cnv(CString(folder).c_str(), "ZipCode7") {}
     CZipCnv cnv;
-    CString Field(int record, int field)
-    {
+    CString Field(int record, int field) {
         CString out;
         cnv.GetResult()->GetField(out, record, field);
         return out;
     }
-    CString Label(int record)
-    {
+    CString Label(int record) {
         CString out;
         cnv.GetResult()->GetLabel(record, out);
         return out;
     }
-    std::vector<std::string> Codes()
-    {
+    std::vector<std::string> Codes() {
         std::vector<std::string> out;
-        for (int i = 0; i < cnv.GetResult()->GetCount(); ++i) out.push_back(S(Field(i, 0)).substr(0, 7));
+        for (int i = 0; i < cnv.GetResult()->GetCount(); ++i)
+            out.push_back(S(Field(i, 0)).substr(0, 7));
         return out;
     }
 };
 
-TEST(ZipCnv, OpensTheBuiltDictionary)
-{
+TEST(ZipCnv, OpensTheBuiltDictionary) {
     Engine e;
     EXPECT_EQ(e.cnv.GetErrorCode(), 0);
     ASSERT_TRUE(e.cnv.LoadIndex());
@@ -46,8 +43,7 @@ TEST(ZipCnv, OpensTheBuiltDictionary)
     EXPECT_EQ(e.cnv.GetPrefTblCount(), 5);
 }
 
-TEST(ZipCnv, CodeToAddressWithLabels)
-{
+TEST(ZipCnv, CodeToAddressWithLabels) {
     Engine e;
     ASSERT_TRUE(e.cnv.ZipToAddress("064", "0941", FALSE, FALSE));
     ASSERT_EQ(e.cnv.GetResult()->GetCount(), 1);
@@ -64,12 +60,11 @@ TEST(ZipCnv, CodeToAddressWithLabels)
     EXPECT_EQ(S(e.Field(0, 4)), "会計検査院");
 }
 
-TEST(ZipCnv, FirstThreeDigitsAndOlderCodes)
-{
+TEST(ZipCnv, FirstThreeDigitsAndOlderCodes) {
     Engine e;
     ASSERT_TRUE(e.cnv.ZipToAddress("100", "", TRUE, FALSE));
     EXPECT_EQ(e.cnv.GetResult()->GetCount(), 10); // 8 addresses and 2 offices of 100
-    // 三宅村's old code 100-12 differs from its new code's digits 4-5.
+    // 三宅村's old code 100-12, written as the new code's digits 4-5.
     ASSERT_TRUE(e.cnv.ZipToAddress("100", "12", FALSE, TRUE));
     EXPECT_EQ(e.Codes(), std::vector<std::string>{"1001211"});
     // Old code 061-22 of 藤野 lies under another prefix than its new code 005.
@@ -77,8 +72,7 @@ TEST(ZipCnv, FirstThreeDigitsAndOlderCodes)
     EXPECT_EQ(e.Codes(), std::vector<std::string>{"0612271"});
 }
 
-TEST(ZipCnv, CodesNotInTheDictionary)
-{
+TEST(ZipCnv, CodesNotInTheDictionary) {
     Engine e;
     EXPECT_FALSE(e.cnv.ZipToAddress("999", "0000", FALSE, FALSE));
     EXPECT_EQ(e.cnv.GetResult()->GetCount(), 0);
@@ -90,8 +84,7 @@ TEST(ZipCnv, CodesNotInTheDictionary)
     EXPECT_TRUE(e.cnv.LookupZip3("１００", &tbl));
 }
 
-TEST(ZipCnv, SelectionKeepsOrDropsBlocks)
-{
+TEST(ZipCnv, SelectionKeepsOrDropsBlocks) {
     Engine e;
     ASSERT_TRUE(e.cnv.SelectPrefByName("東京都"));
     ASSERT_EQ(e.cnv.SelectCityByName("千代田区", nullptr, nullptr), 1);
@@ -107,8 +100,7 @@ TEST(ZipCnv, SelectionKeepsOrDropsBlocks)
     EXPECT_EQ(e.cnv.GetWord(), -1);
 }
 
-TEST(ZipCnv, CityByNameWithoutPrefecture)
-{
+TEST(ZipCnv, CityByNameWithoutPrefecture) {
     Engine e;
     std::vector<CString> candidates;
     // 北区 is a ward of Tokyo (a city) and of Osaka (a word): the city table has one.
@@ -119,8 +111,7 @@ TEST(ZipCnv, CityByNameWithoutPrefecture)
     EXPECT_EQ(e.cnv.SelectCityByName("存在しない市", &candidates, nullptr), 0);
 }
 
-TEST(ZipCnv, FindTownEverywhere)
-{
+TEST(ZipCnv, FindTownEverywhere) {
     Engine e;
     std::vector<CString> prefs, cities, towns;
     // A ward that exists only in Tokyo selects it at once.
@@ -146,8 +137,7 @@ TEST(ZipCnv, FindTownEverywhere)
     EXPECT_EQ(S(cities[0]), "相模原市");
 }
 
-TEST(ZipCnv, FindRecordsScoresBlocksAndBuildings)
-{
+TEST(ZipCnv, FindRecordsScoresBlocksAndBuildings) {
     Engine e;
     ASSERT_TRUE(e.cnv.SelectPrefByName("北海道"));
     ASSERT_EQ(e.cnv.SelectCityByName("札幌市", nullptr, nullptr), 1);
@@ -172,8 +162,7 @@ TEST(ZipCnv, FindRecordsScoresBlocksAndBuildings)
     EXPECT_EQ(e.Codes(), std::vector<std::string>{"1700013"});
 }
 
-TEST(ZipCnv, LargeOffices)
-{
+TEST(ZipCnv, LargeOffices) {
     Engine e;
     EXPECT_EQ(e.cnv.FindLargeOffice("会計検査院"), 1);
     EXPECT_EQ(e.Codes(), std::vector<std::string>{"1008941"});
@@ -184,8 +173,7 @@ TEST(ZipCnv, LargeOffices)
     EXPECT_EQ(e.cnv.FindLargeOffice("どこにもない会社"), 0);
 }
 
-TEST(ZipCnv, TelephoneKeys)
-{
+TEST(ZipCnv, TelephoneKeys) {
     Engine e;
     // 03 + 3456 is key 33456: the whole-city records of Tokyo's wards.
     ASSERT_TRUE(e.cnv.TelToAddress("03", "3456"));
@@ -205,33 +193,30 @@ TEST(ZipCnv, TelephoneKeys)
 }
 
 // Error codes 1 to 6 and their texts.
-void Patch(const QString& path, qint64 offset, const QByteArray& bytes)
-{
+void Patch(const QString& path, qint64 offset, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.seek(offset);
     f.write(bytes);
 }
 
-QByteArray Read(const QString& path)
-{
+QByteArray Read(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
 }
 
-void Write(const QString& path, const QByteArray& bytes)
-{
+void Write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
 // Offset of the header's version WORD: after three length-prefixed texts.
-qint64 VersionOffset(const QByteArray& file)
-{
+qint64 VersionOffset(const QByteArray& file) {
     qint64 at = 0;
-    for (int i = 0; i < 3; ++i) at += 1 + static_cast<unsigned char>(file[at]);
+    for (int i = 0; i < 3; ++i)
+        at += 1 + static_cast<unsigned char>(file[at]);
     return at;
 }
 
@@ -269,18 +254,21 @@ const ErrorCase kErrors[] = {
          QString p = d + "/ZipCode7.kxi";
          Patch(p, VersionOffset(Read(p)) - 15, "X");
      },
-     3,
-     "辞書ﾌｧｲﾙの内容が壊れています"},
-    {"truncated header", [](const QString& d) { Write(d + "/ZipCode7.kti", QByteArray("\x10" "abc", 4)); }, 3,
-     "辞書ﾌｧｲﾙの内容が壊れています"},
-    {"foreign file", [](const QString& d) { Write(d + "/ZipCode7.kxz", QByteArray(5000, '\xFF')); }, 3,
-     "辞書ﾌｧｲﾙの内容が壊れています"},
+     3, "辞書ﾌｧｲﾙの内容が壊れています"},
+    {"truncated header",
+     [](const QString& d) {
+         Write(d + "/ZipCode7.kti", QByteArray("\x10"
+                                               "abc",
+                                               4));
+     },
+     3, "辞書ﾌｧｲﾙの内容が壊れています"},
+    {"foreign file", [](const QString& d) { Write(d + "/ZipCode7.kxz", QByteArray(5000, '\xFF')); },
+     3, "辞書ﾌｧｲﾙの内容が壊れています"},
     {"missing telephone index", [](const QString& d) { QFile::remove(d + "/ZipCode7.kti"); }, 4,
      "辞書ﾌｧｲﾙが見つかりません"},
 };
 
-TEST(ZipCnv, ErrorCodesAndTexts)
-{
+TEST(ZipCnv, ErrorCodesAndTexts) {
     for (const ErrorCase& c : kErrors) {
         SCOPED_TRACE(c.name);
         QString folder = SmallDictionary::Copy();
@@ -303,8 +291,7 @@ TEST(ZipCnv, ErrorCodesAndTexts)
     EXPECT_EQ(S(text), "変換に失敗しました");
 }
 
-TEST(ZipCnv, DamagedBlocksFindNothing)
-{
+TEST(ZipCnv, DamagedBlocksFindNothing) {
     // Every byte after the header overwritten in turn: the reader must refuse or
     // read something, and never run past the file.
     QString folder = SmallDictionary::Copy();
@@ -330,8 +317,7 @@ TEST(ZipCnv, DamagedBlocksFindNothing)
     EXPECT_EQ(e.cnv.GetErrorCode(), 3);
 }
 
-TEST(ZipCnv, SharingEnginesOutliveNothing)
-{
+TEST(ZipCnv, SharingEnginesOutliveNothing) {
     auto owner = std::make_unique<CZipCnv>(CString(SmallDictionary::Folder()).c_str(), "ZipCode7");
     CZipCnv shared(nullptr, nullptr);
     shared.ShareTables(owner.get());
@@ -352,8 +338,7 @@ TEST(ZipCnv, SharingEnginesOutliveNothing)
     }
 }
 
-TEST(ZipCnv, DesignatedCitiesAndTokyoWards)
-{
+TEST(ZipCnv, DesignatedCitiesAndTokyoWards) {
     for (const char* c : {"札幌市", "さいたま市", "相模原市", "熊本市", "堺市", "浜松市"})
         EXPECT_TRUE(CZipCnv::IsDesignatedCity(c)) << c;
     EXPECT_FALSE(CZipCnv::IsDesignatedCity("函館市"));
@@ -366,8 +351,7 @@ TEST(ZipCnv, DesignatedCitiesAndTokyoWards)
     EXPECT_FALSE(CZipCnv::IsTokyoWard("緑区", &only));
 }
 
-TEST(ZipCnv, MakeDicPath)
-{
+TEST(ZipCnv, MakeDicPath) {
     CString path;
     CZipCnv::MakeDicPath(path, "/data/dict", "ZipCode7.old", "kxz");
     EXPECT_EQ(S(path), "/data/dict/ZipCode7.kxz");

@@ -4,32 +4,36 @@
 
 namespace {
 
-std::string S(const CString& s) { return s.ToStdString(); }
+std::string S(const CString& s) {
+    return s.ToStdString();
+}
 
-std::string Normalised(const char* text)
-{
+std::string Normalised(const char* text) {
     CString s(text);
     NormaliseName(s);
     return S(s);
 }
 
-TEST(ZipMatch, NormaliseName)
-{
+TEST(ZipMatch, NormaliseName) {
     const struct {
         const char* in;
         const char* out;
     } cases[] = {
-        {"霞ケ関", "霞が関"},       {"ケ谷", "ケ谷"},           {"ケ谷ケ丘", "ケ谷ケ丘"}, // a leading ケ stops the pair
-        {"旭ヶ丘", "旭が丘"},       {"六本木６０", "六本木六十"}, {"二十五", "二五"},
-        {"２５番", "二五番"},       {"十五", "十五"},           {"大字松田", "松田"},
-        {"字東", "東"},             {"澤田", "沢田"},           {"ノ木", "ノ木"},
-        {"之木", "之木"}, {"木之本", "木の本"},           {"", ""},                   {"甼字北", "町北"},
+        {"霞ケ関", "霞が関"},     {"ケ谷", "ケ谷"},
+        {"ケ谷ケ丘", "ケ谷ケ丘"}, // a leading ケ stops the pair
+        {"旭ヶ丘", "旭が丘"},     {"六本木６０", "六本木六十"},
+        {"二十五", "二五"},       {"２５番", "二五番"},
+        {"十五", "十五"},         {"大字松田", "松田"},
+        {"字東", "東"},           {"澤田", "沢田"},
+        {"ノ木", "ノ木"},         {"之木", "之木"},
+        {"木之本", "木の本"},     {"", ""},
+        {"甼字北", "町北"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Normalised(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(Normalised(c.in), c.out) << c.in;
 }
 
-TEST(ZipMatch, ExtractNote)
-{
+TEST(ZipMatch, ExtractNote) {
     CString t("藤野（その他）");
     EXPECT_EQ(S(ExtractNote(t, FALSE)), "その他");
     EXPECT_EQ(S(t), "藤野");
@@ -42,25 +46,31 @@ TEST(ZipMatch, ExtractNote)
     EXPECT_EQ(S(ExtractNote(none, TRUE)), "");
 }
 
-TEST(ZipMatch, MatchTown)
-{
+TEST(ZipMatch, MatchTown) {
     const struct {
         const char* record;
         const char* typed;
         int score;
     } cases[] = {
-        {"", "", 40},           {"本町", "", 8},               {"本町", "本町", 40},
-        {"本町", "本町西", 34}, {"本町", "元町", 0},           {"", "本町", 20},
-        {"藤野（その他）", "藤野", 40}, {"藤野（その他）", "藤野東", 30},
-        {"亀屋町（御幸町通）", "御幸町通亀屋町", 40}, {"亀屋町（御幸町通）", "亀屋町", 20},
-        {"南（屋敷）", "南屋敷", 40}, {"松田（大字）", "どこか", 20},
+        {"", "", 40},
+        {"本町", "", 8},
+        {"本町", "本町", 40},
+        {"本町", "本町西", 34},
+        {"本町", "元町", 0},
+        {"", "本町", 20},
+        {"藤野（その他）", "藤野", 40},
+        {"藤野（その他）", "藤野東", 30},
+        {"亀屋町（御幸町通）", "御幸町通亀屋町", 40},
+        {"亀屋町（御幸町通）", "亀屋町", 20},
+        {"南（屋敷）", "南屋敷", 40},
+        {"松田（大字）", "どこか", 20},
         {"霞ケ関", "霞が関", 40},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchTown(c.record, c.typed), c.score) << c.record << " / " << c.typed;
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchTown(c.record, c.typed), c.score) << c.record << " / " << c.typed;
 }
 
-TEST(ZipMatch, ParseBlockCondition)
-{
+TEST(ZipMatch, ParseBlockCondition) {
     CBlockCondition q;
     ParseBlockCondition("１～３丁目", q);
     EXPECT_EQ(q.levels[0], (std::vector<WORD>{1, 3}));
@@ -81,8 +91,7 @@ TEST(ZipMatch, ParseBlockCondition)
     EXPECT_EQ(q.levels[1], (std::vector<WORD>{2}));
 }
 
-TEST(ZipMatch, MatchBlock)
-{
+TEST(ZipMatch, MatchBlock) {
     const struct {
         const char* condition;
         const char* typed;
@@ -105,13 +114,12 @@ TEST(ZipMatch, MatchBlock)
         EXPECT_EQ(MatchBlock(c.condition, c.typed), c.score) << c.condition << " / " << c.typed;
 }
 
-ZipRecord Rec(const char* town, const char* block, const char* building)
-{
-    return ZipRecord{CString("1000000"), CString(town), CString("ﾎ"), CString(block), CString(building)};
+ZipRecord Rec(const char* town, const char* block, const char* building) {
+    return ZipRecord{CString("1000000"), CString(town), CString("ﾎ"), CString(block),
+                     CString(building)};
 }
 
-TEST(ZipMatch, ScoreRecord)
-{
+TEST(ZipMatch, ScoreRecord) {
     ZipRecord plain = Rec("東池袋", "", "");
     ZipRecord floor5 = Rec("東池袋", "", "サンシャイン６０　５階");
     ZipRecord whole = Rec("", "", "");
@@ -125,15 +133,14 @@ TEST(ZipMatch, ScoreRecord)
     EXPECT_EQ(ScoreRecord("本町西", "", "", &chome), 0);
 }
 
-TEST(ZipMatch, SplitZipField)
-{
+TEST(ZipMatch, SplitZipField) {
     const struct {
         const char* field;
         const char* first3;
         const char* rest;
     } oldForms[] = {
-        {"1000000", "100", ""},        {"06122719", "061", "22"}, {"0612271*", "061", "22"},
-        {"1001211100", "100", ""},     {"100121110012", "100", "12"},
+        {"1000000", "100", ""},    {"06122719", "061", "22"},     {"0612271*", "061", "22"},
+        {"1001211100", "100", ""}, {"100121110012", "100", "12"},
     };
     for (const auto& c : oldForms) {
         CString a, b;
@@ -146,15 +153,13 @@ TEST(ZipMatch, SplitZipField)
     EXPECT_EQ(S(a) + S(b), "1001211");
 }
 
-TEST(ZipMatch, OfficeNames)
-{
+TEST(ZipMatch, OfficeNames) {
     EXPECT_EQ(S(StripCompanyForm("株式会社　渋谷商事")), " 渋谷商事");
     EXPECT_TRUE(OfficeNameMatches("（株）渋谷", "株式会社渋谷商事"));
     EXPECT_FALSE(OfficeNameMatches("新宿", "株式会社渋谷商事"));
 }
 
-TEST(ZipMatch, FormatRecordDropsTheOtherNote)
-{
+TEST(ZipMatch, FormatRecordDropsTheOtherNote) {
     CWordBlock block;
     ZipRecord r = Rec("本町（下記以外）", "３丁目", "");
     CString label("東京都千代田区");

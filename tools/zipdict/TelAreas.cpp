@@ -6,8 +6,7 @@
 
 namespace TelAreas {
 
-std::map<int, QString> Load()
-{
+std::map<int, QString> Load() {
     using namespace i18n::phonenumbers;
     PhoneNumberOfflineGeocoder geocoder;
     const icu::Locale japanese("ja", "JP");
@@ -19,7 +18,8 @@ std::map<int, QString> Load()
         PhoneNumber number;
         number.set_country_code(81);
         number.set_national_number(uint64_t(key) * 10000 + 5000);
-        QString place = QString::fromStdString(geocoder.GetDescriptionForValidNumber(number, japanese));
+        QString place =
+            QString::fromStdString(geocoder.GetDescriptionForValidNumber(number, japanese));
         if (!place.isEmpty() && place != country) areas[key] = place;
     }
     return areas;

@@ -21,8 +21,8 @@ struct Division {
     const char16_t* name;
     int first, last;
 };
-constexpr Division kDivisions[] = {{u"北海道", 1, 1},  {u"東北", 2, 7},  {u"関東", 8, 14},
-                                   {u"中部", 15, 23}, {u"近畿", 24, 30}, {u"中国", 31, 35},
+constexpr Division kDivisions[] = {{u"北海道", 1, 1}, {u"東北", 2, 7},        {u"関東", 8, 14},
+                                   {u"中部", 15, 23}, {u"近畿", 24, 30},      {u"中国", 31, 35},
                                    {u"四国", 36, 39}, {u"九州・沖縄", 40, 47}};
 
 // Prefectures that telephone numbers of each leading digit may belong to.
@@ -44,29 +44,26 @@ constexpr struct {
 const QString kOfficeCity = QStringLiteral("超大口事業所");
 const QString kWholeCity = QStringLiteral("以下に掲載がない場合");
 
-QChar Mark(const QString& kana)
-{
+QChar Mark(const QString& kana) {
     for (QChar c : kana)
         if (c.unicode() >= 0xFF66 && c.unicode() <= 0xFF9D) return c;
     return QChar(u' ');
 }
 
-bool IsNumericItem(const QString& item)
-{
-    static const QRegularExpression re(QStringLiteral(
-        "^(第?[０-９]+(丁目|番地|番|号|地割|線|の|－|～)*)+(以上|以下)?$"));
+bool IsNumericItem(const QString& item) {
+    static const QRegularExpression re(
+        QStringLiteral("^(第?[０-９]+(丁目|番地|番|号|地割|線|の|－|～)*)+(以上|以下)?$"));
     return re.match(item).hasMatch();
 }
 
-ZipRecord Record(const QString& town, const QString& mark, const QString& block, const QString& building)
-{
+ZipRecord Record(const QString& town, const QString& mark, const QString& block,
+                 const QString& building) {
     return ZipRecord{CString(), CString(town), CString(mark), CString(block), CString(building)};
 }
 
 } // namespace
 
-QString CZipDictBuilder::CodeField(const QString& code7, const QString& oldCode)
-{
+QString CZipDictBuilder::CodeField(const QString& code7, const QString& oldCode) {
     QString old = oldCode.trimmed();
     QString old3 = old.left(3), ext = old.mid(3, 2).trimmed();
     if (old3.size() != 3) return code7;
@@ -78,8 +75,8 @@ QString CZipDictBuilder::CodeField(const QString& code7, const QString& oldCode)
     return code7 + old3 + ext;
 }
 
-std::vector<ZipRecord> CZipDictBuilder::TownRecords(const QString& townIn, const QString& kana, bool hasChome)
-{
+std::vector<ZipRecord> CZipDictBuilder::TownRecords(const QString& townIn, const QString& kana,
+                                                    bool hasChome) {
     const QString mark(Mark(kana));
     QString town = townIn;
     std::vector<ZipRecord> out;
@@ -93,7 +90,8 @@ std::vector<ZipRecord> CZipDictBuilder::TownRecords(const QString& townIn, const
     QRegularExpressionMatch floorMatch = lastFloor.match(town);
     if (floorMatch.hasMatch()) open = floorMatch.capturedStart();
     if (open < 0) {
-        out.push_back(Record(town, mark, hasChome ? QStringLiteral("(丁目)") : QString(), QString()));
+        out.push_back(
+            Record(town, mark, hasChome ? QStringLiteral("(丁目)") : QString(), QString()));
         return out;
     }
     QString base = town.left(open);
@@ -122,11 +120,12 @@ std::vector<ZipRecord> CZipDictBuilder::TownRecords(const QString& townIn, const
         return out;
     }
     if (note == QStringLiteral("次のビルを除く") || note == QStringLiteral("全域")) {
-        out.push_back(Record(base, mark, hasChome ? QStringLiteral("(丁目)") : QString(), QString()));
+        out.push_back(
+            Record(base, mark, hasChome ? QStringLiteral("(丁目)") : QString(), QString()));
         return out;
     }
-    if (note == QStringLiteral("その他") || note == QStringLiteral("各町") || note == QStringLiteral("大字") ||
-        note == QStringLiteral("屋敷")) {
+    if (note == QStringLiteral("その他") || note == QStringLiteral("各町") ||
+        note == QStringLiteral("大字") || note == QStringLiteral("屋敷")) {
         out.push_back(Record(base + u'（' + note + u'）', mark, QString(), QString()));
         return out;
     }
@@ -156,8 +155,8 @@ std::vector<ZipRecord> CZipDictBuilder::TownRecords(const QString& townIn, const
     return out;
 }
 
-CZipDictBuilder::Pref& CZipDictBuilder::PrefFor(int code, const QString& name, const QString& kana)
-{
+CZipDictBuilder::Pref& CZipDictBuilder::PrefFor(int code, const QString& name,
+                                                const QString& kana) {
     Pref& p = m_prefs[code];
     if (p.name.isEmpty()) {
         p.code = code;
@@ -170,8 +169,7 @@ CZipDictBuilder::Pref& CZipDictBuilder::PrefFor(int code, const QString& name, c
     return p;
 }
 
-bool CZipDictBuilder::AddAddressRows(const std::vector<QStringList>& rows, QString* error)
-{
+bool CZipDictBuilder::AddAddressRows(const std::vector<QStringList>& rows, QString* error) {
     static const QRegularExpression county(QStringLiteral("^(.+?郡)(.+[町村])$"));
     static const QRegularExpression island(QStringLiteral("^(.+島)(.+[町村])$"));
     static const QRegularExpression ward(QStringLiteral("^(.+市)(.+区)$"));
@@ -179,12 +177,13 @@ bool CZipDictBuilder::AddAddressRows(const std::vector<QStringList>& rows, QStri
         QStringList row = rows[r];
         ++m_stats.kenLines;
         if (row.size() < 15) {
-            if (error) *error = QStringLiteral("KEN_ALL line %1: %2 fields").arg(r + 1).arg(row.size());
+            if (error)
+                *error = QStringLiteral("KEN_ALL line %1: %2 fields").arg(r + 1).arg(row.size());
             return false;
         }
         // A town that opens a parenthesis without closing it goes on in the next lines.
-        while (row[8].count(u'（') > row[8].count(u'）') && r + 1 < rows.size() && rows[r + 1].size() >= 15 &&
-               rows[r + 1][2] == row[2]) {
+        while (row[8].count(u'（') > row[8].count(u'）') && r + 1 < rows.size() &&
+               rows[r + 1].size() >= 15 && rows[r + 1][2] == row[2]) {
             ++r;
             ++m_stats.kenLines;
             row[8] += rows[r][8];
@@ -193,14 +192,18 @@ bool CZipDictBuilder::AddAddressRows(const std::vector<QStringList>& rows, QStri
         ++m_stats.kenRecords;
         int prefCode = row[0].left(2).toInt();
         if (prefCode < 1 || prefCode > 47) {
-            if (error) *error = QStringLiteral("KEN_ALL line %1: local government code %2").arg(r + 1).arg(row[0]);
+            if (error)
+                *error = QStringLiteral("KEN_ALL line %1: local government code %2")
+                             .arg(r + 1)
+                             .arg(row[0]);
             return false;
         }
         Pref& pref = PrefFor(prefCode, row[6], row[3]);
         QString cityName = row[7], wordName;
         QRegularExpressionMatch m;
         if ((m = county.match(cityName)).hasMatch() ||
-            (prefCode == 13 && (m = island.match(cityName)).hasMatch()) || (m = ward.match(cityName)).hasMatch()) {
+            (prefCode == 13 && (m = island.match(cityName)).hasMatch()) ||
+            (m = ward.match(cityName)).hasMatch()) {
             cityName = m.captured(1);
             wordName = m.captured(2);
         }
@@ -235,23 +238,26 @@ bool CZipDictBuilder::AddAddressRows(const std::vector<QStringList>& rows, QStri
     return true;
 }
 
-bool CZipDictBuilder::AddOfficeRows(const std::vector<QStringList>& rows, QString* error)
-{
+bool CZipDictBuilder::AddOfficeRows(const std::vector<QStringList>& rows, QString* error) {
     for (size_t r = 0; r < rows.size(); ++r) {
         const QStringList& row = rows[r];
         if (row.size() < 13) {
-            if (error) *error = QStringLiteral("JIGYOSYO line %1: %2 fields").arg(r + 1).arg(row.size());
+            if (error)
+                *error = QStringLiteral("JIGYOSYO line %1: %2 fields").arg(r + 1).arg(row.size());
             return false;
         }
         int prefCode = row[0].left(2).toInt();
         if (prefCode < 1 || prefCode > 47) {
-            if (error) *error = QStringLiteral("JIGYOSYO line %1: local government code %2").arg(r + 1).arg(row[0]);
+            if (error)
+                *error = QStringLiteral("JIGYOSYO line %1: local government code %2")
+                             .arg(r + 1)
+                             .arg(row[0]);
             return false;
         }
         ++m_stats.officeRows;
         Pref& pref = PrefFor(prefCode, row[3], QString());
-        ZipRecord rec{CString(CodeField(row[7], row[8])), CString(row[4] + row[5]), CString(QString(Mark(row[1]))),
-                      CString(row[6]), CString(row[2])};
+        ZipRecord rec{CString(CodeField(row[7], row[8])), CString(row[4] + row[5]),
+                      CString(QString(Mark(row[1]))), CString(row[6]), CString(row[2])};
         pref.offices.words[0].records.push_back(std::move(rec));
     }
     return true;
@@ -260,8 +266,7 @@ bool CZipDictBuilder::AddOfficeRows(const std::vector<QStringList>& rows, QStrin
 namespace {
 
 // Writes a file whole or not at all.
-bool Save(const QString& path, const QByteArray& bytes, QString* error)
-{
+bool Save(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error) *error = path + QStringLiteral(": cannot be written");
@@ -270,8 +275,7 @@ bool Save(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-QString Reading(const QString& kana, const QString& cityKana)
-{
+QString Reading(const QString& kana, const QString& cityKana) {
     qsizetype at = kana.indexOf(QStringLiteral("ｸﾞﾝ"));
     if (at > 0 && kana.startsWith(cityKana.left(at))) return kana.mid(at + 3);
     return kana;
@@ -279,15 +283,16 @@ QString Reading(const QString& kana, const QString& cityKana)
 
 } // namespace
 
-bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QDateTime& stamp, QString* error)
-{
+bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QDateTime& stamp,
+                            QString* error) {
     auto fail = [&](const QString& text) {
         if (error) *error = text;
         return false;
     };
     // Cities in list order, the offices' pseudo-city last; every position must fit a byte.
     std::vector<Pref*> prefs;
-    for (auto& [code, p] : m_prefs) prefs.push_back(&p);
+    for (auto& [code, p] : m_prefs)
+        prefs.push_back(&p);
     struct Path {
         int kubun, pos, city, word;
     };
@@ -330,27 +335,34 @@ bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QD
         for (Pref* p : prefs) {
             if (p->code < kDivisions[d].first || p->code > kDivisions[d].last) continue;
             std::vector<City*> cities;
-            for (City& c : p->cities) cities.push_back(&c);
+            for (City& c : p->cities)
+                cities.push_back(&c);
             if (!p->offices.words[0].records.empty()) cities.push_back(&p->offices);
-            if (cities.size() > 256) return fail(p->name + QStringLiteral(": more than 256 cities"));
+            if (cities.size() > 256)
+                return fail(p->name + QStringLiteral(": more than 256 cities"));
             CCityIdx cityIdx;
             for (int c = 0; c < int(cities.size()); ++c) {
                 City& city = *cities[size_t(c)];
-                if (city.words.size() > 256) return fail(city.name + QStringLiteral(": more than 256 words"));
+                if (city.words.size() > 256)
+                    return fail(city.name + QStringLiteral(": more than 256 words"));
                 CWordIdx wordIdx;
                 // The readings of the words start after what all of them share.
                 QString common = city.words.size() > 1 ? city.words[0].kana : QString();
                 for (const Word& w : city.words) {
                     qsizetype k = 0;
-                    while (k < common.size() && k < w.kana.size() && common[k] == w.kana[k]) ++k;
+                    while (k < common.size() && k < w.kana.size() && common[k] == w.kana[k])
+                        ++k;
                     common.truncate(k);
                 }
                 for (int w = 0; w < int(city.words.size()); ++w) {
                     Word& word = city.words[size_t(w)];
-                    if (word.records.size() > 0xFFFF) return fail(city.name + QStringLiteral(": too many records"));
+                    if (word.records.size() > 0xFFFF)
+                        return fail(city.name + QStringLiteral(": too many records"));
                     wordIdx.m_names.push_back(CString(word.name));
-                    QString reading = city.words.size() > 1 ? word.kana.mid(common.size()) : Reading(word.kana, city.kana);
-                    wordIdx.m_marks += word.name.isEmpty() ? char16_t(' ') : Mark(reading).unicode();
+                    QString reading = city.words.size() > 1 ? word.kana.mid(common.size())
+                                                            : Reading(word.kana, city.kana);
+                    wordIdx.m_marks +=
+                        word.name.isEmpty() ? char16_t(' ') : Mark(reading).unicode();
                     wordIdx.m_offsets.push_back(DWORD(kxz.GetPosition()));
                     kxz.WriteDword(DWORD(word.records.size()));
                     std::set<int> seen;
@@ -358,7 +370,8 @@ bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QD
                     for (int r = 0; r < int(word.records.size()); ++r) {
                         const ZipRecord& rec = word.records[size_t(r)];
                         if (!kxz.WriteStringArray(rec))
-                            fprintf(stderr, "zipdict: a character of %s has no code-page-932 form\n",
+                            fprintf(stderr,
+                                    "zipdict: a character of %s has no code-page-932 form\n",
                                     qPrintable(city.name + word.name + rec[1].q()));
                         CString first3, old3;
                         SplitZipField(rec[0], &first3, nullptr, FALSE);
@@ -368,12 +381,14 @@ bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QD
                             if (v >= 1 && v <= 999 && seen.insert(v).second)
                                 prefixes[size_t(v - 1)].push_back(Path{d, pos, c, w});
                         }
-                        if (wholeCity < 0 && rec[1].IsEmpty() && rec[3].IsEmpty() && rec[4].IsEmpty()) wholeCity = r;
+                        if (wholeCity < 0 && rec[1].IsEmpty() && rec[3].IsEmpty() &&
+                            rec[4].IsEmpty())
+                            wholeCity = r;
                         ++m_stats.records;
                     }
                     if (&city != &p->offices)
-                        telTargets.push_back(TelTarget{prefIndex, c, w, std::max(wholeCity, 0), p->code, city.name,
-                                                       word.name});
+                        telTargets.push_back(TelTarget{prefIndex, c, w, std::max(wholeCity, 0),
+                                                       p->code, city.name, word.name});
                     ++m_stats.words;
                 }
                 cityIdx.m_names.push_back(CString(city.name));
@@ -406,9 +421,12 @@ bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QD
     // Equal city names must stand together in the city table.
     std::vector<int> order(cityTbl.m_names.size());
     std::vector<CString> keys = cityTbl.m_names;
-    for (CString& k : keys) NormaliseName(k);
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[size_t(a)].q() < keys[size_t(b)].q(); });
+    for (CString& k : keys)
+        NormaliseName(k);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys[size_t(a)].q() < keys[size_t(b)].q(); });
     CCityTbl sorted;
     for (int i : order) {
         sorted.m_names.push_back(cityTbl.m_names[size_t(i)]);
@@ -442,7 +460,8 @@ bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QD
     CZipOutput kti;
     head.Write(kti);
     size_t table = kti.GetPosition();
-    for (int k = kTelFirstKey; k <= kTelLastKey; ++k) kti.WriteDword(0xFFFFFFFFu);
+    for (int k = kTelFirstKey; k <= kTelLastKey; ++k)
+        kti.WriteDword(0xFFFFFFFFu);
     std::map<QString, DWORD> blocks;
     std::set<QString> areasSeen, areasMapped;
     for (const auto& [key, area] : m_telAreas) {
@@ -465,8 +484,9 @@ bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QD
                     hit = t.prefCode == 13 && t.cityName.endsWith(u'区') && t.wordName.isEmpty();
                 else
                     hit = t.cityName == area + u'市' || t.cityName == area + u'区' ||
-                          (!t.wordName.isEmpty() && (t.wordName == area + u'町' || t.wordName == area + u'村' ||
-                                                     t.wordName == area + u'区'));
+                          (!t.wordName.isEmpty() &&
+                           (t.wordName == area + u'町' || t.wordName == area + u'村' ||
+                            t.wordName == area + u'区'));
                 if (hit) targets.push_back(&t);
             }
             DWORD offset = 0xFFFFFFFFu;
@@ -474,8 +494,9 @@ bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QD
                 offset = DWORD(kti.GetPosition());
                 CTelBlock block;
                 for (const TelTarget* t : targets)
-                    block.m_list.m_records.push_back({BYTE(t->prefTbl), BYTE(t->city), BYTE(t->word),
-                                                      BYTE(t->record >> 8), BYTE(t->record & 0xFF), 1});
+                    block.m_list.m_records.push_back({BYTE(t->prefTbl), BYTE(t->city),
+                                                      BYTE(t->word), BYTE(t->record >> 8),
+                                                      BYTE(t->record & 0xFF), 1});
                 block.Write(kti);
             }
             found = blocks.emplace(blockKey, offset).first;
@@ -493,6 +514,7 @@ bool CZipDictBuilder::Write(const QString& folder, const QString& name, const QD
 
     QDir().mkpath(folder);
     QDir dir(folder);
-    return Save(dir.filePath(name + ".kxz"), kxz.Bytes(), error) && Save(dir.filePath(name + ".kxi"), kxi.Bytes(), error) &&
+    return Save(dir.filePath(name + ".kxz"), kxz.Bytes(), error) &&
+           Save(dir.filePath(name + ".kxi"), kxi.Bytes(), error) &&
            Save(dir.filePath(name + ".kti"), kti.Bytes(), error);
 }

@@ -30,7 +30,8 @@ public:
     const Stats& GetStats() const { return m_stats; }
 
     // The dictionary records of one KEN_ALL town text.
-    static std::vector<ZipRecord> TownRecords(const QString& town, const QString& townKana, bool hasChome);
+    static std::vector<ZipRecord> TownRecords(const QString& town, const QString& townKana,
+                                              bool hasChome);
     // Field 0 of a record: the seven-digit code and the older code.
     static QString CodeField(const QString& code7, const QString& oldCode);
 

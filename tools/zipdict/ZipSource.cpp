@@ -16,34 +16,30 @@ constexpr quint32 kLocalHeader = 0x04034b50;
 // Japan Post's lists are some ten megabytes; anything far beyond is not one of them.
 constexpr quint64 kMaxEntrySize = 512ull << 20;
 
-quint32 U32(const QByteArray& b, qsizetype at)
-{
+quint32 U32(const QByteArray& b, qsizetype at) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
     return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
 }
-quint16 U16(const QByteArray& b, qsizetype at)
-{
+quint16 U16(const QByteArray& b, qsizetype at) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
     return quint16(p[0] | p[1] << 8);
 }
 
-QDateTime DosTime(quint16 time, quint16 date)
-{
+QDateTime DosTime(quint16 time, quint16 date) {
     QDate d(1980 + (date >> 9), (date >> 5) & 15, date & 31);
     QTime t(time >> 11, (time >> 5) & 63, (time & 31) * 2);
     return QDateTime(d, t, Qt::UTC);
 }
 
-bool Fail(QString* error, const QString& text)
-{
+bool Fail(QString* error, const QString& text) {
     if (error) *error = text;
     return false;
 }
 
 } // namespace
 
-bool ReadZipEntry(const QString& zipPath, const QString& entry, QByteArray& data, QDateTime* stamp, QString* error)
-{
+bool ReadZipEntry(const QString& zipPath, const QString& entry, QByteArray& data, QDateTime* stamp,
+                  QString* error) {
     QFile f(zipPath);
     if (!f.open(QIODevice::ReadOnly)) return Fail(error, zipPath + ": cannot be opened");
     const QByteArray zip = f.readAll();
@@ -58,19 +54,23 @@ bool ReadZipEntry(const QString& zipPath, const QString& entry, QByteArray& data
     quint16 count = U16(zip, eocd + 10);
     qsizetype dir = U32(zip, eocd + 16);
     for (quint16 i = 0; i < count; ++i) {
-        if (dir < 0 || dir + 46 > n || U32(zip, dir) != kDirectoryEntry) return Fail(error, zipPath + ": damaged directory");
+        if (dir < 0 || dir + 46 > n || U32(zip, dir) != kDirectoryEntry)
+            return Fail(error, zipPath + ": damaged directory");
         quint16 method = U16(zip, dir + 10);
         quint16 time = U16(zip, dir + 12), date = U16(zip, dir + 14);
         quint32 crc = U32(zip, dir + 16);
         quint64 packed = U32(zip, dir + 20), size = U32(zip, dir + 24);
-        quint16 nameLength = U16(zip, dir + 28), extra = U16(zip, dir + 30), comment = U16(zip, dir + 32);
+        quint16 nameLength = U16(zip, dir + 28), extra = U16(zip, dir + 30),
+                comment = U16(zip, dir + 32);
         qsizetype local = U32(zip, dir + 42);
         if (dir + 46 + nameLength > n) return Fail(error, zipPath + ": damaged directory");
         QString name = QString::fromLatin1(zip.constData() + dir + 46, nameLength);
         dir += 46 + nameLength + extra + comment;
         if (QFileInfo(name).fileName().compare(entry, Qt::CaseInsensitive) != 0) continue;
-        if (size > kMaxEntrySize || packed > quint64(n)) return Fail(error, zipPath + ": entry too large");
-        if (local + 30 > n || U32(zip, local) != kLocalHeader) return Fail(error, zipPath + ": damaged entry");
+        if (size > kMaxEntrySize || packed > quint64(n))
+            return Fail(error, zipPath + ": entry too large");
+        if (local + 30 > n || U32(zip, local) != kLocalHeader)
+            return Fail(error, zipPath + ": damaged entry");
         qsizetype start = local + 30 + U16(zip, local + 26) + U16(zip, local + 28);
         if (start + qsizetype(packed) > n) return Fail(error, zipPath + ": truncated entry");
         data.resize(qsizetype(size));
@@ -87,7 +87,8 @@ bool ReadZipEntry(const QString& zipPath, const QString& entry, QByteArray& data
             int rc = inflate(&z, Z_FINISH);
             quint64 produced = z.total_out;
             inflateEnd(&z);
-            if (rc != Z_STREAM_END || produced != size) return Fail(error, zipPath + ": damaged compressed data");
+            if (rc != Z_STREAM_END || produced != size)
+                return Fail(error, zipPath + ": damaged compressed data");
         } else {
             return Fail(error, zipPath + ": unsupported compression method");
         }
@@ -99,8 +100,8 @@ bool ReadZipEntry(const QString& zipPath, const QString& entry, QByteArray& data
     return Fail(error, zipPath + ": has no " + entry);
 }
 
-bool ReadList(const QString& folder, const QString& csvName, QByteArray& data, QDateTime* stamp, QString* error)
-{
+bool ReadList(const QString& folder, const QString& csvName, QByteArray& data, QDateTime* stamp,
+              QString* error) {
     QDir dir(folder);
     for (const QString& name : {csvName, csvName.toLower()}) {
         QFile f(dir.filePath(name));
@@ -112,12 +113,12 @@ bool ReadList(const QString& folder, const QString& csvName, QByteArray& data, Q
     }
     QString base = QFileInfo(csvName).completeBaseName();
     for (const QString& zip : {base.toLower() + ".zip", base.toUpper() + ".zip", base + ".zip"})
-        if (QFileInfo::exists(dir.filePath(zip))) return ReadZipEntry(dir.filePath(zip), csvName, data, stamp, error);
+        if (QFileInfo::exists(dir.filePath(zip)))
+            return ReadZipEntry(dir.filePath(zip), csvName, data, stamp, error);
     return Fail(error, QStringLiteral("%1 not found in %2").arg(csvName, folder));
 }
 
-std::vector<QStringList> ParseCsv(const QByteArray& data)
-{
+std::vector<QStringList> ParseCsv(const QByteArray& data) {
     QString text;
     if (!Cp932::Decode(data, text)) text = Cp932::DecodeLenient(data);
     std::vector<QStringList> rows;

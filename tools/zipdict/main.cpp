@@ -8,8 +8,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() < 3) {
@@ -22,7 +21,8 @@ int main(int argc, char** argv)
     QDateTime kenStamp, officeStamp;
     QString error;
     if (!ZipSource::ReadList(source, QStringLiteral("KEN_ALL.CSV"), ken, &kenStamp, &error) ||
-        !ZipSource::ReadList(source, QStringLiteral("JIGYOSYO.CSV"), offices, &officeStamp, &error)) {
+        !ZipSource::ReadList(source, QStringLiteral("JIGYOSYO.CSV"), offices, &officeStamp,
+                             &error)) {
         fprintf(stderr, "zipdict: %s\n", qPrintable(error));
         return 1;
     }
@@ -38,12 +38,15 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto& s = builder.GetStats();
-    printf("zipdict: %d address lines in %d records, %d offices; %d prefectures, %d cities, %d words, %d records, "
+    printf("zipdict: %d address lines in %d records, %d offices; %d prefectures, %d cities, %d "
+           "words, %d records, "
            "%d postal prefixes\n",
-           s.kenLines, s.kenRecords, s.officeRows, s.prefectures, s.cities, s.words, s.records, s.prefixes);
-    printf("zipdict: telephone: %d of %d keys mapped; %d of %d area names matched a municipality\n", s.telKeysMapped,
-           s.telKeys, s.telAreasMapped, s.telAreas);
+           s.kenLines, s.kenRecords, s.officeRows, s.prefectures, s.cities, s.words, s.records,
+           s.prefixes);
+    printf("zipdict: telephone: %d of %d keys mapped; %d of %d area names matched a municipality\n",
+           s.telKeysMapped, s.telKeys, s.telAreasMapped, s.telAreas);
     if (!s.unmappedAreas.isEmpty())
-        printf("zipdict: area names without a municipality: %s\n", qPrintable(s.unmappedAreas.join(u' ')));
+        printf("zipdict: area names without a municipality: %s\n",
+               qPrintable(s.unmappedAreas.join(u' ')));
     return 0;
 }
