@@ -64,6 +64,11 @@ Qt::BrushStyle HatchStyle(LONG_PTR hatch) {
     return hatch >= 0 && hatch <= 5 ? styles[hatch] : Qt::SolidPattern;
 }
 
+// a + b kept within the logical range (damaged input must not overflow).
+int Sum(int a, int b) {
+    return int(std::clamp<long long>((long long)a + b, -(1LL << 30), 1LL << 30));
+}
+
 bool IsRasterDevice(CDC::Kind k) {
     return k == CDC::kMemory || k == CDC::kImage || k == CDC::kDisplay;
 }
@@ -1043,7 +1048,7 @@ void CDC::FillSolidRect(LPCRECT rc, COLORREF c) {
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF c) {
-    RECT rc{x, y, x + cx, y + cy};
+    RECT rc{x, y, Sum(x, cx), Sum(y, cy)};
     FillSolidRect(&rc, c);
 }
 
@@ -1055,8 +1060,8 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br) {
     COLORREF bk = m_state.bkColor;
     FillSolidRect(x, y, cx - 1, 1, tl);
     FillSolidRect(x, y, 1, cy - 1, tl);
-    FillSolidRect(x + cx, y, -1, cy, br);
-    FillSolidRect(x, y + cy, cx, -1, br);
+    FillSolidRect(Sum(x, cx), y, -1, cy, br);
+    FillSolidRect(x, Sum(y, cy), cx, -1, br);
     m_state.bkColor = bk;
 }
 
@@ -1124,7 +1129,7 @@ BOOL CDC::InvertRgn(CRgn* rgn) {
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
     if (m_recorder) m_recorder->OnPatBlt(x, y, w, h, rop);
     if (!CanDraw()) return TRUE;
-    QRect d = DeviceRect(x, y, x + w, y + h);
+    QRect d = DeviceRect(x, y, Sum(x, w), Sum(y, h));
     if (d.isEmpty()) return TRUE;
     ApplyClip();
     HBRUSH b = static_cast<HBRUSH>(m_state.brush);
@@ -1183,7 +1188,8 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
 BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, int h, DWORD rop,
                     int sourceBitsPixel, COLORREF sourceBk) {
     if (!CanDraw() || source.isNull()) return FALSE;
-    CPoint a = m_state.map.LPtoDP(CPoint(x, y)), c = m_state.map.LPtoDP(CPoint(x + w, y + h));
+    CPoint a = m_state.map.LPtoDP(CPoint(x, y)),
+           c = m_state.map.LPtoDP(CPoint(Sum(x, w), Sum(y, h)));
     int dw = c.x - a.x, dh = c.y - a.y;
     if (dw == 0 || dh == 0 || srcPixels.width() == 0 || srcPixels.height() == 0) return TRUE;
     // Negative sizes mirror.
@@ -1310,7 +1316,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int w
     QImage* image = src->TargetImage();
     if (!image) return FALSE;
     CPoint a = src->m_state.map.LPtoDP(CPoint(xs, ys)),
-           c = src->m_state.map.LPtoDP(CPoint(xs + ws, ys + hs));
+           c = src->m_state.map.LPtoDP(CPoint(Sum(xs, ws), Sum(ys, hs)));
     QRect srcRect(a.x, a.y, c.x - a.x, c.y - a.y);
     if (m_recorder) m_recorder->OnImage(x, y, w, h, image->copy(srcRect.normalized()), rop);
     bool painting = src->m_painter && src->m_painter->isActive() && src != this;

@@ -1,5 +1,6 @@
 #include "platform/gdi/Mapping.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,13 +22,21 @@ const FixedMode* FindFixed(int mode) {
     return nullptr;
 }
 
+// Device coordinates stay within 27 bits, as on Windows; nothing beyond draws.
+constexpr std::int64_t kDeviceLimit = std::int64_t(1) << 27;
+constexpr std::int64_t kLogicalLimit = std::int64_t(1) << 30;
+
+LONG Clamp(std::int64_t v, std::int64_t limit) {
+    return LONG(std::clamp(v, -limit, limit));
+}
+
 // floor(n / d + 1/2) for d != 0: the rounding of the device transform.
-LONG RoundDiv(std::int64_t n, std::int64_t d) {
+std::int64_t RoundDiv(std::int64_t n, std::int64_t d) {
     if (d < 0) n = -n, d = -d;
     std::int64_t num = 2 * n + d, den = 2 * d;
     std::int64_t q = num / den;
     if ((num % den != 0) && (num < 0)) --q;
-    return LONG(q);
+    return q;
 }
 
 int Sign(int v) {
@@ -42,6 +51,7 @@ int MulDiv(int a, int b, int c) {
     bool negative = (n < 0) != (c < 0);
     std::int64_t an = std::llabs(n), ac = std::llabs(std::int64_t(c));
     std::int64_t q = (an + ac / 2) / ac;
+    if (q > INT32_MAX) return -1; // as Windows answers an overflow
     return int(negative ? -q : q);
 }
 
@@ -86,11 +96,13 @@ CPoint CMapping::SetViewportOrg(int x, int y) {
 }
 
 CPoint CMapping::OffsetWindowOrg(int dx, int dy) {
-    return SetWindowOrg(m_windowOrg.x + dx, m_windowOrg.y + dy);
+    return SetWindowOrg(Clamp(std::int64_t(m_windowOrg.x) + dx, kLogicalLimit),
+                        Clamp(std::int64_t(m_windowOrg.y) + dy, kLogicalLimit));
 }
 
 CPoint CMapping::OffsetViewportOrg(int dx, int dy) {
-    return SetViewportOrg(m_viewportOrg.x + dx, m_viewportOrg.y + dy);
+    return SetViewportOrg(Clamp(std::int64_t(m_viewportOrg.x) + dx, kDeviceLimit),
+                          Clamp(std::int64_t(m_viewportOrg.y) + dy, kDeviceLimit));
 }
 
 CSize CMapping::SetWindowExt(int cx, int cy) {
@@ -111,12 +123,14 @@ CSize CMapping::SetViewportExt(int cx, int cy) {
 
 CSize CMapping::ScaleWindowExt(int xNum, int xDenom, int yNum, int yDenom) {
     if (xDenom == 0 || yDenom == 0) return m_windowExt;
-    return SetWindowExt(m_windowExt.cx * xNum / xDenom, m_windowExt.cy * yNum / yDenom);
+    return SetWindowExt(Clamp(std::int64_t(m_windowExt.cx) * xNum / xDenom, kLogicalLimit),
+                        Clamp(std::int64_t(m_windowExt.cy) * yNum / yDenom, kLogicalLimit));
 }
 
 CSize CMapping::ScaleViewportExt(int xNum, int xDenom, int yNum, int yDenom) {
     if (xDenom == 0 || yDenom == 0) return m_viewportExt;
-    return SetViewportExt(m_viewportExt.cx * xNum / xDenom, m_viewportExt.cy * yNum / yDenom);
+    return SetViewportExt(Clamp(std::int64_t(m_viewportExt.cx) * xNum / xDenom, kLogicalLimit),
+                          Clamp(std::int64_t(m_viewportExt.cy) * yNum / yDenom, kLogicalLimit));
 }
 
 // Shrinks the viewport extent of the direction with the larger scale so that a
@@ -136,17 +150,23 @@ void CMapping::FixIsotropic() {
 }
 
 CPoint CMapping::LPtoDP(POINT p) const {
-    return CPoint(RoundDiv(std::int64_t(p.x - m_windowOrg.x) * m_viewportExt.cx, m_windowExt.cx) +
-                      m_viewportOrg.x,
-                  RoundDiv(std::int64_t(p.y - m_windowOrg.y) * m_viewportExt.cy, m_windowExt.cy) +
-                      m_viewportOrg.y);
+    using I = std::int64_t;
+    return CPoint(Clamp(RoundDiv((I(p.x) - m_windowOrg.x) * m_viewportExt.cx, m_windowExt.cx) +
+                            m_viewportOrg.x,
+                        kDeviceLimit),
+                  Clamp(RoundDiv((I(p.y) - m_windowOrg.y) * m_viewportExt.cy, m_windowExt.cy) +
+                            m_viewportOrg.y,
+                        kDeviceLimit));
 }
 
 CPoint CMapping::DPtoLP(POINT p) const {
-    return CPoint(RoundDiv(std::int64_t(p.x - m_viewportOrg.x) * m_windowExt.cx, m_viewportExt.cx) +
-                      m_windowOrg.x,
-                  RoundDiv(std::int64_t(p.y - m_viewportOrg.y) * m_windowExt.cy, m_viewportExt.cy) +
-                      m_windowOrg.y);
+    using I = std::int64_t;
+    return CPoint(Clamp(RoundDiv((I(p.x) - m_viewportOrg.x) * m_windowExt.cx, m_viewportExt.cx) +
+                            m_windowOrg.x,
+                        kLogicalLimit),
+                  Clamp(RoundDiv((I(p.y) - m_viewportOrg.y) * m_windowExt.cy, m_viewportExt.cy) +
+                            m_windowOrg.y,
+                        kLogicalLimit));
 }
 
 CSize CMapping::LPtoDP(SIZE s) const {

@@ -266,3 +266,73 @@ TEST(MetaFile, WalkWithPlaybackKeepsTheHandleTable) {
 }
 
 } // namespace
+
+#include <random>
+
+namespace {
+
+// Damaged metafiles of every shape play without a crash or a runaway
+// allocation; whatever they draw stays on the device.
+TEST(MetaFile, RandomRecordsNeverCrash) {
+    std::mt19937 random(4);
+    QImage image(64, 64, QImage::Format_RGB32);
+    CDC dc;
+    dc.AttachDevice(&image);
+    static constexpr WORD functions[] = {
+        META_RECTANGLE,    META_POLYGON,      META_POLYPOLYGON,
+        META_TEXTOUT,      META_EXTTEXTOUT,   META_CREATEFONTINDIRECT,
+        META_SELECTOBJECT, META_DELETEOBJECT, META_STRETCHDIB,
+        META_DIBBITBLT,    META_SETWINDOWEXT, META_CREATEBRUSHINDIRECT,
+        META_ARC,          META_RESTOREDC,    META_SAVEDC};
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bits(18, '\0');
+        bits[0] = 1;
+        bits[2] = 9;
+        bits[5] = 3;
+        bits[10] = char(random() % 4);
+        int records = 1 + int(random() % 8);
+        for (int r = 0; r < records; ++r) {
+            int words = 3 + int(random() % 12);
+            QByteArray rec(words * 2, '\0');
+            for (int i = 6; i < rec.size(); ++i)
+                rec[i] = char(random());
+            DWORD claimed = random() % 4 == 0 ? DWORD(random()) : DWORD(words);
+            std::memcpy(rec.data(), &claimed, 4);
+            WORD f = functions[random() % std::size(functions)];
+            std::memcpy(rec.data() + 4, &f, 2);
+            bits += rec;
+        }
+        HMETAFILE mf =
+            SetMetaFileBitsEx(UINT(bits.size()), reinterpret_cast<const BYTE*>(bits.constData()));
+        ASSERT_NE(mf, nullptr);
+        dc.PlayMetaFile(mf);
+        DeleteMetaFile(mf);
+
+        QByteArray emf(88, '\0');
+        DWORD one = 1, size = 88, sig = 0x464D4520;
+        std::memcpy(emf.data(), &one, 4);
+        std::memcpy(emf.data() + 4, &size, 4);
+        std::memcpy(emf.data() + 40, &sig, 4);
+        for (int i : {16, 20, 32, 36, 72, 76, 80, 84})
+            emf[i] = char(1 + random() % 100);
+        for (int r = 0; r < records; ++r) {
+            QByteArray rec(8 + 4 * int(random() % 30), '\0');
+            for (int i = 8; i < rec.size(); ++i)
+                rec[i] = char(random());
+            DWORD type = 1 + random() % 100,
+                  length = random() % 5 == 0 ? DWORD(random()) : DWORD(rec.size());
+            std::memcpy(rec.data(), &type, 4);
+            std::memcpy(rec.data() + 4, &length, 4);
+            emf += rec;
+        }
+        HENHMETAFILE e =
+            SetEnhMetaFileBits(UINT(emf.size()), reinterpret_cast<const BYTE*>(emf.constData()));
+        ASSERT_NE(e, nullptr);
+        RECT target{0, 0, 64, 64};
+        dc.PlayMetaFile(e, &target);
+        DeleteEnhMetaFile(e);
+    }
+    dc.DeleteDC();
+}
+
+} // namespace

@@ -131,3 +131,25 @@ TEST(PackedDib, WritesWhatItReads) {
 }
 
 } // namespace
+
+#include <random>
+
+namespace {
+
+TEST(PackedDib, RandomHeadersNeverCrash) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        Bytes f =
+            InfoBmp(int(random() % 3000) - 100, int(random() % 3000) - 1500, int(random() % 40),
+                    DWORD(random() % 6), DWORD(random() % 300), DWORD(random() % 2000));
+        for (int i = 0, n = int(random() % 600); i < n; ++i)
+            f.u8(int(random()));
+        CPackedDib dib;
+        if (BmpFile::Read(f.b, dib)) {
+            EXPECT_LE(dib.bits.size(), size_t(BmpFile::kMaxBytes));
+            dib.ToImage();
+        }
+    }
+}
+
+} // namespace

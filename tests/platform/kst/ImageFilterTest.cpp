@@ -170,3 +170,33 @@ TEST(ImageFilter, TiffAndWebpThroughThePlugins) {
 }
 
 } // namespace
+
+#include <random>
+
+namespace {
+
+TEST(ImageFilter, DamagedPicturesAreRefusedSafely) {
+    std::mt19937 random(11);
+    const QByteArray heads[] = {QByteArray("\xFF\xD8\xFF", 3),
+                                QByteArray("\x89PNG\r\n\x1A\n", 8),
+                                QByteArray("GIF89a"),
+                                QByteArray("BM"),
+                                QByteArray("\xD7\xCD\xC6\x9A", 4),
+                                QByteArray("RIFF\0\0\0\0WEBP", 12)};
+    for (int round = 0; round < 600; ++round) {
+        QByteArray data = heads[round % std::size(heads)];
+        for (int i = 0, n = int(random() % 400); i < n; ++i)
+            data.append(char(random()));
+        CMemFile file;
+        file.Write(data.constData(), UINT(data.size()));
+        file.Seek(0, CFile::begin);
+        CKstDefaultFilterCB reader;
+        if (!reader.ReadFile(&file)) {
+            EXPECT_EQ(file.GetPosition(), 0u);
+        } else {
+            EXPECT_LE(file.GetPosition(), ULONGLONG(data.size()));
+        }
+    }
+}
+
+} // namespace
