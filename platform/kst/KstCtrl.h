@@ -5,11 +5,13 @@
 // control, through its event-sink map).
 //
 // Arguments and results are QVariants: numbers as int or double, BOOL as int, text
-// as QString, and pointer arguments (VTS_PI4, a RECT*, a CStringArray*) as quintptr.
+// as QString, pointer arguments (VTS_PI4, a RECT*, a CStringArray*) as quintptr, and
+// the painter of an owner-drawing event as QPainter* (KstPainterArg).
 // Events hand their arguments in a list that the sink may change (out flags).
 #include "platform/core/Types.h"
 
 #include <QHash>
+#include <QPainter>
 #include <QVariant>
 #include <QWidget>
 
@@ -103,3 +105,8 @@ private:
 
 // Argument helpers for callers of Invoke.
 inline QVariant KstPtr(const void* p) { return QVariant::fromValue(quintptr(p)); }
+
+// A device context argument of an event: the painter the control draws with. The
+// window layer hands it on as the HDC of a device context over that painter.
+Q_DECLARE_METATYPE(QPainter*)
+inline QVariant KstPainterArg(QPainter* p) { return QVariant::fromValue(p); }

@@ -72,7 +72,7 @@ void KstStaticCtrl::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (IsOwnerDraw()) {
         RECT rc{0, 0, width(), height()};
-        Fire(1, {KstPtr(&painter), KstPtr(&rc), QString()});
+        Fire(1, {KstPainterArg(&painter), KstPtr(&rc), QString()});
         return;
     }
     const QStringList lines = m_caption.split(QStringLiteral("\r\n"));

@@ -2,7 +2,7 @@
 // The maker's static control: a caption of one or more lines (joined by CR LF), a
 // font preview (face, height, bold, italic), marked lines, and owner drawing.
 //
-// Events: 1 owner drawing (QPainter* as the device context, RECT* of the client
+// Events: 1 owner drawing (the painter as the device context, RECT* of the client
 // area, an empty text) when the text property 16 is "OwnerDraw"; 2 a click.
 #include "platform/kst/KstCtrl.h"
 

@@ -1,11 +1,14 @@
 // CWnd's side of the maker's controls: creation by kind, properties and methods by
 // dispatch number, and the delivery of their events through event-sink maps.
+#include "platform/gdi/DC.h"
 #include "platform/kst/KstCtrl.h"
 #include "platform/ui/ControlText.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/Wnd.h"
 
+#include <QPainter>
 #include <QPointer>
+#include <memory>
 #include <cstdarg>
 
 const AFX_EVENTSINKMAP* CCmdTarget::GetThisEventSinkMap()
@@ -44,6 +47,17 @@ void AfxConnectControlEvents(QWidget* controlWidget)
         // The container is the nearest window above the control.
         CWnd* parent = wnd->GetParent();
         if (!parent || !hWnd) return;
+        // A painter of the control reaches the handler as a device context over it.
+        std::vector<std::unique_ptr<CDC>> dcs;
+        for (QVariant& a : args) {
+            if (a.metaType() != QMetaType::fromType<QPainter*>()) continue;
+            QPainter* painter = a.value<QPainter*>();
+            auto dc = std::make_unique<CDC>();
+            const QPaintDevice* device = painter ? painter->device() : nullptr;
+            dc->AttachPainter(painter, device ? QSize(device->width(), device->height()) : guard->size());
+            a = QVariant::fromValue(quintptr(dc->GetSafeHdc()));
+            dcs.push_back(std::move(dc));
+        }
         AfxDispatchControlEvent(parent, UINT(wnd->GetDlgCtrlID()), DISPID(nEventId), args);
     });
 }

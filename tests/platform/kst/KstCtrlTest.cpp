@@ -237,7 +237,7 @@ TEST(KstCtrlStatic, OwnerDrawingAsksTheSink)
     s.SetEventSink([&](int id, QVariantList& a) {
         if (id != 1) return;
         ++draws;
-        auto* p = reinterpret_cast<QPainter*>(a.value(0).value<quintptr>());
+        auto* p = a.value(0).value<QPainter*>();
         auto* r = reinterpret_cast<RECT*>(a.value(1).value<quintptr>());
         ASSERT_TRUE(p && r);
         EXPECT_EQ(r->right, 40);

@@ -1,5 +1,6 @@
 // A dialog from a template with the maker's tab, two edits, a combo box with
 // history, a numeric field and OK / Cancel.
+#include "platform/gdi/DC.h"
 #include "platform/kst/KstComboBoxCtrl.h"
 #include "platform/kst/KstEditCtrl.h"
 #include "platform/kst/KstScrollBarCtrl.h"
@@ -284,5 +285,47 @@ TEST_F(DialogTest, LabelsRenderWithTheApplicationFontAlone)
     EXPECT_TRUE(dlg.GetWidget()->grab().save(png));
     if (qEnvironmentVariableIsSet("POSTCARD_PNG_DIR"))
         dlg.GetWidget()->grab().save(QDir(qEnvironmentVariable("POSTCARD_PNG_DIR")).filePath("dialog.png"));
+    dlg.DestroyWindow();
+}
+
+namespace {
+// A side picture as the wizards make it: a static of the maker's made in code and
+// drawn by its owner through event 1.
+class CPictureDlg : public CDialog {
+public:
+    CPictureDlg() : CDialog(kTemplate) {}
+    CWnd m_picture;
+    int m_draws = 0;
+    RECT m_rect{};
+
+protected:
+    void OnPictureDraw(LONG_PTR hdc, RECT* pRect, LPCTSTR)
+    {
+        ++m_draws;
+        m_rect = *pRect;
+        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(hdc));
+        ASSERT_NE(dc, nullptr);
+        dc->FillSolidRect(pRect, RGB(0, 128, 0));
+    }
+    DECLARE_EVENTSINK_MAP()
+};
+BEGIN_EVENTSINK_MAP(CPictureDlg, CDialog)
+    ON_EVENT(CPictureDlg, 0xFFFE, 1, OnPictureDraw, VTS_HANDLE VTS_PI4 VTS_BSTR)
+END_EVENTSINK_MAP()
+} // namespace
+
+TEST_F(DialogTest, OwnerDrawnStaticPaintsThroughTheDialogsDeviceContext)
+{
+    CPictureDlg dlg;
+    Show(dlg);
+    ASSERT_TRUE(dlg.m_picture.CreateControl("kst.static", nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &dlg, 0xFFFE));
+    dlg.m_picture.SetProperty(25, VT_I4, 2);
+    dlg.m_picture.SetProperty(16, VT_BSTR, "OwnerDraw");
+    const QImage img = dlg.GetWidget()->grab().toImage();
+    EXPECT_GE(dlg.m_draws, 1);
+    EXPECT_EQ(dlg.m_rect.right, 50);
+    EXPECT_EQ(dlg.m_rect.bottom, 30);
+    EXPECT_EQ(img.pixelColor(30, 25), QColor(0, 128, 0));
+    EXPECT_NE(img.pixelColor(70, 25), QColor(0, 128, 0));
     dlg.DestroyWindow();
 }
