@@ -37,7 +37,11 @@ BOOL Beginner()
 } // namespace
 
 CMainFrame::CMainFrame() = default;
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    if (CPostcardApp* app = PostcardApp())
+        if (app->m_pStatusBar == &m_wndStatusBar) app->m_pStatusBar = nullptr;
+}
 
 CString CMainFrame::TitleForMode(BOOL bBeginner)
 {

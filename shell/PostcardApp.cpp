@@ -188,6 +188,8 @@ CPostcardApp::~CPostcardApp()
 {
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
+    // The address books' services point into this object: back to their defaults.
+    SetAddressAppServices(AddressAppServices());
 }
 
 // ---------------------------------------------------------------- start-up
@@ -583,16 +585,23 @@ void CPostcardApp::PublishAddressServices()
         RecordDocumentViews(&doc, key);
     };
     s.broadcast = [](UINT message, WPARAM wParam, LPARAM lParam) { Broadcast(message, wParam, lParam); };
-    s.isOpenElsewhere = [this](const CString& path, const CVavezDoc* self) {
-        for (CDocument* doc : DocumentsOf(m_pCardTemplate))
+    s.isOpenElsewhere = [](const CString& path, const CVavezDoc* self) {
+        CPostcardApp* app = PostcardApp();
+        if (!app) return FALSE;
+        for (CDocument* doc : DocumentsOf(app->m_pCardTemplate))
             if (doc != self && doc->GetPathName().q().toUpper() == path.q().toUpper()) return TRUE;
         return FALSE;
     };
-    s.progressBegin = [this](const CString& label, DWORD total, BOOL bCancel) {
-        OpenIndicator(label, int(total), bCancel, 500, -1);
+    s.progressBegin = [](const CString& label, DWORD total, BOOL bCancel) {
+        if (CPostcardApp* app = PostcardApp()) app->OpenIndicator(label, int(total), bCancel, 500, -1);
     };
-    s.progressStep = [this](DWORD done) { return BOOL(CheckCancel(int(done)) != 0); };
-    s.progressEnd = [this]() { CloseIndicator(TRUE, 0); };
+    s.progressStep = [](DWORD done) {
+        CPostcardApp* app = PostcardApp();
+        return BOOL(!app || app->CheckCancel(int(done)) != 0);
+    };
+    s.progressEnd = [] {
+        if (CPostcardApp* app = PostcardApp()) app->CloseIndicator(TRUE, 0);
+    };
 }
 
 // ---------------------------------------------------------------- auto-save

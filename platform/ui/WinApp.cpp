@@ -310,8 +310,10 @@ int CWinApp::GetOpenDocumentCount() {
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     for (int i = 0; i < m_arguments.size(); ++i) {
         const QString& arg = m_arguments.at(i);
-        const bool flag = arg.size() > 1 &&
-                          (arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1Char('/')));
+        // "/x" is a flag only when it is no path: an absolute path begins with "/" too.
+        const bool slashFlag = arg.startsWith(QLatin1Char('/')) && arg.indexOf(QLatin1Char('/'), 1) < 0 &&
+                               !QFileInfo::exists(arg);
+        const bool flag = arg.size() > 1 && (arg.startsWith(QLatin1Char('-')) || slashFlag);
         const QByteArray utf8 = (flag ? arg.mid(1) : arg).toUtf8();
         rCmdInfo.ParseParam(utf8.constData(), flag, i + 1 == m_arguments.size());
     }
