@@ -102,6 +102,9 @@ BOOL CKstDBase::OnOpenDocument(LPCTSTR lpszPathName) {
         }
     } catch (CException* e) {
         DeleteContents();
+        // The message names the file the reader did not know.
+        if (auto* ae = dynamic_cast<CArchiveException*>(e); ae && ae->m_strFileName.IsEmpty())
+            ae->m_strFileName = path;
         ReportSaveLoadException(path, e, FALSE, 0);
         e->Delete();
         return FALSE;
@@ -132,6 +135,8 @@ BOOL CKstDBase::OnSaveDocument(LPCTSTR lpszPathName) {
         }
         if (!file.commit()) AfxThrowFileException(CFileException::generic, -1, path);
     } catch (CException* e) {
+        if (auto* ae = dynamic_cast<CArchiveException*>(e); ae && ae->m_strFileName.IsEmpty())
+            ae->m_strFileName = path;
         ReportSaveLoadException(path, e, TRUE, 0);
         e->Delete();
         return FALSE;
