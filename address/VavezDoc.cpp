@@ -18,7 +18,9 @@ namespace {
 constexpr const char* kDefaultSender = "ﾃﾞﾌｫﾙﾄ";
 constexpr const char* kNoSender = "印刷しない";
 
-bool IsTextItem(int nItem) { return nItem == 53 || nItem == 60 || CKstAddrDB::IsEditable(nItem); }
+bool IsTextItem(int nItem) {
+    return nItem == 53 || nItem == 60 || CKstAddrDB::IsEditable(nItem);
+}
 
 // Mark pictures of the history kinds: sent, received.
 constexpr std::array<std::array<const char*, 2>, 7> kHistoryPictures = {{
@@ -36,10 +38,9 @@ struct InfoValue {
     int value;
 };
 // Every preset starts from these.
-constexpr InfoValue kPresetBase[] = {{29, 1}, {30, 0}, {31, 0}, {32, 0}, {34, 0}, {33, 0},
-                                     {54, 0}, {28, 0}, {35, 1}, {36, 1}, {37, 1}, {38, 1},
-                                     {39, 1}, {40, 1}, {41, 1}, {42, 1}, {43, 1}, {44, 1},
-                                     {45, 1}, {46, 1}, {47, 1}};
+constexpr InfoValue kPresetBase[] = {{29, 1}, {30, 0}, {31, 0}, {32, 0}, {34, 0}, {33, 0}, {54, 0},
+                                     {28, 0}, {35, 1}, {36, 1}, {37, 1}, {38, 1}, {39, 1}, {40, 1},
+                                     {41, 1}, {42, 1}, {43, 1}, {44, 1}, {45, 1}, {46, 1}, {47, 1}};
 constexpr InfoValue kPreset1[] = {{31, 1}, {32, 1}, {37, 0}, {41, 0}, {42, 0}, {43, 0}, {54, 0}};
 constexpr InfoValue kPreset2[] = {{32, 2}, {54, 0}};
 constexpr InfoValue kPreset3[] = {{31, 1}, {37, 0}, {41, 0}, {28, 1}, {32, 1}, {54, 1}};
@@ -49,26 +50,24 @@ constexpr InfoValue kPreset4[] = {{42, 0}, {31, 1}, {37, 0}, {41, 0}, {28, 2}, {
 
 CVavezDoc::CVavezDoc() : CVavezDoc(modeOwn, CKstAddrDB::defaultMaxCards) {}
 
-CVavezDoc::CVavezDoc(int nMode, DWORD nMaxCards) : CKstAddrDB(nMaxCards), m_nMode(nMode)
-{
+CVavezDoc::CVavezDoc(int nMode, DWORD nMaxCards) : CKstAddrDB(nMaxCards), m_nMode(nMode) {
     SetDefaultExtention(".kxa");
     FillSenderChoices(CStringArray());
 }
 
 CVavezDoc::~CVavezDoc() = default;
 
-void CVavezDoc::FillSenderChoices(const CStringArray& senderNames)
-{
+void CVavezDoc::FillSenderChoices(const CStringArray& senderNames) {
     m_senderChoices.RemoveAll();
     m_senderChoices.Add(kDefaultSender);
     m_senderChoices.Add(kNoSender);
-    for (int i = 0; i < senderNames.GetSize(); ++i) m_senderChoices.Add(senderNames[i]);
+    for (int i = 0; i < senderNames.GetSize(); ++i)
+        m_senderChoices.Add(senderNames[i]);
 }
 
 // ---------------------------------------------------------------- path and state
 
-void CVavezDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
-{
+void CVavezDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
     CString path(lpszPathName);
     // While a converted file opens, only the name the user confirmed is taken.
     if (!m_strPendingPath.IsEmpty() && path != m_strPendingPath) return;
@@ -76,21 +75,19 @@ void CVavezDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
     if (!path.IsEmpty() && info.suffix().toLower() != u"kxa") {
         const QString dir = info.path();
         const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-        path = CString((dir == u"." && !path.q().startsWith(u"./") ? QString() : dir + u'/') + base +
-                       QStringLiteral(".kxa"));
+        path = CString((dir == u"." && !path.q().startsWith(u"./") ? QString() : dir + u'/') +
+                       base + QStringLiteral(".kxa"));
     }
     CKstAddrDB::SetPathName(path, bAddToMRU);
     UpdateTitle();
 }
 
-void CVavezDoc::SetTitle(LPCTSTR lpszTitle)
-{
+void CVavezDoc::SetTitle(LPCTSTR lpszTitle) {
     m_strUntitled = lpszTitle;
     UpdateTitle();
 }
 
-void CVavezDoc::UpdateTitle()
-{
+void CVavezDoc::UpdateTitle() {
     if (IsAux()) return;
     CString name;
     GetBaseName(name);
@@ -101,39 +98,45 @@ void CVavezDoc::UpdateTitle()
     }
     if (name.IsEmpty()) return;
     CString title;
-    title.Format("  %s%s%s", m_bNewBook ? "［新規］" : "", name.c_str(), GetInfo(8) ? "【抽出モード】" : "");
+    title.Format("  %s%s%s", m_bNewBook ? "［新規］" : "", name.c_str(),
+                 GetInfo(8) ? "【抽出モード】" : "");
     CDocument::SetTitle(title);
 }
 
-void CVavezDoc::GetBaseName(CString& name) const
-{
+void CVavezDoc::GetBaseName(CString& name) const {
     if (GetPathName().IsEmpty())
         name = m_strUntitled;
     else
         name = CString(QFileInfo(GetPathName().q()).completeBaseName());
 }
 
-CString CVavezDoc::GetExtention() { return ".kxa;.~kxaTemp;.~Ta"; }
+CString CVavezDoc::GetExtention() {
+    return ".kxa;.~kxaTemp;.~Ta";
+}
 
-CString CVavezDoc::GetClipboardKey() { return "Dodaz-Address"; }
+CString CVavezDoc::GetClipboardKey() {
+    return "Dodaz-Address";
+}
 
 // ---------------------------------------------------------------- reset
 
-void CVavezDoc::DeleteContents()
-{
+void CVavezDoc::DeleteContents() {
     m_pUndo.reset();
     m_bViewNotify = 0;
     CKstAddrDB::DeleteContents();
     m_strUntitled.Empty();
     SetInfo(19, 0, FALSE);
-    for (int id : {18, 20, 17}) SetInfo(id, 1, FALSE);
+    for (int id : {18, 20, 17})
+        SetInfo(id, 1, FALSE);
     ResetColumnOrder();
     m_strListCaption.Empty();
-    for (int id = 22; id <= 27; ++id) SetInfo(id, 0, FALSE);
+    for (int id = 22; id <= 27; ++id)
+        SetInfo(id, 0, FALSE);
     m_colors[0] = 0xC0C0C0;
     m_colors[1] = m_colors[2] = 0xFFFFFF;
     SetInfo(21, 3, FALSE);
-    for (int i = 0; i < 6; ++i) SetHistoryStart(54 + i, 13);
+    for (int i = 0; i < 6; ++i)
+        SetHistoryStart(54 + i, 13);
     m_highlight[0] = 0;
     m_highlight[1] = -1;
     ItemWidthDef();
@@ -147,8 +150,7 @@ void CVavezDoc::DeleteContents()
     m_bNoAutoConvert = 0;
 }
 
-void CVavezDoc::CopyDisplaySettings(CVavezDoc& src)
-{
+void CVavezDoc::CopyDisplaySettings(CVavezDoc& src) {
     CopyInfo(src);
     for (int i = 0;; ++i) {
         const int item = i < src.GetPrItemCount() ? src.GetPrItemJun(i) : 62;
@@ -161,8 +163,7 @@ void CVavezDoc::CopyDisplaySettings(CVavezDoc& src)
 
 // ---------------------------------------------------------------- item texts
 
-int CVavezDoc::ThroughItemFilter(int nItem)
-{
+int CVavezDoc::ThroughItemFilter(int nItem) {
     if (!App().bPrZip7Dst) {
         if (nItem == 25) return 62;
         if (nItem == 38) return 63;
@@ -170,8 +171,7 @@ int CVavezDoc::ThroughItemFilter(int nItem)
     return nItem;
 }
 
-BOOL CVavezDoc::GetItemData(CString& text, int nItem, int nRecord, int nColumn, int nHalf)
-{
+BOOL CVavezDoc::GetItemData(CString& text, int nItem, int nRecord, int nColumn, int nHalf) {
     const int pos = FixRecordNo(nRecord);
     if (IsTextItem(nItem)) {
         const int item = ThroughItemFilter(nItem);
@@ -216,16 +216,15 @@ BOOL CVavezDoc::GetItemData(CString& text, int nItem, int nRecord, int nColumn, 
     return CKstAddrDB::GetItemData(text, nItem, pos, nColumn, nHalf);
 }
 
-CString CVavezDoc::GetFieldData(int nRecord, int nItem)
-{
+CString CVavezDoc::GetFieldData(int nRecord, int nItem) {
     CString text;
     const int record = nRecord < 0 ? RecIdxToRecordNo(~nRecord) : nRecord;
     GetItemData(text, nItem, record, -1, -1);
     return text;
 }
 
-BOOL CVavezDoc::SetItemText(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, int nColumn, int nHalf)
-{
+BOOL CVavezDoc::SetItemText(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, int nColumn,
+                            int nHalf) {
     const CString value(text);
     const BOOL bCurrent = GetFileKind() == kindBook;
     int item = nItem;
@@ -252,8 +251,7 @@ BOOL CVavezDoc::SetItemText(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, 
     return TRUE;
 }
 
-BOOL CVavezDoc::ToggleItem(int nItem, int nColumn, int nHalf)
-{
+BOOL CVavezDoc::ToggleItem(int nItem, int nColumn, int nHalf) {
     if ((nItem >= 19 && nItem <= 24) || nItem == 46 || nItem == 47) {
         int value = 0;
         if (!CKstAddrDB::GetItemData(value, nItem, recCurrent)) return FALSE;
@@ -277,23 +275,22 @@ BOOL CVavezDoc::ToggleItem(int nItem, int nColumn, int nHalf)
     return FALSE;
 }
 
-CString CVavezDoc::GetDefaultHonorific() { return App().strDefaultHonorific; }
+CString CVavezDoc::GetDefaultHonorific() {
+    return App().strDefaultHonorific;
+}
 
-void CVavezDoc::SetDefaultHonorific(const CString& text)
-{
+void CVavezDoc::SetDefaultHonorific(const CString& text) {
     App().strDefaultHonorific = text.Find("なし") >= 0 ? CString() : text;
     NotifyViews(HINT_ALL);
 }
 
-CString CVavezDoc::StripLegalForm(const CString& reading) const
-{
+CString CVavezDoc::StripLegalForm(const CString& reading) const {
     return App().bKabuFuri ? CardConvert::StripLegalForm(reading) : reading;
 }
 
 // ---------------------------------------------------------------- navigation
 
-CKstDBRecord* CVavezDoc::MoveToCard(int nRecord, BOOL bUpdate, int nFlag)
-{
+CKstDBRecord* CVavezDoc::MoveToCard(int nRecord, BOOL bUpdate, int nFlag) {
     CKstDBRecord* r = MoveOn(nRecord, 0, nFlag);
     if (bUpdate) {
         BroadcastUpdate(nullptr, HINT_CURRENT, WPARAM(GetInfo(0)));
@@ -302,8 +299,7 @@ CKstDBRecord* CVavezDoc::MoveToCard(int nRecord, BOOL bUpdate, int nFlag)
     return r;
 }
 
-void CVavezDoc::SetHighlight(int nRecord, int nItem, int nStart, int nEnd)
-{
+void CVavezDoc::SetHighlight(int nRecord, int nItem, int nStart, int nEnd) {
     if (m_highlight[0]) {
         m_highlight[0] = 0;
         if (GetStoredRecord(m_highlight[1])) NotifyViews(HINT_HIGHLIGHT);
@@ -319,8 +315,7 @@ void CVavezDoc::SetHighlight(int nRecord, int nItem, int nStart, int nEnd)
     }
 }
 
-BOOL CVavezDoc::GetHighlight(int& nRecord, int& nItem, int& nStart, int& nEnd) const
-{
+BOOL CVavezDoc::GetHighlight(int& nRecord, int& nItem, int& nStart, int& nEnd) const {
     nRecord = RecIdxToRecordNo(m_highlight[1]);
     nItem = m_highlight[2];
     nStart = m_highlight[3];
@@ -330,13 +325,11 @@ BOOL CVavezDoc::GetHighlight(int& nRecord, int& nItem, int& nStart, int& nEnd) c
 
 // ---------------------------------------------------------------- change plumbing
 
-void CVavezDoc::NotifyViews(LPARAM lHint)
-{
+void CVavezDoc::NotifyViews(LPARAM lHint) {
     if (!IsAux()) UpdateAllViews(nullptr, lHint);
 }
 
-void CVavezDoc::BroadcastUpdate(CView* pSender, LPARAM lHint, WPARAM wExtra)
-{
+void CVavezDoc::BroadcastUpdate(CView* pSender, LPARAM lHint, WPARAM wExtra) {
     if (IsAux()) return;
     UpdateAllViews(pSender, lHint);
     if (lHint > 0x0400FFFF) {
@@ -349,13 +342,11 @@ void CVavezDoc::BroadcastUpdate(CView* pSender, LPARAM lHint, WPARAM wExtra)
     }
 }
 
-void CVavezDoc::RefreshRecordViews()
-{
+void CVavezDoc::RefreshRecordViews() {
     if (m_bViewNotify) NotifyViews(HINT_REDISPLAY);
 }
 
-void CVavezDoc::SetDataModify(BOOL bModified)
-{
+void CVavezDoc::SetDataModify(BOOL bModified) {
     CKstAddrDB::SetDataModify(bModified);
     m_bChanged = bModified ? 1 : 0;
     UpdateTitle();
@@ -364,27 +355,39 @@ void CVavezDoc::SetDataModify(BOOL bModified)
 
 // ---------------------------------------------------------------- form settings
 
-void CVavezDoc::ApplyFormPreset(int nPreset, BOOL bNotify)
-{
-    for (const InfoValue& v : kPresetBase) SetInfo(v.id, v.value, FALSE);
+void CVavezDoc::ApplyFormPreset(int nPreset, BOOL bNotify) {
+    for (const InfoValue& v : kPresetBase)
+        SetInfo(v.id, v.value, FALSE);
     auto apply = [this](const auto& table) {
-        for (const InfoValue& v : table) SetInfo(v.id, v.value, FALSE);
+        for (const InfoValue& v : table)
+            SetInfo(v.id, v.value, FALSE);
     };
     switch (nPreset) {
     case 0: {
         SetInfo(48, 0, FALSE);
-        for (int id = 49; id <= 53; ++id) SetInfo(id, 1, FALSE);
+        for (int id = 49; id <= 53; ++id)
+            SetInfo(id, 1, FALSE);
         for (int i = 0; i < AddrItems::customTitleCount; ++i)
             SetRITitle(AddrItems::CustomTitleItem(i), GetDefTitle(i), FALSE);
         static constexpr int kKinds[6] = {0, 1, 1, 1, 1, 1};
-        for (int i = 0; i < 6; ++i) SetInfo(48 + i, kKinds[i], FALSE);
+        for (int i = 0; i < 6; ++i)
+            SetInfo(48 + i, kKinds[i], FALSE);
         break;
     }
-    case 1: apply(kPreset1); break;
-    case 2: apply(kPreset2); break;
-    case 3: apply(kPreset3); break;
-    case 4: apply(kPreset4); break;
-    default: break;
+    case 1:
+        apply(kPreset1);
+        break;
+    case 2:
+        apply(kPreset2);
+        break;
+    case 3:
+        apply(kPreset3);
+        break;
+    case 4:
+        apply(kPreset4);
+        break;
+    default:
+        break;
     }
     if (bNotify) {
         SetDataModify(TRUE);
@@ -392,27 +395,28 @@ void CVavezDoc::ApplyFormPreset(int nPreset, BOOL bNotify)
     }
 }
 
-int CVavezDoc::GetFormInfo(int nId) const { return nId >= 28 && nId <= 54 ? GetInfo(nId) : -1; }
+int CVavezDoc::GetFormInfo(int nId) const {
+    return nId >= 28 && nId <= 54 ? GetInfo(nId) : -1;
+}
 
-BOOL CVavezDoc::SetFormInfo(int nId, int nValue, BOOL bNotify)
-{
+BOOL CVavezDoc::SetFormInfo(int nId, int nValue, BOOL bNotify) {
     if (nId < 28 || nId > 54) return FALSE;
     SetInfo(nId, nValue, bNotify);
     return TRUE;
 }
 
-void CVavezDoc::NotifyFormPreview(int nValue) { NotifyViews(HINT_FORM_PREVIEW + nValue); }
+void CVavezDoc::NotifyFormPreview(int nValue) {
+    NotifyViews(HINT_FORM_PREVIEW + nValue);
+}
 
-LPCSTR CVavezDoc::GetHistoryKind(int nItem, int& nKind, int nHalf)
-{
+LPCSTR CVavezDoc::GetHistoryKind(int nItem, int& nKind, int nHalf) {
     if (!IsHistoryItem(nItem)) return nullptr;
     nKind = GetInfo(nItem - 6);
     if (nKind < 0 || nKind >= int(kHistoryPictures.size())) return nullptr;
     return kHistoryPictures[size_t(nKind)][nHalf == 1 ? 1 : 0];
 }
 
-BOOL CVavezDoc::SetHistoryKind(int nItem, int nKind, BOOL bNotify)
-{
+BOOL CVavezDoc::SetHistoryKind(int nItem, int nKind, BOOL bNotify) {
     if (!IsHistoryItem(nItem)) return FALSE;
     SetInfo(nItem - 6, nKind, FALSE);
     if (bNotify) NotifyViews(HINT_FORM);
@@ -421,15 +425,14 @@ BOOL CVavezDoc::SetHistoryKind(int nItem, int nKind, BOOL bNotify)
 
 // ---------------------------------------------------------------- hooks
 
-CKstDBRecord* CVavezDoc::NewRecordObject()
-{
+CKstDBRecord* CVavezDoc::NewRecordObject() {
     CKstDBRecord* r = CKstAddrDB::NewRecordObject();
-    if (r && GetFileKind() == kindBook && GetInfo(28) != 0) r->SetAttr(0, WORD(r->GetAttr(0) | 0x2));
+    if (r && GetFileKind() == kindBook && GetInfo(28) != 0)
+        r->SetAttr(0, WORD(r->GetAttr(0) | 0x2));
     return r;
 }
 
-void CVavezDoc::OnSetInfo(int nId, int nOld, int nValue)
-{
+void CVavezDoc::OnSetInfo(int nId, int nOld, int nValue) {
     CKstAddrDB::OnSetInfo(nId, nOld, nValue);
     if (nId == 44) {
         NotifyViews(HINT_REMARKS + (nValue & 0xFFFF));
@@ -441,27 +444,24 @@ void CVavezDoc::OnSetInfo(int nId, int nOld, int nValue)
     }
 }
 
-void CVavezDoc::OnSetRecordMark(int nRecord, int nOld)
-{
+void CVavezDoc::OnSetRecordMark(int nRecord, int nOld) {
     RecordMarkStep(nRecord, nOld);
     if (m_bViewNotify) NotifyViews(HINT_CARD + (nRecord & 0xFFFF));
 }
 
-void CVavezDoc::OnChangeFieldTitle(int nIndex, const CString& title)
-{
+void CVavezDoc::OnChangeFieldTitle(int nIndex, const CString& title) {
     CKstAddrDB::OnChangeFieldTitle(nIndex, title);
     SetDataModify(TRUE);
     NotifyViews(HINT_FORM);
 }
 
-void CVavezDoc::OnSetRecordAttr(int nRecord, int nWord, WORD wOld, DWORD dwNew)
-{
+void CVavezDoc::OnSetRecordAttr(int nRecord, int nWord, WORD wOld, DWORD dwNew) {
     CKstAddrDB::OnSetRecordAttr(nRecord, nWord, wOld, dwNew);
     RecordAttrStep(nRecord, nWord, wOld);
 }
 
-void CVavezDoc::OnSetFieldData(int nRecord, int nItem, const CString& newText, const CString& oldText)
-{
+void CVavezDoc::OnSetFieldData(int nRecord, int nItem, const CString& newText,
+                               const CString& oldText) {
     if (IsTextItem(nItem) && newText == oldText) return;
     CKstAddrDB::OnSetFieldData(nRecord, nItem, newText, oldText);
     const int stored = nItem;
@@ -494,8 +494,7 @@ void CVavezDoc::OnSetFieldData(int nRecord, int nItem, const CString& newText, c
     }
 }
 
-int CVavezDoc::OnInsertedRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag)
-{
+int CVavezDoc::OnInsertedRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag) {
     int pos = CKstAddrDB::OnInsertedRecord(pRecord, nRecord, nFlag);
     RecordCardStep(undoOpInsert, pos, nullptr);
     if (nFlag == 0 && GetInfo(14)) {
@@ -514,8 +513,7 @@ int CVavezDoc::OnInsertedRecord(const CKstDBRecord* pRecord, int nRecord, int nF
     return pos;
 }
 
-void CVavezDoc::OnRemoveRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag)
-{
+void CVavezDoc::OnRemoveRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag) {
     if (m_highlight[0] || m_highlight[1] >= 0) {
         const int idx = nRecord < 0 ? -1 : RecordToRecIdx(nRecord);
         if (idx >= 0) {
@@ -538,8 +536,7 @@ void CVavezDoc::OnRemoveRecord(const CKstDBRecord* pRecord, int nRecord, int nFl
     CKstAddrDB::OnRemoveRecord(pRecord, nRecord, nFlag);
 }
 
-void CVavezDoc::OnMakeRefIndex(BOOL bAfter)
-{
+void CVavezDoc::OnMakeRefIndex(BOOL bAfter) {
     CKstAddrDB::OnMakeRefIndex(bAfter);
     if (!bAfter) {
         CWordArray list;
@@ -552,8 +549,7 @@ void CVavezDoc::OnMakeRefIndex(BOOL bAfter)
     BroadcastUpdate(nullptr, HINT_CURRENT_INDEX, WPARAM(GetInfo(0)));
 }
 
-void CVavezDoc::RecordUndoStep(int nNew, int nOld, int nRecIdx, int nMainNew, int nMainOld)
-{
+void CVavezDoc::RecordUndoStep(int nNew, int nOld, int nRecIdx, int nMainNew, int nMainOld) {
     const int group = m_nUndoGroup;
     m_nUndoGroup = -1;
     RecordMoveStep(nNew, nOld, nRecIdx, nMainNew, nMainOld);
@@ -570,28 +566,41 @@ struct Label {
     bool cancel;
 };
 constexpr Label kWorkLabels[] = {
-    {0, "ｶｰﾄﾞﾃﾞｰﾀ貼り付け", true}, {1, "ｶｰﾄﾞﾃﾞｰﾀｺﾋﾟｰ", false},   {2, "ﾌｧｲﾙ連結", true},
-    {3, "ﾏｰｸ", false},              {4, "ﾏｰｸｸﾘｱ", false},          {5, "ﾏｰｸ反転", false},
-    {10, "ｲﾝﾃﾞｯｸｽ作成", false},     {11, "ｲﾝﾃﾞｯｸｽﾁｪｯｸ", false},    {12, "並べ替え実行", false},
-    {13, "ﾒｲﾝｶｰﾄﾞ並べ替え", false}, {14, "ﾃﾞｰﾀ変換", true},         {15, "住所入れ替え", false},
-    {16, "ｶｰﾄﾞ抽出：ﾃﾞｰﾀﾁｪｯｸ", false}, {17, "郵便番号ﾁｪｯｸ", false}, {18, "郵便番号一括変換", false},
-    {19, "町名変更一括処理", false}, {20, "ﾏｰｸｶｰﾄﾞ削除", false},    {21, "文字列置換", false},
-    {22, "連続ﾏｰｸ", false},          {23, "ﾒｰﾙｱﾄﾞﾚｽﾁｪｯｸ", true},    {24, "同一ﾃﾞｰﾀﾁｪｯｸ準備", false},
-    {25, "同一ﾃﾞｰﾀﾁｪｯｸ", false},     {26, "ﾃﾞｰﾀ取り込み", false},
+    {0, "ｶｰﾄﾞﾃﾞｰﾀ貼り付け", true},
+    {1, "ｶｰﾄﾞﾃﾞｰﾀｺﾋﾟｰ", false},
+    {2, "ﾌｧｲﾙ連結", true},
+    {3, "ﾏｰｸ", false},
+    {4, "ﾏｰｸｸﾘｱ", false},
+    {5, "ﾏｰｸ反転", false},
+    {10, "ｲﾝﾃﾞｯｸｽ作成", false},
+    {11, "ｲﾝﾃﾞｯｸｽﾁｪｯｸ", false},
+    {12, "並べ替え実行", false},
+    {13, "ﾒｲﾝｶｰﾄﾞ並べ替え", false},
+    {14, "ﾃﾞｰﾀ変換", true},
+    {15, "住所入れ替え", false},
+    {16, "ｶｰﾄﾞ抽出：ﾃﾞｰﾀﾁｪｯｸ", false},
+    {17, "郵便番号ﾁｪｯｸ", false},
+    {18, "郵便番号一括変換", false},
+    {19, "町名変更一括処理", false},
+    {20, "ﾏｰｸｶｰﾄﾞ削除", false},
+    {21, "文字列置換", false},
+    {22, "連続ﾏｰｸ", false},
+    {23, "ﾒｰﾙｱﾄﾞﾚｽﾁｪｯｸ", true},
+    {24, "同一ﾃﾞｰﾀﾁｪｯｸ準備", false},
+    {25, "同一ﾃﾞｰﾀﾁｪｯｸ", false},
+    {26, "ﾃﾞｰﾀ取り込み", false},
 };
 
 } // namespace
 
-void CVavezDoc::OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel)
-{
+void CVavezDoc::OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel) {
     m_bBusy = 1;
     if (label.IsEmpty() || !App().progressBegin) return;
     App().progressBegin(label + "中･･･", nTotal, bCancel);
     m_bProgressOpen = TRUE;
 }
 
-void CVavezDoc::OnBeginSerialize(int nKind, BOOL bLoading, DWORD nTotal)
-{
+void CVavezDoc::OnBeginSerialize(int nKind, BOOL bLoading, DWORD nTotal) {
     CKstAddrDB::OnBeginSerialize(nKind, bLoading, nTotal);
     if (nTotal == 0) return;
     CString label;
@@ -615,8 +624,7 @@ void CVavezDoc::OnBeginSerialize(int nKind, BOOL bLoading, DWORD nTotal)
     OpenProgress(label, nTotal, cancel);
 }
 
-void CVavezDoc::OnEndSerialize(int nKind, BOOL bLoading, DWORD nDone, DWORD nTotal)
-{
+void CVavezDoc::OnEndSerialize(int nKind, BOOL bLoading, DWORD nDone, DWORD nTotal) {
     CKstAddrDB::OnEndSerialize(nKind, bLoading, nDone, nTotal);
     if (m_bProgressOpen && App().progressEnd) App().progressEnd();
     m_bProgressOpen = FALSE;
@@ -627,8 +635,7 @@ void CVavezDoc::OnEndSerialize(int nKind, BOOL bLoading, DWORD nDone, DWORD nTot
                            "ﾌｧｲﾙ開く", MB_OK);
 }
 
-void CVavezDoc::OnBeginHardWork(int nKind, DWORD nTotal)
-{
+void CVavezDoc::OnBeginHardWork(int nKind, DWORD nTotal) {
     CKstAddrDB::OnBeginHardWork(nKind, nTotal);
     m_bBusy = 1;
     if (nTotal <= 2) return;
@@ -642,16 +649,14 @@ void CVavezDoc::OnBeginHardWork(int nKind, DWORD nTotal)
     }
 }
 
-BOOL CVavezDoc::OnDuringHardWork(DWORD nDone)
-{
+BOOL CVavezDoc::OnDuringHardWork(DWORD nDone) {
     if (!m_bProgressOpen || !App().progressStep) return TRUE;
     if (App().progressStep(nDone + 1)) return TRUE;
     SetResultCode(resultCancelled);
     return FALSE;
 }
 
-void CVavezDoc::OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal)
-{
+void CVavezDoc::OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal) {
     CKstAddrDB::OnEndHardWork(nKind, nDone, nTotal);
     if (m_bProgressOpen && App().progressEnd) App().progressEnd();
     m_bProgressOpen = FALSE;
@@ -659,8 +664,12 @@ void CVavezDoc::OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal)
         // Every work that adds cards says so when the card limit stopped it, so
         // that a book is never cut short silently.
         if (GetResultCode() == resultLimit) {
-            const char* caption = nKind == 0 ? "貼り付け" : nKind == 14 ? "ﾃﾞｰﾀ変換" : nKind == 26 ? "ﾃﾞｰﾀ取り込み" : "連結";
-            MessageBoxes::Show(nullptr, "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました",
+            const char* caption = nKind == 0    ? "貼り付け"
+                                  : nKind == 14 ? "ﾃﾞｰﾀ変換"
+                                  : nKind == 26 ? "ﾃﾞｰﾀ取り込み"
+                                                : "連結";
+            MessageBoxes::Show(nullptr,
+                               "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました",
                                caption, MB_OK);
         } else if (GetResultCode() == resultNoMemory && (nKind == 2 || nKind == 0 || nKind == 8)) {
             CString text;
@@ -668,7 +677,8 @@ void CVavezDoc::OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal)
                 text.Format(24827, int(nDone));
             else
                 text.Format(24828, nKind == 0 ? "貼り付け" : "連結", int(nDone));
-            MessageBoxes::Show(nullptr, text, nKind == 0 ? "貼り付け" : "連結", MB_OK | MB_ICONEXCLAMATION);
+            MessageBoxes::Show(nullptr, text, nKind == 0 ? "貼り付け" : "連結",
+                               MB_OK | MB_ICONEXCLAMATION);
         }
     }
     m_bBusy = 0;

@@ -53,10 +53,21 @@ class CVavezDoc : public CKstAddrDB {
     DECLARE_DYNCREATE(CVavezDoc)
 public:
     enum { modeOwn = 0, modeAux = 1 };
-    enum { undoOpText = 0, undoOpAttr, undoOpMark, undoOpInsert, undoOpDelete, undoOpSort,
-           undoOpMove, undoOpExtract, undoOpLeaveExtract, undoOpNone, undoOpSwap,
-           // Ours: a card that undo put back into the extraction leaves it on redo.
-           undoOpBackInExtract };
+    enum {
+        undoOpText = 0,
+        undoOpAttr,
+        undoOpMark,
+        undoOpInsert,
+        undoOpDelete,
+        undoOpSort,
+        undoOpMove,
+        undoOpExtract,
+        undoOpLeaveExtract,
+        undoOpNone,
+        undoOpSwap,
+        // Ours: a card that undo put back into the extraction leaves it on redo.
+        undoOpBackInExtract
+    };
     enum { defaultUndoCapacity = 10240000 };
 
     CVavezDoc();
@@ -77,7 +88,8 @@ public:
 
     // ---- item texts ----
     int ThroughItemFilter(int nItem) override;
-    BOOL GetItemData(CString& text, int nItem, int nRecord, int nColumn = -1, int nHalf = -1) override;
+    BOOL GetItemData(CString& text, int nItem, int nRecord, int nColumn = -1,
+                     int nHalf = -1) override;
     using CKstAddrDB::GetItemData;
     CString GetFieldData(int nRecord, int nItem) override;
     BOOL SetItemText(LPCTSTR text, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1,
@@ -176,7 +188,8 @@ public:
     void OnSetRecordMark(int nRecord, int nOld) override;
     void OnChangeFieldTitle(int nIndex, const CString& title) override;
     void OnSetRecordAttr(int nRecord, int nWord, WORD wOld, DWORD dwNew) override;
-    void OnSetFieldData(int nRecord, int nItem, const CString& newText, const CString& oldText) override;
+    void OnSetFieldData(int nRecord, int nItem, const CString& newText,
+                        const CString& oldText) override;
     int OnInsertedRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag) override;
     void OnRemoveRecord(const CKstDBRecord* pRecord, int nRecord, int nFlag) override;
     void OnMakeRefIndex(BOOL bAfter) override;

@@ -10,9 +10,10 @@
 
 namespace {
 
-CString Item(const CKstDBRecord& r, int nItem) { return CKstAddrDB::ItemText(r, nItem); }
-void SetItem(CKstDBRecord& r, int nItem, const CString& text)
-{
+CString Item(const CKstDBRecord& r, int nItem) {
+    return CKstAddrDB::ItemText(r, nItem);
+}
+void SetItem(CKstDBRecord& r, int nItem, const CString& text) {
     const int field = CKstAddrDB::ItemToField(nItem);
     if (field >= 0) r.SetField(field, text);
 }
@@ -24,8 +25,7 @@ struct Side {
 constexpr Side kHome{25, 62, 26, 27, -1, 0x100, 0x200};
 constexpr Side kOffice{38, 63, 39, 40, 34, 0x400, 0x800};
 
-int DigitCount(const CString& text)
-{
+int DigitCount(const CString& text) {
     int n = 0;
     for (QChar c : text.q())
         if (c.isDigit()) ++n;
@@ -34,9 +34,9 @@ int DigitCount(const CString& text)
 
 } // namespace
 
-BOOL CVavezDoc::OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRecord, DWORD n)
-{
-    if (bLoading && pRecord && (nKind == 4 || nKind == 5 || nKind == 6 || nKind == 7 || nKind == 9)) {
+BOOL CVavezDoc::OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRecord, DWORD n) {
+    if (bLoading && pRecord &&
+        (nKind == 4 || nKind == 5 || nKind == 6 || nKind == 7 || nKind == 9)) {
         if (GetFileVersion() < currentFileVersion) {
             if (GetFileVersion() == 3) {
                 for (const Side& s : {kHome, kOffice}) {
@@ -58,8 +58,8 @@ BOOL CVavezDoc::OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRe
         if (GetFileVersion() > 1) {
             const int code = FuriTop(*pRecord, IsCompanyIndexed());
             const int slot = QChar(char16_t(code)).isLetter() && code < 0x80 ? int(slotLatin)
-                             : code >= 0xB1 && code <= 0xDC                ? code - 0xB1
-                                                                           : int(slotOther);
+                             : code >= 0xB1 && code <= 0xDC                  ? code - 0xB1
+                                                                             : int(slotOther);
             ++Count50()[size_t(slot)];
         }
     } else if (bLoading && pRecord && nKind == kindJaddress) {
@@ -79,8 +79,7 @@ BOOL CVavezDoc::OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRe
     return CKstAddrDB::OnSerializeOneRecord(nKind, bLoading, pRecord, n);
 }
 
-void CVavezDoc::LookUpPostalCodes(CKstDBRecord* pRecord, int nSide, int nForm)
-{
+void CVavezDoc::LookUpPostalCodes(CKstDBRecord* pRecord, int nSide, int nForm) {
     if (!pRecord) return;
     CZipCnvPst* sheet = App().pZipSheet;
     for (const Side& s : {kHome, kOffice}) {
@@ -128,8 +127,7 @@ void CVavezDoc::LookUpPostalCodes(CKstDBRecord* pRecord, int nSide, int nForm)
     if (GetFileVersion() == currentFileVersion && GetFileKind() == kindBook) SetDataModify(TRUE);
 }
 
-void CVavezDoc::LookUpCardPostalCodes(int nRecord, int nSide, int nForm)
-{
+void CVavezDoc::LookUpCardPostalCodes(int nRecord, int nSide, int nForm) {
     CKstDBRecord* r = GetRecordObj(FixRecordNo(nRecord));
     if (!r) return;
     // Through the store, so that the change is recorded and shown.
@@ -143,8 +141,7 @@ void CVavezDoc::LookUpCardPostalCodes(int nRecord, int nSide, int nForm)
     if (copy.GetAttr(0) != r->GetAttr(0)) SetRecordAttr(pos, 0, copy.GetAttr(0), TRUE);
 }
 
-void CVavezDoc::CompleteImportedCard(CKstDBRecord* pRecord)
-{
+void CVavezDoc::CompleteImportedCard(CKstDBRecord* pRecord) {
     if (!pRecord) return;
     if (Item(*pRecord, 33).IsEmpty() && !Item(*pRecord, 34).IsEmpty()) {
         const CString reading = CardConvert::ReadingFromCompany(Item(*pRecord, 34));

@@ -24,23 +24,22 @@ namespace {
 constexpr const char* kBookCaption = "トムロ住所録ﾌｧｲﾙ";
 constexpr const char* kSaveCaption = "住所録ﾌｧｲﾙ保存";
 
-BOOL Exists(const CString& path) { return !path.IsEmpty() && QFileInfo::exists(path.q()); }
+BOOL Exists(const CString& path) {
+    return !path.IsEmpty() && QFileInfo::exists(path.q());
+}
 
-void RemoveQuietly(const CString& path)
-{
+void RemoveQuietly(const CString& path) {
     if (!path.IsEmpty()) QFile::remove(path.q());
 }
 
-BOOL FolderWritable(const CString& path)
-{
+BOOL FolderWritable(const CString& path) {
     const QString folder = QFileInfo(path.q()).absolutePath();
     return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
 // The new file is written beside the target under the book's third temporary
 // extension, never over the recovery file, which must survive a failed save.
-CString TempNameFor(const CString& target)
-{
+CString TempNameFor(const CString& target) {
     const QFileInfo info(target.q());
     QString name = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".~Ta");
     if (name == info.absoluteFilePath()) name += u'~';
@@ -48,8 +47,7 @@ CString TempNameFor(const CString& target)
 }
 
 // The rename reaches the disk only with the folder's entry synced.
-void SyncFolder(const CString& path)
-{
+void SyncFolder(const CString& path) {
     const QByteArray folder = QFile::encodeName(QFileInfo(path.q()).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -57,13 +55,11 @@ void SyncFolder(const CString& path)
     ::close(fd);
 }
 
-void RepaintMainFrame()
-{
+void RepaintMainFrame() {
     if (CWnd* main = AfxGetMainWnd()) main->UpdateWindow();
 }
 
-CString ForceBookExtension(const CString& path)
-{
+CString ForceBookExtension(const CString& path) {
     const QFileInfo info(path.q());
     if (info.suffix().toLower() == u"kxa") return path;
     const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
@@ -74,8 +70,7 @@ CString ForceBookExtension(const CString& path)
 
 // ---------------------------------------------------------------- new and open
 
-BOOL CVavezDoc::OnNewDocument()
-{
+BOOL CVavezDoc::OnNewDocument() {
     if (!CKstAddrDB::OnNewDocument()) return FALSE;
     m_strPathName.Empty();
     SetRevision(0);
@@ -89,20 +84,21 @@ BOOL CVavezDoc::OnNewDocument()
     return TRUE;
 }
 
-BOOL CVavezDoc::OnOpenDocument(LPCTSTR lpszPathName)
-{
+BOOL CVavezDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     const CString path(lpszPathName);
     RepaintMainFrame();
     CString readPath = path, recovery;
     BOOL recovered = FALSE;
-    if (!App().bCommandLinePending && QFileInfo(path.q()).suffix().toLower() == u"kxa" && !IsAux()) {
+    if (!App().bCommandLinePending && QFileInfo(path.q()).suffix().toLower() == u"kxa" &&
+        !IsAux()) {
         recovery = App().RecoveryFileName(path);
         if (recovery != path && Exists(recovery)) {
             BOOL use = App().bRestoringAutoSaved;
             if (!use) {
                 CString text;
                 text.LoadString(796);
-                use = MessageBoxes::Show(nullptr, text, kBookCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+                use = MessageBoxes::Show(nullptr, text, kBookCaption, MB_YESNO | MB_ICONQUESTION) ==
+                      IDYES;
                 if (!use) RemoveQuietly(recovery);
             }
             if (use) {
@@ -122,7 +118,8 @@ BOOL CVavezDoc::OnOpenDocument(LPCTSTR lpszPathName)
     } else {
         CFile file;
         CFileException fe;
-        if (!file.Open(readPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &fe)) {
+        if (!file.Open(readPath, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary,
+                       &fe)) {
             ReportSaveLoadException(readPath, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         } else {
             try {
@@ -178,8 +175,7 @@ BOOL CVavezDoc::OnOpenDocument(LPCTSTR lpszPathName)
 
 // ---------------------------------------------------------------- reading and writing
 
-void CVavezDoc::Serialize(CArchive& ar)
-{
+void CVavezDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         const QByteArray bytes = SaveToBytes();
         const UINT half = UINT(bytes.size() / 2);
@@ -211,7 +207,8 @@ void CVavezDoc::Serialize(CArchive& ar)
             }
             RepaintMainFrame();
             SetPathName(name, FALSE);
-            if (GetFileKind() != kindJaddress && !ImportRecords(this, source, FALSE, fromCommandLine)) {
+            if (GetFileKind() != kindJaddress &&
+                !ImportRecords(this, source, FALSE, fromCommandLine)) {
                 SetDataModify(FALSE);
                 m_bNoAutoConvert = noAuto;
                 AfxThrowUserException();
@@ -241,8 +238,7 @@ void CVavezDoc::Serialize(CArchive& ar)
     m_bNoAutoConvert = noAuto;
 }
 
-BOOL CVavezDoc::OnSaveDocument(LPCTSTR lpszPathName)
-{
+BOOL CVavezDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     const CString path(lpszPathName);
     if (!m_bNewBook && !IsModified()) return TRUE;
     const BOOL autoSaving = App().bAutoSaving;
@@ -267,17 +263,16 @@ BOOL CVavezDoc::OnSaveDocument(LPCTSTR lpszPathName)
     return TRUE;
 }
 
-void CVavezDoc::RemoveRecoveryFiles(const CString& savedPath)
-{
+void CVavezDoc::RemoveRecoveryFiles(const CString& savedPath) {
     // Only now that the book is safely on disk are its recovery files obsolete.
     const CString own = App().RecoveryFileName(savedPath);
     if (own != savedPath) RemoveQuietly(own);
-    if (!m_strRecoveryName.IsEmpty() && m_strRecoveryName != savedPath) RemoveQuietly(m_strRecoveryName);
+    if (!m_strRecoveryName.IsEmpty() && m_strRecoveryName != savedPath)
+        RemoveQuietly(m_strRecoveryName);
     m_strRecoveryName.Empty();
 }
 
-BOOL CVavezDoc::SafeSave(LPCTSTR lpszPathName)
-{
+BOOL CVavezDoc::SafeSave(LPCTSTR lpszPathName) {
     const CString path(lpszPathName);
     auto point = [this](int n) {
         if (App().safetyPoint) App().safetyPoint(n);
@@ -288,14 +283,16 @@ BOOL CVavezDoc::SafeSave(LPCTSTR lpszPathName)
     CFile file;
     for (;;) {
         CFileException fe;
-        if (file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary, &fe)) break;
+        if (file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary, &fe))
+            break;
         if (fe.m_cause != CFileException::accessDenied) {
             ReportSaveLoadException(path, &fe, TRUE, 790);
             return FALSE;
         }
         CString text;
         text.LoadString(789);
-        if (MessageBoxes::Show(nullptr, text, kSaveCaption, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+        if (MessageBoxes::Show(nullptr, text, kSaveCaption, MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
+            IDRETRY)
             return FALSE;
     }
     try {
@@ -334,8 +331,7 @@ BOOL CVavezDoc::SafeSave(LPCTSTR lpszPathName)
 
 // ---------------------------------------------------------------- commands
 
-void CVavezDoc::OnFileSave()
-{
+void CVavezDoc::OnFileSave() {
     if (!IsModified()) return;
     if (App().bAutoSaving) {
         if (m_strRecoveryName.IsEmpty()) m_strRecoveryName = App().RecoveryFileName(GetPathName());
@@ -362,8 +358,7 @@ void CVavezDoc::OnFileSave()
     OnSaveDocument(path);
 }
 
-void CVavezDoc::OnFileSaveAs()
-{
+void CVavezDoc::OnFileSaveAs() {
     CString path = App().IsUntitledName(GetPathName()) ? CString() : GetPathName();
     if (!IsAux()) NotifyViews(HINT_COMMIT);
     if (!PromptSaveName(path, FALSE, "名前を付けて保存")) return;
@@ -372,13 +367,11 @@ void CVavezDoc::OnFileSaveAs()
     OnFileSave();
 }
 
-void CVavezDoc::OnFileClose()
-{
+void CVavezDoc::OnFileClose() {
     if (SaveModified()) OnCloseDocument();
 }
 
-BOOL CVavezDoc::SaveModified()
-{
+BOOL CVavezDoc::SaveModified() {
     const BOOL autoSaving = App().bAutoSaving;
     if (autoSaving) {
         if (IsModified()) OnFileSave();
@@ -408,21 +401,23 @@ BOOL CVavezDoc::SaveModified()
             return FALSE;
         }
     }
-    if (!GetPathName().IsEmpty() && App().recordDocumentViews) App().recordDocumentViews(*this, GetPathName());
+    if (!GetPathName().IsEmpty() && App().recordDocumentViews)
+        App().recordDocumentViews(*this, GetPathName());
     ReleaseAddressWindow();
     return TRUE;
 }
 
-void CVavezDoc::OnCloseDocument()
-{
+void CVavezDoc::OnCloseDocument() {
     if (!SaveModified()) return;
     if (m_strRecoveryName.IsEmpty()) m_strRecoveryName = App().RecoveryFileName(GetPathName());
-    if (m_strRecoveryName != GetPathName() && Exists(m_strRecoveryName)) RemoveQuietly(m_strRecoveryName);
-    CDocument::OnCloseDocument();
+    // A book closed while auto-saving (the program ending) is still modified:
+    // its changes live only in the recovery file, which must stay for the next start.
+    if (!IsModified() && m_strRecoveryName != GetPathName() && Exists(m_strRecoveryName))
+        RemoveQuietly(m_strRecoveryName);
+    CKstAddrDB::OnCloseDocument();
 }
 
-void CVavezDoc::ReleaseAddressWindow()
-{
+void CVavezDoc::ReleaseAddressWindow() {
     // The address window belongs to the layout side; it learns that this book
     // goes and looks for another one itself.
     if (IsAux()) return;
@@ -431,9 +426,9 @@ void CVavezDoc::ReleaseAddressWindow()
 
 // ---------------------------------------------------------------- save-name dialog
 
-BOOL CVavezDoc::PromptSaveName(CString& path, BOOL bConvert, LPCTSTR lpszTitle)
-{
-    const CString title = lpszTitle && *lpszTitle ? CString(lpszTitle) : CString("保存ﾌｧｲﾙ名の入力");
+BOOL CVavezDoc::PromptSaveName(CString& path, BOOL bConvert, LPCTSTR lpszTitle) {
+    const CString title =
+        lpszTitle && *lpszTitle ? CString(lpszTitle) : CString("保存ﾌｧｲﾙ名の入力");
     CString base;
     if (path.IsEmpty())
         GetBaseName(base);
@@ -462,14 +457,16 @@ BOOL CVavezDoc::PromptSaveName(CString& path, BOOL bConvert, LPCTSTR lpszTitle)
         if (Exists(chosen)) {
             CString text;
             text.Format(799, chosen.c_str());
-            if (MessageBoxes::Show(nullptr, text, title, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            if (MessageBoxes::Show(nullptr, text, title,
+                                   MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
                 continue;
         }
         if (bConvert) {
             const CString text = CString("\"") + CString(QFileInfo(source.q()).fileName()) +
                                  "\"からトムロWin用住所録ﾌｧｲﾙ\"" +
                                  CString(QFileInfo(chosen.q()).fileName()) + "\"を作成します。\n";
-            const int answer = MessageBoxes::Show(nullptr, text, "確認", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+            const int answer =
+                MessageBoxes::Show(nullptr, text, "確認", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
             if (answer == IDNO) continue;
             if (answer != IDYES) return FALSE;
         }
@@ -483,8 +480,7 @@ BOOL CVavezDoc::PromptSaveName(CString& path, BOOL bConvert, LPCTSTR lpszTitle)
 // ---------------------------------------------------------------- reports
 
 void CVavezDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving,
-                                        UINT nIDPDefault)
-{
+                                        UINT nIDPDefault) {
     if (e && e->IsKindOf(RUNTIME_CLASS(CUserException))) return;
     CString caption;
     UINT id = 0;
@@ -520,8 +516,8 @@ void CVavezDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
 
 // ---------------------------------------------------------------- record import
 
-BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL bAppend, BOOL bSameLayout)
-{
+BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL bAppend,
+                              BOOL bSameLayout) {
     if (!pSource) return FALSE;
     std::vector<int> fields(size_t(AddrItems::itemEnd), -1);
     int printAddress = 26;
@@ -534,7 +530,8 @@ BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL b
             CString text;
             text.Format("現在編集中の住所録ﾌｧｲﾙにｸﾘｯﾌﾟﾎﾞｰﾄﾞの全ﾃﾞｰﾀ(%dﾚｺｰﾄﾞ)を貼り付けます",
                         pSource->GetRecordCount());
-            if (MessageBoxes::Show(nullptr, text, "確認", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return FALSE;
+            if (MessageBoxes::Show(nullptr, text, "確認", MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+                return FALSE;
         }
         if (!App().fieldAssignment(*this, *pSource, lpszSourcePath, bAppend, fields, printAddress))
             return FALSE;
@@ -580,7 +577,8 @@ BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL b
                 if (!text.IsEmpty() && (item == 26 || item == 27)) home = TRUE;
                 if (!text.IsEmpty() && (item == 39 || item == 40)) office = TRUE;
             }
-            if (office) CKstAddrDB::SetItemData(1, home && printAddress == 26 ? 46 : 47, target, TRUE);
+            if (office)
+                CKstAddrDB::SetItemData(1, home && printAddress == 26 ? 46 : 47, target, TRUE);
             if (CKstDBRecord* r = GetRecordObj(target)) CompleteImportedCard(r);
             if (!sameDoc) pSource->DeleteRecord(0, 0);
         }
@@ -589,7 +587,8 @@ BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL b
         text.LoadString(24826);
         MessageBoxes::Show(nullptr, text, "ﾃﾞｰﾀ変換", MB_OK | MB_ICONEXCLAMATION);
         if (!sameDoc)
-            while (pSource->GetRecordCount() > 0) pSource->DeleteRecord(0, 0);
+            while (pSource->GetRecordCount() > 0)
+                pSource->DeleteRecord(0, 0);
     }
     m_nUndoGroup = 0;
     if (done < total && GetResultCode() == resultOk && !cancelled) SetResultCode(resultLimit);
@@ -605,10 +604,16 @@ BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL b
 
 // ---------------------------------------------------------------- commands of the map
 
-BOOL CVavezDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
-{
-    enum : UINT { idClose = 57602, idSave = 57603, idSaveAs = 57604, idUndo = 33855, idRedo = 33856 };
-    const BOOL ours = nID == idClose || nID == idSave || nID == idSaveAs || nID == idUndo || nID == idRedo;
+BOOL CVavezDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    enum : UINT {
+        idClose = 57602,
+        idSave = 57603,
+        idSaveAs = 57604,
+        idUndo = 33855,
+        idRedo = 33856
+    };
+    const BOOL ours =
+        nID == idClose || nID == idSave || nID == idSaveAs || nID == idUndo || nID == idRedo;
     if (!ours) return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;
@@ -617,19 +622,33 @@ BOOL CVavezDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     if (nCode == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(pExtra);
         if (!ui) return FALSE;
-        if (nID == idSave) ui->Enable(IsModified());
-        else if (nID == idUndo) ui->Enable(CanUndo());
-        else if (nID == idRedo) ui->Enable(CanRedo());
-        else ui->Enable(TRUE);
+        if (nID == idSave)
+            ui->Enable(IsModified());
+        else if (nID == idUndo)
+            ui->Enable(CanUndo());
+        else if (nID == idRedo)
+            ui->Enable(CanRedo());
+        else
+            ui->Enable(TRUE);
         return TRUE;
     }
     if (nCode != CN_COMMAND) return FALSE;
     switch (nID) {
-    case idClose: OnFileClose(); break;
-    case idSave: OnFileSave(); break;
-    case idSaveAs: OnFileSaveAs(); break;
-    case idUndo: OnEditUndo(); break;
-    case idRedo: OnEditRedo(); break;
+    case idClose:
+        OnFileClose();
+        break;
+    case idSave:
+        OnFileSave();
+        break;
+    case idSaveAs:
+        OnFileSaveAs();
+        break;
+    case idUndo:
+        OnEditUndo();
+        break;
+    case idRedo:
+        OnEditRedo();
+        break;
     }
     return TRUE;
 }

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <new>
 
-BOOL CVavezDoc::CreateUndoLog(LPCTSTR lpszPath)
-{
+BOOL CVavezDoc::CreateUndoLog(LPCTSTR lpszPath) {
     BOOL known = FALSE;
     if (!m_pUndo && !IsAux()) {
         DWORD capacity = defaultUndoCapacity;
@@ -28,15 +27,13 @@ BOOL CVavezDoc::CreateUndoLog(LPCTSTR lpszPath)
     return known;
 }
 
-BOOL CVavezDoc::SetUndoSuppressed(BOOL bSuppress)
-{
+BOOL CVavezDoc::SetUndoSuppressed(BOOL bSuppress) {
     const BOOL old = m_bUndoSuppressed;
     m_bUndoSuppressed = bSuppress;
     return old;
 }
 
-BOOL CVavezDoc::BeginUndoSet()
-{
+BOOL CVavezDoc::BeginUndoSet() {
     if (!m_pUndo || m_bUndoSuppressed) return FALSE;
     if (m_pUndo->OpenSet(m_nUndoGroup != 0 ? CFlexUndo::setJoin : CFlexUndo::setNew) != 1) {
         m_pUndo->Clear();
@@ -49,8 +46,7 @@ namespace {
 
 // Records one step: the op byte and its values; a step that finds no memory is
 // lost, the change itself stands.
-template <class F> void Record(CVavezDoc& doc, BYTE op, F&& values)
-{
+template <class F> void Record(CVavezDoc& doc, BYTE op, F&& values) {
     if (!doc.BeginUndoSet()) return;
     CFlexUndo* log = doc.GetUndoLog();
     try {
@@ -65,8 +61,7 @@ template <class F> void Record(CVavezDoc& doc, BYTE op, F&& values)
 
 } // namespace
 
-void CVavezDoc::RecordTextStep(int nRecord, int nItem, const CString& old)
-{
+void CVavezDoc::RecordTextStep(int nRecord, int nItem, const CString& old) {
     Record(*this, undoOpText, [&](CFlexUndo& u) {
         u.AddData(nRecord);
         u.AddData(nItem);
@@ -74,8 +69,7 @@ void CVavezDoc::RecordTextStep(int nRecord, int nItem, const CString& old)
     });
 }
 
-void CVavezDoc::RecordAttrStep(int nRecord, int nWord, WORD wOld)
-{
+void CVavezDoc::RecordAttrStep(int nRecord, int nWord, WORD wOld) {
     Record(*this, undoOpAttr, [&](CFlexUndo& u) {
         u.AddData(nRecord);
         u.AddData(nWord);
@@ -83,16 +77,14 @@ void CVavezDoc::RecordAttrStep(int nRecord, int nWord, WORD wOld)
     });
 }
 
-void CVavezDoc::RecordMarkStep(int nRecord, int nOld)
-{
+void CVavezDoc::RecordMarkStep(int nRecord, int nOld) {
     Record(*this, undoOpMark, [&](CFlexUndo& u) {
         u.AddData(nRecord);
         u.AddData(nOld);
     });
 }
 
-void CVavezDoc::RecordCardStep(int nOp, int nRecord, const CKstDBRecord* pRecord)
-{
+void CVavezDoc::RecordCardStep(int nOp, int nRecord, const CKstDBRecord* pRecord) {
     if (!m_pUndo || m_bUndoSuppressed) return;
     int mainPos = -1, recIdx = -1, tab = 0, tabPos = -1, extractPos = -1;
     if (!GetCardPlace(nRecord, mainPos, recIdx, tab, tabPos, extractPos)) return;
@@ -111,15 +103,14 @@ void CVavezDoc::RecordCardStep(int nOp, int nRecord, const CKstDBRecord* pRecord
     });
 }
 
-void CVavezDoc::RecordMoveStep(int nNew, int nOld, int nRecIdx, int nMainNew, int nMainOld)
-{
+void CVavezDoc::RecordMoveStep(int nNew, int nOld, int nRecIdx, int nMainNew, int nMainOld) {
     Record(*this, undoOpMove, [&](CFlexUndo& u) {
-        for (int v : {nNew, nOld, nRecIdx, nMainNew, nMainOld}) u.AddData(v);
+        for (int v : {nNew, nOld, nRecIdx, nMainNew, nMainOld})
+            u.AddData(v);
     });
 }
 
-void CVavezDoc::RecordListStep(int nOp, int nValue, const CWordArray& list)
-{
+void CVavezDoc::RecordListStep(int nOp, int nValue, const CWordArray& list) {
     if (nOp == 13) return;
     Record(*this, BYTE(nOp), [&](CFlexUndo& u) {
         u.AddData(nValue);
@@ -132,28 +123,31 @@ void CVavezDoc::RecordListStep(int nOp, int nValue, const CWordArray& list)
     });
 }
 
-void CVavezDoc::RecordSimpleStep(int nOp, int nValue, int nValue2)
-{
+void CVavezDoc::RecordSimpleStep(int nOp, int nValue, int nValue2) {
     Record(*this, BYTE(nOp), [&](CFlexUndo& u) {
         u.AddData(nValue);
         if (nOp == undoOpLeaveExtract || nOp == undoOpBackInExtract) u.AddData(nValue2);
     });
 }
 
-BOOL CVavezDoc::CanUndo() const { return m_pUndo && m_pUndo->CanUndo(); }
-BOOL CVavezDoc::CanRedo() const { return m_pUndo && m_pUndo->CanRedo(); }
+BOOL CVavezDoc::CanUndo() const {
+    return m_pUndo && m_pUndo->CanUndo();
+}
+BOOL CVavezDoc::CanRedo() const {
+    return m_pUndo && m_pUndo->CanRedo();
+}
 
-void CVavezDoc::OnEditUndo()
-{
+void CVavezDoc::OnEditUndo() {
     NotifyViews(HINT_COMMIT);
     Replay(CFlexUndo::getUndo);
 }
 
-void CVavezDoc::OnEditRedo() { Replay(CFlexUndo::getRedo); }
+void CVavezDoc::OnEditRedo() {
+    Replay(CFlexUndo::getRedo);
+}
 
 int CVavezDoc::RestoreDeletedCard(CKstDBRecord* pRecord, int nMainPos, int nRecIdx, int, int,
-                                  int nExtractPos)
-{
+                                  int nExtractPos) {
     if (!RestoreRecord(pRecord, nRecIdx, nMainPos, nExtractPos)) return -1;
     // The index tabs and their counts follow the restored card.
     MakeInfo50Jmp();
@@ -161,22 +155,19 @@ int CVavezDoc::RestoreDeletedCard(CKstDBRecord* pRecord, int nMainPos, int nRecI
 }
 
 namespace {
-WORD ReadWord(CFlexUndo& u)
-{
+WORD ReadWord(CFlexUndo& u) {
     WORD w = 0;
     u.GetData(&w, sizeof w);
     return w;
 }
-int ReadInt(CFlexUndo& u)
-{
+int ReadInt(CFlexUndo& u) {
     int v = 0;
     u.GetData(v);
     return v;
 }
 } // namespace
 
-void CVavezDoc::Replay(int nDirection)
-{
+void CVavezDoc::Replay(int nDirection) {
     if (!m_pUndo) return;
     const BOOL dateRenew = App().bDateRenewAuto;
     const int noAuto = m_bNoAutoConvert;
@@ -247,7 +238,8 @@ void CVavezDoc::Replay(int nDirection)
                     std::unique_ptr<CKstDBRecord> r(NewRecordObject());
                     size_t used = 0;
                     if (r && r->ReadBytes(bytes.constData(), size_t(bytes.size()), used)) {
-                        const int pos = RestoreDeletedCard(r.release(), first, recIdx, tab, tabPos, extractPos);
+                        const int pos =
+                            RestoreDeletedCard(r.release(), first, recIdx, tab, tabPos, extractPos);
                         if (pos >= 0) {
                             RecordCardStep(undoOpInsert, pos, nullptr);
                             target = pos;
@@ -262,7 +254,8 @@ void CVavezDoc::Replay(int nDirection)
             case undoOpExtract: {
                 const int count = ReadInt(u);
                 CWordArray list;
-                for (int i = 0; i < count; ++i) list.Add(ReadWord(u));
+                for (int i = 0; i < count; ++i)
+                    list.Add(ReadWord(u));
                 const int listNo = op == undoOpSort ? (first & 0xFFFF) : listExtract;
                 CWordArray current;
                 GetOrderList(listNo, current);
@@ -291,14 +284,16 @@ void CVavezDoc::Replay(int nDirection)
                 auto moveIn = [&](int listNo, int from, int to) {
                     CWordArray list;
                     GetOrderList(listNo, list);
-                    if (from < 0 || from >= list.GetSize() || to < 0 || to >= list.GetSize()) return;
+                    if (from < 0 || from >= list.GetSize() || to < 0 || to >= list.GetSize())
+                        return;
                     const WORD w = list[from];
                     list.RemoveAt(from);
                     list.InsertAt(to, w);
                     SetOrderList(listNo, list);
                 };
                 const BOOL wasCurrent = RecordToRecIdx(GetInfo(0)) == recIdx;
-                if (IsExtractMode() && mainNew >= 0 && mainOld >= 0) moveIn(listMain, mainNew, mainOld);
+                if (IsExtractMode() && mainNew >= 0 && mainOld >= 0)
+                    moveIn(listMain, mainNew, mainOld);
                 moveIn(IsExtractMode() ? listExtract : listMain, first, oldPos);
                 RecordMoveStep(oldPos, first, recIdx, mainOld, mainNew);
                 if (wasCurrent) {

@@ -11,28 +11,25 @@ namespace {
 
 class ConvertTest : public DocTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocTest::SetUp();
-        sheet = std::make_unique<CZipCnvPst>("ZipCode7", nullptr, CString(SmallDictionary::Folder()).c_str());
+        sheet = std::make_unique<CZipCnvPst>("ZipCode7", nullptr,
+                                             CString(SmallDictionary::Folder()).c_str());
         App().pZipSheet = sheet.get();
         dir = TestSupport::TempDir() + QString("/conv%1").arg(++serial);
         QDir().mkpath(dir);
         App().strDataFolder = CString(dir);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DocTest::TearDown();
         sheet.reset();
     }
-    void Write(const QString& path, const QByteArray& bytes)
-    {
+    void Write(const QString& path, const QByteArray& bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    std::string Field(CVavezDoc& d, int item, int record)
-    {
+    std::string Field(CVavezDoc& d, int item, int record) {
         return CKstAddrDB::ItemText(*d.GetRecordObj(record), item).ToStdString();
     }
 
@@ -41,13 +38,13 @@ protected:
     QString dir;
 };
 
-TEST_F(ConvertTest, TextFileWithAddressesGetsBothCodes)
-{
-    Write(dir + "/list.csv", QString("山田太郎,東京都渋谷区渋谷２丁目１－１\r\n鈴木花子,東京都豊島区東池袋\r\n")
-                                 .toUtf8());
+TEST_F(ConvertTest, TextFileWithAddressesGetsBothCodes) {
+    Write(dir + "/list.csv",
+          QString("山田太郎,東京都渋谷区渋谷２丁目１－１\r\n鈴木花子,東京都豊島区東池袋\r\n")
+              .toUtf8());
     // The user assigns the first field to the name and the second to the home address.
-    App().fieldAssignment = [](CVavezDoc&, CVavezDoc&, const CString&, BOOL, std::vector<int>& fields,
-                               int& print) {
+    App().fieldAssignment = [](CVavezDoc&, CVavezDoc&, const CString&, BOOL,
+                               std::vector<int>& fields, int& print) {
         fields.assign(61, -1);
         fields[2] = 0;
         fields[26] = 1;
@@ -64,7 +61,8 @@ TEST_F(ConvertTest, TextFileWithAddressesGetsBothCodes)
     ASSERT_TRUE(d.OnOpenDocument(CString(dir + "/list.csv")));
     ASSERT_GE(boxes.Count(), 1);
     EXPECT_EQ(boxes.Shown()[0].caption.ToStdString(), "確認");
-    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "\"list.csv\"からトムロWin用住所録ﾌｧｲﾙ\"list.kxa\"を作成します。\n");
+    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(),
+              "\"list.csv\"からトムロWin用住所録ﾌｧｲﾙ\"list.kxa\"を作成します。\n");
     ASSERT_EQ(d.GetRecordCount(), 2);
     EXPECT_EQ(Field(d, 2, 0), "山田太郎");
     EXPECT_EQ(Field(d, 25, 0), "150-0002");
@@ -83,11 +81,12 @@ TEST_F(ConvertTest, TextFileWithAddressesGetsBothCodes)
     EXPECT_TRUE(QFile::exists(dir + "/list.csv"));
 }
 
-TEST_F(ConvertTest, NoDictionaryKeepsTheCodes)
-{
+TEST_F(ConvertTest, NoDictionaryKeepsTheCodes) {
     App().pZipSheet = nullptr;
-    Write(dir + "/nodic.csv", QString("山田太郎,東京都渋谷区渋谷２丁目１－１,150-0002\r\n").toUtf8());
-    App().fieldAssignment = [](CVavezDoc&, CVavezDoc&, const CString&, BOOL, std::vector<int>& fields, int&) {
+    Write(dir + "/nodic.csv",
+          QString("山田太郎,東京都渋谷区渋谷２丁目１－１,150-0002\r\n").toUtf8());
+    App().fieldAssignment = [](CVavezDoc&, CVavezDoc&, const CString&, BOOL,
+                               std::vector<int>& fields, int&) {
         fields.assign(61, -1);
         fields[2] = 0;
         fields[26] = 1;
@@ -107,8 +106,7 @@ TEST_F(ConvertTest, NoDictionaryKeepsTheCodes)
     EXPECT_EQ(d.GetRecordAttr(0, 0) & 0x300, 0);
 }
 
-TEST_F(ConvertTest, CancelledNameOpensNothingAndSaysNothing)
-{
+TEST_F(ConvertTest, CancelledNameOpensNothingAndSaysNothing) {
     Write(dir + "/quiet.csv", QByteArray("a,b\r\n"));
     CVavezDoc d;
     d.m_bAutoDelete = FALSE;
@@ -118,8 +116,7 @@ TEST_F(ConvertTest, CancelledNameOpensNothingAndSaysNothing)
     EXPECT_FALSE(QFile::exists(dir + "/quiet.kxa"));
 }
 
-TEST_F(ConvertTest, CommandLineTargetTakesTheBookLayout)
-{
+TEST_F(ConvertTest, CommandLineTargetTakesTheBookLayout) {
     // Fields in the order of the book's own items: reading, name, ...
     Write(dir + "/cmd.csv", QByteArray("ﾔﾏﾀﾞ,Yamada\r\n"));
     App().bCommandLinePending = TRUE;
@@ -134,10 +131,10 @@ TEST_F(ConvertTest, CommandLineTargetTakesTheBookLayout)
     EXPECT_FALSE(App().bCommandLinePending);
 }
 
-TEST_F(ConvertTest, JaddressCardGetsItsCompanyReading)
-{
-    Write(dir + "/card.jad", QString("JADR,1.00\r\nI,NAME,KAISHA,KADDRESS1\r\nD,山田,ABC商事,東京都豊島区東池袋\r\n")
-                                 .toUtf8());
+TEST_F(ConvertTest, JaddressCardGetsItsCompanyReading) {
+    Write(dir + "/card.jad",
+          QString("JADR,1.00\r\nI,NAME,KAISHA,KADDRESS1\r\nD,山田,ABC商事,東京都豊島区東池袋\r\n")
+              .toUtf8());
     App().fileSaveDialog = [&](CString& path, const CString&, const CString&, const CString&) {
         path = CString(dir + "/card.kxa");
         return TRUE;
@@ -153,14 +150,14 @@ TEST_F(ConvertTest, JaddressCardGetsItsCompanyReading)
     EXPECT_EQ(d.GetFileKind(), CKstDBase::kindBook);
 }
 
-TEST_F(ConvertTest, OlderBookCardsKeepTheirCodes)
-{
+TEST_F(ConvertTest, OlderBookCardsKeepTheirCodes) {
     struct Case {
         const char* code;
         WORD attr;
         const char* old;
     };
-    const Case cases[] = {{"123", 0x100, "123"}, {"123-45", 0, "123-45"}, {"〒123-4567", 0, "〒123-45"}};
+    const Case cases[] = {
+        {"123", 0x100, "123"}, {"123-45", 0, "123-45"}, {"〒123-4567", 0, "〒123-45"}};
     doc->SetFileVersion(3);
     for (const Case& c : cases) {
         CKstAddrRec r;
@@ -173,8 +170,7 @@ TEST_F(ConvertTest, OlderBookCardsKeepTheirCodes)
     }
 }
 
-TEST_F(ConvertTest, UnknownAddressKeepsItsCodeAndLosesItsBits)
-{
+TEST_F(ConvertTest, UnknownAddressKeepsItsCodeAndLosesItsBits) {
     CKstAddrRec r;
     r.SetField(CKstAddrDB::ItemToField(26), "架空県どこか市");
     r.SetField(CKstAddrDB::ItemToField(25), "999-9999");
@@ -188,8 +184,7 @@ TEST_F(ConvertTest, UnknownAddressKeepsItsCodeAndLosesItsBits)
     EXPECT_EQ(r.GetAttr(0) & 0x300, 0x200);
 }
 
-TEST_F(ConvertTest, TextExportResolvesHonorificsOnACopy)
-{
+TEST_F(ConvertTest, TextExportResolvesHonorificsOnACopy) {
     const int a = AddCard({{2, "山田"}, {3, ""}});
     const int b = AddCard({{2, "鈴木"}, {3, "*"}});
     const int c = AddCard({{35, "営業部"}});
@@ -204,19 +199,20 @@ TEST_F(ConvertTest, TextExportResolvesHonorificsOnACopy)
     EXPECT_EQ(Stored(3, c), "");
 }
 
-TEST_F(ConvertTest, CardLimitOfAnImportIsReported)
-{
+TEST_F(ConvertTest, CardLimitOfAnImportIsReported) {
     CVavezDoc small(CVavezDoc::modeOwn, 2);
     small.m_bAutoDelete = FALSE;
     small.OnNewDocument();
     CVavezDoc source(CVavezDoc::modeAux, 100);
     source.m_bAutoDelete = FALSE;
     source.OnNewDocument();
-    for (int i = 0; i < 3; ++i) source.SetItemText("x", 2, source.InsertEmptyRecord(CKstDBase::recNew), FALSE);
+    for (int i = 0; i < 3; ++i)
+        source.SetItemText("x", 2, source.InsertEmptyRecord(CKstDBase::recNew), FALSE);
     EXPECT_TRUE(small.ImportRecords(&source, "src", TRUE, TRUE));
     EXPECT_EQ(small.GetRecordCount(), 2);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました");
+    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(),
+              "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました");
 }
 
 } // namespace

@@ -16,16 +16,14 @@ class CHintView : public CView {
 public:
     QStringList* log = nullptr;
     void OnDraw(CDC*) override {}
-    void OnUpdate(CView*, LPARAM lHint, CObject*) override
-    {
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override {
         if (log) *log << QString("hint %1").arg(qulonglong(lHint), 8, 16, QChar('0'));
     }
 };
 
 class DocTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         AddressAppServices s;
         s.strDefaultHonorific = "様";
         s.broadcast = [this](UINT m, WPARAM w, LPARAM l) {
@@ -39,29 +37,26 @@ protected:
         ASSERT_TRUE(doc->OnNewDocument());
         log.clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         doc->RemoveView(&view);
         doc.reset();
         SetAddressAppServices(AddressAppServices());
     }
     AddressAppServices& App() { return GetAddressAppServices(); }
-    std::string Text(int item, int record = CKstDBase::recCurrent)
-    {
+    std::string Text(int item, int record = CKstDBase::recCurrent) {
         CString s;
         doc->GetItemData(s, item, record);
         return s.ToStdString();
     }
-    std::string Stored(int item, int record)
-    {
+    std::string Stored(int item, int record) {
         const CKstDBRecord* r = doc->GetRecordObj(record);
         return r ? CKstAddrDB::ItemText(*r, item).ToStdString() : std::string("<none>");
     }
     // A card with the given items, at the end.
-    int AddCard(std::initializer_list<std::pair<int, const char*>> items)
-    {
+    int AddCard(std::initializer_list<std::pair<int, const char*>> items) {
         const int pos = doc->InsertEmptyRecord(CKstDBase::recNew);
-        for (const auto& [item, text] : items) doc->SetItemText(text, item, pos, FALSE);
+        for (const auto& [item, text] : items)
+            doc->SetItemText(text, item, pos, FALSE);
         return pos;
     }
 

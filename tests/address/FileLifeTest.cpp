@@ -10,13 +10,13 @@ namespace {
 
 class FileTest : public DocTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocTest::SetUp();
         dir = TestSupport::TempDir() + QString("/book%1").arg(++serial);
         QDir().mkpath(dir);
         App().strDataFolder = CString(dir);
-        App().fileSaveDialog = [this](CString& path, const CString& title, const CString&, const CString&) {
+        App().fileSaveDialog = [this](CString& path, const CString& title, const CString&,
+                                      const CString&) {
             dialogs << title.q();
             if (answers.isEmpty()) return FALSE;
             path = CString(answers.takeFirst());
@@ -25,8 +25,7 @@ protected:
     }
     QString Path(const QString& name) const { return dir + "/" + name; }
     // A saved book of the given names.
-    void WriteBook(const QString& path, const std::vector<const char*>& names)
-    {
+    void WriteBook(const QString& path, const std::vector<const char*>& names) {
         CVavezDoc book;
         book.m_bAutoDelete = FALSE;
         book.OnNewDocument();
@@ -36,15 +35,13 @@ protected:
         }
         ASSERT_TRUE(book.OnSaveDocument(CString(path)));
     }
-    std::unique_ptr<CVavezDoc> Open(const QString& path)
-    {
+    std::unique_ptr<CVavezDoc> Open(const QString& path) {
         auto d = std::make_unique<CVavezDoc>();
         d->m_bAutoDelete = FALSE;
         if (!d->OnOpenDocument(CString(path))) return nullptr;
         return d;
     }
-    std::vector<std::string> Names(CVavezDoc& d)
-    {
+    std::vector<std::string> Names(CVavezDoc& d) {
         std::vector<std::string> out;
         for (int i = 0; i < d.GetRecordCount(); ++i) {
             CString s;
@@ -53,8 +50,7 @@ protected:
         }
         return out;
     }
-    void WriteText(const QString& path, const QByteArray& bytes)
-    {
+    void WriteText(const QString& path, const QByteArray& bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -68,8 +64,7 @@ protected:
     QStringList dialogs; // titles of the dialogs shown
 };
 
-TEST_F(FileTest, NewBookSavedUnderAChosenNameAndOpened)
-{
+TEST_F(FileTest, NewBookSavedUnderAChosenNameAndOpened) {
     AddCard({{2, "山田"}});
     doc->SetTitle("住所録1");
     answers << Path("first.txt"); // the book's extension replaces it
@@ -87,8 +82,7 @@ TEST_F(FileTest, NewBookSavedUnderAChosenNameAndOpened)
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-TEST_F(FileTest, SaveNameRefusesAnOpenBookAndAsksBeforeOverwriting)
-{
+TEST_F(FileTest, SaveNameRefusesAnOpenBookAndAsksBeforeOverwriting) {
     WriteBook(Path("taken.kxa"), {"a"});
     App().isOpenElsewhere = [&](const CString& upper, const CVavezDoc*) {
         return upper.q() == Path("open.kxa").toUpper();
@@ -108,8 +102,7 @@ TEST_F(FileTest, SaveNameRefusesAnOpenBookAndAsksBeforeOverwriting)
     EXPECT_EQ(dialogs.size(), 3);
 }
 
-TEST_F(FileTest, CloseAsksAndFollowsTheAnswer)
-{
+TEST_F(FileTest, CloseAsksAndFollowsTheAnswer) {
     WriteBook(Path("close.kxa"), {"a"});
     for (int answer : {IDCANCEL, IDNO, IDYES}) {
         auto d = Open(Path("close.kxa"));
@@ -120,7 +113,8 @@ TEST_F(FileTest, CloseAsksAndFollowsTheAnswer)
         const BOOL closes = d->SaveModified();
         ASSERT_EQ(local.Count(), 1);
         EXPECT_EQ(local.Shown()[0].caption.ToStdString(), "トムロ住所録ﾌｧｲﾙ");
-        EXPECT_EQ(local.Shown()[0].text.q(), Path("close.kxa") + "は変更されています。保存しますか？");
+        EXPECT_EQ(local.Shown()[0].text.q(),
+                  Path("close.kxa") + "は変更されています。保存しますか？");
         EXPECT_EQ(closes, answer != IDCANCEL);
         auto check = Open(Path("close.kxa"));
         ASSERT_TRUE(check);
@@ -128,8 +122,7 @@ TEST_F(FileTest, CloseAsksAndFollowsTheAnswer)
     }
 }
 
-TEST_F(FileTest, UntitledBookAsksUnderItsBaseName)
-{
+TEST_F(FileTest, UntitledBookAsksUnderItsBaseName) {
     AddCard({{2, "a"}});
     doc->SetTitle("住所録2");
     boxes.Answer(IDCANCEL);
@@ -137,8 +130,7 @@ TEST_F(FileTest, UntitledBookAsksUnderItsBaseName)
     EXPECT_EQ(BoxText(0), "住所録 住所録2は変更されています。保存しますか？");
 }
 
-TEST_F(FileTest, RecoveryFileOfferedOnOpen)
-{
+TEST_F(FileTest, RecoveryFileOfferedOnOpen) {
     WriteBook(Path("rec.kxa"), {"saved"});
     WriteBook(Path("rec.~kxaTemp"), {"unsaved", "second"});
     boxes.Answer(IDNO);
@@ -165,8 +157,7 @@ TEST_F(FileTest, RecoveryFileOfferedOnOpen)
     EXPECT_EQ(Names(*Open(Path("rec.kxa"))), (std::vector<std::string>{"unsaved", "second"}));
 }
 
-TEST_F(FileTest, RestoringAfterAutoSaveTakesTheRecoveryWithoutAsking)
-{
+TEST_F(FileTest, RestoringAfterAutoSaveTakesTheRecoveryWithoutAsking) {
     WriteBook(Path("auto.kxa"), {"saved"});
     WriteBook(Path("auto.~kxaTemp"), {"unsaved"});
     App().bRestoringAutoSaved = TRUE;
@@ -176,8 +167,7 @@ TEST_F(FileTest, RestoringAfterAutoSaveTakesTheRecoveryWithoutAsking)
     EXPECT_EQ(Names(*d), std::vector<std::string>{"unsaved"});
 }
 
-TEST_F(FileTest, SaveAsKeepsTheRecoveryFileUntilSaved)
-{
+TEST_F(FileTest, SaveAsKeepsTheRecoveryFileUntilSaved) {
     WriteBook(Path("old.kxa"), {"saved"});
     WriteBook(Path("old.~kxaTemp"), {"unsaved"});
     boxes.Answer(IDYES);
@@ -196,8 +186,7 @@ TEST_F(FileTest, SaveAsKeepsTheRecoveryFileUntilSaved)
     EXPECT_EQ(Names(*Open(Path("old.kxa"))), std::vector<std::string>{"saved"});
 }
 
-TEST_F(FileTest, CancelledSaveAsKeepsTheRecoveryFile)
-{
+TEST_F(FileTest, CancelledSaveAsKeepsTheRecoveryFile) {
     WriteBook(Path("keep.kxa"), {"saved"});
     WriteBook(Path("keep.~kxaTemp"), {"unsaved"});
     boxes.Answer(IDYES);
@@ -208,8 +197,7 @@ TEST_F(FileTest, CancelledSaveAsKeepsTheRecoveryFile)
     EXPECT_TRUE(d->IsModified());
 }
 
-TEST_F(FileTest, AutoSaveWritesOnlyTheRecoveryFile)
-{
+TEST_F(FileTest, AutoSaveWritesOnlyTheRecoveryFile) {
     WriteBook(Path("as.kxa"), {"saved"});
     auto d = Open(Path("as.kxa"));
     ASSERT_TRUE(d);
@@ -220,11 +208,11 @@ TEST_F(FileTest, AutoSaveWritesOnlyTheRecoveryFile)
     EXPECT_FALSE(d->IsChanged());
     ASSERT_TRUE(QFileInfo::exists(Path("as.~kxaTemp")));
     App().bAutoSaving = FALSE;
-    EXPECT_EQ(Names(*Open(Path("as.kxa"))), std::vector<std::string>{"saved"}); // the recovery file left alone (No)
+    EXPECT_EQ(Names(*Open(Path("as.kxa"))),
+              std::vector<std::string>{"saved"}); // the recovery file left alone (No)
 }
 
-TEST_F(FileTest, AutoSaveWithoutChangesWritesNothing)
-{
+TEST_F(FileTest, AutoSaveWithoutChangesWritesNothing) {
     WriteBook(Path("quiet.kxa"), {"saved"});
     auto d = Open(Path("quiet.kxa"));
     ASSERT_TRUE(d);
@@ -240,8 +228,7 @@ TEST_F(FileTest, AutoSaveWithoutChangesWritesNothing)
     EXPECT_FALSE(d->IsModified());
 }
 
-TEST_F(FileTest, CloseRemovesTheRecoveryFile)
-{
+TEST_F(FileTest, CloseRemovesTheRecoveryFile) {
     WriteBook(Path("gone.kxa"), {"saved"});
     WriteBook(Path("gone.~kxaTemp"), {"unsaved"});
     boxes.Answer(IDYES); // restore
@@ -253,8 +240,21 @@ TEST_F(FileTest, CloseRemovesTheRecoveryFile)
     EXPECT_EQ(Names(*Open(Path("gone.kxa"))), std::vector<std::string>{"saved"});
 }
 
-TEST_F(FileTest, MissingFileReported)
-{
+TEST_F(FileTest, CloseWhileAutoSavingKeepsTheRecoveryFile) {
+    WriteBook(Path("end.kxa"), {"saved"});
+    CVavezDoc* d = new CVavezDoc;
+    ASSERT_TRUE(d->OnOpenDocument(CString(Path("end.kxa"))));
+    d->SetItemText("edited", 2, 0);
+    App().bAutoSaving = TRUE;
+    d->OnCloseDocument(); // the program ends; the document goes
+    App().bAutoSaving = FALSE;
+    EXPECT_EQ(boxes.Count(), 0);
+    ASSERT_TRUE(QFileInfo::exists(Path("end.~kxaTemp")));
+    boxes.Answer(IDYES);
+    EXPECT_EQ(Names(*Open(Path("end.kxa"))), std::vector<std::string>{"edited"});
+}
+
+TEST_F(FileTest, MissingFileReported) {
     auto d = std::make_unique<CVavezDoc>();
     d->m_bAutoDelete = FALSE;
     EXPECT_FALSE(d->OnOpenDocument(CString(Path("none.kxa"))));
@@ -271,12 +271,12 @@ struct BadFile {
     const char* message;
 };
 
-TEST_F(FileTest, DamagedFilesReportedByKind)
-{
+TEST_F(FileTest, DamagedFilesReportedByKind) {
     QByteArray sqlite("SQLite format 3\0", 16);
     sqlite += QByteArray(200, 'x');
     const BadFile cases[] = {
-        {"bad.kxa", QByteArray("this is no book"), "これはトムロ for Windows の住所録ファイルではありません"},
+        {"bad.kxa", QByteArray("this is no book"),
+         "これはトムロ for Windows の住所録ファイルではありません"},
         {"bad.txt", sqlite, "これは区切り文字形式のﾃｷｽﾄﾌｧｲﾙではありません"},
         {"bad.jad", QByteArray("nothing,here\r\n"), "これはJADDRESS形式のﾌｧｲﾙではありません"},
     };
@@ -292,8 +292,7 @@ TEST_F(FileTest, DamagedFilesReportedByKind)
     }
 }
 
-TEST_F(FileTest, ReportsByExceptionKind)
-{
+TEST_F(FileTest, ReportsByExceptionKind) {
     struct Case {
         CException* e;
         BOOL saving;
@@ -301,10 +300,12 @@ TEST_F(FileTest, ReportsByExceptionKind)
         const char* text;
     };
     const Case cases[] = {
-        {new CMemoryException(TRUE), FALSE, "ﾌｧｲﾙ開く", "ﾒﾓﾘｰが不足しています\nﾌｧｲﾙが開けませんでした\""},
+        {new CMemoryException(TRUE), FALSE, "ﾌｧｲﾙ開く",
+         "ﾒﾓﾘｰが不足しています\nﾌｧｲﾙが開けませんでした\""},
         {new CArchiveException(CArchiveException::badSchema), FALSE, "ﾌｧｲﾙ開く",
          "このﾌｧｲﾙはﾊﾞｰｼﾞｮﾝが違うので読めません"},
-        {new CFileException(CFileException::diskFull), TRUE, "住所録ﾌｧｲﾙ保存", "ﾃﾞｨｽｸがいっぱいです。保存に失敗しました。"},
+        {new CFileException(CFileException::diskFull), TRUE, "住所録ﾌｧｲﾙ保存",
+         "ﾃﾞｨｽｸがいっぱいです。保存に失敗しました。"},
     };
     for (const Case& c : cases) {
         ScriptedMessageBoxes local;
@@ -320,8 +321,7 @@ TEST_F(FileTest, ReportsByExceptionKind)
     EXPECT_EQ(none.Count(), 0);
 }
 
-TEST_F(FileTest, FailedSaveKeepsTheOldFileAndOffersSaveAs)
-{
+TEST_F(FileTest, FailedSaveKeepsTheOldFileAndOffersSaveAs) {
     WriteBook(Path("kept.kxa"), {"saved"});
     auto d = Open(Path("kept.kxa"));
     ASSERT_TRUE(d);

@@ -8,16 +8,15 @@ class UndoTest : public DocTest {
 protected:
     void Undo() { doc->Replay(CFlexUndo::getUndo); }
     void Redo() { doc->Replay(CFlexUndo::getRedo); }
-    std::vector<std::string> Names()
-    {
+    std::vector<std::string> Names() {
         std::vector<std::string> out;
-        for (int i = 0; i < doc->GetRecordCount(); ++i) out.push_back(Stored(2, i));
+        for (int i = 0; i < doc->GetRecordCount(); ++i)
+            out.push_back(Stored(2, i));
         return out;
     }
 };
 
-TEST_F(UndoTest, TextStepBackAndForth)
-{
+TEST_F(UndoTest, TextStepBackAndForth) {
     const int r = AddCard({{2, "山田"}});
     doc->SetItemText("山田太郎", 2, r);
     ASSERT_TRUE(doc->CanUndo());
@@ -29,8 +28,7 @@ TEST_F(UndoTest, TextStepBackAndForth)
     EXPECT_TRUE(doc->IsModified()); // always after a redo
 }
 
-TEST_F(UndoTest, GroupedStepsUndoneAsOne)
-{
+TEST_F(UndoTest, GroupedStepsUndoneAsOne) {
     const int r = AddCard({{2, "a"}, {1, "ｱ"}});
     doc->SetItemText("山田", 2, r);
     doc->SetUndoGroup(-1);
@@ -44,8 +42,7 @@ TEST_F(UndoTest, GroupedStepsUndoneAsOne)
     EXPECT_EQ(Stored(1, r), "ﾔﾏﾀﾞ");
 }
 
-TEST_F(UndoTest, OldVersionPostalCodeRestoredAsStored)
-{
+TEST_F(UndoTest, OldVersionPostalCodeRestoredAsStored) {
     App().bPrZip7Dst = FALSE;
     const int r = AddCard({{25, "150"}});
     EXPECT_EQ(Stored(62, r), "150");
@@ -55,8 +52,7 @@ TEST_F(UndoTest, OldVersionPostalCodeRestoredAsStored)
     EXPECT_EQ(Stored(25, r), "");
 }
 
-TEST_F(UndoTest, MarkAndAttribute)
-{
+TEST_F(UndoTest, MarkAndAttribute) {
     const int r = AddCard({{2, "a"}});
     doc->SetRecordMark(r, 0);
     doc->SetRecordAttr(r, 0, 0x100);
@@ -71,8 +67,7 @@ TEST_F(UndoTest, MarkAndAttribute)
     EXPECT_EQ(doc->GetRecordAttr(r, 0), 0x100);
 }
 
-TEST_F(UndoTest, InsertedCardGoesAndComesBack)
-{
+TEST_F(UndoTest, InsertedCardGoesAndComesBack) {
     AddCard({{2, "a"}});
     // The insertion and the first text of the new card are separate steps.
     const int r = doc->InsertEmptyRecord(CKstDBase::recNew);
@@ -84,8 +79,7 @@ TEST_F(UndoTest, InsertedCardGoesAndComesBack)
     (void)r;
 }
 
-TEST_F(UndoTest, DeletedCardBackAtItsPlaceAndTab)
-{
+TEST_F(UndoTest, DeletedCardBackAtItsPlaceAndTab) {
     AddCard({{2, "a"}, {1, "ｱ"}});
     AddCard({{2, "b"}, {1, "ｶ"}});
     AddCard({{2, "c"}, {1, "ｻ"}});
@@ -101,8 +95,7 @@ TEST_F(UndoTest, DeletedCardBackAtItsPlaceAndTab)
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
-TEST_F(UndoTest, DeletedCardBackInTheExtraction)
-{
+TEST_F(UndoTest, DeletedCardBackInTheExtraction) {
     AddCard({{2, "a"}});
     AddCard({{2, "b"}});
     AddCard({{2, "c"}});
@@ -117,8 +110,7 @@ TEST_F(UndoTest, DeletedCardBackInTheExtraction)
     EXPECT_EQ(doc->GetStoredCount(), 3);
 }
 
-TEST_F(UndoTest, CardThatLeftTheExtractionComesBack)
-{
+TEST_F(UndoTest, CardThatLeftTheExtractionComesBack) {
     AddCard({{2, "a"}});
     AddCard({{2, "b"}});
     doc->SetOrderList(CKstDBase::listExtract, std::vector<WORD>{0, 1});
@@ -134,8 +126,7 @@ TEST_F(UndoTest, CardThatLeftTheExtractionComesBack)
     EXPECT_EQ(Stored(2, 0), "b");
 }
 
-TEST_F(UndoTest, MoveAndSortOrder)
-{
+TEST_F(UndoTest, MoveAndSortOrder) {
     AddCard({{2, "c"}, {1, "ｻ"}});
     AddCard({{2, "a"}, {1, "ｱ"}});
     AddCard({{2, "b"}, {1, "ｶ"}});
@@ -148,7 +139,8 @@ TEST_F(UndoTest, MoveAndSortOrder)
     // A sort command records the order it replaces.
     CWordArray before;
     doc->GetOrderList(CKstDBase::listMain, before);
-    doc->RecordListStep(CVavezDoc::undoOpSort, (doc->GetInfo(14) << 16) | CKstDBase::listMain, before);
+    doc->RecordListStep(CVavezDoc::undoOpSort, (doc->GetInfo(14) << 16) | CKstDBase::listMain,
+                        before);
     doc->SetOrderList(CKstDBase::listMain, std::vector<WORD>{2, 1, 0});
     Undo();
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
@@ -156,8 +148,7 @@ TEST_F(UndoTest, MoveAndSortOrder)
     EXPECT_EQ(Names(), (std::vector<std::string>{"b", "a", "c"}));
 }
 
-TEST_F(UndoTest, ExtractionListAndSwap)
-{
+TEST_F(UndoTest, ExtractionListAndSwap) {
     AddCard({{2, "a"}});
     AddCard({{2, "b"}});
     CWordArray none;
@@ -180,8 +171,7 @@ TEST_F(UndoTest, ExtractionListAndSwap)
     EXPECT_EQ(swapped, 0);
 }
 
-TEST_F(UndoTest, ReplayStampsNoDateAndChecksNoCode)
-{
+TEST_F(UndoTest, ReplayStampsNoDateAndChecksNoCode) {
     int checks = 0;
     App().checkZipAddress = [&](CVavezDoc&, int, int) { ++checks; };
     const int r = AddCard({{26, "東京都"}});
@@ -195,8 +185,7 @@ TEST_F(UndoTest, ReplayStampsNoDateAndChecksNoCode)
     EXPECT_TRUE(App().bDateRenewAuto);
 }
 
-TEST_F(UndoTest, UndoToTheSavedStateIsUnmodified)
-{
+TEST_F(UndoTest, UndoToTheSavedStateIsUnmodified) {
     const int r = AddCard({{2, "a"}});
     doc->SetDataModify(FALSE); // as a save does
     doc->SetItemText("b", 2, r);
@@ -205,8 +194,7 @@ TEST_F(UndoTest, UndoToTheSavedStateIsUnmodified)
     EXPECT_FALSE(doc->IsModified());
 }
 
-TEST_F(UndoTest, NoLogNoUndoButEditing)
-{
+TEST_F(UndoTest, NoLogNoUndoButEditing) {
     CVavezDoc aux(CVavezDoc::modeAux, 100);
     aux.m_bAutoDelete = FALSE;
     aux.OnNewDocument();

@@ -15,27 +15,22 @@ struct HonorificCase {
 };
 
 const HonorificCase kNameHonorifics[] = {
-    {"", "山田太郎", "", "", "", "様", "様"},
-    {"", "", "", "ABC商事", "", "様", "御中"},
-    {"", "", "", "", "営業部", "様", "御中"},
-    {"", "", "", "", "", "様", ""},
-    {"", "", "部長", "ABC商事", "", "様", "様"},
-    {"", "山田太郎", "", "", "", "", ""},
-    {"*", "山田太郎", "", "", "", "様", ""},
-    {"殿", "", "", "", "", "様", "殿"},
+    {"", "山田太郎", "", "", "", "様", "様"},    {"", "", "", "ABC商事", "", "様", "御中"},
+    {"", "", "", "", "営業部", "様", "御中"},    {"", "", "", "", "", "様", ""},
+    {"", "", "部長", "ABC商事", "", "様", "様"}, {"", "山田太郎", "", "", "", "", ""},
+    {"*", "山田太郎", "", "", "", "様", ""},     {"殿", "", "", "", "", "様", "殿"},
 };
 
-TEST_F(DocTest, NameHonorificAsShown)
-{
+TEST_F(DocTest, NameHonorificAsShown) {
     for (const HonorificCase& c : kNameHonorifics) {
         App().strDefaultHonorific = c.defaultHonorific;
-        const int r = AddCard({{3, c.stored}, {2, c.name}, {36, c.position}, {34, c.company}, {35, c.department}});
+        const int r = AddCard(
+            {{3, c.stored}, {2, c.name}, {36, c.position}, {34, c.company}, {35, c.department}});
         EXPECT_EQ(Text(3, r), c.shown) << c.stored << "/" << c.name << "/" << c.company;
     }
 }
 
-TEST_F(DocTest, JointHonorificNeedsItsName)
-{
+TEST_F(DocTest, JointHonorificNeedsItsName) {
     const int r = AddCard({{2, "山田太郎"}, {7, "様"}, {8, "花子"}, {9, ""}});
     EXPECT_EQ(Text(7, r), "");   // joint name 1 (item 6) is empty
     EXPECT_EQ(Text(9, r), "様"); // default honorific for 花子
@@ -45,8 +40,7 @@ TEST_F(DocTest, JointHonorificNeedsItsName)
     EXPECT_EQ(Text(3, doc->GetRecordCount()), "");
 }
 
-TEST_F(DocTest, SenderOfCardFallsBackToDefault)
-{
+TEST_F(DocTest, SenderOfCardFallsBackToDefault) {
     CStringArray senders;
     senders.Add("本社");
     doc->FillSenderChoices(senders);
@@ -58,8 +52,7 @@ TEST_F(DocTest, SenderOfCardFallsBackToDefault)
     EXPECT_EQ(Text(60, r), "ﾃﾞﾌｫﾙﾄ");
 }
 
-TEST_F(DocTest, PostalCodesFollowTheLayout)
-{
+TEST_F(DocTest, PostalCodesFollowTheLayout) {
     const int r = AddCard({{25, "150-0002"}, {62, "150"}});
     App().bPrZip7Dst = FALSE;
     EXPECT_EQ(doc->ThroughItemFilter(25), 62);
@@ -80,8 +73,7 @@ TEST_F(DocTest, PostalCodesFollowTheLayout)
     EXPECT_EQ(Stored(63, r), "");
 }
 
-TEST_F(DocTest, TogglesCycle)
-{
+TEST_F(DocTest, TogglesCycle) {
     const int r = AddCard({{2, "山田"}});
     doc->MoveToCard(r, FALSE);
     std::vector<int> seen;
@@ -109,8 +101,7 @@ TEST_F(DocTest, TogglesCycle)
     EXPECT_NE(first, check);
 }
 
-TEST_F(DocTest, HistoryColumnOutsideTheBookIsRefused)
-{
+TEST_F(DocTest, HistoryColumnOutsideTheBookIsRefused) {
     const int r = AddCard({{2, "山田"}});
     doc->MoveToCard(r, FALSE);
     boxes.Answer(IDOK);
@@ -120,13 +111,12 @@ TEST_F(DocTest, HistoryColumnOutsideTheBookIsRefused)
     EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith(u"ｼｽﾃﾑの日付が"));
 }
 
-TEST_F(DocTest, HistoryTextShowsMarks)
-{
+TEST_F(DocTest, HistoryTextShowsMarks) {
     const int r = AddCard({{2, "山田"}});
     doc->MoveToCard(r, FALSE);
-    doc->ToggleItem(54, 0, 0);       // sent
-    doc->ToggleItem(54, 1, 1);       // received
-    doc->ToggleItem(54, 1, 1);       // mourning
+    doc->ToggleItem(54, 0, 0); // sent
+    doc->ToggleItem(54, 1, 1); // received
+    doc->ToggleItem(54, 1, 1); // mourning
     CString one;
     doc->GetItemData(one, 54, r, 0, 0);
     EXPECT_EQ(one.ToStdString(), "出");
@@ -136,8 +126,7 @@ TEST_F(DocTest, HistoryTextShowsMarks)
     EXPECT_EQ(one.ToStdString(), "　");
 }
 
-TEST_F(DocTest, TitleForms)
-{
+TEST_F(DocTest, TitleForms) {
     doc->SetTitle("住所録1");
     EXPECT_EQ(doc->GetTitle().ToStdString(), "  ［新規］住所録1");
     AddCard({{2, "a"}});
@@ -154,8 +143,7 @@ TEST_F(DocTest, TitleForms)
     EXPECT_EQ(aux.GetTitle().ToStdString(), "");
 }
 
-TEST_F(DocTest, PathTakesTheBookExtension)
-{
+TEST_F(DocTest, PathTakesTheBookExtension) {
     const QString dir = TestSupport::TempDir();
     doc->SetPathName(CString(dir + "/a.KXA"), FALSE);
     EXPECT_TRUE(doc->GetPathName().q().endsWith("/a.KXA"));
@@ -170,8 +158,7 @@ TEST_F(DocTest, PathTakesTheBookExtension)
     EXPECT_TRUE(doc->GetPathName().q().endsWith("/c.kxa"));
 }
 
-TEST_F(DocTest, FieldChangeOfCurrentCardInOrder)
-{
+TEST_F(DocTest, FieldChangeOfCurrentCardInOrder) {
     const int r = AddCard({{2, "山田"}});
     doc->MoveToCard(r, FALSE);
     doc->SetModifiedFlag(FALSE);
@@ -189,8 +176,7 @@ TEST_F(DocTest, FieldChangeOfCurrentCardInOrder)
     EXPECT_EQ(log, (QStringList{"hint 0bd70004", "hint 0bd70005", "hint 0bd70012"}));
 }
 
-TEST_F(DocTest, FieldChangeOfAnotherCardAndMarks)
-{
+TEST_F(DocTest, FieldChangeOfAnotherCardAndMarks) {
     const int a = AddCard({{2, "a"}});
     const int b = AddCard({{2, "b"}});
     doc->MoveToCard(a, FALSE);
@@ -202,8 +188,7 @@ TEST_F(DocTest, FieldChangeOfAnotherCardAndMarks)
     EXPECT_EQ(log, (QStringList{"hint 0bd80001"}));
 }
 
-TEST_F(DocTest, NoHintsWhileSwitchedOffOrAuxiliary)
-{
+TEST_F(DocTest, NoHintsWhileSwitchedOffOrAuxiliary) {
     const int a = AddCard({{2, "a"}});
     log.clear();
     doc->SetViewNotify(FALSE);
@@ -218,8 +203,7 @@ TEST_F(DocTest, NoHintsWhileSwitchedOffOrAuxiliary)
     doc->SetMode(CVavezDoc::modeOwn);
 }
 
-TEST_F(DocTest, InsertedCardTellsTabsAndAll)
-{
+TEST_F(DocTest, InsertedCardTellsTabsAndAll) {
     log.clear();
     doc->InsertEmptyRecord(CKstDBase::recNew);
     EXPECT_EQ(log, (QStringList{"hint 0bdb0000", "hint 0bd90000"}));
@@ -228,8 +212,7 @@ TEST_F(DocTest, InsertedCardTellsTabsAndAll)
     EXPECT_EQ(log, (QStringList{"hint 0bda0000", "msg 3034 0 0"}));
 }
 
-TEST_F(DocTest, UpdateDateStampedWhenAsked)
-{
+TEST_F(DocTest, UpdateDateStampedWhenAsked) {
     SetDateOfTodayForTest(2026, 12, 19);
     App().bDateRenewAuto = TRUE;
     const int r = AddCard({{2, "山田"}});
@@ -237,8 +220,7 @@ TEST_F(DocTest, UpdateDateStampedWhenAsked)
     SetDateOfTodayForTest(0, 0, 0);
 }
 
-TEST_F(DocTest, FormSettingsMarkTheBook)
-{
+TEST_F(DocTest, FormSettingsMarkTheBook) {
     doc->SetModifiedFlag(FALSE);
     log.clear();
     EXPECT_TRUE(doc->SetFormInfo(31, 1, TRUE));
@@ -261,8 +243,7 @@ TEST_F(DocTest, FormSettingsMarkTheBook)
     EXPECT_STREQ(doc->GetHistoryKind(55, kind, 1), "IDB_DU_RECV");
 }
 
-TEST_F(DocTest, LegalFormCutFromReadingsWhenAsked)
-{
+TEST_F(DocTest, LegalFormCutFromReadingsWhenAsked) {
     EXPECT_EQ(doc->StripLegalForm("ｶﾌﾞｼｷｶﾞｲｼｬABC").ToStdString(), "ｶﾌﾞｼｷｶﾞｲｼｬABC");
     App().bKabuFuri = TRUE;
     EXPECT_EQ(doc->StripLegalForm("ｶﾌﾞｼｷｶﾞｲｼｬABC").ToStdString(), "ABC");
