@@ -165,6 +165,11 @@ bool WndEventFilter::eventFilter(QObject* obj, QEvent* e) {
     return WndEventBridge::Handle(it->second, w, e);
 }
 
+bool CWnd::DeliverEvent(QWidget* widget, QEvent* e) {
+    auto it = Widgets().find(widget);
+    return it != Widgets().end() && WndEventBridge::Handle(it->second, widget, e);
+}
+
 BOOL IsWindow(HWND hWnd) {
     return hWnd && Handles().count(hWnd) != 0;
 }

@@ -100,6 +100,9 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // Calls PreTranslateMessage from the message's window up to hWndStop.
     static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
+    // Hands a Qt event to the window of the widget as the bridge does; for events Qt
+    // makes only in situations a test cannot make (drops happen only in a drag).
+    static bool DeliverEvent(QWidget* widget, QEvent* e);
     // The default handling of the message being handled now.
     LRESULT Default();
     static const MSG* GetCurrentMessage();

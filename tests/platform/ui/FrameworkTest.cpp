@@ -21,10 +21,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 constexpr UINT ID_VIEW_CMD = 40001, ID_DOC_CMD = 40002, ID_OFF_CMD = 40003;
@@ -430,5 +432,121 @@ TEST_F(FrameworkTest, LockKeyPanesFollowTheirKeys) {
     QTest::keyClick(frame->GetActiveView()->GetWidget(), Qt::Key_CapsLock);
     app->OnIdle(0);
     EXPECT_TRUE(bar.GetPaneStyle(caps) & SBPS_DISABLED);
+}
+} // namespace
+
+namespace {
+// ---- timers, drops, command line, recent files ----------------------------------
+
+class CTimerWnd : public CWnd {
+public:
+    QList<UINT_PTR> ticks;
+    QStringList dropped;
+    void OnTimer(UINT_PTR nIDEvent) {
+        ticks << nIDEvent;
+        if (ticks.size() == 3) KillTimer(nIDEvent);
+    }
+    void OnDropFiles(HDROP hDrop) {
+        char path[512];
+        const UINT n = DragQueryFile(hDrop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < n; ++i) {
+            DragQueryFile(hDrop, i, path, sizeof path);
+            dropped << QString::fromUtf8(path);
+        }
+        DragFinish(hDrop);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTimerWnd, CWnd)
+ON_WM_TIMER()
+ON_WM_DROPFILES()
+END_MESSAGE_MAP()
+
+TEST(Timers, PostTimerMessagesUntilKilled) {
+    CTimerWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "timer", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, 0));
+    EXPECT_EQ(wnd.SetTimer(34679, 5, nullptr), UINT_PTR(34679));
+    QTest::qWait(200);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(wnd.ticks, QList<UINT_PTR>({34679, 34679, 34679}));
+    EXPECT_FALSE(wnd.KillTimer(34679)); // already gone
+    EXPECT_LE(GetDoubleClickTime(), 5000u);
+    const DWORD t0 = GetTickCount();
+    QTest::qWait(20);
+    EXPECT_GE(GetTickCount() - t0, 15u);
+    wnd.DestroyWindow();
+}
+
+TEST(DropFiles, AcceptingWindowGetsThePaths) {
+    CTimerWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "drop", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, 0));
+    wnd.DragAcceptFiles(TRUE);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/住所録.kxa"), QUrl::fromLocalFile("/tmp/b.kxb")});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(CWnd::DeliverEvent(wnd.GetWidget(), &drop));
+    EXPECT_EQ(wnd.dropped, QStringList({"/tmp/住所録.kxa", "/tmp/b.kxb"}));
+    // A window that does not accept files leaves the drop to Qt.
+    wnd.dropped.clear();
+    wnd.DragAcceptFiles(FALSE);
+    QDropEvent again(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    CWnd::DeliverEvent(wnd.GetWidget(), &again);
+    EXPECT_TRUE(wnd.dropped.isEmpty());
+    wnd.DestroyWindow();
+}
+
+TEST(Messages, PostedMessageOfADestroyedWindowIsDropped) {
+    auto* wnd = new CTimerWnd;
+    ASSERT_TRUE(wnd->CreateEx(0, nullptr, "gone", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    const HWND h = wnd->m_hWnd;
+    wnd->PostMessage(WM_TIMER, 1);
+    wnd->DestroyWindow();
+    delete wnd;
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(CWnd::FromHandle(h), nullptr);
+    MessageQueue::ProcessPending(); // nothing reaches the deleted object
+}
+
+TEST(CommandLine, FlagsAndFileNames) {
+    struct Case {
+        QStringList args;
+        int command;
+        const char* file;
+        BOOL splash;
+    };
+    const Case cases[] = {
+        {{}, CCommandLineInfo::FileNew, "", TRUE},
+        {{"a.kxa"}, CCommandLineInfo::FileOpen, "a.kxa", TRUE},
+        {{"/nologo", "b.kxb"}, CCommandLineInfo::FileOpen, "b.kxb", FALSE},
+        {{"-p", "c.kxa"}, CCommandLineInfo::FilePrint, "c.kxa", TRUE},
+        {{"/Embedding"}, CCommandLineInfo::FileNew, "", FALSE},
+    };
+    for (const Case& c : cases) {
+        CWinApp app("引数");
+        app.m_arguments = c.args;
+        CCommandLineInfo info;
+        app.ParseCommandLine(info);
+        EXPECT_EQ(info.m_nShellCommand, c.command) << c.args.join(' ').toStdString();
+        EXPECT_EQ(info.m_strFileName, CString(c.file));
+        EXPECT_EQ(info.m_bShowSplash, c.splash);
+    }
+}
+
+TEST_F(FrameworkTest, RecentFilesKeepFourInTheProfile) {
+    app->SetRegistryKey("TestVendor");
+    app->LoadStdProfileSettings(4);
+    for (const char* f : {"/d/1.kxa", "/d/2.kxa", "/d/3.kxa", "/d/4.kxa", "/d/5.kxa", "/d/3.kxa"})
+        app->AddToRecentFileList(f);
+    app->SaveStdProfileSettings();
+    EXPECT_EQ(app->GetProfileString("Recent File List", "File1", ""), CString("/d/3.kxa"));
+    EXPECT_EQ(app->GetProfileString("Recent File List", "File4", ""), CString("/d/2.kxa"));
+    EXPECT_EQ(app->GetProfileString("Recent File List", "File5", "none"), CString("none"));
+    app->LoadStdProfileSettings(4);
+    EXPECT_EQ((*app->m_pRecentFileList)[1], CString("/d/5.kxa"));
+    // Choosing a file that is gone drops it from the list (the open failure is reported).
+    ScriptedMessageBoxes boxes;
+    frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
+    EXPECT_EQ((*app->m_pRecentFileList)[1], CString("/d/4.kxa"));
+    EXPECT_GE(boxes.Count(), 1);
 }
 } // namespace
