@@ -64,6 +64,35 @@ Qt::BrushStyle HatchStyle(LONG_PTR hatch) {
     return hatch >= 0 && hatch <= 5 ? styles[hatch] : Qt::SolidPattern;
 }
 
+} // namespace
+
+// Keeps a DIB section's rows and pixels alike around one drawing call: the
+// caller's rows come in before, what was drawn goes back to them after.
+class CDC::DibGuard {
+public:
+    explicit DibGuard(const CDC* dc) : m_dc(const_cast<CDC*>(dc)) {
+        if (m_dc->m_kind != kMemory || !m_dc->m_bitmap || !m_dc->m_bitmap->dib) {
+            m_dc = nullptr;
+            return;
+        }
+        bool painting = m_dc->m_painter && m_dc->m_painter->isActive();
+        if (painting) m_dc->m_painter->end();
+        Gdi::DibToImage(m_dc->m_bitmap);
+        if (painting) {
+            m_dc->m_painter->begin(&m_dc->m_bitmap->pattern);
+            m_dc->m_clipDirty = true;
+        }
+    }
+    ~DibGuard() {
+        if (m_dc && m_dc->m_bitmap) Gdi::ImageToDib(m_dc->m_bitmap);
+    }
+
+private:
+    CDC* m_dc;
+};
+
+namespace {
+
 // a + b kept within the logical range (damaged input must not overflow).
 int Sum(int a, int b) {
     return int(std::clamp<long long>((long long)a + b, -(1LL << 30), 1LL << 30));
@@ -805,6 +834,7 @@ CPoint CDC::MoveTo(int x, int y) {
 }
 
 BOOL CDC::LineTo(int x, int y) {
+    DibGuard dibGuard(this);
     if (m_recorder) m_recorder->OnLineTo(x, y);
     CPoint from = m_state.map.LPtoDP(m_state.position), to = m_state.map.LPtoDP(CPoint(x, y));
     m_state.position = CPoint(x, y);
@@ -832,6 +862,7 @@ BOOL CDC::LineTo(int x, int y) {
 }
 
 BOOL CDC::Rectangle(int l, int t, int r, int b) {
+    DibGuard dibGuard(this);
     if (m_recorder) m_recorder->OnShape(CMetaRecorder::kRectangle, l, t, r, b, 0, 0, 0, 0);
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -844,6 +875,7 @@ BOOL CDC::Rectangle(int l, int t, int r, int b) {
 }
 
 BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
+    DibGuard dibGuard(this);
     if (m_recorder) m_recorder->OnShape(CMetaRecorder::kRoundRect, l, t, r, b, w, h, 0, 0);
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -859,6 +891,7 @@ BOOL CDC::RoundRect(int l, int t, int r, int b, int w, int h) {
 }
 
 BOOL CDC::Ellipse(int l, int t, int r, int b) {
+    DibGuard dibGuard(this);
     if (m_recorder) m_recorder->OnShape(CMetaRecorder::kEllipse, l, t, r, b, 0, 0, 0, 0);
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -873,6 +906,7 @@ BOOL CDC::Ellipse(int l, int t, int r, int b) {
 // kind 0 arc, 1 chord, 2 pie. Arcs run counter-clockwise as seen on the device
 // from the radial through the first point to the radial through the second.
 BOOL CDC::ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
+    DibGuard dibGuard(this);
     static constexpr int kinds[] = {CMetaRecorder::kArc, CMetaRecorder::kChord,
                                     CMetaRecorder::kPie};
     if (m_recorder) m_recorder->OnShape(kinds[kind], l, t, r, b, x1, y1, x2, y2);
@@ -919,6 +953,7 @@ BOOL CDC::Pie(int l, int t, int r, int b, int x1, int y1, int x2, int y2) {
 }
 
 BOOL CDC::Polygon(const POINT* pts, int count) {
+    DibGuard dibGuard(this);
     if (!pts || count < 2) return FALSE;
     if (m_recorder) m_recorder->OnPoly(CMetaRecorder::kPolygon, pts, &count, 1);
     if (!CanDraw()) return TRUE;
@@ -938,6 +973,7 @@ BOOL CDC::Polygon(const POINT* pts, int count) {
 }
 
 BOOL CDC::Polyline(const POINT* pts, int count) {
+    DibGuard dibGuard(this);
     if (!pts || count < 2) return FALSE;
     if (m_recorder) m_recorder->OnPoly(CMetaRecorder::kPolyline, pts, &count, 1);
     if (!CanDraw()) return TRUE;
@@ -955,6 +991,7 @@ BOOL CDC::Polyline(const POINT* pts, int count) {
 }
 
 BOOL CDC::PolyPolygon(const POINT* pts, const int* counts, int polygons) {
+    DibGuard dibGuard(this);
     if (!pts || !counts || polygons < 1) return FALSE;
     if (m_recorder) m_recorder->OnPoly(CMetaRecorder::kPolyPolygon, pts, counts, polygons);
     if (!CanDraw()) return TRUE;
@@ -979,6 +1016,7 @@ BOOL CDC::PolyPolygon(const POINT* pts, const int* counts, int polygons) {
 }
 
 BOOL CDC::PolyBezier(const POINT* pts, int count) {
+    DibGuard dibGuard(this);
     if (!pts || count < 4 || (count - 1) % 3) return FALSE;
     if (!CanDraw()) return TRUE;
     ApplyClip();
@@ -997,6 +1035,7 @@ BOOL CDC::PolyBezier(const POINT* pts, int count) {
 }
 
 void CDC::FillRect(LPCRECT rc, CBrush* brush) {
+    DibGuard dibGuard(this);
     if (!rc || !brush || !brush->m_hObject) return;
     if (m_recorder) m_recorder->OnFillRect(rc, brush->m_hObject);
     if (!CanDraw()) return;
@@ -1040,6 +1079,7 @@ void CDC::InvertRect(LPCRECT rc) {
 }
 
 void CDC::FillSolidRect(LPCRECT rc, COLORREF c) {
+    DibGuard dibGuard(this);
     if (!rc || !CanDraw()) return;
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1066,6 +1106,7 @@ void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br) {
 }
 
 void CDC::DrawFocusRect(LPCRECT rc) {
+    DibGuard dibGuard(this);
     if (!rc || !CanDraw()) return;
     ApplyClip();
     QRect d = DeviceRect(rc->left, rc->top, rc->right, rc->bottom);
@@ -1081,6 +1122,7 @@ void CDC::DrawFocusRect(LPCRECT rc) {
 }
 
 BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
+    DibGuard dibGuard(this);
     if (!rgn || !brush || !CanDraw()) return FALSE;
     HGDIOBJ saved = m_state.brush;
     Gdi::AddRef(saved);
@@ -1117,6 +1159,7 @@ BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h) {
 }
 
 BOOL CDC::InvertRgn(CRgn* rgn) {
+    DibGuard dibGuard(this);
     QImage* img = TargetImage();
     if (!rgn || !img) return FALSE;
     for (const QRect& r : rgn->Region())
@@ -1127,6 +1170,7 @@ BOOL CDC::InvertRgn(CRgn* rgn) {
 // Pixels and blocks ------------------------------------------------------------
 
 BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
+    DibGuard dibGuard(this);
     if (m_recorder) m_recorder->OnPatBlt(x, y, w, h, rop);
     if (!CanDraw()) return TRUE;
     QRect d = DeviceRect(x, y, Sum(x, w), Sum(y, h));
@@ -1187,6 +1231,7 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
 
 BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, int h, DWORD rop,
                     int sourceBitsPixel, COLORREF sourceBk) {
+    DibGuard dibGuard(this);
     if (!CanDraw() || source.isNull()) return FALSE;
     CPoint a = m_state.map.LPtoDP(CPoint(x, y)),
            c = m_state.map.LPtoDP(CPoint(Sum(x, w), Sum(y, h)));
@@ -1313,6 +1358,7 @@ BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int ws, int hs,
                      DWORD rop) {
     if (!RasterOp::UsesSource(rop) || !src) return PatBlt(x, y, w, h, rop);
+    DibGuard sourceGuard(src);
     QImage* image = src->TargetImage();
     if (!image) return FALSE;
     CPoint a = src->m_state.map.LPtoDP(CPoint(xs, ys)),
@@ -1390,6 +1436,7 @@ int CDC::SetDIBitsToDevice(int x, int y, DWORD w, DWORD h, int xs, int ys, UINT,
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
+    DibGuard dibGuard(this);
     QImage* img = TargetImage();
     if (!img || !CanDraw()) return CLR_INVALID;
     CPoint d = m_state.map.LPtoDP(CPoint(x, y));
@@ -1402,6 +1449,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
 }
 
 COLORREF CDC::GetPixel(int x, int y) const {
+    DibGuard dibGuard(this);
     QImage* img = TargetImage();
     if (!img) return CLR_INVALID;
     CPoint d = m_state.map.LPtoDP(CPoint(x, y));
@@ -1439,6 +1487,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rc, const CString& text
 
 void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, UINT options,
                        const RECT* clip, const RECT* opaque) {
+    DibGuard dibGuard(this);
     (void)options;
     const CFontSpec& spec = CurrentFontSpec();
     CTextLayout layout(spec, text, m_state.charExtra, dx);

@@ -275,6 +275,7 @@ public:
     CMetaRecorder* Recorder() const { return m_recorder; }
 
 protected:
+    class DibGuard;
     struct State {
         CMapping map;
         HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr, palette = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/PackedDib.h"
 #include "platform/gdi/TextLayout.h"
 
 #include <QPainterPath>
@@ -662,5 +663,92 @@ UINT CPalette::GetNearestPaletteIndex(COLORREF c) const {
 BOOL CPalette::ResizePalette(UINT count) {
     if (!m_hObject) return FALSE;
     m_hObject->palette.resize(count);
+    return TRUE;
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, void*, DWORD) {
+    if (bits) *bits = nullptr;
+    if (!info || info->bmiHeader.biCompression != BI_RGB) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    auto dib = std::make_unique<CPackedDib>();
+    int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    if (qint64(DibRowBytes(h.biWidth, h.biBitCount)) * height > BmpFile::kMaxBytes) return nullptr;
+    try {
+        if (!CPackedDib::Create(*dib, h.biWidth, height, h.biBitCount)) return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    dib->header.biHeight = h.biHeight;
+    int colours = h.biClrUsed ? int(std::min<DWORD>(h.biClrUsed, 256))
+                              : (h.biBitCount <= 8 ? 1 << h.biBitCount : 0);
+    dib->colors.assign(info->bmiColors, info->bmiColors + colours);
+    QImage image = dib->ToImage();
+    if (image.isNull()) return nullptr;
+    HBITMAP bmp = CreateBitmapFromImage(image, h.biBitCount == 1 ? 1 : 32);
+    if (!bmp) return nullptr;
+    bmp->dib = std::move(dib);
+    if (bits) *bits = bmp->dib->bits.data();
+    return bmp;
+}
+
+namespace Gdi {
+
+void DibToImage(HBITMAP h) {
+    if (!h || !h->dib) return;
+    QImage fresh = h->dib->ToImage();
+    QImage& image = h->pattern;
+    for (int y = 0; y < image.height() && y < fresh.height(); ++y)
+        std::memcpy(image.scanLine(y), fresh.constScanLine(y),
+                    size_t(std::min(image.bytesPerLine(), fresh.bytesPerLine())));
+}
+
+void ImageToDib(HBITMAP h) {
+    if (!h || !h->dib) return;
+    // The rows stay where the caller has them.
+    CPackedDib drawn = CPackedDib::FromImage(h->pattern, h->dib->BitCount() == 1 ? 1 : 24);
+    if (h->dib->BitCount() == 24 && drawn.bits.size() == h->dib->bits.size()) {
+        for (int y = 0; y < drawn.Height(); ++y)
+            std::memcpy(h->dib->Row(y), drawn.Row(y), size_t(drawn.RowBytes()));
+        return;
+    }
+    if (h->dib->BitCount() == 1 && drawn.bits.size() == h->dib->bits.size()) {
+        for (int y = 0; y < drawn.Height(); ++y)
+            std::memcpy(h->dib->Row(y), drawn.Row(y), size_t(drawn.RowBytes()));
+        return;
+    }
+    // Other depths: each pixel by the nearest colour of the table, or packed.
+    const QImage& image = h->pattern;
+    CPackedDib& d = *h->dib;
+    for (int y = 0; y < d.Height(); ++y) {
+        BYTE* row = d.Row(y);
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < d.Width(); ++x) {
+            QRgb c = in[x];
+            if (d.BitCount() == 32) {
+                row[x * 4] = BYTE(qBlue(c)), row[x * 4 + 1] = BYTE(qGreen(c)),
+                        row[x * 4 + 2] = BYTE(qRed(c));
+                continue;
+            }
+            int best = 0, bestDist = INT32_MAX;
+            for (size_t i = 0; i < d.colors.size(); ++i) {
+                int dr = d.colors[i].rgbRed - qRed(c), dg = d.colors[i].rgbGreen - qGreen(c),
+                    db = d.colors[i].rgbBlue - qBlue(c);
+                int dist = dr * dr + dg * dg + db * db;
+                if (dist < bestDist) bestDist = dist, best = int(i);
+            }
+            if (d.BitCount() == 8)
+                row[x] = BYTE(best);
+            else if (d.BitCount() == 4)
+                row[x / 2] =
+                    BYTE(x % 2 ? (row[x / 2] & 0xF0) | best : (row[x / 2] & 0x0F) | (best << 4));
+        }
+    }
+}
+
+} // namespace Gdi
+
+BOOL GdiFlush() {
+    for (GdiHandleData* h : LiveHandles())
+        if (h->type == OBJ_BITMAP && h->dib) Gdi::ImageToDib(static_cast<HBITMAP>(h));
     return TRUE;
 }

@@ -29,6 +29,8 @@ struct GdiHandleData {
     QRegion region;
     std::vector<PALETTEENTRY> palette;
     class CDC* selectedInto = nullptr; // the memory DC a bitmap is selected into
+    // A DIB section: the caller's rows, kept alike with the pixels drawn on.
+    std::unique_ptr<struct CPackedDib> dib;
 
     GdiHandleData();
     ~GdiHandleData();
@@ -69,6 +71,17 @@ int GetObject(HGDIOBJ h, int size, void* out);
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
 // The pixels of a bitmap handle, shared with the handle (nullptr for others).
 QImage* BitmapImage(HBITMAP h);
+// A bitmap whose rows (1, 4, 8, 24 or 32 bits, BI_RGB) the caller reads and
+// writes through *bits while device contexts draw on it.
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                         void* section = nullptr, DWORD offset = 0);
+namespace Gdi {
+// The caller's rows into the pixels drawn on, and back.
+void DibToImage(HBITMAP h);
+void ImageToDib(HBITMAP h);
+} // namespace Gdi
+// Makes what was drawn visible in the rows of every DIB section.
+BOOL GdiFlush();
 
 class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)

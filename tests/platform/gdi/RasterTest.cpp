@@ -144,3 +144,39 @@ TEST(RasterOp, SavedStatesComeBack) {
 }
 
 } // namespace
+
+namespace {
+
+// A DIB section: drawing shows in the caller's rows, and the caller's rows in
+// what is copied from it.
+TEST(RasterOp, DibSectionRowsAndDrawingAgree) {
+    BITMAPINFO info;
+    info.bmiHeader.biWidth = 4;
+    info.bmiHeader.biHeight = 2;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    CBitmap band;
+    ASSERT_TRUE(band.Attach(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)));
+    ASSERT_NE(bits, nullptr);
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    CBitmap* old = mem.SelectObject(&band);
+    mem.SetPixel(0, 0, RGB(255, 0, 0)); // the top row is the last in memory
+    auto* rows = static_cast<BYTE*>(bits);
+    EXPECT_EQ(rows[12 + 2], 255);
+    EXPECT_EQ(rows[12 + 0], 0);
+    rows[0] = 255; // bottom-left pixel blue, written by the caller
+    QImage page(4, 2, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    CDC dc;
+    dc.AttachDevice(&page);
+    dc.BitBlt(0, 0, 4, 2, &mem, 0, 0, SRCCOPY);
+    EXPECT_EQ(page.pixel(0, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(page.pixel(0, 0), qRgb(255, 0, 0));
+    mem.SelectObject(old);
+    BITMAPINFO huge = info;
+    huge.bmiHeader.biWidth = huge.bmiHeader.biHeight = 30000;
+    EXPECT_EQ(CreateDIBSection(nullptr, &huge, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+}
+
+} // namespace
