@@ -535,6 +535,9 @@ CKstDBRecord* CKstDBase::MoveOn(int nRecord, int, int) {
     const int count = GetRecordCount();
     int pos = FixRecordNo(nRecord);
     if (pos < 0 || pos > count) return nullptr;
+    // The card being left is no longer the one being edited.
+    if (pos != FixRecordNo(recCurrent))
+        if (CKstDBRecord* left = GetRecordObj(recCurrent)) left->SetTouched(FALSE);
     m_info[0] = pos;
     return GetRecordObj(pos);
 }

@@ -147,6 +147,7 @@ public:
     BOOL RestoreRecord(CKstDBRecord* pRecord, int nRecIdx, int nMainPos, int nExtractPos);
     // Moves a card within the view's order.
     BOOL MoveRecord(int nFrom, int nTo);
+    // Makes a card current; the card left loses its edited state (IsTouched).
     CKstDBRecord* MoveOn(int nRecord, int nMode = 0, int nFlag = 0);
 
     // Fields of a record by view number or code.

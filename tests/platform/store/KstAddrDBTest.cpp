@@ -68,7 +68,12 @@ TEST_F(Book, ComputedCheckAndHistoryItems) {
 }
 
 TEST_F(Book, FixRecordNoCodesAndMove) {
+    db.MoveOn(1);
+    db.GetRecordObj(1)->SetTouched(FALSE);
+    db.SetItemData("x", 16, 1);
+    EXPECT_TRUE(db.GetCurrentRecord()->IsTouched()); // being edited
     db.MoveOn(2);
+    EXPECT_FALSE(db.GetRecordObj(1)->IsTouched());
     EXPECT_EQ(db.FixRecordNo(CKstDBase::recFirst), 0);
     EXPECT_EQ(db.FixRecordNo(CKstDBase::recLast), 3);
     EXPECT_EQ(db.FixRecordNo(CKstDBase::recPrev), 1);
