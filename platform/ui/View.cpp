@@ -290,21 +290,27 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
 }
 
 void CScrollView::UpdateBars() {
-    CRect client;
-    GetClientRect(&client);
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMin = 0;
-    info.nMax = std::max(0, m_totalDev.cx - 1);
-    info.nPage = UINT(std::max(0L, long(client.Width())));
-    info.nPos = std::min(m_scrollPos.x, std::max(0, m_totalDev.cx - client.Width()));
-    SetScrollInfo(SB_HORZ, &info);
-    m_scrollPos.x = GetScrollPos(SB_HORZ);
-    info.nMax = std::max(0, m_totalDev.cy - 1);
-    info.nPage = UINT(std::max(0L, long(client.Height())));
-    info.nPos = std::min(m_scrollPos.y, std::max(0, m_totalDev.cy - client.Height()));
-    SetScrollInfo(SB_VERT, &info);
-    m_scrollPos.y = GetScrollPos(SB_VERT);
+    // A bar that comes or goes changes the client area: the sizes are taken once more.
+    for (int pass = 0; pass < 2; ++pass) {
+        CRect client;
+        GetClientRect(&client);
+        SCROLLINFO info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMin = 0;
+        info.nMax = std::max(0, m_totalDev.cx - 1);
+        info.nPage = UINT(std::max(0L, long(client.Width())));
+        info.nPos = std::min(m_scrollPos.x, std::max(0, m_totalDev.cx - client.Width()));
+        SetScrollInfo(SB_HORZ, &info);
+        m_scrollPos.x = GetScrollPos(SB_HORZ);
+        info.nMax = std::max(0, m_totalDev.cy - 1);
+        info.nPage = UINT(std::max(0L, long(client.Height())));
+        info.nPos = std::min(m_scrollPos.y, std::max(0, m_totalDev.cy - client.Height()));
+        SetScrollInfo(SB_VERT, &info);
+        m_scrollPos.y = GetScrollPos(SB_VERT);
+        CRect after;
+        GetClientRect(&after);
+        if (after == client) break;
+    }
 }
 
 CPoint CScrollView::GetDeviceScrollPosition() const {

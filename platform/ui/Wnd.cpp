@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionTitleBar>
@@ -366,14 +367,16 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         outer->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
     }
     if (m_dwStyle & WS_DISABLED) w->setEnabled(false);
+    LayoutScrollBars();
 
     if (WindowProc(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
         return FALSE;
     }
     if (!m_hWnd) return FALSE;
-    const QSize size = w->size();
-    WindowProc(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(size.width()), WORD(size.height())));
+    CRect client;
+    GetClientRect(&client);
+    WindowProc(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(client.Width()), WORD(client.Height())));
     if (m_dwStyle & WS_VISIBLE) {
         if (outer->parentWidget())
             outer->show();
@@ -895,7 +898,11 @@ bool CWnd::HandleEvent(QWidget* widget, QEvent* e, const std::function<bool(QEve
                           : outer->isMaximized() ? SIZE_MAXIMIZED
                                                  : SIZE_RESTORED;
         base(e);
-        SendMessage(WM_SIZE, type, MAKELPARAM(WORD(re->size().width()), WORD(re->size().height())));
+        (void)re;
+        LayoutScrollBars();
+        CRect client;
+        GetClientRect(&client);
+        SendMessage(WM_SIZE, type, MAKELPARAM(WORD(client.Width()), WORD(client.Height())));
         return true;
     }
     case QEvent::Move: {
@@ -1221,8 +1228,13 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 void CWnd::GetClientRect(LPRECT lpRect) const {
     *lpRect = RECT{};
     if (!m_widget) return;
-    lpRect->right = m_widget->width();
-    lpRect->bottom = m_widget->height();
+    // The window's scroll bars lie outside its client area, as on the system.
+    lpRect->right = m_widget->width() -
+                    (m_bars[1] && m_bars[1]->isVisibleTo(m_widget) ? m_bars[1]->width() : 0);
+    lpRect->bottom = m_widget->height() -
+                     (m_bars[0] && m_bars[0]->isVisibleTo(m_widget) ? m_bars[0]->height() : 0);
+    lpRect->right = std::max(lpRect->right, LONG(0));
+    lpRect->bottom = std::max(lpRect->bottom, LONG(0));
 }
 
 void CWnd::GetWindowRect(LPRECT lpRect) const {
@@ -1403,6 +1415,7 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     m_dwStyle = (m_dwStyle & ~dwRemove) | dwAdd;
     if ((old ^ m_dwStyle) & WS_VISIBLE) ShowWindow(m_dwStyle & WS_VISIBLE ? SW_SHOWNA : SW_HIDE);
     if ((old ^ m_dwStyle) & WS_DISABLED) EnableWindow(!(m_dwStyle & WS_DISABLED));
+    if ((old ^ m_dwStyle) & (WS_HSCROLL | WS_VSCROLL)) LayoutScrollBars();
     (void)nFlags;
     return old != m_dwStyle;
 }
@@ -1625,8 +1638,15 @@ void CWnd::TimerFired(UINT_PTR nIDEvent) {
 
 // ---- scroll bars ----------------------------------------------------------------
 
-void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT, LPCRECT) {
-    if (m_widget) m_widget->scroll(xAmount, yAmount);
+void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT) {
+    if (!m_widget) return;
+    // Only the client area moves; the scroll bars and child windows stay.
+    CRect r;
+    if (lpRect)
+        r = *lpRect;
+    else
+        GetClientRect(&r);
+    m_widget->scroll(xAmount, yAmount, QRect(r.left, r.top, r.Width(), r.Height()));
 }
 
 int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {
@@ -1668,7 +1688,87 @@ BOOL CWnd::SetScrollInfo(int nBar, SCROLLINFO* p, BOOL) {
     // The position stays within the range less the page, as the system keeps it.
     const int maxPos = std::max(s.nMin, s.nMax - std::max(int(s.nPage) - 1, 0));
     s.nPos = std::clamp(s.nPos, s.nMin, maxPos);
+    // A bar with nothing to scroll goes away (or stays disabled when asked), and comes
+    // back when there is, as the window's own bars do.
+    if (p->fMask & (SIF_RANGE | SIF_PAGE)) {
+        const bool scrollable = s.nMax - s.nMin + 1 > int(s.nPage) && s.nMax > s.nMin;
+        const DWORD bit = nBar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+        if (scrollable || (p->fMask & SIF_DISABLENOSCROLL))
+            m_dwStyle |= bit;
+        else
+            m_dwStyle &= ~bit;
+        LayoutScrollBars();
+        if (m_bars[nBar]) m_bars[nBar]->setEnabled(scrollable);
+    }
+    if (QScrollBar* bar = m_bars[nBar]) {
+        const QSignalBlocker quiet(bar);
+        bar->setRange(s.nMin, maxPos);
+        bar->setPageStep(std::max(int(s.nPage), 1));
+        bar->setValue(s.nPos);
+    }
     return TRUE;
+}
+
+void CWnd::LayoutScrollBars() {
+    if (!m_widget) return;
+    for (int i = 0; i < 2; ++i) {
+        const bool wanted = m_dwStyle & (i == 0 ? WS_HSCROLL : WS_VSCROLL);
+        if (wanted && !m_bars[i]) {
+            auto* bar = new QScrollBar(i == 0 ? Qt::Horizontal : Qt::Vertical, m_widget);
+            bar->setFocusPolicy(Qt::NoFocus);
+            const HWND h = m_hWnd;
+            QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [h, i](int action) {
+                if (CWnd* w = CWnd::FromHandlePermanent(h)) w->ScrollBarAction(i, action);
+            });
+            QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [h, i]() {
+                if (CWnd* w = CWnd::FromHandlePermanent(h)) w->ScrollBarAction(i, -1);
+            });
+            m_bars[i] = bar;
+        }
+        if (m_bars[i]) m_bars[i]->setVisible(wanted);
+    }
+    const int w = m_widget->width(), h = m_widget->height();
+    const bool horz = m_bars[0] && !m_bars[0]->isHidden(),
+               vert = m_bars[1] && !m_bars[1]->isHidden();
+    const int cy = horz ? m_bars[0]->sizeHint().height() : 0,
+              cx = vert ? m_bars[1]->sizeHint().width() : 0;
+    if (horz) m_bars[0]->setGeometry(0, h - cy, std::max(w - cx, 0), cy);
+    if (vert) m_bars[1]->setGeometry(w - cx, 0, cx, std::max(h - cy, 0));
+}
+
+void CWnd::ScrollBarAction(int nBar, int action) {
+    QScrollBar* bar = m_bars[nBar];
+    if (!bar) return;
+    struct ActionCode {
+        int action;
+        UINT code;
+    };
+    static constexpr ActionCode kCodes[] = {
+        {QAbstractSlider::SliderSingleStepAdd, SB_LINEDOWN},
+        {QAbstractSlider::SliderSingleStepSub, SB_LINEUP},
+        {QAbstractSlider::SliderPageStepAdd, SB_PAGEDOWN},
+        {QAbstractSlider::SliderPageStepSub, SB_PAGEUP},
+        {QAbstractSlider::SliderToMinimum, SB_TOP},
+        {QAbstractSlider::SliderToMaximum, SB_BOTTOM},
+        {QAbstractSlider::SliderMove, SB_THUMBTRACK},
+    };
+    const UINT message = nBar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+    const HWND h = m_hWnd;
+    if (action == -1) {
+        // The thumb let go: its place, then the end of the scroll.
+        SendMessage(message, MAKEWPARAM(SB_THUMBPOSITION, WORD(bar->sliderPosition())), 0);
+        if (IsWindow(h)) SendMessage(message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+        return;
+    }
+    for (const ActionCode& c : kCodes) {
+        if (c.action != action) continue;
+        m_scroll[nBar].nTrackPos = bar->sliderPosition();
+        SendMessage(message, MAKEWPARAM(WORD(c.code), WORD(bar->sliderPosition())), 0);
+        // The window sets the position itself; the bar shows what it set.
+        if (IsWindow(h) && c.code != SB_THUMBTRACK && m_bars[nBar])
+            m_bars[nBar]->setSliderPosition(m_scroll[nBar].nPos);
+        return;
+    }
 }
 
 BOOL CWnd::GetScrollInfo(int nBar, SCROLLINFO* p, UINT nMask) const {
@@ -1695,6 +1795,7 @@ void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) {
                        : nBar == SB_VERT ? WS_VSCROLL
                                          : WS_HSCROLL | WS_VSCROLL;
     m_dwStyle = bShow ? (m_dwStyle | bits) : (m_dwStyle & ~bits);
+    LayoutScrollBars();
 }
 
 void CWnd::EnableScrollBarCtrl(int nBar, BOOL bEnable) {

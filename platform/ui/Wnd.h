@@ -21,6 +21,7 @@ class CMenu;
 class CScrollBar;
 class CView;
 class QEvent;
+class QScrollBar;
 class QTimer;
 
 // What a frame needs to create its view and attach it to a document.
@@ -304,7 +305,10 @@ private:
     std::map<UINT_PTR, bool> m_timerPending;
     // Scroll bars of WS_HSCROLL / WS_VSCROLL windows: range, page and position.
     SCROLLINFO m_scroll[2];
-    friend class WndScrollBars;
+    // The window's own scroll bars (WS_HSCROLL, WS_VSCROLL), over its right and bottom edges.
+    QPointer<QScrollBar> m_bars[2];
+    void LayoutScrollBars();
+    void ScrollBarAction(int nBar, int action);
 };
 
 BOOL IsWindow(HWND hWnd);

@@ -32,6 +32,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -601,5 +602,52 @@ TEST_F(LibraryTest, ToolbarChoiceShowsTickedBarsAndStoresSettings) {
     CSelectToolBar again(frame);
     again.SetRegKey("ToolBar\\Data");
     EXPECT_TRUE(again.IsEnableLargeIcon());
+}
+} // namespace
+
+namespace {
+class BigView : public CScrollView {
+    DECLARE_DYNCREATE(BigView)
+public:
+    void OnDraw(CDC*) override {}
+    void OnInitialUpdate() override {
+        SetScrollSizes(MM_TEXT, CSize(300, 1000), CSize(0, 200), CSize(0, 20));
+    }
+};
+IMPLEMENT_DYNCREATE(BigView, CScrollView)
+
+TEST(ScrollView, BarsFollowTheDocumentSizeAndScrollByPage) {
+    CWinApp app("ｽｸﾛｰﾙ");
+    auto* frame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(BigView);
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr,
+                              nullptr, 0, &context));
+    app.m_pMainWnd = frame;
+    frame->ShowWindow(SW_SHOW);
+    frame->InitialUpdateFrame(nullptr, TRUE);
+    auto* view = static_cast<BigView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    // Taller than the window, narrower than it: a vertical bar only.
+    EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
+    EXPECT_FALSE(view->GetStyle() & WS_HSCROLL);
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_LT(client.Width(), view->GetWidget()->width());
+    auto* bar = view->GetWidget()->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(view->GetScrollPosition().y, 200);
+    EXPECT_EQ(bar->value(), 200);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(view->GetScrollPosition().y, 180);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view->GetScrollPosition().y, 1000 - client.Height());
+    view->SetScrollSizes(MM_TEXT, CSize(100, 100));
+    EXPECT_FALSE(view->GetStyle() & WS_VSCROLL); // nothing left to scroll
+    EXPECT_EQ(view->GetScrollPosition().y, 0);
+    frame->DestroyWindow();
+    MessageQueue::ProcessPending();
+    MessageQueue::ClearQuit();
 }
 } // namespace
