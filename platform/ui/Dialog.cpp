@@ -48,26 +48,9 @@ private:
 };
 
 namespace {
-constexpr const char* kWantReturn = "postcardWantReturn";
-
-bool IsFocusable(const QString& kind)
-{
-    static const QStringList kStatic = {QStringLiteral("groupbox"), QStringLiteral("ltext"),
-                                        QStringLiteral("ctext"),    QStringLiteral("rtext"),
-                                        QStringLiteral("picture"),  QStringLiteral("kst.static"),
-                                        QStringLiteral("progress"), QStringLiteral("kst.timer")};
-    return !kStatic.contains(kind);
-}
-
 // A control that keeps Enter or Escape for itself (a multi-line edit that wants
 // Enter, a combo box whose list is open).
-bool KeepsKey(CWnd* w, UINT vk)
-{
-    QWidget* widget = w ? w->GetWidget() : nullptr;
-    if (!widget) return false;
-    if (auto* c = qobject_cast<QComboBox*>(widget); c && c->view() && c->view()->isVisible()) return true;
-    return vk == VK_RETURN && widget->property(kWantReturn).toBool();
-}
+bool KeepsKey(CWnd* w, UINT vk) { return DialogControlSet::KeepsKey(w, vk); }
 } // namespace
 
 CDialog::CDialog() = default;
@@ -82,8 +65,7 @@ CDialog::~CDialog()
     if (auto* w = dynamic_cast<DialogWidget*>(GetWidget())) w->Forget();
     // The controls go with the dialog's widget; their objects must not outlive it
     // with dangling widgets, nor delete them a second time.
-    for (auto& c : m_controlWnds)
-        if (c && c->GetWidget()) c->Detach();
+    m_controls.Release();
 }
 
 QWidget* CDialog::CreateWidget(QWidget* parent, const CREATESTRUCT& cs)
@@ -155,61 +137,8 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, BOOL
 
 void CDialog::CreateControls(const DialogTemplate& t)
 {
-    const DialogUnits units(m_font);
-    QWidget* parent = GetWidget();
-    std::vector<QAbstractButton*>* group = nullptr;
-    for (const DialogControlTemplate& c : t.controls) {
-        QWidget* w = DialogControls::Create(c, parent);
-        if (!w) {
-            qWarning("dialog %u: control %d of kind %s cannot be made", t.id, c.id, c.kind.q().toUtf8().constData());
-            continue;
-        }
-        QRect r = units.Map(c.rect);
-        // The height of a combo box in a template includes its dropped list.
-        if (qobject_cast<QComboBox*>(w)) r.setHeight(std::min(r.height(), w->sizeHint().height()));
-        w->setGeometry(r);
-        if (!IsFocusable(c.kind.q())) w->setFocusPolicy(Qt::NoFocus);
-        else w->setFocusPolicy((c.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-        if ((c.style & ES_WANTRETURN) && (c.style & ES_MULTILINE)) w->setProperty(kWantReturn, true);
-        if (auto* p = qobject_cast<QPushButton*>(w); p && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            p->setDefault(true);
-            m_nDefID = UINT(c.id);
-        }
-        if (c.style & WS_DISABLED) w->setEnabled(false);
-        if (c.style & WS_VISIBLE) w->show();
-        else w->hide();
-
-        // Radio buttons belong together from one group start to the next.
-        if ((c.style & WS_GROUP) || !group) {
-            m_radioGroups.emplace_back();
-            group = &m_radioGroups.back();
-        }
-        if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-            group->push_back(radio);
-            QObject::connect(radio, &QAbstractButton::toggled, radio, [this, radio](bool on) {
-                if (on) RadioClicked(radio);
-            });
-        }
-
-        auto wnd = std::make_unique<CWnd>();
-        wnd->Attach(w);
-        wnd->SetDlgCtrlID(c.id < 0 ? 0xFFFF : c.id);
-        wnd->ModifyStyle(0, c.style & ~(WS_VISIBLE | WS_DISABLED));
-        m_controlWnds.push_back(std::move(wnd));
-    }
-}
-
-void CDialog::RadioClicked(QAbstractButton* button)
-{
-    for (auto& g : m_radioGroups) {
-        if (std::find(g.begin(), g.end(), button) == g.end()) continue;
-        for (QAbstractButton* other : g)
-            if (other != button) {
-                QSignalBlocker block(other);
-                other->setChecked(false);
-            }
-        return;
-    }
+    m_controls.Build(t, this, m_font);
+    if (m_controls.DefaultID()) m_nDefID = m_controls.DefaultID();
 }
 
 BOOL CDialog::OnInitDialog()
@@ -278,8 +207,7 @@ INT_PTR CDialog::RunModal(const DialogTemplate& t)
         ShowWindow(SW_HIDE);
         DestroyWindow();
     }
-    m_controlWnds.clear();
-    m_radioGroups.clear();
+    m_controls.Clear();
     m_bModal = FALSE;
     if (parent && parent->GetSafeHwnd() && parent->GetOuterWidget()) parent->GetOuterWidget()->activateWindow();
     return result;

@@ -5,6 +5,7 @@
 // the default button (IDOK unless the template or SetDefID names another), Escape
 // sends IDCANCEL; a disabled target button takes neither. A dialog inside another
 // (a property page, a form) leaves both keys to the dialog that holds it.
+#include "platform/ui/DialogControlSet.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/Wnd.h"
@@ -92,11 +93,9 @@ protected:
 private:
     friend class DialogWidget;
     void CreateControls(const DialogTemplate& t);
-    void RadioClicked(QAbstractButton* button);
     QList<CWnd*> Controls() const;
 
-    std::vector<std::unique_ptr<CWnd>> m_controlWnds;
-    std::vector<std::vector<QAbstractButton*>> m_radioGroups;
+    DialogControlSet m_controls;
     UINT m_nDefID = IDOK;
     BOOL m_bEnded = FALSE;
     int m_nResult = 0;

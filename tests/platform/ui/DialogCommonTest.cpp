@@ -2,7 +2,9 @@
 // control helpers of the common dialog base.
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DialogCommon.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FVCommon.h"
 #include "platform/ui/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +188,54 @@ TEST(DialogCommonBase, EnablesAndShowsControlsById)
     EXPECT_FALSE(CCtrlSupport::IsCtrlContextMenu(&dlg, dlg.GetDlgItem(301), CPoint(r.right + 50, r.bottom + 50)));
     EXPECT_TRUE(CCtrlSupport::IsCtrlContextMenu(&dlg, dlg.GetDlgItem(301), CPoint(-1, -1)));
     dlg.DestroyWindow();
+}
+
+namespace {
+class CTestForm : public CFVCommon {
+public:
+    CTestForm() : CFVCommon(64301) {}
+    CString m_name = "山田";
+    int m_enters = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CFVCommon::DoDataExchange(pDX);
+        DDX_Text(pDX, 300, m_name);
+    }
+    void OnEnter() { ++m_enters; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestForm, CFVCommon)
+    ON_COMMAND(IDOK, OnEnter)
+END_MESSAGE_MAP()
+} // namespace
+
+TEST(DialogCommonForm, FormViewHoldsTheTemplatesControls)
+{
+    DialogTemplates::Add(QString::fromUtf8(kCommon), "DialogCommonTest");
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, 0));
+    auto* form = new CTestForm; // a view deletes itself with its window
+    ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, AFX_IDW_PANE_FIRST));
+    form->OnInitialUpdate();
+    CWnd* edit = form->GetDlgItem(300);
+    ASSERT_NE(edit, nullptr);
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(text.q(), QString::fromUtf8("山田"));
+    edit->SetWindowText("鈴木");
+    ASSERT_TRUE(form->UpdateData(TRUE));
+    EXPECT_EQ(form->m_name.q(), QString::fromUtf8("鈴木"));
+
+    // Enter in a field is command 1 to the view.
+    MSG msg;
+    msg.hwnd = edit->GetSafeHwnd();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_RETURN;
+    EXPECT_TRUE(form->PreTranslateMessage(&msg));
+    EXPECT_EQ(form->m_enters, 1);
+    form->EnableCtrl(301, FALSE);
+    EXPECT_FALSE(form->GetDlgItem(301)->IsWindowEnabled());
+    host.DestroyWindow();
 }
