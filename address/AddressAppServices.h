@@ -57,6 +57,9 @@ struct AddressAppServices {
     // Sends a message to every window under the main frame (default: the main
     // frame's SendMessageToDescendants).
     std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> broadcast;
+    // The book the address window is bound to (null: none); the address
+    // window's side answers it.
+    std::function<CVavezDoc*()> addressWindowBook;
     // The check of a card's postal code against its address after an edit.
     std::function<void(CVavezDoc& doc, int nAddressItem, int nRecord)> checkZipAddress;
     // The status-bar progress indicator.

@@ -6,6 +6,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/kst/FlexUndo.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -189,6 +190,12 @@ void CVavezDoc::Serialize(CArchive& ar) {
     const int noAuto = m_bNoAutoConvert;
     m_bNoAutoConvert = 1;
     CKstAddrDB::Serialize(ar);
+    // Cards of an older book were brought up to date card by card; the book
+    // is of the current version from now on.
+    if (GetFileKind() == kindBook && GetFileVersion() < currentFileVersion) {
+        SetFileVersion(currentFileVersion);
+        SetDataModify(TRUE);
+    }
     if (!IsAux()) {
         if (GetFileKind() != kindBook) {
             // An older or foreign file becomes a new book under a name the user confirms.
@@ -221,7 +228,7 @@ void CVavezDoc::Serialize(CArchive& ar) {
             SetDBInfo(1, AddrItems::fieldCount);
         } else if (kindBefore == kindSaveAtOnce) {
             SetFileKind(kindSaveAtOnce);
-            CString name = GetPathName();
+            CString name = ar.GetFile() ? ar.GetFile()->GetFilePath() : GetPathName();
             if (!PromptSaveName(name, FALSE, nullptr)) {
                 SetFileKind(kindBook);
                 m_bNoAutoConvert = noAuto;
@@ -418,10 +425,24 @@ void CVavezDoc::OnCloseDocument() {
 }
 
 void CVavezDoc::ReleaseAddressWindow() {
-    // The address window belongs to the layout side; it learns that this book
-    // goes and looks for another one itself.
-    if (IsAux()) return;
-    if (App().broadcast) App().broadcast(WM_VAVEZ_NOBOOK, 0, 0);
+    if (IsAux() || !App().addressWindowBook || App().addressWindowBook() != this) return;
+    auto send = [this](UINT message, WPARAM wParam, LPARAM lParam) {
+        if (App().broadcast)
+            App().broadcast(message, wParam, lParam);
+        else if (CWnd* main = AfxGetMainWnd())
+            main->SendMessageToDescendants(message, wParam, lParam, TRUE, FALSE);
+    };
+    // The address window moves to the first other book of the template.
+    if (CDocTemplate* t = GetDocTemplate()) {
+        for (POSITION pos = t->GetFirstDocPosition(); pos;) {
+            auto* other = dynamic_cast<CVavezDoc*>(t->GetNextDoc(pos));
+            if (!other || other == this) continue;
+            void* handler = nullptr;
+            send(WM_VAVEZ_BIND, WPARAM(other), LPARAM(&handler));
+            if (handler) return;
+        }
+    }
+    send(WM_VAVEZ_NOBOOK, 0, 0);
 }
 
 // ---------------------------------------------------------------- save-name dialog

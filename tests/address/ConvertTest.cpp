@@ -184,6 +184,36 @@ TEST_F(ConvertTest, UnknownAddressKeepsItsCodeAndLosesItsBits) {
     EXPECT_EQ(r.GetAttr(0) & 0x300, 0x200);
 }
 
+TEST_F(ConvertTest, OlderBookOpenedWithBothForms) {
+    {
+        CVavezDoc old;
+        old.m_bAutoDelete = FALSE;
+        old.OnNewDocument();
+        const int a = old.InsertEmptyRecord(CKstDBase::recNew);
+        old.SetItemText("東京都渋谷区渋谷２丁目", 26, a, FALSE);
+        old.SetItemText("150-0002", 25, a, FALSE);
+        const int b = old.InsertEmptyRecord(CKstDBase::recNew);
+        old.SetItemText("架空県どこか市", 26, b, FALSE);
+        old.SetItemText("123-45", 25, b, FALSE);
+        old.SetFileVersion(3);
+        ASSERT_TRUE(old.OnSaveDocument(CString(dir + "/old.kxa")));
+    }
+    CVavezDoc d;
+    d.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(d.OnOpenDocument(CString(dir + "/old.kxa")));
+    EXPECT_EQ(Field(d, 25, 0), "150-0002");
+    EXPECT_EQ(Field(d, 62, 0), "150");
+    EXPECT_EQ(d.GetRecordAttr(0, 0) & 0x300, 0x300);
+    // The dictionary does not know the address: the old code in both forms.
+    EXPECT_EQ(Field(d, 25, 1), "123-45");
+    EXPECT_EQ(Field(d, 62, 1), "123-45");
+    EXPECT_EQ(d.GetRecordAttr(1, 0) & 0x300, 0);
+    EXPECT_EQ(d.GetFileVersion(), CKstDBase::currentFileVersion);
+    EXPECT_TRUE(d.IsModified());
+    // Cards are counted by their index letter while read.
+    EXPECT_EQ(d.Count50()[CKstAddrDB::slotOther], 2);
+}
+
 TEST_F(ConvertTest, TextExportResolvesHonorificsOnACopy) {
     const int a = AddCard({{2, "山田"}, {3, ""}});
     const int b = AddCard({{2, "鈴木"}, {3, "*"}});

@@ -254,6 +254,54 @@ TEST_F(FileTest, CloseWhileAutoSavingKeepsTheRecoveryFile) {
     EXPECT_EQ(Names(*Open(Path("end.kxa"))), std::vector<std::string>{"edited"});
 }
 
+TEST_F(FileTest, BookOfTheSaveAtOnceKindTakesTheProposedName) {
+    WriteBook(Path("src.kxa"), {"a"});
+    CVavezDoc d;
+    d.m_bAutoDelete = FALSE;
+    d.SetFileKind(CKstDBase::kindSaveAtOnce);
+    QDir().mkpath(dir + "/data");
+    App().strDataFolder = CString(dir + "/data");
+    ASSERT_TRUE(d.OnOpenDocument(CString(Path("src.kxa"))));
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_EQ(d.GetPathName().q(), dir + "/data/src.kxa");
+    EXPECT_TRUE(QFileInfo::exists(dir + "/data/src.kxa"));
+    EXPECT_EQ(d.GetFileKind(), CKstDBase::kindBook);
+}
+
+TEST_F(FileTest, CommandStatesFollowTheBook) {
+    struct UI : CCmdUI {
+        BOOL on = -1;
+        void Enable(BOOL b) override { on = b; }
+    };
+    auto state = [&](UINT id) {
+        UI ui;
+        doc->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.on;
+    };
+    doc->SetDataModify(FALSE);
+    EXPECT_FALSE(state(57603));
+    EXPECT_FALSE(state(33855));
+    AddCard({{2, "a"}});
+    EXPECT_TRUE(state(57603));
+    EXPECT_TRUE(state(33855));
+    EXPECT_FALSE(state(33856));
+    doc->OnCmdMsg(33855, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(state(33856));
+}
+
+TEST_F(FileTest, AddressWindowLeavesAClosingBook) {
+    App().addressWindowBook = [&]() { return doc.get(); };
+    log.clear();
+    doc->ReleaseAddressWindow();
+    EXPECT_EQ(log, QStringList{"msg 3039 0 0"});
+    CVavezDoc other;
+    other.m_bAutoDelete = FALSE;
+    App().addressWindowBook = [&]() { return &other; };
+    log.clear();
+    doc->ReleaseAddressWindow();
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(FileTest, MissingFileReported) {
     auto d = std::make_unique<CVavezDoc>();
     d->m_bAutoDelete = FALSE;
