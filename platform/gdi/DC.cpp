@@ -1208,6 +1208,24 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
         m_clipDirty = true;
         return TRUE;
     }
+    // Windows on the screen: the inverting operations by the painter's own
+    // raster operations (the backing store has pixels).
+    if (IsRasterDevice(m_kind) && (rop == DSTINVERT || rop == PATINVERT)) {
+        m_painter->save();
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        if (rop == DSTINVERT) {
+            m_painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+            m_painter->fillRect(d, Qt::white);
+        } else {
+            PrepareBrush();
+            m_painter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            m_painter->setPen(Qt::NoPen);
+            m_painter->drawRect(d);
+        }
+        m_painter->restore();
+        m_clipDirty = true;
+        return TRUE;
+    }
     // Other devices: the operations that need no destination.
     switch (rop) {
     case BLACKNESS:

@@ -180,3 +180,22 @@ TEST(RasterOp, DibSectionRowsAndDrawingAgree) {
 }
 
 } // namespace
+
+namespace {
+
+// A window's painter (no image of our own) still inverts, as rubber bands do.
+TEST(RasterOp, InvertOnAPainterOfTheWindowLayer) {
+    QImage backing(10, 10, QImage::Format_RGB32);
+    backing.fill(qRgb(0, 255, 0));
+    QPainter painter(&backing);
+    CDC dc;
+    ASSERT_TRUE(dc.AttachPainter(&painter, backing.size()));
+    RECT r{2, 2, 6, 6};
+    dc.InvertRect(&r);
+    dc.DeleteDC();
+    painter.end();
+    EXPECT_EQ(backing.pixel(3, 3), qRgb(255, 0, 255));
+    EXPECT_EQ(backing.pixel(7, 7), qRgb(0, 255, 0));
+}
+
+} // namespace
