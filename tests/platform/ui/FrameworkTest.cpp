@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QMainWindow>
@@ -355,6 +358,18 @@ TEST(ProhibitDupExecute, SecondInstanceOfSameProgramIsRefused) {
     EXPECT_EQ(other.CheckPrevInstance(1), 0);
     first.ExitInstance();
     EXPECT_EQ(second.CheckPrevInstance(1), 0);
+    // Another process of the same program finds it taken, and a lock that ends with its
+    // process leaves the next start free.
+    const pid_t child = fork();
+    if (child == 0) {
+        CKsclProhibitDupExecute again("postcard-test");
+        _exit(again.CheckPrevInstance(1) != 0 ? 7 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    second.ExitInstance();
 }
 } // namespace
 
