@@ -5,4 +5,5 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release
+scripts/install-desktop.sh build/release/app/postcard
 exec build/release/app/postcard "$@"

@@ -19,6 +19,7 @@
 #include "shell/InterimWindows.h"
 #include "shell/MainFrame.h"
 #include "shell/RecoveryName.h"
+#include "shell/SessionEnd.h"
 #include "shell/ShellRegistration.h"
 #include "shell/VavezDocTemplate.h"
 
@@ -188,8 +189,6 @@ CPostcardApp::~CPostcardApp()
 {
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
-    // The address books' services point into this object: back to their defaults.
-    SetAddressAppServices(AddressAppServices());
 }
 
 // ---------------------------------------------------------------- start-up
@@ -264,6 +263,7 @@ BOOL CPostcardApp::InitInstance()
     m_strSecondPath = cmdInfo.m_bSecondPathPending ? cmdInfo.m_strSecondPath : CString();
 
     frame->DragAcceptFiles(TRUE);
+    SessionEnd::Install(frame);
     EnableShellOpen();
     ShellRegistration::Check();
 
@@ -355,9 +355,11 @@ void CPostcardApp::RegisterCursors()
 
 int CPostcardApp::ExitInstance()
 {
+    SessionEnd::Uninstall();
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
-    GetAddressAppServices().pZipSheet = nullptr;
+    // The address books' services point into this object: back to their defaults.
+    SetAddressAppServices(AddressAppServices());
     SaveSettings();
     InstanceGuard().ExitInstance();
     return CBaseWinApp::ExitInstance();

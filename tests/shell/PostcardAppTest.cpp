@@ -387,16 +387,18 @@ TEST_F(PostcardAppTest, RecordedWindowsComeBackWhereTheyWere)
 
 TEST_F(PostcardAppTest, TheMainWindowAsShown)
 {
-    WriteBook(Path("会員.kxa"), "山田");
-    ASSERT_TRUE(Start({Path("会員.kxa")}));
+    // POSTCARD_SHELL_OUT names a folder that keeps the picture and the book.
+    const QString out = qEnvironmentVariable("POSTCARD_SHELL_OUT");
+    const QString book = out.isEmpty() ? Path("会員.kxa") : out + "/会員.kxa";
+    WriteBook(book, "山田");
+    ASSERT_TRUE(Start({book}));
     QWidget* w = app->m_pMainWnd->GetOuterWidget();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("トムロ Ver.8【ﾋﾞｷﾞﾅｰﾓｰﾄﾞ】"));
     w->resize(800, 560);
     MessageQueue::ProcessPending();
-    const QString out = qEnvironmentVariable("POSTCARD_SHELL_PNG");
     const QImage image = w->grab().toImage();
     EXPECT_FALSE(image.isNull());
-    if (!out.isEmpty()) image.save(out);
+    if (!out.isEmpty()) image.save(out + "/main-window.png");
 }
 
 } // namespace
