@@ -9,6 +9,7 @@
 #include "platform/ui/WinApp.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -100,6 +101,13 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     if (!Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext))
         return FALSE;
     if (m_hMenuDefault && !(GetStyle() & WS_CHILD)) SetFrameMenu(m_hMenuDefault);
+    // The icon of the same resource id, when there is one.
+    for (const char* pattern : {":/icons/%1.ico", ":/icons/%1.png"}) {
+        const QIcon icon(QString::fromLatin1(pattern).arg(nIDResource));
+        if (icon.isNull() || icon.availableSizes().isEmpty()) continue;
+        if (GetOuterWidget()) GetOuterWidget()->setWindowIcon(icon);
+        break;
+    }
     if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     return TRUE;
 }

@@ -651,8 +651,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     (void)control;
     // A command from a menu or accelerator (no control) is routed; disabled items do nothing.
     if (!lParam && nCode <= 1) {
-        CCmdUI state;
-        state.m_nID = nID;
+        if (nID == 0) return FALSE; // a command needs an id
         struct Probe : CCmdUI {
             BOOL enabled = TRUE;
             void Enable(BOOL bOn) override {
