@@ -1,5 +1,7 @@
 #include "platform/kst/KstListBoxCtrl.h"
 
+#include "platform/core/Geometry.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -12,9 +14,15 @@ constexpr int kSubTextRole = Qt::UserRole + 3;
 // Draws divider lines, and the second text of an item right-aligned.
 class ListDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit ListDelegate(KstListBoxCtrl* list) : QStyledItemDelegate(list), m_list(list) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (m_list->IsOwnerDraw()) {
+            RECT rc{option.rect.left(), option.rect.top(), option.rect.right() + 1, option.rect.bottom() + 1};
+            const int state = ((option.state & QStyle::State_Selected) ? 1 : 0) | ((option.state & QStyle::State_HasFocus) ? 0x10 : 0);
+            m_list->Fire(5, {KstPainterArg(p), KstPtr(&rc), index.row(), 1, state});
+            return;
+        }
         if (index.data(kDividerRole).toBool()) {
             p->save();
             p->setPen(option.palette.color(QPalette::Mid));
@@ -35,9 +43,13 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
+        if (m_list->IsOwnerDraw()) return QSize(s.width(), m_list->OwnerItemHeight());
         if (index.data(kDividerRole).toBool()) s.setHeight(std::max(5, s.height() / 2));
         return s;
     }
+
+private:
+    KstListBoxCtrl* m_list;
 };
 } // namespace
 
@@ -212,6 +224,16 @@ void KstListBoxCtrl::ItemChanged(QListWidgetItem* it)
     if (m_quiet || !it || IsDivider(row(it))) return;
     LONG indices[1] = {LONG(row(it))};
     Fire(10, {int(it->checkState() == Qt::Checked), KstPtr(indices), 1});
+}
+
+void KstListBoxCtrl::SetOwnerDraw(bool bOwnerDraw, int nHeight)
+{
+    m_ownerDraw = bOwnerDraw;
+    m_itemHeight = nHeight > 0 ? nHeight : 2 * fontMetrics().height();
+    // Every item asks for its size again.
+    setUniformItemSizes(false);
+    doItemsLayout();
+    viewport()->update();
 }
 
 void KstListBoxCtrl::keyPressEvent(QKeyEvent* e)

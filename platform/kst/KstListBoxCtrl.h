@@ -3,7 +3,9 @@
 // text colours per item, and divider lines between groups of items.
 //
 // Events: 1 selection (index), 2 double click (index), 10 check marks changed (new
-// state, LONG* indices, count).
+// state, LONG* indices, count), 5 drawing of an owner-drawn item (the painter as the
+// device context, RECT* of the item, index, action 1 = draw all, state: 1 selected,
+// 0x10 focus).
 #include "platform/kst/KstCtrl.h"
 
 #include <QListWidget>
@@ -27,6 +29,10 @@ public:
     bool SetChecked(int index, bool checked);
     int Selected() const;
     void Select(int index);
+    // Items drawn by the owner through event 5, each nHeight pixels high.
+    void SetOwnerDraw(bool bOwnerDraw, int nHeight = 0);
+    bool IsOwnerDraw() const { return m_ownerDraw; }
+    int OwnerItemHeight() const { return m_itemHeight; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -36,4 +42,6 @@ private:
     void ItemChanged(QListWidgetItem* item);
 
     bool m_quiet = false;
+    bool m_ownerDraw = false;
+    int m_itemHeight = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/kst/KstCtrl.h"
+#include "platform/kst/KstListBoxCtrl.h"
 #include "platform/ui/ControlText.h"
 #include "platform/ui/EventSink.h"
 
@@ -295,6 +296,8 @@ QWidget* Create(const DialogControlTemplate& c, QWidget* parent)
     if (!w) return nullptr;
     for (const auto& [dispid, value] : c.properties)
         if (KstCtrl* k = KstCtrl::FromWidget(w)) k->SetProperty(dispid, value);
+    if (auto* list = dynamic_cast<KstListBoxCtrl*>(w); list && (c.style & BS_TYPEMASK) == BS_OWNERDRAW)
+        list->SetOwnerDraw(true);
     return w;
 }
 

@@ -250,3 +250,28 @@ TEST(KstCtrlStatic, OwnerDrawingAsksTheSink)
     s.SetProperty(1, QString::fromUtf8("一行目\r\n二行目"));
     EXPECT_EQ(s.GetProperty(1).toString(), QString::fromUtf8("一行目\r\n二行目"));
 }
+
+TEST(KstCtrlList, OwnerDrawnItemsAskTheSink)
+{
+    KstListBoxCtrl list;
+    list.resize(120, 200);
+    for (const char* s : {"a", "b", "c"}) list.Invoke(44, {QString::fromUtf8(s)});
+    list.SetOwnerDraw(true, 40);
+    list.SetProperty(22, 1);
+    std::vector<std::pair<int, int>> drawn; // (index, state)
+    list.SetEventSink([&](int id, QVariantList& a) {
+        if (id != 5) return;
+        auto* p = a.value(0).value<QPainter*>();
+        auto* r = reinterpret_cast<RECT*>(a.value(1).value<quintptr>());
+        ASSERT_TRUE(p && r);
+        EXPECT_EQ(r->bottom - r->top, 40);
+        drawn.emplace_back(a.value(2).toInt(), a.value(4).toInt() & 1);
+        p->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), a.value(2).toInt() == 1 ? Qt::blue : Qt::white);
+    });
+    list.show();
+    const QImage img = list.viewport()->grab().toImage();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[1], std::make_pair(1, 1));
+    EXPECT_EQ(drawn[0].second, 0);
+    EXPECT_EQ(img.pixelColor(10, 60), QColor(Qt::blue));
+}
