@@ -510,6 +510,32 @@ HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data) {
     return emf;
 }
 
+HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const METAFILEPICT* picture) {
+    HMETAFILE mf = SetMetaFileBitsEx(size, data);
+    if (!mf) return nullptr;
+    auto* emf = new HENHMETAFILE__;
+    emf->wmf = mf->bits;
+    // The window the metafile sets for itself, else the picture's extent.
+    RECT window{0, 0, 0, 0};
+    bool found = false;
+    WalkWmf(mf->bits, [&](WORD f, const BYTE* p, size_t n, const BYTE*, size_t) {
+        Reader r{p, n};
+        if (f == META_SETWINDOWORG) window.left = r.S16(2), window.top = r.S16(0);
+        if (f == META_SETWINDOWEXT) {
+            window.right = window.left + r.S16(2);
+            window.bottom = window.top + r.S16(0);
+            found = true;
+        }
+        return true;
+    });
+    if (!found && picture && picture->xExt > 0 && picture->yExt > 0)
+        window = RECT{0, 0, picture->xExt, picture->yExt};
+    if (!found && (!picture || picture->xExt <= 0)) window = RECT{0, 0, 1000, 1000};
+    emf->wmfWindow = window;
+    DeleteMetaFile(mf);
+    return emf;
+}
+
 UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* out) {
     if (!emf) return 0;
     if (!out) return UINT(emf->bits.size());
@@ -526,6 +552,8 @@ HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE emf, LPCTSTR file) {
     }
     auto* copy = new HENHMETAFILE__;
     copy->bits = emf->bits;
+    copy->wmf = emf->wmf;
+    copy->wmfWindow = emf->wmfWindow;
     return copy;
 }
 
@@ -910,6 +938,26 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size) {
 
 BOOL CDC::PlayMetaFile(HENHMETAFILE emf, LPCRECT bounds) {
     if (!emf || !bounds) return FALSE;
+    if (!emf->wmf.isEmpty()) {
+        // The Windows metafile's window fills the bounds.
+        HMETAFILE mf = SetMetaFileBitsEx(UINT(emf->wmf.size()),
+                                         reinterpret_cast<const BYTE*>(emf->wmf.constData()));
+        if (!mf) return FALSE;
+        CPoint a = m_state.map.LPtoDP(CPoint(bounds->left, bounds->top));
+        CPoint b = m_state.map.LPtoDP(CPoint(bounds->right, bounds->bottom));
+        int saved = SaveDC();
+        SetMapMode(MM_ANISOTROPIC);
+        const RECT& w = emf->wmfWindow;
+        SetWindowOrg(w.left, w.top);
+        SetWindowExt(w.right - w.left ? w.right - w.left : 1,
+                     w.bottom - w.top ? w.bottom - w.top : 1);
+        SetViewportOrg(a.x, a.y);
+        SetViewportExt(b.x - a.x ? b.x - a.x : 1, b.y - a.y ? b.y - a.y : 1);
+        BOOL ok = PlayMetaFile(mf);
+        RestoreDC(saved);
+        DeleteMetaFile(mf);
+        return ok;
+    }
     ENHMETAHEADER h;
     GetEnhMetaFileHeader(emf, sizeof h, &h);
     if (h.szlMillimeters.cx <= 0 || h.szlMillimeters.cy <= 0 || h.szlDevice.cx <= 0 ||

@@ -12,6 +12,15 @@ struct HMETAFILE__ {
 };
 struct HENHMETAFILE__ {
     QByteArray bits; // ENHMETAHEADER and records
+    // Made from a Windows metafile (SetWinMetaFileBits): its bits and the
+    // window it draws in, played into the bounds.
+    QByteArray wmf;
+    RECT wmfWindow{0, 0, 0, 0};
+};
+struct METAFILEPICT {
+    LONG mm = MM_ANISOTROPIC;
+    LONG xExt = 0, yExt = 0; // hundredths of a millimetre in the scalable modes
+    HMETAFILE hMF = nullptr;
 };
 
 #pragma pack(push, 2)
@@ -118,6 +127,10 @@ BOOL DeleteMetaFile(HMETAFILE mf);
 // the header is there); null when it is not a Windows metafile of type 1 or 2.
 HMETAFILE GetMetaFile(LPCTSTR path, RECT* placeableBox = nullptr, WORD* unitsPerInch = nullptr);
 HENHMETAFILE SetEnhMetaFileBits(UINT size, const BYTE* data);
+// An enhanced metafile that plays a Windows metafile (the reference device and
+// the picture record may be null).
+HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC reference,
+                                const METAFILEPICT* picture);
 UINT GetEnhMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* out);
 HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE emf, LPCTSTR file = nullptr);
 HENHMETAFILE GetEnhMetaFile(LPCTSTR path);

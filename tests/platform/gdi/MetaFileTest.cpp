@@ -336,3 +336,29 @@ TEST(MetaFile, RandomRecordsNeverCrash) {
 }
 
 } // namespace
+
+namespace {
+
+// The metafile strokes play a Windows metafile as an enhanced one.
+TEST(MetaFile, WindowsMetafileAsEnhancedPlaysIntoBounds) {
+    HMETAFILE mf = GetMetaFile(MakeWmf(false).toUtf8().constData());
+    ASSERT_NE(mf, nullptr);
+    QByteArray bits(int(GetMetaFileBitsEx(mf, 0, nullptr)), Qt::Uninitialized);
+    GetMetaFileBitsEx(mf, UINT(bits.size()), bits.data());
+    HENHMETAFILE emf = SetWinMetaFileBits(
+        UINT(bits.size()), reinterpret_cast<const BYTE*>(bits.constData()), nullptr, nullptr);
+    ASSERT_NE(emf, nullptr);
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    dc.AttachDevice(&image);
+    RECT target{100, 100, 300, 300};
+    EXPECT_TRUE(dc.PlayMetaFile(emf, &target));
+    EXPECT_EQ(dc.GetMapMode(), MM_TEXT); // the device context is as it was
+    dc.DeleteDC();
+    ExpectShapesInPlace(image);
+    DeleteEnhMetaFile(emf);
+    DeleteMetaFile(mf);
+}
+
+} // namespace
