@@ -191,9 +191,10 @@ int CWordBlock::FindBestRecords(const CString& town, const CString& block, const
             pIndices->push_back(WORD(i));
         return int(pIndices->size());
     }
+    const CTypedAddress typed(town, block, building);
     int best = 0;
     for (int i = 0; i < n; ++i) {
-        int score = ScoreRecord(town, block, building, GetRecord(i));
+        int score = ScoreRecord(typed, GetRecord(i));
         if (score < 1) continue;
         if (score > best) {
             pIndices->clear();

@@ -150,7 +150,10 @@ CString ExtractNote(CString& text, BOOL bKeepOther) {
     return note;
 }
 
-int MatchTown(CString r, CString u, CString* pNote) {
+namespace {
+
+// MatchTown with the typed town already normalised.
+int MatchTownNormalised(CString r, CString u, CString* pNote) {
     if (r.IsEmpty() && u.IsEmpty()) return 40;
     if (u.IsEmpty()) return 8;
     // The named notes are known by their written form (normalising deletes 大字).
@@ -158,7 +161,6 @@ int MatchTown(CString r, CString u, CString* pNote) {
     CString note = written;
     NormaliseName(note);
     NormaliseName(r);
-    NormaliseName(u);
     if (pNote) *pNote = note;
     if (written.IsEmpty()) {
         if (!u.q().startsWith(r.q())) return 0;
@@ -188,6 +190,13 @@ int MatchTown(CString r, CString u, CString* pNote) {
         score = 30;
     }
     return u == r ? score + 10 : 0;
+}
+
+} // namespace
+
+int MatchTown(CString r, CString u, CString* pNote) {
+    NormaliseName(u);
+    return MatchTownNormalised(std::move(r), std::move(u), pNote);
 }
 
 void ParseBlockCondition(const CString& condition, CBlockCondition& out) {
@@ -307,12 +316,22 @@ void ParseBlockText(const CString& typed, CBlockText& out) {
     }
 }
 
+namespace {
+int MatchBlockParsed(const CString& condition, const CString& typed, const CBlockText& t);
+}
+
 int MatchBlock(const CString& condition, const CString& typed) {
+    CBlockText t;
+    ParseBlockText(typed, t);
+    return MatchBlockParsed(condition, typed, t);
+}
+
+namespace {
+
+int MatchBlockParsed(const CString& condition, const CString& typed, const CBlockText& t) {
     if (condition.IsEmpty() && typed.IsEmpty()) return 1;
     CBlockCondition q;
     ParseBlockCondition(condition, q);
-    CBlockText t;
-    ParseBlockText(typed, t);
     int s = 0;
     if (q.prefixLength > 0) {
         if (t.prefixLength != q.prefixLength) return -1;
@@ -388,39 +407,54 @@ int MatchBlock(const CString& condition, const CString& typed) {
     return s + 1;
 }
 
+} // namespace
+
+CTypedAddress::CTypedAddress(const CString& t, const CString& b, const CString& g)
+    : town(t), townNormalised(t), block(b), building(g) {
+    NormaliseName(townNormalised);
+    ParseBlockText(block, blockParsed);
+    if (!building.IsEmpty()) {
+        CString adjusted = building;
+        const CString sunshine("サンシャイン６０");
+        if (adjusted.q().startsWith(sunshine.q()) && adjusted.GetLength() > sunshine.GetLength()) {
+            CString rest = adjusted.Mid(sunshine.GetLength());
+            rest.TrimLeft();
+            rest.TrimLeft(u'　');
+            adjusted = sunshine + CString(u'　') + rest;
+        }
+        int f = adjusted.Find(u'ｆ');
+        if (f < 0) f = adjusted.Find(u'Ｆ');
+        if (f >= 0) adjusted = adjusted.Left(f) + "階";
+        buildingAdjusted = adjusted;
+    }
+}
+
 int ScoreRecord(const CString& town, const CString& block, const CString& building,
                 const ZipRecord* record) {
+    return ScoreRecord(CTypedAddress(town, block, building), record);
+}
+
+int ScoreRecord(const CTypedAddress& a, const ZipRecord* record) {
     if (!record || record->size() < 5) return 0;
     const CString& r1 = (*record)[1];
     const CString& r3 = (*record)[3];
     const CString& r4 = (*record)[4];
-    if (!r1.IsEmpty() && town.IsEmpty()) return 10;
-    int l = MatchTown(r1, town);
+    if (!r1.IsEmpty() && a.town.IsEmpty()) return 10;
+    int l = MatchTownNormalised(r1, a.townNormalised, nullptr);
     if (l <= 0) {
         if (r1.IsEmpty() && r4.IsEmpty()) return 1;
-        return town.IsEmpty() ? 2 : 0;
+        return a.town.IsEmpty() ? 2 : 0;
     }
     if (l < 40 && (r3 == "(番地)" || r3 == "(丁目)")) return 0;
-    int n = MatchBlock(r3, block);
+    int n = MatchBlockParsed(r3, a.block, a.blockParsed);
     if (n < 0) return n;
     int score = l >= 40 ? l + n : l + n / 2;
-    if (!r4.IsEmpty() && r4 == building)
+    if (!r4.IsEmpty() && r4 == a.building)
         score += 1;
-    else if (r3.IsEmpty() && !r4.IsEmpty() && building.IsEmpty())
+    else if (r3.IsEmpty() && !r4.IsEmpty() && a.building.IsEmpty())
         return 0;
-    if (!r4.IsEmpty() && !building.IsEmpty()) {
-        CString g = building;
-        const char* sunshine = "サンシャイン６０";
-        if (StartsWith(g, sunshine) && g.GetLength() > CString(sunshine).GetLength()) {
-            CString rest = g.Mid(CString(sunshine).GetLength());
-            rest.TrimLeft();
-            rest.TrimLeft(u'　');
-            g = CString(sunshine) + CString(u'　') + rest;
-        }
-        int f = g.Find(u'ｆ');
-        if (f < 0) f = g.Find(u'Ｆ');
-        if (f >= 0) g = g.Left(f) + "階";
-        if (r4 == g)
+    if (!r4.IsEmpty() && !a.building.IsEmpty()) {
+        if (r4 == a.buildingAdjusted)
             score += 1;
         else
             return 0;

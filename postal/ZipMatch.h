@@ -36,6 +36,14 @@ int MatchBlock(const CString& condition, const CString& typed);
 int ScoreRecord(const CString& town, const CString& block, const CString& building,
                 const ZipRecord* record);
 
+// A typed address prepared once for scoring many records.
+struct CTypedAddress {
+    CTypedAddress(const CString& town, const CString& block, const CString& building);
+    CString town, townNormalised, block, building, buildingAdjusted;
+    CBlockText blockParsed;
+};
+int ScoreRecord(const CTypedAddress& typed, const ZipRecord* record);
+
 // Reads field 0 in the seven-digit or the older form.
 void SplitZipField(const CString& field, CString* pFirst3, CString* pRest, BOOL bOldForm);
 void SplitZipField(const char* field, int length, CString* pFirst3, CString* pRest, BOOL bOldForm);

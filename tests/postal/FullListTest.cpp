@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -137,14 +139,17 @@ TEST(FullList, EveryCodeGivesItsAddress) {
     EXPECT_EQ(found, total);
 }
 
-TEST(FullList, EveryAddressFindsItsCode) {
-    NEED_LISTS();
-    CZipCnvPst pst("ZipCode7", nullptr, CString(DictionaryDir()).c_str());
-    int found = 0, total = 0;
+struct AddressResult {
+    int found = 0;
     std::map<QString, int> kinds;
     std::vector<QString> misses;
-    for (const QStringList& row : Load().ken) {
-        ++total;
+};
+
+// Converts rows [from, to) with a sheet of its own.
+void ConvertRows(size_t from, size_t to, AddressResult& out) {
+    CZipCnvPst pst("ZipCode7", nullptr, CString(DictionaryDir()).c_str());
+    for (size_t r = from; r < to; ++r) {
+        const QStringList& row = Load().ken[r];
         QString address = row[6] + row[7] + TypedTown(row[8]);
         pst.SetItem(CString(address), CZipCnvPst::itemAddress1);
         bool ok = false;
@@ -163,7 +168,7 @@ TEST(FullList, EveryAddressFindsItsCode) {
             }
         }
         if (ok) {
-            ++found;
+            ++out.found;
             continue;
         }
         QString note = NoteOf(row[8]);
@@ -172,17 +177,38 @@ TEST(FullList, EveryAddressFindsItsCode) {
                        : note.contains(u'階') ? u"building floor"_qs
                        : note.contains(u'通') ? u"Kyoto street"_qs
                                               : u"town with note"_qs;
-        if (++kinds[kind] <= 6)
-            misses.push_back(kind + QStringLiteral(": ") + row[2] + u' ' + address +
-                             QStringLiteral(" / ") + row[8]);
+        if (++out.kinds[kind] <= 6)
+            out.misses.push_back(kind + QStringLiteral(": ") + row[2] + u' ' + address +
+                                 QStringLiteral(" / ") + row[8]);
     }
-    printf("address to code: %d of %d addresses find their code (%.3f %%)\n", found, total,
-           100.0 * found / total);
-    for (const auto& [kind, n] : kinds)
+}
+
+TEST(FullList, EveryAddressFindsItsCode) {
+    NEED_LISTS();
+    // Each part of the list on a thread of its own: the sheets share nothing.
+    const size_t total = Load().ken.size();
+    const size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 4);
+    std::vector<AddressResult> results(parts);
+    std::vector<std::thread> threads;
+    for (size_t p = 0; p < parts; ++p)
+        threads.emplace_back(ConvertRows, total * p / parts, total * (p + 1) / parts,
+                             std::ref(results[p]));
+    for (auto& t : threads)
+        t.join();
+    AddressResult all;
+    for (const AddressResult& r : results) {
+        all.found += r.found;
+        for (const auto& [kind, n] : r.kinds)
+            all.kinds[kind] += n;
+        all.misses.insert(all.misses.end(), r.misses.begin(), r.misses.end());
+    }
+    printf("address to code: %d of %zu addresses find their code (%.3f %%)\n", all.found, total,
+           100.0 * all.found / double(total));
+    for (const auto& [kind, n] : all.kinds)
         printf("  %d missed: %s\n", n, qPrintable(kind));
-    for (const QString& m : misses)
+    for (const QString& m : all.misses)
         printf("  e.g. %s\n", qPrintable(m));
-    EXPECT_GE(found * 1000LL, total * 995LL);
+    EXPECT_GE(all.found * 1000LL, (long long)total * 995LL);
 }
 
 TEST(FullList, EveryOfficeCodeFindsItsOffice) {

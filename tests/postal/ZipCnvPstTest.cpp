@@ -112,3 +112,18 @@ TEST(ZipCnvPst, WithoutDictionary) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZipCnvPst, SecondAddressLine) {
+    Sheet s;
+    EXPECT_EQ(s.pst.PrepareAddress("東京都豊島区東池袋", "サンシャイン６０", ""), 2);
+    EXPECT_EQ(S(s.pst.GetPart(4)), "東池袋");
+    EXPECT_EQ(S(s.pst.GetPart(6)), "サンシャイン６０");
+    s.pst.PrepareAddress("北海道札幌市中央区旭ケ丘", "３丁目", "");
+    EXPECT_EQ(S(s.pst.GetPart(4)), "旭ケ丘");
+    EXPECT_EQ(S(s.pst.GetPart(5)), "３丁目");
+    EXPECT_EQ(S(s.pst.GetPart(6)), "");
+}
+
+} // namespace
