@@ -4,6 +4,7 @@
 #include "platform/store/ProfileStore.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/KsclCursorManager.h"
 #include "platform/ui/KsclProhibitDupExecute.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QWidget>
 
 #include <ctime>
@@ -182,6 +184,23 @@ TEST_F(PostcardAppTest, StartsWithoutTheDictionaryAndShowsTheModeInTheTitle)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetTitle(), "トムロ Ver.8【ﾋﾞｷﾞﾅｰﾓｰﾄﾞ】");
     EXPECT_EQ(app->GetCount(), 36); // cursors
+    // Every cursor has its shape; the sheet of them is kept for a look.
+    QImage sheet(8 * 40, 5 * 40, QImage::Format_ARGB32);
+    sheet.fill(QColor(200, 220, 240));
+    QPainter painter(&sheet);
+    int n = 0;
+    for (int key : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+                    24, 25, 26, 27, 28, 29, 30, 31, 15128, 15129, 15130, 15131, 15132}) {
+        HCURSOR h = app->GetCursor(key);
+        EXPECT_NE(h, nullptr) << key;
+        const QCursor cursor = CursorFromHandle(h);
+        if (key > 8) EXPECT_FALSE(cursor.pixmap().isNull()) << key;
+        painter.drawPixmap((n % 8) * 40 + 4, (n / 8) * 40 + 4, cursor.pixmap());
+        ++n;
+    }
+    painter.end();
+    const QString out = qEnvironmentVariable("POSTCARD_SHELL_OUT");
+    if (!out.isEmpty()) sheet.save(out + "/cursors.png");
     // The mode switch gives exactly one mark.
     frame->SetMode(FALSE);
     frame->SetMode(FALSE);
