@@ -685,6 +685,9 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
     for (CWnd* w = FromHandlePermanent(pMsg->hwnd); w; w = w->GetParent()) {
         if (w->PreTranslateMessage(pMsg)) return TRUE;
         if (w->m_hWnd == hWndStop) break;
+        // The walk stays within one top-level window: a dialog's keys are not its
+        // owner frame's accelerators.
+        if (w->GetOuterWidget() && w->GetOuterWidget()->isWindow()) break;
     }
     return FALSE;
 }

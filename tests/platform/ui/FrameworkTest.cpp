@@ -565,3 +565,19 @@ TEST_F(FrameworkTest, RecentFilesKeepFourInTheProfile) {
     EXPECT_GE(boxes.Count(), 1);
 }
 } // namespace
+
+namespace {
+TEST_F(FrameworkTest, KeysOfAnOwnedWindowAreNotTheFramesAccelerators) {
+    tmplA->OpenDocumentFile(nullptr);
+    CTimerWnd popup;
+    ASSERT_TRUE(
+        popup.CreateEx(0, nullptr, "popup", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, 0));
+    popup.SetOwner(frame);
+    popup.GetWidget()->setFocusPolicy(Qt::StrongFocus);
+    QTest::keyClick(popup.GetWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(g_log.isEmpty());
+    QTest::keyClick(frame->GetActiveView()->GetWidget(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(g_log, QStringList({"view:文書A1"}));
+    popup.DestroyWindow();
+}
+} // namespace
