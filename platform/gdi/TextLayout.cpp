@@ -148,7 +148,8 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
     int n = int(text.size());
     m_advances.assign(size_t(n), 0.0);
     if (!spec.face || n == 0) return;
-    const double scale = spec.scale;
+    // Logical units per font unit of a face: fallback faces have their own em.
+    auto scaleOf = [&](const CFontFace* f) { return spec.em / f->UnitsPerEm(); };
 
     // Split into runs of one face and one orientation.
     struct Piece {
@@ -195,6 +196,7 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
     for (const Piece& p : pieces) {
         const ShapedRun& run = p.face->Shape(text.mid(p.start, p.length), p.upright, p.half);
         shaped.push_back({&run});
+        const double scale = scaleOf(p.face);
         for (size_t g = 0; g < run.glyphs.size(); ++g) {
             if (run.glyphs[g] == 0) m_missing = true;
             m_advances[size_t(p.start + run.clusters[g])] +=
@@ -219,6 +221,7 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
     const double crossCentre = (spec.ascent - spec.descent) / 2;
     for (size_t k = 0; k < pieces.size(); ++k) {
         const Piece& p = pieces[k];
+        const double scale = scaleOf(p.face);
         const ShapedRun& run = *shaped[k].run;
         Run out{p.face, p.upright, run.glyphs, {}, {}, {}};
         out.positions.resize(run.glyphs.size());

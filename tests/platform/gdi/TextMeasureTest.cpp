@@ -105,6 +105,11 @@ TEST(TextMeasure, FaceTableAndFallback) {
     // A character the face lacks comes from a fallback font, not as a box.
     CTextLayout layout(gothic, QString::fromUtf8("見本 😀"));
     EXPECT_FALSE(layout.HasMissingGlyphs());
+    // A fallback face of another em size still advances by its own em.
+    lf.SetFaceName("OCR-B");
+    CFontSpec ocr = CFontSpec::FromLogFont(lf);
+    ASSERT_NE(ocr.face, nullptr);
+    EXPECT_NEAR(CTextLayout(ocr, QString::fromUtf8("東")).Extent(), 100, 1);
 }
 
 } // namespace
