@@ -25,6 +25,7 @@ struct KindEntry {
 };
 constexpr KindEntry kKinds[] = {
     {"kst.edit", [](QWidget* p) -> KstCtrl* { return new KstEditCtrl(p); }},
+    {"kst.multiedit", [](QWidget* p) -> KstCtrl* { return new KstMultiEditCtrl(p); }},
     {"kst.combo", [](QWidget* p) -> KstCtrl* { return new KstComboBoxCtrl(p); }},
     {"kst.combolist", [](QWidget* p) -> KstCtrl* { return new KstComboBoxCtrl(p, true); }},
     {"kst.list", [](QWidget* p) -> KstCtrl* { return new KstListBoxCtrl(p); }},

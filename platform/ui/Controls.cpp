@@ -279,7 +279,8 @@ QWidget* Make(const QString& kind, DWORD style, const QString& text, QWidget* pa
         p->setValue(0);
         w = p;
     } else if (KstCtrl::IsKind(kind)) {
-        w = KstCtrl::Create(kind, parent)->Widget();
+        const bool multi = kind == u"kst.edit" && (style & ES_MULTILINE);
+        w = KstCtrl::Create(multi ? QStringLiteral("kst.multiedit") : kind, parent)->Widget();
         AfxConnectControlEvents(w);
     }
     if (!w) return nullptr;

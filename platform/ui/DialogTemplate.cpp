@@ -139,7 +139,7 @@ constexpr KindEntry kKinds[] = {
     {"spin", 0},                        {"tab", 0},
     {"listview", 0},                    {"treeview", 0},
     {"progress", 0},                    {"kst.edit", 0},
-    {"kst.combo", CBS_DROPDOWN},        {"kst.combolist", CBS_DROPDOWNLIST},
+    {"kst.multiedit", ES_MULTILINE},    {"kst.combo", CBS_DROPDOWN},        {"kst.combolist", CBS_DROPDOWNLIST},
     {"kst.list", 0},                    {"kst.number", 0},
     {"kst.static", 0},                  {"kst.tab", 0},
     {"kst.timer", 0},                   {"kst.bmpbutton", 0},

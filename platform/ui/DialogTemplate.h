@@ -23,7 +23,8 @@
 // Kinds: pushbutton, defpushbutton, checkbox, autocheckbox, radio, autoradio,
 // groupbox, ltext, ctext, rtext, picture, edit, listbox, combobox (drop-down with an
 // edit field), combolist (drop-down list), scrollbar, vscrollbar, slider, spin, tab,
-// listview, treeview, progress, and the maker's controls kst.edit, kst.combo,
+// listview, treeview, progress, and the maker's controls kst.edit (multi-line with
+// the multiline style, or as kst.multiedit), kst.combo,
 // kst.combolist, kst.list, kst.number, kst.static, kst.tab, kst.timer, kst.bmpbutton,
 // kst.volume, kst.foldertree.
 #include "platform/core/Geometry.h"

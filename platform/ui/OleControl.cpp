@@ -108,7 +108,9 @@ BOOL CWnd::CreateControl(LPCTSTR pszClass, LPCTSTR pszWindowName, DWORD dwStyle,
                          CWnd* pParentWnd, UINT nID, void*, BOOL, void*)
 {
     if (m_widget || !pParentWnd || !pParentWnd->GetWidget() || !pszClass) return FALSE;
-    KstCtrl* ctrl = KstCtrl::Create(QString::fromUtf8(pszClass), pParentWnd->GetWidget());
+    QString kind = QString::fromUtf8(pszClass);
+    if (kind == u"kst.edit" && (dwStyle & 0x4)) kind = QStringLiteral("kst.multiedit"); // ES_MULTILINE
+    KstCtrl* ctrl = KstCtrl::Create(kind, pParentWnd->GetWidget());
     if (!ctrl) return FALSE;
     QWidget* w = ctrl->Widget();
     w->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);

@@ -275,3 +275,22 @@ TEST(KstCtrlList, OwnerDrawnItemsAskTheSink)
     EXPECT_EQ(drawn[0].second, 0);
     EXPECT_EQ(img.pixelColor(10, 60), QColor(Qt::blue));
 }
+
+TEST(KstCtrlEdit, MultiLineFormKeepsTheNumbers)
+{
+    KstMultiEditCtrl edit;
+    edit.SetProperty(-517, QString::fromUtf8("一行目\r\n二行目"));
+    EXPECT_EQ(edit.toPlainText(), QString::fromUtf8("一行目\n二行目"));
+    EXPECT_EQ(edit.GetProperty(-517).toString(), QString::fromUtf8("一行目\r\n二行目"));
+    edit.Invoke(29, {0, 3, 0});
+    LONG s = -1, e = -1;
+    edit.Invoke(21, {KstPtr(&s), KstPtr(&e)});
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 3);
+    edit.Invoke(23, {6});
+    EXPECT_EQ(edit.GetProperty(-517).toString(), QString::fromUtf8("一行目"));
+    edit.clear();
+    edit.Invoke(23, {0});
+    Compose(&edit, QString::fromUtf8("すずき"), QString::fromUtf8("鈴木"));
+    EXPECT_EQ(edit.GetProperty(15).toString(), QString::fromUtf8("すずき"));
+}
