@@ -1,4 +1,5 @@
 #include "address/VavezDoc.h"
+#include "platform/core/Exception.h"
 #include "platform/core/Time.h"
 #include "platform/store/KsclProfile.h"
 #include "platform/store/ProfileStore.h"
@@ -421,3 +422,108 @@ TEST_F(PostcardAppTest, TheMainWindowAsShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppMessageBox, BoxesWithoutAnIconGetTheExclamation)
+{
+    struct Case {
+        UINT type;
+        UINT expected;
+    } cases[] = {
+        {MB_OK, MB_OK | MB_ICONEXCLAMATION},
+        {MB_YESNO, MB_YESNO | MB_ICONEXCLAMATION},
+        {MB_YESNOCANCEL, MB_YESNOCANCEL | MB_ICONEXCLAMATION},
+        {MB_OKCANCEL, MB_OKCANCEL | MB_ICONEXCLAMATION},
+        {MB_RETRYCANCEL, MB_RETRYCANCEL},
+        {MB_ABORTRETRYIGNORE, MB_ABORTRETRYIGNORE},
+        {MB_OK | MB_ICONHAND, MB_OK | MB_ICONHAND},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AppMessageBoxStyle(c.type), c.expected) << c.type;
+    ScriptedMessageBoxes boxes;
+    AppMessageBox("本文", "題", MB_OK);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].caption, "題");
+    EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
+}
+
+TEST(PostcardAppSettings, SevenDigitAddresseeCodesFromThe30thOfJanuary1998)
+{
+    struct Case {
+        int y, m, d;
+        BOOL expected;
+    } cases[] = {{1998, 1, 29, FALSE}, {1998, 1, 30, TRUE}, {1998, 1, 31, TRUE},
+                 {1998, 2, 1, TRUE},   {1997, 12, 31, FALSE}, {2026, 1, 1, TRUE}};
+    for (const Case& c : cases) EXPECT_EQ(CPostcardApp::DefaultZip7Dst(c.y, c.m, c.d), c.expected) << c.y << c.m << c.d;
+}
+
+// A document whose reading fails half-way with an exception.
+class CThrowingDoc : public CDocument {
+    DECLARE_DYNCREATE(CThrowingDoc)
+public:
+    BOOL OnOpenDocument(LPCTSTR) override { throw new CMemoryException; }
+};
+IMPLEMENT_DYNCREATE(CThrowingDoc, CDocument)
+
+} // namespace
+
+TEST_F(PostcardAppTest, AHalfOpenedBookIsClosedAndReportedAsFailed)
+{
+    ASSERT_TRUE(Start());
+    CVavezDocTemplate tmpl(129, 3052, TRUE, 129, RUNTIME_CLASS(CThrowingDoc),
+                           RUNTIME_CLASS(CInterimCardFrame), RUNTIME_CLASS(CInterimCardView));
+    tmpl.LoadTemplate();
+    EXPECT_EQ(tmpl.OpenDocumentFile(CString(Path("x.kxa"))), nullptr);
+    EXPECT_EQ(tmpl.GetFirstDocPosition(), nullptr);
+}
+
+TEST_F(PostcardAppTest, TheOlderRegistryLayoutMovesBelowTheTitle)
+{
+    ProfileStore& store = ProfileStore::Instance();
+    const QString old = QStringLiteral("HKEY_CURRENT_USER\\Software\\VOLA\\トムロ Ver.8");
+    store.Set(old + "\\System", "ManualMode", ProfileValue::FromDword(0));
+    store.Set(old + "\\Vavez Values", "Honorific def", ProfileValue::FromString("殿"));
+    store.Set(old, "Installed", ProfileValue::FromDword(1));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->m_nManualMode, 0);
+    EXPECT_EQ(app->m_strHonorificDef, "殿");
+    EXPECT_FALSE(store.KeyExists(old + "\\System"));
+    EXPECT_TRUE(store.Get(old + "\\トムロ Ver.8", "Installed").has_value());
+    EXPECT_EQ(app->MainFrame()->GetTitle(), "トムロ Ver.8【ｱﾄﾞﾊﾞﾝｽﾄﾓｰﾄﾞ】");
+}
+
+TEST_F(PostcardAppTest, AnUntitledBookIsRecoveredAfterTheProgramWasKilled)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Books().size(), 1);
+    auto* book = dynamic_cast<CVavezDoc*>(Books()[0]);
+    book->SetItemText("佐藤", 2, book->InsertEmptyRecord(CKstDBase::recNew));
+    app->RunAutoSave();
+    const CString recorded = ProfileStr("RestoreFiles", "Entry1");
+    EXPECT_TRUE(recorded.q().startsWith(dir + "/data/postcard/~復元")) << recorded.q().toStdString();
+    EXPECT_TRUE(recorded.q().endsWith(".~kxaTemp"));
+    ASSERT_TRUE(QFile::exists(recorded.q()));
+    // What a killed program leaves: the recovery file and the profile of the auto-save.
+    ProfileStore::Instance().Flush();
+    QFile::copy(recorded.q(), Path("kept.~kxaTemp"));
+    QFile::copy(Path("profile.json"), Path("kept.json"));
+    Close();
+    QFile::remove(recorded.q());
+    QFile::copy(Path("kept.~kxaTemp"), recorded.q());
+    QFile::remove(Path("profile.json"));
+    QFile::copy(Path("kept.json"), Path("profile.json"));
+    ProfileStore::Instance().Reload();
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->m_nOpeningShown, 0);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith(QStringLiteral("前回何らかの理由で強制終了され")));
+    ASSERT_EQ(Books().size(), 1);
+    auto* back = dynamic_cast<CVavezDoc*>(Books()[0]);
+    ASSERT_GE(back->GetRecordCount(), 1);
+    CString name;
+    back->GetItemData(name, 2, 0);
+    EXPECT_EQ(name, "佐藤");
+}
