@@ -409,6 +409,36 @@ void CVavezDoc::NotifyFormPreview(int nValue) {
     NotifyViews(HINT_FORM_PREVIEW + nValue);
 }
 
+void CVavezDoc::SaveFormArrays(CWordArray& order, CStringArray& titles) const {
+    order.RemoveAll();
+    for (WORD id : GetColumnOrder())
+        order.Add(id);
+    titles.RemoveAll();
+    for (int i = 0; i < AddrItems::customTitleCount; ++i)
+        titles.Add(GetItemTitle(AddrItems::CustomTitleItem(i)));
+}
+
+void CVavezDoc::KeepFormArrays() {
+    SaveFormArrays(m_savedOrder, m_savedTitles);
+}
+
+void CVavezDoc::RestoreFormArrays(BOOL bNotify) {
+    if (m_savedOrder.GetSize() == 0 && m_savedTitles.GetSize() == 0) return;
+    SetFormArrays(m_savedOrder, m_savedTitles, bNotify);
+}
+
+void CVavezDoc::SetFormArrays(const CWordArray& order, const CStringArray& titles, BOOL bNotify) {
+    if (order.GetSize() > 0) {
+        std::vector<WORD> ids;
+        for (int i = 0; i < order.GetSize(); ++i)
+            ids.push_back(order[i]);
+        SetColumnOrder(ids);
+    }
+    for (int i = 0; i < titles.GetSize() && i < AddrItems::customTitleCount; ++i)
+        SetRITitle(AddrItems::CustomTitleItem(i), titles[i], FALSE);
+    if (bNotify) NotifyViews(HINT_FORM);
+}
+
 LPCSTR CVavezDoc::GetHistoryKind(int nItem, int& nKind, int nHalf) {
     if (!IsHistoryItem(nItem)) return nullptr;
     nKind = GetInfo(nItem - 6);

@@ -132,6 +132,12 @@ public:
     int GetFormInfo(int nId) const;
     BOOL SetFormInfo(int nId, int nValue, BOOL bNotify);
     void NotifyFormPreview(int nValue);
+    // The form wizard previews on the book's own column order and titles and
+    // puts them back when cancelled.
+    void SaveFormArrays(CWordArray& order, CStringArray& titles) const;
+    void KeepFormArrays();
+    void RestoreFormArrays(BOOL bNotify);
+    void SetFormArrays(const CWordArray& order, const CStringArray& titles, BOOL bNotify);
     LPCSTR GetHistoryKind(int nItem, int& nKind, int nHalf);
     BOOL SetHistoryKind(int nItem, int nKind, BOOL bNotify);
 
@@ -221,6 +227,8 @@ private:
     int m_highlight[5] = {0, -1, 0, 0, 0};
     int m_bExtractCopy = 0;
     CString m_strPendingPath;
+    CWordArray m_savedOrder;
+    CStringArray m_savedTitles;
     std::unique_ptr<CFlexUndo> m_pUndo;
     int m_bReplaying = 0;
     BOOL m_bUndoSuppressed = FALSE;

@@ -243,6 +243,37 @@ TEST_F(DocTest, FormSettingsMarkTheBook) {
     EXPECT_STREQ(doc->GetHistoryKind(55, kind, 1), "IDB_DU_RECV");
 }
 
+TEST_F(DocTest, FormArraysPutBackAfterAPreview) {
+    const int memo = AddrItems::CustomTitleItem(0);
+    const CString before = doc->GetItemTitle(memo);
+    doc->KeepFormArrays();
+    CWordArray order;
+    CStringArray titles;
+    doc->SaveFormArrays(order, titles);
+    titles.SetAt(0, "覚え書き");
+    log.clear();
+    doc->SetFormArrays(order, titles, TRUE);
+    EXPECT_EQ(doc->GetItemTitle(memo).ToStdString(), "覚え書き");
+    EXPECT_EQ(log, QStringList{"hint 00020000"});
+    doc->RestoreFormArrays(FALSE);
+    EXPECT_EQ(doc->GetItemTitle(memo).ToStdString(), before.ToStdString());
+}
+
+TEST_F(DocTest, HighlightFollowsRemovedCards) {
+    AddCard({{2, "a"}});
+    const int b = AddCard({{2, "b"}});
+    doc->SetHighlight(b, 2, 0, 1);
+    int r, item, start, end;
+    ASSERT_TRUE(doc->GetHighlight(r, item, start, end));
+    EXPECT_EQ(r, 1);
+    doc->DeleteRecord(0, 0);
+    ASSERT_TRUE(doc->GetHighlight(r, item, start, end));
+    EXPECT_EQ(r, 0);
+    // Editing the highlighted text ends the highlight.
+    doc->SetItemText("bb", 2, 0);
+    EXPECT_FALSE(doc->GetHighlight(r, item, start, end));
+}
+
 TEST_F(DocTest, LegalFormCutFromReadingsWhenAsked) {
     EXPECT_EQ(doc->StripLegalForm("ｶﾌﾞｼｷｶﾞｲｼｬABC").ToStdString(), "ｶﾌﾞｼｷｶﾞｲｼｬABC");
     App().bKabuFuri = TRUE;
