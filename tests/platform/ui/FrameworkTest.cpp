@@ -581,3 +581,43 @@ TEST_F(FrameworkTest, KeysOfAnOwnedWindowAreNotTheFramesAccelerators) {
     popup.DestroyWindow();
 }
 } // namespace
+
+namespace {
+class CHintView : public CView {
+    DECLARE_DYNCREATE(CHintView)
+public:
+    static QList<LPARAM> s_hints;
+    void OnDraw(CDC*) override {}
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject*) override {
+        if (pSender != this) s_hints << lHint;
+    }
+};
+IMPLEMENT_DYNCREATE(CHintView, CView)
+QList<LPARAM> CHintView::s_hints;
+
+TEST_F(FrameworkTest, ClosingAChildFrameAsksForItsDocumentAndUpdatesGoToOtherViews) {
+    auto* tmplH = new CMultiDocTemplate(9002, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild),
+                                        RUNTIME_CLASS(CHintView));
+    app->AddDocTemplate(tmplH);
+    CDocument* doc = tmplH->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    CHintView::s_hints.clear();
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* view = doc->GetNextView(pos);
+    doc->UpdateAllViews(nullptr, 0x0BD90000);
+    doc->UpdateAllViews(view, 0x0BD80005); // the sender hears nothing of its own change
+    EXPECT_EQ(CHintView::s_hints, QList<LPARAM>({0x0BD90000}));
+    doc->SetModifiedFlag(TRUE);
+    auto* child = static_cast<CMDIChildWnd*>(frame->MDIGetActive());
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDCANCEL);
+    child->SubWindow()->close(); // the close box
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(frame->MDIGetActive(), child);
+    boxes.Answer(IDNO);
+    child->SubWindow()->close();
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0); // the document went with its last view
+}
+} // namespace
