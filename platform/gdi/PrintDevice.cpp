@@ -69,7 +69,9 @@ QString DefaultPrinter() {
 bool IsPdf(const QString& device, const QString& output) {
     if (output.endsWith(".pdf", Qt::CaseInsensitive)) return true;
     if (device.isEmpty() || device == kPdfPrinter) return true;
-    return !PrinterNames().contains(device);
+    // Without any printer every job goes to the PDF writer; with printers, a
+    // name that is not among them is a printer that is gone.
+    return PrinterNames().size() == 1;
 }
 
 const Paper* FindPaper(short number) {

@@ -4,8 +4,12 @@
 #include "platform/gdi/PrintDevice.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QPrinter>
 #include <QStandardPaths>
+#include <cmath>
 
 namespace {
 
@@ -27,8 +31,16 @@ void PrinterMetrics(QPrinter& printer, const DEVMODE* dm, QSize* page, QSize* pa
 
 } // namespace
 
-BOOL CDC::CreateDC(LPCTSTR, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode) {
+BOOL CDC::CreateDC(LPCTSTR driver, LPCTSTR device, LPCTSTR output, const DEVMODE* devMode) {
     QString name = QString::fromUtf8(device ? device : "");
+    if (QString::fromUtf8(driver ? driver : "").compare("DISPLAY", Qt::CaseInsensitive) == 0 ||
+        name.compare("DISPLAY", Qt::CaseInsensitive) == 0) {
+        // The screen, for its capabilities.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QSize size = screen ? screen->size() : QSize(1920, 1080);
+        int dpi = screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
+        return CreateInfoContext(dpi, dpi, size);
+    }
     if (name.isEmpty() && devMode) name = QString::fromUtf8(devMode->dmDeviceName);
     if (name.isEmpty()) name = PrintDevice::DefaultPrinter();
     std::unique_ptr<QPrinter> printer =

@@ -99,3 +99,19 @@ TEST(PrintDevice, EveryPageStartsWithTheDefaultState) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrintDevice, GonePrintersFailAndTheDisplayAnswersItsCapabilities) {
+    PrintDevice::OverridePrinters({"Office"}, "Office");
+    CDC gone;
+    EXPECT_FALSE(gone.CreateDC(nullptr, "Printer of another machine", nullptr, nullptr));
+    PrintDevice::OverridePrinters({}, QString());
+    CDC display;
+    ASSERT_TRUE(display.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+    EXPECT_EQ(display.GetDeviceCaps(TECHNOLOGY), DT_RASDISPLAY);
+    EXPECT_EQ(display.GetDeviceCaps(RASTERCAPS) & RC_PALETTE, 0);
+    EXPECT_GT(display.GetDeviceCaps(LOGPIXELSX), 0);
+}
+
+} // namespace
