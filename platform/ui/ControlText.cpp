@@ -78,8 +78,10 @@ bool Set(QWidget* w, const QString& text)
         a->setText(Shown(text));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setProperty(kTextProperty, text);
-        l->setTextFormat(Qt::RichText);
-        l->setText(LabelHtml(Shown(text)));
+        // A label with a control after it keeps its access key for Alt; the others
+        // only show it.
+        l->setTextFormat(l->buddy() ? Qt::PlainText : Qt::RichText);
+        l->setText(l->buddy() ? Shown(text) : LabelHtml(Shown(text)));
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setProperty(kTextProperty, text);
         g->setTitle(Shown(text));

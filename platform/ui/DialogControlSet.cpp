@@ -1,10 +1,13 @@
 #include "platform/ui/DialogControlSet.h"
 
+#include "platform/ui/ControlText.h"
 #include "platform/ui/Controls.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -34,6 +37,8 @@ void DialogControlSet::Build(const DialogTemplate& t, CWnd* pParent, const QFont
     const DialogUnits units(font);
     QWidget* parent = pParent->GetWidget();
     bool groupOpen = false;
+    // A label's access key leads to the next control that takes the focus.
+    QLabel* label = nullptr;
     for (const DialogControlTemplate& c : t.controls) {
         QWidget* w = DialogControls::Create(c, parent);
         if (!w) {
@@ -46,6 +51,13 @@ void DialogControlSet::Build(const DialogTemplate& t, CWnd* pParent, const QFont
         w->setGeometry(r);
         if (!IsFocusable(c.kind.q())) w->setFocusPolicy(Qt::NoFocus);
         else w->setFocusPolicy((c.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            label = ControlText::Shown(c.text.q()).contains(QRegularExpression(QStringLiteral("&[^&]"))) ? l : nullptr;
+        } else if (label && IsFocusable(c.kind.q()) && !qobject_cast<QAbstractButton*>(w)) {
+            label->setBuddy(w);
+            ControlText::Set(label, label->property("postcardWindowText").toString());
+            label = nullptr;
+        }
         if ((c.style & ES_WANTRETURN) && (c.style & ES_MULTILINE)) w->setProperty(kWantReturn, true);
         if (auto* p = qobject_cast<QPushButton*>(w); p && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             p->setDefault(true);

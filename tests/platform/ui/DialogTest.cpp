@@ -207,6 +207,19 @@ TEST_F(DialogTest, EnterAndEscapeAsOnWindows)
     }
 }
 
+TEST_F(DialogTest, AccessKeysOfLabelsMoveToTheirFields)
+{
+    CSenderTestDlg dlg;
+    Show(dlg);
+    QTest::keyClick(dlg.GetWidget(), Qt::Key_K, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(kKind));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(kCity));
+    dlg.DestroyWindow();
+}
+
 TEST_F(DialogTest, DisabledDefaultButtonTakesNoEnter)
 {
     CSenderTestDlg dlg;
