@@ -75,7 +75,9 @@ void KstStaticCtrl::paintEvent(QPaintEvent*)
         Fire(1, {KstPainterArg(&painter), KstPtr(&rc), QString()});
         return;
     }
-    const QStringList lines = m_caption.split(QStringLiteral("\r\n"));
+    QString caption = m_caption;
+    caption.remove(QChar(0x1E)).remove(QChar(0x1F));
+    const QStringList lines = caption.split(QStringLiteral("\r\n"));
     const QFont base = CaptionFont();
     QFontMetrics fm(base);
     const int lineHeight = fm.height();

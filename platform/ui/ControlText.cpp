@@ -40,9 +40,19 @@ QString LabelHtml(const QString& text)
 namespace ControlText {
 QString Shown(const QString& text)
 {
-    QString shown = text;
-    shown.remove(QChar(0x1E));
-    shown.remove(QChar(0x1F));
+    // The resources mark an access letter with 0x1E and its kana reading with 0x1F:
+    // the letter becomes the access key, the marks are not shown.
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QChar(0x1F)) continue;
+        if (c == QChar(0x1E)) {
+            if (i + 1 < text.size() && text.at(i + 1) != QChar(0x1F)) shown += u'&';
+            continue;
+        }
+        shown += c;
+    }
     return shown;
 }
 

@@ -1,6 +1,7 @@
 // The standard controls as the framework wraps them, with the notifications that
 // reach the dialog, and the common library's buttons.
 #include "platform/ui/BmpButton.h"
+#include "platform/ui/ControlText.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 
@@ -168,4 +169,21 @@ TEST_F(ControlWrappersTest, BitmapButtonsShowTheirStateImages)
     const QImage swatch = qobject_cast<QPushButton*>(dlg.m_colour.GetWidget())->icon().pixmap(64, 64).toImage();
     EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), QColor(Qt::blue));
     dlg.DestroyWindow();
+}
+
+TEST(ControlText, AccessMarksOfTheResourcesBecomeAccessKeys)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"住所１(\x1E" "A\x1Fｱ)", "住所１(&Aｱ)"},
+        {"〒(\x1EZ\x1Fｽ)", "〒(&Zｽ)"},
+        {"登録(&R)", "登録(&R)"},
+        {"\x1E", ""},
+        {"a\x1E" "\x1F" "b", "ab"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ControlText::Shown(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.shown;
 }
