@@ -4,6 +4,7 @@
 #include "address/VavezDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
+#include "platform/gdi/FaceTable.h"
 #include "platform/store/KsclProfile.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/ui/DocManager.h"
@@ -388,10 +389,17 @@ void CPostcardApp::RunModalLoop()
 {
     if (m_bInModalLoop) return;
     m_bInModalLoop = TRUE;
+    LONG count = 0;
     while (m_bModalLoop) {
-        if (!MessageLoop(1, 0)) break;
+        // Idle passes until they want no more (a few at a time, so that messages
+        // keep flowing), then the messages, waiting for one when idle is done.
+        BOOL more = TRUE;
+        for (int passes = 0; m_bModalLoop && more && passes < 100; ++passes) more = OnIdle(count++);
         if (!m_bModalLoop) break;
-        QThread::msleep(1);
+        QCoreApplication::processEvents(more ? QEventLoop::AllEvents
+                                             : QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        if (MessageQueue::QuitPending()) break;
+        if (!more) count = 0;
     }
     m_bInModalLoop = FALSE;
 }
@@ -462,6 +470,15 @@ void CPostcardApp::LoadSettings()
 
     p.SetDefault("ＭＳ 明朝");
     m_strListFace = p[secSheetView][entFaceName].GetStr();
+    // A face that is not installed gives way to the first installed of the list.
+    if (!FaceTable::IsAvailable(m_strListFace.q())) {
+        for (const char* face : {"ＭＳ 明朝", "ＭＳ ゴシック", "ＭＳ Ｐゴシック", "System"}) {
+            if (FaceTable::IsAvailable(QString::fromUtf8(face))) {
+                m_strListFace = face;
+                break;
+            }
+        }
+    }
     p.SetDefault(16);
     m_nListHeight = p[secSheetView][entHeight].GetInt();
     p.SetDefault(400);

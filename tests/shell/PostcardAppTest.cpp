@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <ctime>
@@ -526,4 +527,31 @@ TEST_F(PostcardAppTest, AnUntitledBookIsRecoveredAfterTheProgramWasKilled)
     CString name;
     back->GetItemData(name, 2, 0);
     EXPECT_EQ(name, "佐藤");
+}
+
+TEST_F(PostcardAppTest, TheNestedLoopRunsUntilItsFlagIsCleared)
+{
+    ASSERT_TRUE(Start());
+    app->m_bModalLoop = TRUE;
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 3) app->m_bModalLoop = FALSE;
+        app->RunModalLoop(); // a second entry returns at once
+    });
+    timer.start(1);
+    app->RunModalLoop();
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(PostcardAppTest, AListFaceThatIsNotInstalledGivesWayAndIsWrittenBack)
+{
+    CKsclProfile p;
+    p["SheetView"]["FaceName"].Write("どこにもない書体");
+    p["Vavez Values"]["LayoutInfo Atn"].Write(0x123);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->m_strListFace, "ＭＳ 明朝");
+    EXPECT_EQ(app->m_nLayoutInfoBun, 0x123); // none stored: the address layout's bits
+    Close();
+    EXPECT_EQ(ProfileStr("SheetView", "FaceName"), "ＭＳ 明朝");
 }
