@@ -135,6 +135,7 @@ void CVavezDoc::DeleteContents() {
     m_colors[0] = 0xC0C0C0;
     m_colors[1] = m_colors[2] = 0xFFFFFF;
     SetInfo(21, 3, FALSE);
+    SetInfo(16, GetPrItemCount(), FALSE);
     for (int i = 0; i < 6; ++i)
         SetHistoryStart(54 + i, 13);
     m_highlight[0] = 0;

@@ -245,4 +245,21 @@ TEST_F(ConvertTest, CardLimitOfAnImportIsReported) {
               "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました");
 }
 
+TEST_F(ConvertTest, CardLimitOfAConcatenationIsReported) {
+    CVavezDoc small(CVavezDoc::modeOwn, 2);
+    small.m_bAutoDelete = FALSE;
+    small.OnNewDocument();
+    CVavezDoc source(CVavezDoc::modeAux, 100);
+    source.m_bAutoDelete = FALSE;
+    source.OnNewDocument();
+    for (int i = 0; i < 3; ++i)
+        source.SetItemText("x", 2, source.InsertEmptyRecord(CKstDBase::recNew), FALSE);
+    EXPECT_FALSE(small.AppendRecords(source, 2));
+    EXPECT_EQ(small.GetRecordCount(), 2);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].caption.ToStdString(), "連結");
+    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(),
+              "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました");
+}
+
 } // namespace
