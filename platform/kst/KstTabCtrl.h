@@ -2,7 +2,7 @@
 // The maker's tab control: tabs with texts, data and bitmaps over a page frame; the
 // dialog places the page's controls over the frame.
 //
-// Events: 1 a tab is about to change (current index), 2 the tab changed (old, new).
+// Events: 2 the tab changed (old, new).
 #include "platform/kst/KstCtrl.h"
 
 class QTabBar;

@@ -34,6 +34,7 @@ bool DialogControlSet::KeepsKey(CWnd* w, UINT vk)
 
 void DialogControlSet::Build(const DialogTemplate& t, CWnd* pParent, const QFont& font)
 {
+    Clear();
     const DialogUnits units(font);
     QWidget* parent = pParent->GetWidget();
     bool groupOpen = false;
@@ -91,8 +92,8 @@ void DialogControlSet::RadioChecked(QAbstractButton* button)
 {
     for (auto& g : m_radioGroups) {
         if (std::find(g.begin(), g.end(), button) == g.end()) continue;
-        for (QAbstractButton* other : g)
-            if (other != button) {
+        for (const QPointer<QAbstractButton>& other : g)
+            if (other && other != button) {
                 QSignalBlocker block(other);
                 other->setChecked(false);
             }

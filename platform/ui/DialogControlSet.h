@@ -4,11 +4,13 @@
 // focus and default-button styles and the grouping of radio buttons.
 #include "platform/ui/DialogTemplate.h"
 
+#include <QAbstractButton>
+#include <QPointer>
+
 #include <memory>
 #include <vector>
 
 class CWnd;
-class QAbstractButton;
 
 class DialogControlSet {
 public:
@@ -16,6 +18,7 @@ public:
     DialogControlSet(const DialogControlSet&) = delete;
     DialogControlSet& operator=(const DialogControlSet&) = delete;
 
+    // Forgets the controls of an earlier window first.
     void Build(const DialogTemplate& t, CWnd* pParent, const QFont& font);
     // The id of the template's default push button; 0 when there is none.
     UINT DefaultID() const { return m_nDefID; }
@@ -32,6 +35,6 @@ private:
     void RadioChecked(QAbstractButton* button);
 
     std::vector<std::unique_ptr<CWnd>> m_wnds;
-    std::vector<std::vector<QAbstractButton*>> m_radioGroups;
+    std::vector<std::vector<QPointer<QAbstractButton>>> m_radioGroups;
     UINT m_nDefID = 0;
 };

@@ -203,8 +203,14 @@ void LoadEmbedded(Cache& c)
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
-        for (DialogTemplate& t : DialogTemplates::Parse(QString::fromUtf8(f.readAll()), path, &c.errors))
+        for (DialogTemplate& t : DialogTemplates::Parse(QString::fromUtf8(f.readAll()), path, &c.errors)) {
+            // Two areas must not give one id two dialogs; the first one stays.
+            if (c.templates.contains(t.id)) {
+                c.errors.append(QStringLiteral("%1: dialog %2 is defined twice").arg(path).arg(t.id));
+                continue;
+            }
             c.templates.insert(t.id, std::move(t));
+        }
     }
 }
 } // namespace

@@ -187,3 +187,16 @@ TEST(ControlText, AccessMarksOfTheResourcesBecomeAccessKeys)
     for (const Case& c : cases)
         EXPECT_EQ(ControlText::Shown(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.shown;
 }
+
+TEST_F(ControlWrappersTest, AModelessDialogCanBeMadeAgain)
+{
+    CDialog dlg(64401);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(dlg.Create(64401)) << round;
+        auto* second = qobject_cast<QRadioButton*>(dlg.GetDlgItem(405)->GetWidget());
+        QTest::mouseClick(second, Qt::LeftButton);
+        EXPECT_EQ(dlg.GetCheckedRadioButton(404, 406), 405);
+        dlg.DestroyWindow();
+        EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+    }
+}
