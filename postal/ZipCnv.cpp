@@ -814,12 +814,13 @@ BOOL CZipCnv::TelToAddress(LPCTSTR pszAreaCode, LPCTSTR pszExchange) {
     CString area = pszAreaCode ? CString(pszAreaCode) : CString();
     CString exchange = pszExchange ? CString(pszExchange) : CString();
     CString areaHan = StringToHan(area);
+    // Every lookup starts from an empty result, a refused number included.
+    m_pResult->RemoveAll();
     long long areaValue = 0, key = 0;
     if (!areaHan.q().startsWith(u'0') || !ReadNumber(areaHan, areaValue) || areaValue == 0)
         return FALSE;
     if (!ReadNumber(areaHan + StringToHan(exchange), key)) return FALSE;
     if (key >= 6000 && key <= 6999) key *= 10;
-    m_pResult->RemoveAll();
     if (!LoadIndex() || key < kTelFirstKey || key > kTelLastKey) return FALSE;
     CTelBlock block;
     if (!m_shared->tel->ReadBlock(int(key), block)) return FALSE;

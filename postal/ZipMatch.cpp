@@ -62,9 +62,6 @@ const std::vector<NamePass>& Passes() {
     return passes;
 }
 
-bool StartsWith(const CString& s, const char* prefix) {
-    return s.q().startsWith(QString::fromUtf8(prefix));
-}
 bool EndsWith(const CString& s, const char* suffix) {
     return s.q().endsWith(QString::fromUtf8(suffix));
 }
