@@ -184,6 +184,12 @@ HGLOBAL GlobalFree(HGLOBAL hMem) {
     return nullptr;
 }
 
+// Registered messages and clipboard formats share one table of names, as the
+// system's atoms do: a name has one number from 0xC000 upwards for the whole run.
+UINT RegisterWindowMessage(LPCTSTR lpszString) {
+    return RegisterClipboardFormat(lpszString);
+}
+
 UINT RegisterClipboardFormat(LPCTSTR lpszFormat) {
     const QString name = QString::fromUtf8(lpszFormat ? lpszFormat : "");
     if (name.isEmpty()) return 0;
@@ -229,7 +235,8 @@ HANDLE GetClipboardData(UINT uFormat) {
     QClipboard* cb = QGuiApplication::clipboard();
     // Data set since the clipboard was opened, or still ours on the desktop, is given as set.
     auto mine = g_set.find(uFormat);
-    if (mine != g_set.end() && (g_changed || (cb && cb->mimeData() == g_published))) return mine->second;
+    if (mine != g_set.end() && (g_changed || (cb && cb->mimeData() == g_published)))
+        return mine->second;
     if (!g_changed && cb && cb->mimeData() != g_published) FreeAll(g_set);
     const QMimeData* data = cb ? cb->mimeData() : nullptr;
     if (!data) return nullptr;

@@ -621,3 +621,33 @@ TEST_F(FrameworkTest, ClosingAChildFrameAsksForItsDocumentAndUpdatesGoToOtherVie
     EXPECT_EQ(app->GetOpenDocumentCount(), 0); // the document went with its last view
 }
 } // namespace
+
+namespace {
+const UINT g_msgRefresh = RegisterWindowMessage("PostcardRefresh");
+
+class CRegisteredWnd : public CWnd {
+public:
+    QList<WPARAM> got;
+    LRESULT OnRefresh(WPARAM wParam, LPARAM) {
+        got << wParam;
+        return 42;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRegisteredWnd, CWnd)
+ON_REGISTERED_MESSAGE(g_msgRefresh, OnRefresh)
+END_MESSAGE_MAP()
+
+TEST(Messages, RegisteredMessagesKeepTheirNumberAndReachTheirHandler) {
+    EXPECT_GE(g_msgRefresh, 0xC000u);
+    EXPECT_EQ(RegisterWindowMessage("PostcardRefresh"), g_msgRefresh);
+    EXPECT_NE(RegisterWindowMessage("PostcardOther"), g_msgRefresh);
+    CRegisteredWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "reg", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    EXPECT_EQ(wnd.SendMessage(g_msgRefresh, 3), 42);
+    wnd.PostMessage(g_msgRefresh, 4);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(wnd.got, QList<WPARAM>({3, 4}));
+    wnd.DestroyWindow();
+}
+} // namespace
