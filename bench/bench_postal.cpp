@@ -139,4 +139,11 @@ void BM_AddressToCode(benchmark::State& state) {
 }
 BENCHMARK(BM_AddressToCode)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 
+void BM_LargeOfficeByName(benchmark::State& state) {
+    if (!Available(state)) return;
+    CZipCnv e(Dir(), "ZipCode7");
+    for (auto _ : state) benchmark::DoNotOptimize(e.FindLargeOffice("会計検査院"));
+}
+BENCHMARK(BM_LargeOfficeByName)->Unit(benchmark::kMillisecond);
+
 } // namespace
