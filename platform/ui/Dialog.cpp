@@ -113,7 +113,12 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, BOOL
                   pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, 0))
         return FALSE;
     QWidget* w = GetWidget();
-    if (!child) w->setFixedSize(r.size());
+    // The program may widen a dialog (a wizard's side picture); it is never smaller
+    // than its template.
+    if (!child) {
+        w->setMinimumSize(r.size());
+        w->resize(r.size());
+    }
     CreateControls(t);
 
     BOOL bFocusFirst = TRUE;
@@ -365,6 +370,12 @@ void CDialog::SetDefID(UINT nID)
     m_nDefID = nID;
     if (CWnd* now = GetDlgItem(int(nID)))
         if (auto* p = qobject_cast<QPushButton*>(now->GetWidget())) p->setDefault(true);
+}
+
+LONG GetDialogBaseUnits()
+{
+    const DialogUnits u(DialogUnits::DialogFont(9));
+    return LONG(MAKELONG(WORD(u.BaseX()), WORD(u.BaseY())));
 }
 
 DWORD CDialog::GetDefID() const { return MAKELONG(WORD(m_nDefID), DC_HASDEFID); }

@@ -17,6 +17,9 @@ class CDataExchange;
 class QAbstractButton;
 
 constexpr UINT DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1;
+
+// The average character width (low word) and height (high word) of the dialog font.
+LONG GetDialogBaseUnits();
 constexpr WORD DC_HASDEFID = 0x534B;
 
 class CDialog : public CWnd {

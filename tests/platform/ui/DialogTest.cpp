@@ -124,6 +124,14 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInTabOrder)
     RECT r{0, 0, 220, 130};
     dlg.MapDialogRect(&r);
     EXPECT_EQ(dlg.GetWidget()->size(), QSize(r.right, r.bottom));
+    EXPECT_EQ(LOWORD(GetDialogBaseUnits()) * 220 / 4, r.right);
+    // The program may widen it (a wizard makes room for its side picture).
+    RECT w;
+    dlg.GetWindowRect(&w);
+    dlg.MoveWindow(w.left, w.top, w.right - w.left + 100, w.bottom - w.top, FALSE);
+    RECT c;
+    dlg.GetClientRect(&c);
+    EXPECT_EQ(c.right, r.right + 100);
     dlg.DestroyWindow();
 }
 
