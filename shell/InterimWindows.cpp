@@ -3,6 +3,8 @@
 #include "address/VavezDoc.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/DocTemplate.h"
+#include "shell/MainFrame.h"
 #include "shell/PostcardApp.h"
 
 IMPLEMENT_DYNCREATE(CInterimChildFrame, CMDIChildWnd)
@@ -15,6 +17,21 @@ IMPLEMENT_DYNCREATE(CInterimCardView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimListView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimDesignDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CInterimChildFrame, CMDIChildWnd)
+ON_MESSAGE(WM_MODE_CHANGED, OnModeChanged)
+END_MESSAGE_MAP()
+
+LRESULT CInterimChildFrame::OnModeChanged(WPARAM, LPARAM)
+{
+    CDocument* doc = GetActiveDocument();
+    CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (!tmpl) return 0;
+    m_hMenuShared = tmpl->m_hMenuShared;
+    CMDIFrameWnd* main = GetMDIFrame();
+    if (main && main->MDIGetActive() == this) OnUpdateFrameMenu(TRUE, this, nullptr);
+    return 0;
+}
 
 LPCSTR CInterimChildFrame::ViewClassName() const { return "CInterimView"; }
 LPCSTR CInterimCardFrame::ViewClassName() const { return "CInterimCardView"; }

@@ -13,6 +13,11 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     // The class name of the view this frame holds (for its restore record).
     virtual LPCSTR ViewClassName() const;
+
+protected:
+    // A new mode: the template's menu of that mode.
+    LRESULT OnModeChanged(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
 };
 
 #define POSTCARD_INTERIM_FRAME(name)                                                               \

@@ -8,8 +8,9 @@
 
 #include <QPointer>
 
-IMPLEMENT_DYNAMIC(CVavezDocTemplate, CMultiDocTemplate)
-IMPLEMENT_DYNAMIC(CZorareDocTemplate, CMultiDocTemplate)
+IMPLEMENT_DYNAMIC(CModeMenuDocTemplate, CMultiDocTemplate)
+IMPLEMENT_DYNAMIC(CVavezDocTemplate, CModeMenuDocTemplate)
+IMPLEMENT_DYNAMIC(CZorareDocTemplate, CModeMenuDocTemplate)
 IMPLEMENT_DYNAMIC(CAtnImgDocTemplate, CZorareDocTemplate)
 
 HMENU LoadModeMenus(UINT nAdvanced, UINT nBeginner, HMENU& hAdvanced, HMENU& hBeginner,
@@ -25,15 +26,15 @@ HMENU LoadModeMenus(UINT nAdvanced, UINT nBeginner, HMENU& hAdvanced, HMENU& hBe
     return bBeginner ? hBeginner : hAdvanced;
 }
 
-CVavezDocTemplate::CVavezDocTemplate(UINT nAdvancedMenu, UINT nBeginnerMenu, BOOL bBeginner,
-                                     UINT nIDResource, CRuntimeClass* pDocClass,
-                                     CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass)
+CModeMenuDocTemplate::CModeMenuDocTemplate(UINT nAdvancedMenu, UINT nBeginnerMenu, BOOL bBeginner,
+                                           UINT nIDResource, CRuntimeClass* pDocClass,
+                                           CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass)
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass),
       m_nAdvancedMenu(nAdvancedMenu), m_nBeginnerMenu(nBeginnerMenu), m_bBeginner(bBeginner)
 {
 }
 
-void CVavezDocTemplate::LoadTemplate()
+void CModeMenuDocTemplate::LoadTemplate()
 {
     HMENU menu = LoadModeMenus(m_nAdvancedMenu, m_nBeginnerMenu, m_hMenuAdvanced,
                                m_hMenuBeginner, m_bBeginner);
@@ -42,7 +43,7 @@ void CVavezDocTemplate::LoadTemplate()
     m_hMenuShared = menu;
 }
 
-void CVavezDocTemplate::SwitchMenu(BOOL bBeginner)
+void CModeMenuDocTemplate::SwitchMenu(BOOL bBeginner)
 {
     m_hMenuShared = bBeginner ? m_hMenuBeginner : m_hMenuAdvanced;
 }
@@ -85,26 +86,4 @@ CDocument* CVavezDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
             main->MDIActivate(CWnd::FromHandlePermanent(hActive));
     }
     return pDoc;
-}
-
-CZorareDocTemplate::CZorareDocTemplate(UINT nAdvancedMenu, UINT nBeginnerMenu, BOOL bBeginner,
-                                       UINT nIDResource, CRuntimeClass* pDocClass,
-                                       CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass)
-    : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass),
-      m_nAdvancedMenu(nAdvancedMenu), m_nBeginnerMenu(nBeginnerMenu), m_bBeginner(bBeginner)
-{
-}
-
-void CZorareDocTemplate::LoadTemplate()
-{
-    HMENU menu = LoadModeMenus(m_nAdvancedMenu, m_nBeginnerMenu, m_hMenuAdvanced,
-                               m_hMenuBeginner, m_bBeginner);
-    if (!m_hMenuShared) m_hMenuShared = menu;
-    CMultiDocTemplate::LoadTemplate();
-    m_hMenuShared = menu;
-}
-
-void CZorareDocTemplate::SwitchMenu(BOOL bBeginner)
-{
-    m_hMenuShared = bBeginner ? m_hMenuBeginner : m_hMenuAdvanced;
 }

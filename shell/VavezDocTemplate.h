@@ -4,24 +4,32 @@
 // also opens a book's address window when it opens the book.
 #include "platform/ui/DocTemplate.h"
 
-class CVavezDocTemplate : public CMultiDocTemplate {
-    DECLARE_DYNAMIC(CVavezDocTemplate)
+// A template with its two menus; the shared menu is the one of the mode.
+class CModeMenuDocTemplate : public CMultiDocTemplate {
+    DECLARE_DYNAMIC(CModeMenuDocTemplate)
 public:
-    CVavezDocTemplate(UINT nAdvancedMenu, UINT nBeginnerMenu, BOOL bBeginner, UINT nIDResource,
-                      CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                      CRuntimeClass* pViewClass);
+    CModeMenuDocTemplate(UINT nAdvancedMenu, UINT nBeginnerMenu, BOOL bBeginner, UINT nIDResource,
+                         CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                         CRuntimeClass* pViewClass);
     void LoadTemplate() override;
-    CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
-    CDocument* CreateNewDocument() override;
     // The shared menu of the mode (TRUE beginner).
     void SwitchMenu(BOOL bBeginner);
 
     UINT m_nAdvancedMenu;
     UINT m_nBeginnerMenu;
     BOOL m_bBeginner;
-    BOOL m_bLoadLayoutOnOpen = FALSE;
     HMENU m_hMenuAdvanced = nullptr;
     HMENU m_hMenuBeginner = nullptr;
+};
+
+class CVavezDocTemplate : public CModeMenuDocTemplate {
+    DECLARE_DYNAMIC(CVavezDocTemplate)
+public:
+    using CModeMenuDocTemplate::CModeMenuDocTemplate;
+    CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    CDocument* CreateNewDocument() override;
+
+    BOOL m_bLoadLayoutOnOpen = FALSE;
 
 private:
     // The document being made by the open in progress (to close it again when
@@ -29,20 +37,10 @@ private:
     CDocument* m_pOpening = nullptr;
 };
 
-class CZorareDocTemplate : public CMultiDocTemplate {
+class CZorareDocTemplate : public CModeMenuDocTemplate {
     DECLARE_DYNAMIC(CZorareDocTemplate)
 public:
-    CZorareDocTemplate(UINT nAdvancedMenu, UINT nBeginnerMenu, BOOL bBeginner, UINT nIDResource,
-                       CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
-                       CRuntimeClass* pViewClass);
-    void LoadTemplate() override;
-    void SwitchMenu(BOOL bBeginner);
-
-    UINT m_nAdvancedMenu;
-    UINT m_nBeginnerMenu;
-    BOOL m_bBeginner;
-    HMENU m_hMenuAdvanced = nullptr;
-    HMENU m_hMenuBeginner = nullptr;
+    using CModeMenuDocTemplate::CModeMenuDocTemplate;
 };
 
 // The address window's template: a design template told apart by its class.

@@ -415,6 +415,12 @@ TEST_F(PostcardAppTest, TheMainWindowAsShown)
     ASSERT_TRUE(Start({book}));
     QWidget* w = app->m_pMainWnd->GetOuterWidget();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("トムロ Ver.8【ﾋﾞｷﾞﾅｰﾓｰﾄﾞ】"));
+    // The card window shows its template's menu of the mode, and follows a switch.
+    CMainFrame* frame = app->MainFrame();
+    EXPECT_EQ(frame->GetFrameMenu(), app->m_pCardTemplate->m_hMenuBeginner);
+    frame->SetMode(FALSE);
+    EXPECT_EQ(frame->GetFrameMenu(), app->m_pCardTemplate->m_hMenuAdvanced);
+    frame->SetMode(TRUE);
     w->resize(800, 560);
     MessageQueue::ProcessPending();
     const QImage image = w->grab().toImage();
