@@ -246,28 +246,26 @@ TEST_F(PostcardAppTest, APlainStartShowsTheOpeningWindowAndMakesANewBook)
 TEST_F(PostcardAppTest, AfterAnAutoSaveTheRestoreAsksAndReopensUnderTheOwnNames)
 {
     WriteBook(Path("a.kxa"), "山田");
-    ASSERT_TRUE(QFile::copy(Path("a.kxa"), Path("a.~kxaTemp")));
-    Record({Path("a.~kxaTemp")}, 1);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDYES);
-    ASSERT_TRUE(Start());
-    EXPECT_EQ(app->m_nOpeningShown, 0);
-    ASSERT_GE(boxes.Count(), 1);
-    EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith(QStringLiteral("前回何らかの理由で強制終了され")));
-    ASSERT_EQ(Books().size(), 1);
-    EXPECT_EQ(Books()[0]->GetPathName().q(), Path("a.kxa"));
-}
-
-TEST_F(PostcardAppTest, AnsweringNoToTheRecoveryOpensNothing)
-{
-    WriteBook(Path("a.kxa"), "山田");
-    ASSERT_TRUE(QFile::copy(Path("a.kxa"), Path("a.~kxaTemp")));
-    Record({Path("a.~kxaTemp")}, 1);
-    ScriptedMessageBoxes boxes;
-    boxes.Answer(IDNO);
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(Books().isEmpty());
-    EXPECT_TRUE(QFile::exists(Path("a.~kxaTemp")));
+    for (int answer : {IDYES, IDNO}) {
+        QFile::remove(Path("a.~kxaTemp"));
+        ASSERT_TRUE(QFile::copy(Path("a.kxa"), Path("a.~kxaTemp")));
+        Record({Path("a.~kxaTemp")}, 1);
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(answer);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(app->m_nOpeningShown, 0);
+        ASSERT_GE(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith(QStringLiteral("前回何らかの理由で強制終了され")));
+        if (answer == IDYES) {
+            ASSERT_EQ(Books().size(), 1);
+            EXPECT_EQ(Books()[0]->GetPathName().q(), Path("a.kxa"));
+        } else {
+            // Nothing opens; the recovery file stays for its book to deal with.
+            EXPECT_TRUE(Books().isEmpty());
+            EXPECT_TRUE(QFile::exists(Path("a.~kxaTemp")));
+        }
+        Close();
+    }
 }
 
 TEST_F(PostcardAppTest, FilesAreRoutedByTheirWholeExtension)
