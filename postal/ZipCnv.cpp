@@ -794,13 +794,17 @@ int CZipCnv::FindLargeOffice(const CString& name, CZipCnv*) {
             SelectCity(c);
             SelectWord(0);
             CWordBlock* records = nullptr;
-            if (GetRecords(records) > 0) {
-                std::vector<WORD> indices;
-                for (int r = 0; r < records->GetCount(); ++r) {
-                    const ZipRecord* rec = records->GetRecord(r);
-                    if (rec && OfficeNameMatchesStripped(typed, (*rec)[4]))
-                        indices.push_back(WORD(r));
+            DWORD offset = 0;
+            if (GetRecords(records) > 0 && m_pWordIdx->GetOffset(0, offset)) {
+                std::vector<CString>& names = m_shared->officeNames[offset];
+                if (names.size() != size_t(records->GetCount())) {
+                    names.clear();
+                    for (int r = 0; r < records->GetCount(); ++r)
+                        names.push_back(StripCompanyForm((*records->GetRecord(r))[4]));
                 }
+                std::vector<WORD> indices;
+                for (int r = 0; r < records->GetCount(); ++r)
+                    if (names[size_t(r)].Find(typed) >= 0) indices.push_back(WORD(r));
                 std::vector<CString> labels(indices.size(), m_selNames[1]);
                 AddRecords(&indices, &labels);
             }

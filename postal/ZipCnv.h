@@ -31,6 +31,8 @@ struct CZipShared {
     std::unordered_map<DWORD, std::shared_ptr<const CCityIdx>> cityBlocks;
     std::unordered_map<DWORD, std::shared_ptr<const CWordIdx>> wordBlocks;
     std::unordered_map<DWORD, std::shared_ptr<const CRecLayout>> recBlocks;
+    // Office names without their company form, by record block, made on the first search.
+    std::unordered_map<DWORD, std::vector<CString>> officeNames;
 };
 
 class CZipCnv {
