@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <deque>
 
 UINT VirtualKeyFromQt(int key);
@@ -26,6 +27,10 @@ const MSG* g_current = nullptr;
 long g_idleCount = 0;
 bool g_idleWanted = true;
 QEventLoop* g_runLoop = nullptr;
+// The event-loop level of Run's loop: nested loops (modal dialogs) get no idle time,
+// as the framework gives the application none while a dialog runs its own loop.
+int g_runLevel = -1;
+int g_modalDepth = 0;
 bool g_inIdle = false;
 QEvent* g_propagated = nullptr;
 int g_modifiers = 0;
@@ -124,7 +129,8 @@ Dispatcher* TheDispatcher() {
 }
 
 void OnAboutToBlock() {
-    if (!g_runLoop || g_inIdle || !g_idleWanted) return;
+    if (!g_runLoop || g_inIdle || !g_idleWanted || g_modalDepth > 0) return;
+    if (QThread::currentThread()->loopLevel() != g_runLevel) return;
     CWinApp* app = AfxGetApp();
     if (!app) return;
     g_inIdle = true;
@@ -245,13 +251,23 @@ int RunLoop() {
     g_runLoop = &loop;
     g_idleWanted = true;
     g_idleCount = 0;
+    const int outerLevel = g_runLevel;
+    g_runLevel = QThread::currentThread()->loopLevel() + 1;
     if (!g_quit) loop.exec();
+    g_runLevel = outerLevel;
     g_runLoop = outer;
     return g_quitCode;
 }
 
 int InputModifiers() {
     return g_modifiers;
+}
+
+void EnterModal() {
+    ++g_modalDepth;
+}
+void LeaveModal() {
+    g_modalDepth = std::max(g_modalDepth - 1, 0);
 }
 
 long IdleCount() {

@@ -39,6 +39,9 @@ bool IsPropagated(QEvent* e);
 // The modifier keys (Qt::KeyboardModifiers) of the last input event: the key state
 // that belongs to the message being handled.
 int InputModifiers();
+// A modal loop of the program's own runs: the application has no idle time meanwhile.
+void EnterModal();
+void LeaveModal();
 // The idle count of the next idle pass.
 long IdleCount();
 } // namespace MessageQueue

@@ -1821,6 +1821,10 @@ void CWnd::DrawMenuBar() {}
 int CWnd::RunModalLoop(DWORD) {
     m_bInModalLoop = TRUE;
     m_nModalResult = -1;
+    MessageQueue::EnterModal();
+    struct Leave {
+        ~Leave() { MessageQueue::LeaveModal(); }
+    } leave;
     QEventLoop loop;
     const HWND h = m_hWnd;
     while (IsWindow(h) && ContinueModal()) {

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +29,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -648,6 +650,46 @@ TEST(Messages, RegisteredMessagesKeepTheirNumberAndReachTheirHandler) {
     wnd.PostMessage(g_msgRefresh, 4);
     MessageQueue::ProcessPending();
     EXPECT_EQ(wnd.got, QList<WPARAM>({3, 4}));
+    wnd.DestroyWindow();
+}
+} // namespace
+
+namespace {
+class CNestingWnd : public CWnd {
+public:
+    bool inNested = false;
+    LRESULT OnNest(WPARAM, LPARAM) {
+        // A dialog's own loop, run from a message.
+        inNested = true;
+        QEventLoop nested;
+        QTimer::singleShot(50, &nested, &QEventLoop::quit);
+        nested.exec();
+        inNested = false;
+        AfxPostQuitMessage(0);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CNestingWnd, CWnd)
+ON_MESSAGE(WM_USER + 7, OnNest)
+END_MESSAGE_MAP()
+
+TEST(IdleLoop, NestedLoopsGiveTheApplicationNoIdleTime) {
+    struct LoopApp : CWinApp {
+        CNestingWnd* wnd = nullptr;
+        int nestedIdle = 0;
+        BOOL OnIdle(LONG) override {
+            if (wnd && wnd->inNested) ++nestedIdle;
+            return FALSE;
+        }
+    } loopApp;
+    CNestingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "nest", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, 0));
+    loopApp.wnd = &wnd;
+    wnd.PostMessage(WM_USER + 7);
+    loopApp.Run();
+    EXPECT_EQ(loopApp.nestedIdle, 0);
+    MessageQueue::ClearQuit();
     wnd.DestroyWindow();
 }
 } // namespace
