@@ -172,27 +172,37 @@ int CVavezDoc::ThroughItemFilter(int nItem) {
     return nItem;
 }
 
+CString CVavezDoc::DisplayText(const CKstDBRecord& r, int nItem, BOOL bNewCard) {
+    CString text = ItemText(r, ThroughItemFilter(nItem));
+    if (nItem == 60) {
+        BOOL known = FALSE;
+        for (int i = 0; i < m_senderChoices.GetSize() && !known; ++i)
+            known = m_senderChoices[i] == text;
+        if (text.IsEmpty() || !known) text = kDefaultSender;
+    }
+    if (CardConvert::IsHonorificItem(nItem) && !bNewCard) {
+        CardConvert::HonorificContext c;
+        c.stored = text;
+        c.name = ItemText(r, CardConvert::NameItemOf(nItem));
+        c.position = ItemText(r, 36);
+        c.company = ItemText(r, 34);
+        c.department = ItemText(r, 35);
+        text = CardConvert::DisplayHonorific(nItem, c, GetDefaultHonorific());
+    }
+    return text;
+}
+
 BOOL CVavezDoc::GetItemData(CString& text, int nItem, int nRecord, int nColumn, int nHalf) {
     const int pos = FixRecordNo(nRecord);
     if (IsTextItem(nItem)) {
-        const int item = ThroughItemFilter(nItem);
-        const BOOL ok = CKstAddrDB::GetItemData(text, item, pos, -1, -1);
-        if (nItem == 60) {
-            BOOL known = FALSE;
-            for (int i = 0; i < m_senderChoices.GetSize() && !known; ++i)
-                known = m_senderChoices[i] == text;
-            if (text.IsEmpty() || !known) text = kDefaultSender;
+        const CKstDBRecord* r = GetRecordObj(pos);
+        if (!r) {
+            // The blank new-card position reads empty; anything else is no card.
+            text = nItem == 60 ? CString(kDefaultSender) : CString();
+            return pos == GetRecordCount();
         }
-        if (CardConvert::IsHonorificItem(nItem) && pos != GetRecordCount()) {
-            CardConvert::HonorificContext c;
-            c.stored = text;
-            CKstAddrDB::GetItemData(c.name, CardConvert::NameItemOf(nItem), pos);
-            CKstAddrDB::GetItemData(c.position, 36, pos);
-            CKstAddrDB::GetItemData(c.company, 34, pos);
-            CKstAddrDB::GetItemData(c.department, 35, pos);
-            text = CardConvert::DisplayHonorific(nItem, c, GetDefaultHonorific());
-        }
-        return ok;
+        text = DisplayText(*r, nItem, FALSE);
+        return TRUE;
     }
     if (IsHistoryItem(nItem)) {
         text.Empty();
@@ -218,9 +228,15 @@ BOOL CVavezDoc::GetItemData(CString& text, int nItem, int nRecord, int nColumn, 
 }
 
 CString CVavezDoc::GetFieldData(int nRecord, int nItem) {
+    // Exports ask card by card and item by item: the stored card is read
+    // directly, without looking its position up.
+    if (nRecord < 0 && IsTextItem(nItem)) {
+        const CKstDBRecord* r = GetStoredRecord(~nRecord);
+        return r ? DisplayText(*r, nItem, FALSE) : CString();
+    }
     CString text;
     const int record = nRecord < 0 ? RecIdxToRecordNo(~nRecord) : nRecord;
-    GetItemData(text, nItem, record, -1, -1);
+    if (record >= 0) GetItemData(text, nItem, record, -1, -1);
     return text;
 }
 

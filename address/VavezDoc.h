@@ -209,6 +209,7 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 private:
+    CString DisplayText(const CKstDBRecord& r, int nItem, BOOL bNewCard);
     void OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel);
     void RemoveRecoveryFiles(const CString& savedPath);
     int RestoreDeletedCard(CKstDBRecord* pRecord, int nMainPos, int nRecIdx, int nTab, int nTabPos,

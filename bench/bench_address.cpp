@@ -53,4 +53,14 @@ void BM_Open(benchmark::State& state) {
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
+// Exports read every card's display texts through the document.
+void BM_TextExport(benchmark::State& state) {
+    CVavezDoc doc;
+    doc.m_bAutoDelete = FALSE;
+    doc.OnOpenDocument(CString(BookPath()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.ExportBytes(CKstAddrDB::exportText, FALSE));
+}
+BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
+
 } // namespace
