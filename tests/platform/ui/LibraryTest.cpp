@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QtEndian>
 
 namespace {
 // ---- resources ------------------------------------------------------------------
@@ -649,5 +650,44 @@ TEST(ScrollView, BarsFollowTheDocumentSizeAndScrollByPage) {
     frame->DestroyWindow();
     MessageQueue::ProcessPending();
     MessageQueue::ClearQuit();
+}
+} // namespace
+
+namespace {
+TEST(Clipboard, ImagesGoAsDeviceIndependentBitmaps) {
+    // A 2 by 1 DIB of 24 bits: a red and a blue pixel, rows padded to 4 bytes.
+    QByteArray dib(40 + 8, '\0');
+    auto* p = reinterpret_cast<uchar*>(dib.data());
+    qToLittleEndian<quint32>(40, p);
+    qToLittleEndian<qint32>(2, p + 4);
+    qToLittleEndian<qint32>(1, p + 8);
+    qToLittleEndian<quint16>(1, p + 12);
+    qToLittleEndian<quint16>(24, p + 14);
+    const uchar pixels[] = {0, 0, 255, 255, 0, 0, 0, 0}; // blue, green, red order
+    memcpy(p + 40, pixels, sizeof pixels);
+    HGLOBAL h = GlobalAlloc(GHND, size_t(dib.size()));
+    memcpy(GlobalLock(h), dib.constData(), size_t(dib.size()));
+    GlobalUnlock(h);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, h);
+    CloseClipboard();
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(image.size(), QSize(2, 1));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(1, 0), QColor(0, 0, 255));
+    // An image of another program arrives as a DIB with its header first.
+    QImage other(3, 2, QImage::Format_RGB32);
+    other.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(other);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    auto got = static_cast<HGLOBAL>(GetClipboardData(CF_DIB));
+    ASSERT_NE(got, nullptr);
+    const auto* header = static_cast<const uchar*>(GlobalLock(got));
+    EXPECT_EQ(qFromLittleEndian<qint32>(header + 4), 3);
+    EXPECT_EQ(std::abs(qFromLittleEndian<qint32>(header + 8)), 2);
+    GlobalUnlock(got);
+    CloseClipboard();
 }
 } // namespace
