@@ -4,6 +4,7 @@
 // The application fills one set at start-up; tests set their own. Every entry
 // has a default that works without an application.
 #include "platform/core/String.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <functional>
 #include <vector>
@@ -21,6 +22,8 @@ struct AddressAppServices {
     // The application setting stored under "ManualMode".
     BOOL bManualMode = FALSE;
     CString strDefaultHonorific = "様";
+    // The application's list font, each book's list font at its start.
+    LOGFONT listFont{};
     // Folder proposed for new books.
     CString strDataFolder;
     // The postal-code conversion sheet; null when there is no dictionary.

@@ -140,6 +140,7 @@ void CVavezDoc::DeleteContents() {
         SetHistoryStart(54 + i, 13);
     m_highlight[0] = 0;
     m_highlight[1] = -1;
+    m_listFont = App().listFont;
     ItemWidthDef();
     SetInfo(4, 7, FALSE);
     ApplyFormPreset(0, FALSE);
@@ -350,13 +351,23 @@ void CVavezDoc::BroadcastUpdate(CView* pSender, LPARAM lHint, WPARAM wExtra) {
     if (IsAux()) return;
     UpdateAllViews(pSender, lHint);
     if (lHint > 0x0400FFFF) {
-        const UINT message = UINT(lHint >> 16);
-        const LPARAM low = lHint & 0xFFFF;
-        if (App().broadcast)
-            App().broadcast(message, wExtra, low);
-        else if (CWnd* main = AfxGetMainWnd())
-            main->SendMessageToDescendants(message, wExtra, low, TRUE, FALSE);
+        SendToWindows(UINT(lHint >> 16), wExtra, lHint & 0xFFFF);
     }
+}
+
+void CVavezDoc::SendToWindows(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (App().broadcast)
+        App().broadcast(message, wParam, lParam);
+    else if (CWnd* main = AfxGetMainWnd())
+        main->SendMessageToDescendants(message, wParam, lParam, TRUE, FALSE);
+}
+
+CVavezHandler* CVavezDoc::FindVavezHandler(BOOL bThisDocOnly) {
+    CVavezHandler* handler = nullptr;
+    SendToWindows(WM_VAVEZ_WHOHANDLER, 0, LPARAM(&handler));
+    if (handler && bThisDocOnly && (!App().addressWindowBook || App().addressWindowBook() != this))
+        return nullptr;
+    return handler;
 }
 
 void CVavezDoc::RefreshRecordViews() {

@@ -12,6 +12,7 @@
 
 class CFlexUndo;
 class CView;
+class CVavezHandler; // the address window's layout handler
 
 // Update hints of the address book (high word: kind, low word: value).
 enum : LPARAM {
@@ -105,6 +106,9 @@ public:
     CKstDBRecord* MoveToCard(int nRecord, BOOL bUpdate = TRUE, int nFlag = 0);
     void SetHighlight(int nRecord, int nItem, int nStart, int nEnd);
     BOOL GetHighlight(int& nRecord, int& nItem, int& nStart, int& nEnd) const;
+    CVavezHandler* FindVavezHandler(BOOL bThisDocOnly);
+    const LOGFONT& GetListFont() const { return m_listFont; }
+    void SetListFont(const LOGFONT& font) { m_listFont = font; }
 
     // ---- title and names ----
     void UpdateTitle();
@@ -210,6 +214,7 @@ public:
 
 private:
     CString DisplayText(const CKstDBRecord& r, int nItem, BOOL bNewCard);
+    void SendToWindows(UINT message, WPARAM wParam, LPARAM lParam);
     void OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel);
     void RemoveRecoveryFiles(const CString& savedPath);
     int RestoreDeletedCard(CKstDBRecord* pRecord, int nMainPos, int nRecIdx, int nTab, int nTabPos,
@@ -228,6 +233,7 @@ private:
     int m_highlight[5] = {0, -1, 0, 0, 0};
     int m_bExtractCopy = 0;
     CString m_strPendingPath;
+    LOGFONT m_listFont{};
     CWordArray m_savedOrder;
     CStringArray m_savedTitles;
     std::unique_ptr<CFlexUndo> m_pUndo;

@@ -425,24 +425,18 @@ void CVavezDoc::OnCloseDocument() {
 }
 
 void CVavezDoc::ReleaseAddressWindow() {
-    if (IsAux() || !App().addressWindowBook || App().addressWindowBook() != this) return;
-    auto send = [this](UINT message, WPARAM wParam, LPARAM lParam) {
-        if (App().broadcast)
-            App().broadcast(message, wParam, lParam);
-        else if (CWnd* main = AfxGetMainWnd())
-            main->SendMessageToDescendants(message, wParam, lParam, TRUE, FALSE);
-    };
+    if (IsAux() || !FindVavezHandler(TRUE)) return;
     // The address window moves to the first other book of the template.
     if (CDocTemplate* t = GetDocTemplate()) {
         for (POSITION pos = t->GetFirstDocPosition(); pos;) {
             auto* other = dynamic_cast<CVavezDoc*>(t->GetNextDoc(pos));
             if (!other || other == this) continue;
-            void* handler = nullptr;
-            send(WM_VAVEZ_BIND, WPARAM(other), LPARAM(&handler));
+            CVavezHandler* handler = nullptr;
+            SendToWindows(WM_VAVEZ_BIND, WPARAM(other), LPARAM(&handler));
             if (handler) return;
         }
     }
-    send(WM_VAVEZ_NOBOOK, 0, 0);
+    SendToWindows(WM_VAVEZ_NOBOOK, 0, 0);
 }
 
 // ---------------------------------------------------------------- save-name dialog

@@ -290,16 +290,27 @@ TEST_F(FileTest, CommandStatesFollowTheBook) {
 }
 
 TEST_F(FileTest, AddressWindowLeavesAClosingBook) {
+    // An address window answers who its layout handler is.
+    int handler = 0;
+    App().broadcast = [&](UINT m, WPARAM w, LPARAM l) {
+        log << QString("msg %1 %2").arg(m).arg(qulonglong(w));
+        if (m == 3037) *reinterpret_cast<void**>(l) = &handler;
+    };
     App().addressWindowBook = [&]() { return doc.get(); };
     log.clear();
     doc->ReleaseAddressWindow();
-    EXPECT_EQ(log, QStringList{"msg 3039 0 0"});
+    EXPECT_EQ(log, (QStringList{"msg 3037 0", "msg 3039 0"}));
+    // Bound to another book: this one's closing leaves it alone.
     CVavezDoc other;
     other.m_bAutoDelete = FALSE;
     App().addressWindowBook = [&]() { return &other; };
     log.clear();
     doc->ReleaseAddressWindow();
-    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(log, QStringList{"msg 3037 0"});
+}
+
+TEST_F(FileTest, NoAddressWindowNoHandler) {
+    EXPECT_EQ(doc->FindVavezHandler(FALSE), nullptr);
 }
 
 TEST_F(FileTest, MissingFileReported) {
