@@ -6,7 +6,7 @@ CAutoSaveAction::CAutoSaveAction(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
 int CAutoSaveAction::OnIdleStep(LONG lCount)
 {
-    if (m_hooks.isCaptured && m_hooks.isCaptured()) return 1;
+    if (m_hooks.isBusy && m_hooks.isBusy()) return 1;
     const DWORD now = m_hooks.tickCount ? m_hooks.tickCount() : 0;
     // The count starts again after every input: the quiet time starts again too.
     if (m_bStart || lCount < m_lLastCount) {

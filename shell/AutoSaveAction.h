@@ -1,7 +1,8 @@
 #pragma once
-// The idle action that an auto-save tick registers: it waits for the mouse to
-// be free and for 500 ms without input, then saves once and arms the timer
-// again (through its save hook).
+// The idle action that an auto-save tick registers: it waits until the program
+// is free (no mouse capture, no modal box, no long operation, no save going on)
+// and for 500 ms without input, then saves once and arms the timer again
+// (through its save hook).
 #include "platform/ui/KsclIdleManager.h"
 
 #include <functional>
@@ -9,7 +10,7 @@
 class CAutoSaveAction : public CKsclIdleAction {
 public:
     struct Hooks {
-        std::function<BOOL()> isCaptured;  // a window holds the mouse
+        std::function<BOOL()> isBusy;      // not now: see above
         std::function<DWORD()> tickCount;  // milliseconds
         std::function<void()> save;        // saves and re-arms the timer
         // Called while waiting for the quiet time, so the wait does not spin.

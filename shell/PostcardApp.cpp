@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -640,7 +641,12 @@ void CPostcardApp::StartAutoSave(int nMode)
     if (m_pMainWnd) m_pMainWnd->KillTimer(ID_TIMER_AUTOSAVE);
     if (nMode != 1) return;
     CAutoSaveAction::Hooks hooks;
-    hooks.isCaptured = [] { return BOOL(CWnd::GetCapture() != nullptr); };
+    hooks.isBusy = [this] {
+        // A save in the middle of a drag, a question, a long operation or another
+        // save would change what is being worked on under the user's hands.
+        return BOOL(CWnd::GetCapture() != nullptr || QApplication::activeModalWidget() != nullptr ||
+                    IsIndicator() || m_bInSaveAll);
+    };
     hooks.tickCount = [] { return GetTickCount(); };
     hooks.save = [this] { RunAutoSave(); };
     hooks.pause = [] { QThread::msleep(5); };
@@ -660,6 +666,8 @@ void CPostcardApp::RunAutoSave()
 
 BOOL CPostcardApp::SaveAllModified()
 {
+    const BOOL wasInSaveAll = m_bInSaveAll;
+    m_bInSaveAll = TRUE;
     ClearRestoreEntries();
     m_bRecordRestore = m_nRestoreMode;
     g_recorded.clear();
@@ -696,6 +704,7 @@ BOOL CPostcardApp::SaveAllModified()
         if (CMainFrame* frame = MainFrame()) frame->SaveStatusBarState();
     m_bRecordRestore = FALSE;
     g_recorded.clear();
+    m_bInSaveAll = wasInSaveAll;
     return ok;
 }
 

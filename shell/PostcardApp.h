@@ -154,6 +154,7 @@ public:
 
 private:
     BOOL m_bInModalLoop = FALSE;
+    BOOL m_bInSaveAll = FALSE;
     int m_nShowCmdAtStart = SW_SHOWNORMAL;
     void RegisterCursors();
     void RegisterTemplates();

@@ -11,7 +11,7 @@ struct Harness {
     CAutoSaveAction* Make()
     {
         CAutoSaveAction::Hooks hooks;
-        hooks.isCaptured = [this] { return captured; };
+        hooks.isBusy = [this] { return captured; };
         hooks.tickCount = [this] { return now; };
         hooks.save = [this] { ++saves; };
         return new CAutoSaveAction(hooks);

@@ -319,7 +319,7 @@ TEST_F(PostcardAppTest, TheIntervalIsAtLeastOneMinute)
     EXPECT_EQ(app->m_nAutoSaveInterval, 120000);
 }
 
-TEST_F(PostcardAppTest, AutoSaveWritesTheRecoveryFileWhenTheMouseIsFree)
+TEST_F(PostcardAppTest, AutoSaveWritesTheRecoveryFileWhenTheProgramIsFree)
 {
     WriteBook(Path("a.kxa"), "山田");
     ASSERT_TRUE(Start({Path("a.kxa")}));
@@ -334,6 +334,12 @@ TEST_F(PostcardAppTest, AutoSaveWritesTheRecoveryFileWhenTheMouseIsFree)
     EXPECT_FALSE(QFile::exists(Path("a.~kxaTemp")));
     EXPECT_EQ(app->m_idleManager.GetCount(), 1); // still waiting
     ReleaseCapture();
+    // Nor during a long operation.
+    ASSERT_TRUE(app->OpenIndicator("処理", 10, FALSE, 0, -1));
+    MessageQueue::NoteInput(WM_LBUTTONUP);
+    MessageQueue::RunIdle();
+    EXPECT_FALSE(QFile::exists(Path("a.~kxaTemp")));
+    app->CloseIndicator(TRUE, 0);
     MessageQueue::NoteInput(WM_LBUTTONUP);
     MessageQueue::RunIdle();
     EXPECT_TRUE(QFile::exists(Path("a.~kxaTemp")));
