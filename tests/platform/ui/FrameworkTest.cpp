@@ -1,6 +1,8 @@
 // The framework layer at work in a small MDI program: two templates, two documents,
 // command routing, update handlers, broadcasts, idle, closing with the save question.
+#include "platform/core/Archive.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/DocManager.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -691,5 +694,69 @@ TEST(IdleLoop, NestedLoopsGiveTheApplicationNoIdleTime) {
     EXPECT_EQ(loopApp.nestedIdle, 0);
     MessageQueue::ClearQuit();
     wnd.DestroyWindow();
+}
+} // namespace
+
+namespace {
+class CTextDoc : public CDocument {
+    DECLARE_DYNCREATE(CTextDoc)
+public:
+    CString m_text;
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring())
+            ar << m_text;
+        else
+            ar >> m_text;
+    }
+    void DeleteContents() override { m_text.Empty(); }
+};
+IMPLEMENT_DYNCREATE(CTextDoc, CDocument)
+
+TEST_F(FrameworkTest, DocumentsSaveAndOpenThroughTheirArchive) {
+    StringTable::Add(9004, "\n本文\n本文\n\n.txd\n\n");
+    auto* tmplT = new CMultiDocTemplate(9004, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CTestChild),
+                                        RUNTIME_CLASS(CTestView));
+    app->AddDocTemplate(tmplT);
+    auto* doc = static_cast<CTextDoc*>(tmplT->OpenDocumentFile(nullptr));
+    ASSERT_NE(doc, nullptr);
+    doc->m_text = "宛名面";
+    doc->SetModifiedFlag(TRUE);
+    const QString path = QDir(TestSupport::TempDir()).filePath("book.txd");
+    // Save As asks for the name; the file dialog is answered.
+    CDocManager::SetFileDialogResponder([&](const CString& proposal, BOOL bOpen) {
+        EXPECT_FALSE(bOpen);
+        EXPECT_EQ(proposal, CString("本文1.txd"));
+        return CString(path);
+    });
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+    CDocManager::SetFileDialogResponder({});
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), CString(path));
+    EXPECT_EQ(doc->GetTitle(), CString("book.txd"));
+    doc->OnCloseDocument();
+    auto* again = static_cast<CTextDoc*>(app->OpenDocumentFile(path.toUtf8().constData()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_text, CString("宛名面"));
+    // The same file again brings the open document forward instead of a second one.
+    EXPECT_EQ(app->OpenDocumentFile(path.toUtf8().constData()), again);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 1);
+}
+
+TEST_F(FrameworkTest, AFileThatCannotBeReadIsReportedAndOpensNothing) {
+    const QString path = QDir(TestSupport::TempDir()).filePath("broken.tsa");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xFF\xFF\xFF"); // a string length the file cannot hold
+    f.close();
+    auto* tmplT = new CMultiDocTemplate(9002, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CTestChild),
+                                        RUNTIME_CLASS(CTestView));
+    app->AddDocTemplate(tmplT);
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(tmplT->OpenDocumentFile(path.toUtf8().constData()), nullptr);
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(tmplT->OpenDocumentFile("/nonexistent/dir/x.tsa"), nullptr);
+    EXPECT_EQ(boxes.Count(), 2);
 }
 } // namespace
