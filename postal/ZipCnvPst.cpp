@@ -194,8 +194,15 @@ void CZipCnvPst::ApplyCandidate(int index) {
                         (!r[4].IsEmpty() && r[1].IsEmpty() && r[3].IsEmpty());
     if (m_items.size() < 7) m_items.resize(7);
     if (!office && (m_nPage == pageZipToAdr || m_nPage == pageTelToZip)) {
+        // The label and the record's address; "(丁目)" and "(番地)" say only that the
+        // town has such numbers and are no part of an address.
         CString text;
-        block->FormatRecord(text, index, TRUE);
+        block->FormatRecord(text, index, FALSE);
+        CString town = r[1];
+        ExtractNote(town, TRUE);
+        text += town;
+        if (r[3] != "(丁目)" && r[3] != "(番地)") text += r[3];
+        text += r[4];
         CString company = m_parts[7];
         PrepareAddress(text, CString(), CString());
         m_parts[7] = company;

@@ -127,3 +127,30 @@ TEST(ZipCnvPst, SecondAddressLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The sheet as a person answers it: the first candidate, OK.
+class FirstCandidateSheet : public CZipCnvPst {
+public:
+    using CZipCnvPst::CZipCnvPst;
+
+protected:
+    int RunSheet() override {
+        m_nChosen = 0;
+        return 1;
+    }
+};
+
+TEST(ZipCnvPst, CodeToAddressChosenOnTheSheet) {
+    FirstCandidateSheet pst("ZipCode7", nullptr, CString(SmallDictionary::Folder()).c_str());
+    pst.SetItem("064-0941", CZipCnvPst::itemZip7);
+    ASSERT_EQ(pst.Convert(TRUE, TRUE, TRUE, FALSE), 1);
+    CString text;
+    pst.GetItem(text, CZipCnvPst::itemAddress1);
+    EXPECT_EQ(S(text), "北海道札幌市中央区旭ケ丘");
+    pst.GetItem(text, CZipCnvPst::itemZip7);
+    EXPECT_EQ(S(text), "064-0941");
+}
+
+} // namespace
