@@ -214,6 +214,7 @@ public:
 
 private:
     CString DisplayText(const CKstDBRecord& r, int nItem, BOOL bNewCard);
+    void LookUpAsCurrent(CKstDBRecord* pRecord);
     void SendToWindows(UINT message, WPARAM wParam, LPARAM lParam);
     void OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel);
     void RemoveRecoveryFiles(const CString& savedPath);

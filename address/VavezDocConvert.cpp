@@ -48,12 +48,7 @@ BOOL CVavezDoc::OnSerializeOneRecord(int nKind, BOOL bLoading, CKstDBRecord* pRe
                     if (!kept.IsEmpty()) SetItem(*pRecord, s.zipOld, kept);
                 }
             }
-            const int version = GetFileVersion(), revision = GetRevision();
-            SetFileVersion(currentFileVersion);
-            SetRevision(0);
-            LookUpPostalCodes(pRecord, -1, -1);
-            SetFileVersion(version);
-            SetRevision(revision);
+            LookUpAsCurrent(pRecord);
         }
         if (GetFileVersion() > 1) {
             const int code = FuriTop(*pRecord, IsCompanyIndexed());
@@ -127,6 +122,16 @@ void CVavezDoc::LookUpPostalCodes(CKstDBRecord* pRecord, int nSide, int nForm) {
     if (GetFileVersion() == currentFileVersion && GetFileKind() == kindBook) SetDataModify(TRUE);
 }
 
+void CVavezDoc::LookUpAsCurrent(CKstDBRecord* pRecord) {
+    // Looked up as a card of the current version, whatever the book's own.
+    const int version = GetFileVersion(), revision = GetRevision();
+    SetFileVersion(currentFileVersion);
+    SetRevision(0);
+    LookUpPostalCodes(pRecord, -1, -1);
+    SetFileVersion(version);
+    SetRevision(revision);
+}
+
 void CVavezDoc::LookUpCardPostalCodes(int nRecord, int nSide, int nForm) {
     CKstDBRecord* r = GetRecordObj(FixRecordNo(nRecord));
     if (!r) return;
@@ -147,10 +152,5 @@ void CVavezDoc::CompleteImportedCard(CKstDBRecord* pRecord) {
         const CString reading = CardConvert::ReadingFromCompany(Item(*pRecord, 34));
         if (!reading.IsEmpty()) SetItem(*pRecord, 33, reading);
     }
-    const int version = GetFileVersion(), revision = GetRevision();
-    SetFileVersion(currentFileVersion);
-    SetRevision(0);
-    LookUpPostalCodes(pRecord, -1, -1);
-    SetFileVersion(version);
-    SetRevision(revision);
+    LookUpAsCurrent(pRecord);
 }

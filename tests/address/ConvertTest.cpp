@@ -29,6 +29,26 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    // The field-assignment dialog's answer: item to source field.
+    void Assign(std::vector<std::pair<int, int>> itemFields) {
+        App().fieldAssignment = [itemFields](CVavezDoc&, CVavezDoc&, const CString&, BOOL,
+                                             std::vector<int>& fields, int& print) {
+            fields.assign(61, -1);
+            for (const auto& [item, field] : itemFields)
+                fields[size_t(item)] = field;
+            print = 26;
+            return TRUE;
+        };
+    }
+    // The save-name dialog's answer; the conversion is confirmed.
+    void NameNewBook(const QString& name) {
+        App().fileSaveDialog = [this, name](CString& path, const CString&, const CString&,
+                                            const CString&) {
+            path = CString(dir + "/" + name);
+            return TRUE;
+        };
+        boxes.Answer(IDYES);
+    }
     std::string Field(CVavezDoc& d, int item, int record) {
         return CKstAddrDB::ItemText(*d.GetRecordObj(record), item).ToStdString();
     }
@@ -43,19 +63,8 @@ TEST_F(ConvertTest, TextFileWithAddressesGetsBothCodes) {
           QString("山田太郎,東京都渋谷区渋谷２丁目１－１\r\n鈴木花子,東京都豊島区東池袋\r\n")
               .toUtf8());
     // The user assigns the first field to the name and the second to the home address.
-    App().fieldAssignment = [](CVavezDoc&, CVavezDoc&, const CString&, BOOL,
-                               std::vector<int>& fields, int& print) {
-        fields.assign(61, -1);
-        fields[2] = 0;
-        fields[26] = 1;
-        print = 26;
-        return TRUE;
-    };
-    App().fileSaveDialog = [&](CString& path, const CString&, const CString&, const CString&) {
-        path = CString(dir + "/list.kxa");
-        return TRUE;
-    };
-    boxes.Answer(IDYES); // "…からトムロWin用住所録ﾌｧｲﾙ…を作成します。"
+    Assign({{2, 0}, {26, 1}});
+    NameNewBook("list.kxa");
     CVavezDoc d;
     d.m_bAutoDelete = FALSE;
     ASSERT_TRUE(d.OnOpenDocument(CString(dir + "/list.csv")));
@@ -85,19 +94,8 @@ TEST_F(ConvertTest, NoDictionaryKeepsTheCodes) {
     App().pZipSheet = nullptr;
     Write(dir + "/nodic.csv",
           QString("山田太郎,東京都渋谷区渋谷２丁目１－１,150-0002\r\n").toUtf8());
-    App().fieldAssignment = [](CVavezDoc&, CVavezDoc&, const CString&, BOOL,
-                               std::vector<int>& fields, int&) {
-        fields.assign(61, -1);
-        fields[2] = 0;
-        fields[26] = 1;
-        fields[25] = 2;
-        return TRUE;
-    };
-    App().fileSaveDialog = [&](CString& path, const CString&, const CString&, const CString&) {
-        path = CString(dir + "/nodic.kxa");
-        return TRUE;
-    };
-    boxes.Answer(IDYES);
+    Assign({{2, 0}, {26, 1}, {25, 2}});
+    NameNewBook("nodic.kxa");
     CVavezDoc d;
     d.m_bAutoDelete = FALSE;
     ASSERT_TRUE(d.OnOpenDocument(CString(dir + "/nodic.csv")));
@@ -135,11 +133,7 @@ TEST_F(ConvertTest, JaddressCardGetsItsCompanyReading) {
     Write(dir + "/card.jad",
           QString("JADR,1.00\r\nI,NAME,KAISHA,KADDRESS1\r\nD,山田,ABC商事,東京都豊島区東池袋\r\n")
               .toUtf8());
-    App().fileSaveDialog = [&](CString& path, const CString&, const CString&, const CString&) {
-        path = CString(dir + "/card.kxa");
-        return TRUE;
-    };
-    boxes.Answer(IDYES);
+    NameNewBook("card.kxa");
     CVavezDoc d;
     d.m_bAutoDelete = FALSE;
     ASSERT_TRUE(d.OnOpenDocument(CString(dir + "/card.jad")));
