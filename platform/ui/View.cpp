@@ -2,18 +2,15 @@
 
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
-#include "platform/ui/WinApp.h"
-
-#include <QPainter>
-#include <QWidget>
-
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/PreviewView.h"
+#include "platform/ui/WinApp.h"
 
 #include <QMainWindow>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QWidget>
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CScrollView, CView)
