@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -199,4 +200,70 @@ TEST_F(ControlWrappersTest, AModelessDialogCanBeMadeAgain)
         dlg.DestroyWindow();
         EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
     }
+}
+
+TEST_F(ControlWrappersTest, ControlsMadeInCode)
+{
+    CDialog dlg(64401);
+    ASSERT_TRUE(dlg.Create(64401));
+    CButton check;
+    ASSERT_TRUE(check.Create("確認", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), &dlg, 601));
+    EXPECT_NE(qobject_cast<QCheckBox*>(check.GetWidget()), nullptr);
+    check.SetCheck(BST_CHECKED);
+    EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(dlg.GetDlgItem(601), &check);
+
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 30, 150, 120), &dlg, 602));
+    list.InsertColumn(0, "氏名", LVCFMT_LEFT, 80);
+    list.InsertColumn(1, "住所", LVCFMT_LEFT, 80);
+    EXPECT_EQ(list.InsertItem(0, "山田"), 0);
+    EXPECT_EQ(list.InsertItem(1, "鈴木"), 1);
+    EXPECT_TRUE(list.SetItemText(1, 1, "大阪"));
+    EXPECT_EQ(list.GetItemText(1, 1).q(), QString::fromUtf8("大阪"));
+    EXPECT_FALSE(list.SetItemText(1, 5, "x"));
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_TRUE(list.DeleteItem(0));
+    EXPECT_EQ(list.GetItemCount(), 1);
+
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 130, 150, 200), &dlg, 603));
+    HTREEITEM root = tree.InsertItem("東京都");
+    HTREEITEM ward = tree.InsertItem("千代田区", root);
+    HTREEITEM first = tree.InsertItem("中央区", root, TVI_FIRST);
+    EXPECT_EQ(tree.GetChildItem(root), first);
+    EXPECT_EQ(tree.GetNextSiblingItem(first), ward);
+    EXPECT_EQ(tree.GetParentItem(ward), root);
+    EXPECT_EQ(tree.GetCount(), 3u);
+    tree.SetItemData(ward, 13101);
+    EXPECT_EQ(tree.GetItemData(ward), 13101u);
+    EXPECT_TRUE(tree.SelectItem(ward));
+    EXPECT_EQ(tree.GetSelectedItem(), ward);
+
+    CProgressCtrl progress;
+    ASSERT_TRUE(progress.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 210, 150, 220), &dlg, 604));
+    progress.SetRange32(0, 20);
+    progress.SetStep(15);
+    progress.StepIt();
+    EXPECT_EQ(progress.GetPos(), 15);
+    progress.StepIt(); // past the end: starts again, as on Windows
+    EXPECT_EQ(progress.GetPos(), 9);
+
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(160, 0, 300, 16), &dlg, 605));
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    si.nMin = 0;
+    si.nMax = 99;
+    si.nPage = 10;
+    si.nPos = 95;
+    bar.SetScrollInfo(&si);
+    EXPECT_EQ(bar.GetScrollPos(), 90); // the last page starts at 90
+    SCROLLINFO back;
+    bar.GetScrollInfo(&back);
+    EXPECT_EQ(back.nMax, 99);
+    EXPECT_EQ(back.nPage, 10u);
+    dlg.DestroyWindow();
 }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
@@ -225,6 +226,26 @@ TEST_F(DialogTest, AccessKeysOfLabelsMoveToTheirFields)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(kCity));
+    dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, ReadingOfTheNameReachesTheDialog)
+{
+    CSenderTestDlg dlg;
+    Show(dlg);
+    Focus(dlg, kName);
+    QWidget* edit = dlg.GetDlgItem(kName)->GetWidget();
+    Widget<KstEditCtrl>(dlg, kName)->clear();
+    QInputMethodEvent pre(QString::fromUtf8("やまだ"), {});
+    QApplication::sendEvent(edit, &pre);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("山田"));
+    QApplication::sendEvent(edit, &commit);
+    CString reading, text;
+    dlg.GetDlgItem(kName)->GetProperty(15, VT_BSTR, &reading);
+    dlg.GetDlgItem(kName)->GetProperty(DISPID_TEXT, VT_BSTR, &text);
+    EXPECT_EQ(reading.q(), QString::fromUtf8("やまだ"));
+    EXPECT_EQ(text.q(), QString::fromUtf8("山田"));
     dlg.DestroyWindow();
 }
 
