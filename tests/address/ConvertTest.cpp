@@ -223,37 +223,38 @@ TEST_F(ConvertTest, TextExportResolvesHonorificsOnACopy) {
     EXPECT_EQ(Stored(3, c), "");
 }
 
-TEST_F(ConvertTest, CardLimitOfAnImportIsReported) {
-    CVavezDoc small(CVavezDoc::modeOwn, 2);
-    small.m_bAutoDelete = FALSE;
-    small.OnNewDocument();
-    CVavezDoc source(CVavezDoc::modeAux, 100);
-    source.m_bAutoDelete = FALSE;
-    source.OnNewDocument();
-    for (int i = 0; i < 3; ++i)
-        source.SetItemText("x", 2, source.InsertEmptyRecord(CKstDBase::recNew), FALSE);
-    EXPECT_TRUE(small.ImportRecords(&source, "src", TRUE, TRUE));
-    EXPECT_EQ(small.GetRecordCount(), 2);
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(),
-              "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました");
-}
+// A book of two cards at most, and three cards to add to it.
+struct FullBook {
+    FullBook() : small(CVavezDoc::modeOwn, 2), source(CVavezDoc::modeAux, 100) {
+        small.m_bAutoDelete = source.m_bAutoDelete = FALSE;
+        small.OnNewDocument();
+        source.OnNewDocument();
+        for (int i = 0; i < 3; ++i)
+            source.SetItemText("x", 2, source.InsertEmptyRecord(CKstDBase::recNew), FALSE);
+    }
+    CVavezDoc small, source;
+};
 
-TEST_F(ConvertTest, CardLimitOfAConcatenationIsReported) {
-    CVavezDoc small(CVavezDoc::modeOwn, 2);
-    small.m_bAutoDelete = FALSE;
-    small.OnNewDocument();
-    CVavezDoc source(CVavezDoc::modeAux, 100);
-    source.m_bAutoDelete = FALSE;
-    source.OnNewDocument();
-    for (int i = 0; i < 3; ++i)
-        source.SetItemText("x", 2, source.InsertEmptyRecord(CKstDBase::recNew), FALSE);
-    EXPECT_FALSE(small.AppendRecords(source, 2));
-    EXPECT_EQ(small.GetRecordCount(), 2);
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Shown()[0].caption.ToStdString(), "連結");
-    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(),
-              "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました");
+struct LimitCase {
+    const char* work;
+    const char* caption;
+};
+
+TEST_F(ConvertTest, CardLimitOfEveryWorkThatAddsCardsIsReported) {
+    const LimitCase cases[] = {{"import", "ﾃﾞｰﾀ変換"}, {"concatenation", "連結"}};
+    for (const LimitCase& c : cases) {
+        FullBook b;
+        ScriptedMessageBoxes local;
+        if (std::string(c.work) == "import")
+            EXPECT_TRUE(b.small.ImportRecords(&b.source, "src", TRUE, TRUE));
+        else
+            EXPECT_FALSE(b.small.AppendRecords(b.source, 2));
+        EXPECT_EQ(b.small.GetRecordCount(), 2) << c.work;
+        ASSERT_EQ(local.Count(), 1) << c.work;
+        EXPECT_EQ(local.Shown()[0].caption.ToStdString(), c.caption);
+        EXPECT_EQ(local.Shown()[0].text.ToStdString(),
+                  "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました");
+    }
 }
 
 } // namespace
