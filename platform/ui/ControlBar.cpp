@@ -24,13 +24,6 @@ CFrameWnd* FrameOf(CWnd* w) {
     return w->GetParentFrame();
 }
 
-// A bar is made with its widget in place; this window kind only adopts it.
-class BarWidgetHolder {
-public:
-    static QWidget* s_pending;
-};
-QWidget* BarWidgetHolder::s_pending = nullptr;
-
 Qt::ToolBarArea AreaOf(DWORD style, UINT dockBarID) {
     switch (dockBarID) {
     case AFX_IDW_DOCKBAR_LEFT:

@@ -1856,7 +1856,6 @@ QElapsedTimer& StartClock() {
     }();
     return clock;
 }
-QWidget* g_cursorWidget = nullptr;
 } // namespace
 
 DWORD GetTickCount() {
