@@ -128,6 +128,11 @@ TEST_F(FileTest, UntitledBookAsksUnderItsBaseName) {
     boxes.Answer(IDCANCEL);
     EXPECT_FALSE(doc->SaveModified());
     EXPECT_EQ(BoxText(0), "住所録 住所録2は変更されています。保存しますか？");
+    // Yes, then no name given: the book stays open and modified.
+    boxes.Answer(IDYES);
+    EXPECT_FALSE(doc->SaveModified());
+    EXPECT_EQ(dialogs, QStringList{"保存ﾌｧｲﾙ名の入力"});
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(FileTest, RecoveryFileOfferedOnOpen) {

@@ -281,4 +281,30 @@ TEST_F(DocTest, LegalFormCutFromReadingsWhenAsked) {
     EXPECT_EQ(doc->StripLegalForm("ABCﾕｳｹﾞﾝｶｲｼｬ").ToStdString(), "ABC");
 }
 
+TEST_F(DocTest, LongWorkShowsItsProgressAndCanBeCancelled) {
+    QStringList progress;
+    int steps = 0;
+    App().progressBegin = [&](const CString& label, DWORD total, BOOL cancel) {
+        progress << QString("%1 %2 %3").arg(label.q()).arg(total).arg(cancel);
+    };
+    App().progressStep = [&](DWORD) { return ++steps < 2; };
+    App().progressEnd = [&] { progress << "end"; };
+    CVavezDoc source(CVavezDoc::modeAux, 100);
+    source.m_bAutoDelete = FALSE;
+    source.OnNewDocument();
+    for (int i = 0; i < 5; ++i)
+        source.SetItemText("x", 2, source.InsertEmptyRecord(CKstDBase::recNew), FALSE);
+    EXPECT_FALSE(doc->ImportRecords(&source, "src", TRUE, TRUE));
+    EXPECT_EQ(progress, (QStringList{"ﾃﾞｰﾀ変換中･･･ 5 1", "end"}));
+    EXPECT_EQ(doc->GetResultCode(), CKstDBase::resultCancelled);
+    EXPECT_FALSE(doc->IsBusy());
+    // Writing the book shows its own label.
+    progress.clear();
+    steps = -100;
+    doc->SaveToBytes();
+    EXPECT_EQ(
+        progress,
+        (QStringList{QString("住所録ﾌｧｲﾙ書き込み中･･･ %1 0").arg(doc->GetStoredCount()), "end"}));
+}
+
 } // namespace
