@@ -1,0 +1,58 @@
+#include "DrawTestSupport.h"
+
+namespace DrawTest {
+QByteArray Stored(const std::function<void(CArchive&)>& write) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+    }
+    QByteArray bytes(qsizetype(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), UINT(bytes.size()));
+    return bytes;
+}
+
+void Load(const QByteArray& bytes, const std::function<void(CArchive&)>& read) {
+    CMemFile file;
+    file.Write(bytes.constData(), UINT(bytes.size()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    read(ar);
+}
+
+QByteArray StoredObject(const CObject* pOb) {
+    return Stored([pOb](CArchive& ar) { ar.WriteObject(pOb); });
+}
+
+CStroke* LoadStroke(const QByteArray& bytes) {
+    CStroke* p = nullptr;
+    Load(bytes, [&p](CArchive& ar) { ar >> p; });
+    return p;
+}
+
+QByteArray Le32(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values)
+        for (int i = 0; i < 4; ++i)
+            out.append(char((unsigned(v) >> (8 * i)) & 0xFF));
+    return out;
+}
+
+namespace {
+CStrokeDocSite* ResolveDoc(CZaveveDoc* p) { return reinterpret_cast<CStrokeDocSite*>(p); }
+CStrokeViewSite* ResolveView(CZorareView* p) { return reinterpret_cast<CStrokeViewSite*>(p); }
+} // namespace
+
+FakeView::FakeView() { SetStrokeSiteResolvers(ResolveDoc, ResolveView); }
+FakeView::~FakeView() = default;
+
+void FakeView::SnapToGrid(POINT* pt) {
+    if (grid <= 0) return;
+    pt->x = (pt->x + grid / 2) / grid * grid;
+    pt->y = (pt->y + grid / 2) / grid * grid;
+}
+
+FakeDoc::FakeDoc() { SetStrokeSiteResolvers(ResolveDoc, ResolveView); }
+FakeDoc::~FakeDoc() = default;
+} // namespace DrawTest
