@@ -2,8 +2,7 @@
 
 #include <utility>
 
-void CAppCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast)
-{
+void CAppCommandLineInfo::ParseParam(LPCTSTR pszParam, BOOL bFlag, BOOL bLast) {
     if (bFlag) {
         if (CString(pszParam).CompareNoCase("Z") == 0) {
             m_bSecondPathPending = TRUE;

@@ -4,8 +4,7 @@
 
 CAutoSaveAction::CAutoSaveAction(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
-int CAutoSaveAction::OnIdleStep(LONG lCount)
-{
+int CAutoSaveAction::OnIdleStep(LONG lCount) {
     if (m_hooks.isBusy && m_hooks.isBusy()) return 1;
     const DWORD now = m_hooks.tickCount ? m_hooks.tickCount() : 0;
     // The count starts again after every input: the quiet time starts again too.

@@ -10,9 +10,9 @@
 class CAutoSaveAction : public CKsclIdleAction {
 public:
     struct Hooks {
-        std::function<BOOL()> isBusy;      // not now: see above
-        std::function<DWORD()> tickCount;  // milliseconds
-        std::function<void()> save;        // saves and re-arms the timer
+        std::function<BOOL()> isBusy;     // not now: see above
+        std::function<DWORD()> tickCount; // milliseconds
+        std::function<void()> save;       // saves and re-arms the timer
         // Called while waiting for the quiet time, so the wait does not spin.
         std::function<void()> pause;
     };

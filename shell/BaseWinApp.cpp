@@ -4,8 +4,7 @@ IMPLEMENT_DYNAMIC(CBaseWinApp, CWinApp)
 
 CBaseWinApp::CBaseWinApp(LPCTSTR lpszAppName) : CWinApp(lpszAppName), CKsclPlatform(0) {}
 
-BOOL CBaseWinApp::InitInstance()
-{
+BOOL CBaseWinApp::InitInstance() {
     InitPlatform();
     m_pOwner = this;
     InitializeCursorManager();
@@ -13,21 +12,18 @@ BOOL CBaseWinApp::InitInstance()
     return CWinApp::InitInstance();
 }
 
-BOOL CBaseWinApp::PreTranslateMessage(MSG* pMsg)
-{
+BOOL CBaseWinApp::PreTranslateMessage(MSG* pMsg) {
     if (ML_PreTranslateMessage(pMsg)) return TRUE;
     if (SBM_PreTranslateMessage(pMsg)) return TRUE;
     return CWinApp::PreTranslateMessage(pMsg);
 }
 
-BOOL CBaseWinApp::OnIdle(LONG lCount)
-{
+BOOL CBaseWinApp::OnIdle(LONG lCount) {
     if (CWinApp::OnIdle(lCount)) return TRUE;
     return m_idleManager.OnIdle(lCount) ? TRUE : FALSE;
 }
 
-int CBaseWinApp::ExitInstance()
-{
+int CBaseWinApp::ExitInstance() {
     m_idleManager.DestroyAllIdle();
     UnRegisterAllCursor();
     return CWinApp::ExitInstance();

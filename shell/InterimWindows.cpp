@@ -2,8 +2,8 @@
 
 #include "address/VavezDoc.h"
 #include "platform/gdi/DC.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/MessageBox.h"
 #include "shell/MainFrame.h"
 #include "shell/PostcardApp.h"
 
@@ -22,8 +22,7 @@ BEGIN_MESSAGE_MAP(CInterimChildFrame, CMDIChildWnd)
 ON_MESSAGE(WM_MODE_CHANGED, OnModeChanged)
 END_MESSAGE_MAP()
 
-LRESULT CInterimChildFrame::OnModeChanged(WPARAM, LPARAM)
-{
+LRESULT CInterimChildFrame::OnModeChanged(WPARAM, LPARAM) {
     CDocument* doc = GetActiveDocument();
     CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
     if (!tmpl) return 0;
@@ -33,14 +32,23 @@ LRESULT CInterimChildFrame::OnModeChanged(WPARAM, LPARAM)
     return 0;
 }
 
-LPCSTR CInterimChildFrame::ViewClassName() const { return "CInterimView"; }
-LPCSTR CInterimCardFrame::ViewClassName() const { return "CInterimCardView"; }
-LPCSTR CInterimListFrame::ViewClassName() const { return "CInterimListView"; }
-LPCSTR CInterimDesignFrame::ViewClassName() const { return "CInterimDesignView"; }
-LPCSTR CInterimImageFrame::ViewClassName() const { return "CInterimDesignView"; }
+LPCSTR CInterimChildFrame::ViewClassName() const {
+    return "CInterimView";
+}
+LPCSTR CInterimCardFrame::ViewClassName() const {
+    return "CInterimCardView";
+}
+LPCSTR CInterimListFrame::ViewClassName() const {
+    return "CInterimListView";
+}
+LPCSTR CInterimDesignFrame::ViewClassName() const {
+    return "CInterimDesignView";
+}
+LPCSTR CInterimImageFrame::ViewClassName() const {
+    return "CInterimDesignView";
+}
 
-BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs)
-{
+BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
     CPostcardApp* app = PostcardApp();
     const CViewData* record = app ? app->FindRestoreRecord(ViewClassName()) : nullptr;
@@ -55,8 +63,7 @@ BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs)
     return TRUE;
 }
 
-void CInterimView::OnDraw(CDC* pDC)
-{
+void CInterimView::OnDraw(CDC* pDC) {
     CRect rc;
     GetClientRect(&rc);
     pDC->FillSolidRect(&rc, RGB(255, 255, 255));
@@ -72,10 +79,11 @@ void CInterimView::OnDraw(CDC* pDC)
     }
 }
 
-void CInterimView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(); }
+void CInterimView::OnUpdate(CView*, LPARAM, CObject*) {
+    Invalidate();
+}
 
-BOOL CInterimDesignDoc::OnOpenDocument(LPCTSTR)
-{
+BOOL CInterimDesignDoc::OnOpenDocument(LPCTSTR) {
     AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
     return FALSE;
 }

@@ -26,56 +26,49 @@ ON_UPDATE_COMMAND_UI(ID_RESTORE_MODE, OnUpdateRestoreMode)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS,
+                                ID_INDICATOR_NUM};
 constexpr UINT kStatusBarId = 59393;
 
-BOOL Beginner()
-{
+BOOL Beginner() {
     CPostcardApp* app = PostcardApp();
     return !app || app->m_nManualMode == 1;
 }
 } // namespace
 
 CMainFrame::CMainFrame() = default;
-CMainFrame::~CMainFrame()
-{
+CMainFrame::~CMainFrame() {
     if (CPostcardApp* app = PostcardApp())
         if (app->m_pStatusBar == &m_wndStatusBar) app->m_pStatusBar = nullptr;
 }
 
-CString CMainFrame::TitleForMode(BOOL bBeginner)
-{
+CString CMainFrame::TitleForMode(BOOL bBeginner) {
     CString title;
     title.LoadString(128);
     return title + (bBeginner ? "【ﾋﾞｷﾞﾅｰﾓｰﾄﾞ】" : "【ｱﾄﾞﾊﾞﾝｽﾄﾓｰﾄﾞ】");
 }
 
-void CMainFrame::RefreshTitle()
-{
+void CMainFrame::RefreshTitle() {
     m_strTitle = TitleForMode(Beginner());
     UpdateFrameTitleForDocument(nullptr);
 }
 
-BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
-{
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style &= ~LONG(FWS_ADDTOTITLE);
     return CMDIFrameWnd::PreCreateWindow(cs);
 }
 
-void CMainFrame::OnUpdateFrameTitle(BOOL)
-{
+void CMainFrame::OnUpdateFrameTitle(BOOL) {
     // The frame shows the program and its mode, never the active document.
     UpdateFrameTitleForDocument(nullptr);
 }
 
-void CMainFrame::RecalcLayout(BOOL bNotify)
-{
+void CMainFrame::RecalcLayout(BOOL bNotify) {
     CMDIFrameWnd::RecalcLayout(bNotify);
     if (m_pMDIClient) m_pMDIClient->PostMessage(WM_MDIICONARRANGE, 0, 0);
 }
 
-int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
-{
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
     m_strTitle = TitleForMode(Beginner());
     SetWindowText(m_strTitle);
@@ -90,27 +83,24 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     return 0;
 }
 
-void CMainFrame::OnTimer(UINT_PTR nIDEvent)
-{
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == ID_TIMER_AUTOSAVE)
         if (CPostcardApp* app = PostcardApp()) app->StartAutoSave(1);
 }
 
-void CMainFrame::OnClose()
-{
+void CMainFrame::OnClose() {
     SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
     m_bClosing = TRUE;
     CMDIFrameWnd::OnClose();
 }
 
-void CMainFrame::SaveStatusBarState()
-{
+void CMainFrame::SaveStatusBarState() {
     CKsclProfile profile;
-    profile[26772][27770].Write(m_wndStatusBar.GetSafeHwnd() && m_wndStatusBar.IsWindowVisible() ? 1 : 0);
+    profile[26772][27770].Write(
+        m_wndStatusBar.GetSafeHwnd() && m_wndStatusBar.IsWindowVisible() ? 1 : 0);
 }
 
-void CMainFrame::SetMode(BOOL bBeginner)
-{
+void CMainFrame::SetMode(BOOL bBeginner) {
     CPostcardApp* app = PostcardApp();
     if (!app) return;
     app->m_nManualMode = bBeginner ? 1 : 0;
@@ -126,39 +116,45 @@ void CMainFrame::SetMode(BOOL bBeginner)
     SendMessage(WM_TOOLWINDOWS, 0, 0);
 }
 
-void CMainFrame::OnModeBeginner() { SetMode(TRUE); }
-void CMainFrame::OnModeAdvanced() { SetMode(FALSE); }
-void CMainFrame::OnUpdateModeBeginner(CCmdUI* pCmdUI) { pCmdUI->SetCheck(Beginner() ? 1 : 0); }
-void CMainFrame::OnUpdateModeAdvanced(CCmdUI* pCmdUI) { pCmdUI->SetCheck(Beginner() ? 0 : 1); }
+void CMainFrame::OnModeBeginner() {
+    SetMode(TRUE);
+}
+void CMainFrame::OnModeAdvanced() {
+    SetMode(FALSE);
+}
+void CMainFrame::OnUpdateModeBeginner(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(Beginner() ? 1 : 0);
+}
+void CMainFrame::OnUpdateModeAdvanced(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(Beginner() ? 0 : 1);
+}
 
-void CMainFrame::OnOpeningAtStart()
-{
+void CMainFrame::OnOpeningAtStart() {
     m_bOpening = !m_bOpening;
     CKsclProfile profile;
     profile[780][27794].Write(m_bOpening);
 }
 
-void CMainFrame::OnUpdateOpeningAtStart(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bOpening ? 1 : 0); }
+void CMainFrame::OnUpdateOpeningAtStart(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_bOpening ? 1 : 0);
+}
 
-void CMainFrame::OnRestoreMode()
-{
+void CMainFrame::OnRestoreMode() {
     if (CPostcardApp* app = PostcardApp()) app->m_nRestoreMode = !app->m_nRestoreMode;
 }
 
-void CMainFrame::OnUpdateRestoreMode(CCmdUI* pCmdUI)
-{
+void CMainFrame::OnUpdateRestoreMode(CCmdUI* pCmdUI) {
     CPostcardApp* app = PostcardApp();
     pCmdUI->SetCheck(app && app->m_nRestoreMode ? 1 : 0);
 }
 
 namespace {
-template <typename F>
-void ForModifiedDocuments(F f)
-{
+template <typename F> void ForModifiedDocuments(F f) {
     CPostcardApp* app = PostcardApp();
     if (!app) return;
     // The list window's books belong to the card template.
-    CDocTemplate* templates[] = {app->m_pCardTemplate, app->m_pImageTemplate, app->m_pDesignTemplate};
+    CDocTemplate* templates[] = {app->m_pCardTemplate, app->m_pImageTemplate,
+                                 app->m_pDesignTemplate};
     for (CDocTemplate* t : templates) {
         if (!t) continue;
         for (POSITION pos = t->GetFirstDocPosition(); pos;) {
@@ -169,20 +165,19 @@ void ForModifiedDocuments(F f)
 }
 } // namespace
 
-void CMainFrame::OnSaveAll()
-{
+void CMainFrame::OnSaveAll() {
     ForModifiedDocuments([](CDocument* doc) {
         POSITION pos = doc->GetFirstViewPosition();
         CView* view = pos ? doc->GetNextView(pos) : nullptr;
         CFrameWnd* frame = view ? view->GetParentFrame() : nullptr;
         if (frame)
-            frame->SendMessage(WM_COMMAND, doc->GetPathName().IsEmpty() ? ID_FILE_SAVE_AS : ID_FILE_SAVE);
+            frame->SendMessage(WM_COMMAND,
+                               doc->GetPathName().IsEmpty() ? ID_FILE_SAVE_AS : ID_FILE_SAVE);
         return false;
     });
 }
 
-void CMainFrame::OnUpdateSaveAll(CCmdUI* pCmdUI)
-{
+void CMainFrame::OnUpdateSaveAll(CCmdUI* pCmdUI) {
     bool any = false;
     ForModifiedDocuments([&](CDocument*) { return any = true; });
     pCmdUI->Enable(any);

@@ -24,11 +24,11 @@
 #include "shell/ShellRegistration.h"
 #include "shell/VavezDocTemplate.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -42,19 +42,48 @@ namespace {
 
 // Section and entry ids of the settings (their names are in the string table).
 enum : UINT {
-    secSystem = 780, entVersion = 781, entRevision = 782, entModulePath = 784, entAutoSave = 785,
-    entAutoSaved = 786, entAsInterval = 787, entManualMode = 802, entOpening = 27794,
-    entNameFuri = 27797, entCorpFuri = 27798, entKabuFuri = 27799, entAutoSelectPaper = 27802,
+    secSystem = 780,
+    entVersion = 781,
+    entRevision = 782,
+    entModulePath = 784,
+    entAutoSave = 785,
+    entAutoSaved = 786,
+    entAsInterval = 787,
+    entManualMode = 802,
+    entOpening = 27794,
+    entNameFuri = 27797,
+    entCorpFuri = 27798,
+    entKabuFuri = 27799,
+    entAutoSelectPaper = 27802,
     entUseBrowser = 27805,
-    secRestoreData = 26772, entRestoreMode = 24819, entImageWindow = 26775,
-    secSheetView = 26781, entFaceName = 26782, entHeight = 26783, entWeight = 26784,
+    secRestoreData = 26772,
+    entRestoreMode = 24819,
+    entImageWindow = 26775,
+    secSheetView = 26781,
+    entFaceName = 26782,
+    entHeight = 26783,
+    entWeight = 26784,
     entItalic = 26785,
-    secVavez = 24777, entHonorific = 24778, entSenderValid = 24793, entLayoutFrame = 24804,
-    entSelMgn = 24805, entAddCity = 24808, entJapOnOff = 24812, entDateRenew = 24818,
-    entPrZip7Dst = 24863, entPrZip7Src = 24864, entPrZipDst2Line = 24865,
-    entLayoutInfoAtn = 24867, entLayoutInfoBun = 24868,
-    strUserTemplateKey = 27803, strTomuFileFolder = 27804, strZipDictionary = 24820,
-    strLayoutExt = 811, strUnknownFile = 812, strDocumentExts = 813, strPictureExts = 814,
+    secVavez = 24777,
+    entHonorific = 24778,
+    entSenderValid = 24793,
+    entLayoutFrame = 24804,
+    entSelMgn = 24805,
+    entAddCity = 24808,
+    entJapOnOff = 24812,
+    entDateRenew = 24818,
+    entPrZip7Dst = 24863,
+    entPrZip7Src = 24864,
+    entPrZipDst2Line = 24865,
+    entLayoutInfoAtn = 24867,
+    entLayoutInfoBun = 24868,
+    strUserTemplateKey = 27803,
+    strTomuFileFolder = 27804,
+    strZipDictionary = 24820,
+    strLayoutExt = 811,
+    strUnknownFile = 812,
+    strDocumentExts = 813,
+    strPictureExts = 814,
 };
 constexpr const char* kRestoreFiles = "RestoreFiles";
 constexpr UINT WM_VIEW_EXTRA = 0x0720;
@@ -66,16 +95,14 @@ CDocument* g_pSavingDoc = nullptr;
 // Documents recorded in the restore list by the save-all that runs now.
 std::set<CDocument*> g_recorded;
 
-CString Str(UINT id)
-{
+CString Str(UINT id) {
     CString s;
     s.LoadString(id);
     return s;
 }
 
 // The lists of string 813 and 814 hold one extension per line.
-bool ListContains(UINT id, const CString& ext)
-{
+bool ListContains(UINT id, const CString& ext) {
     const QStringList items = Str(id).q().toUpper().split(u'\n');
     return items.contains(ext.q().toUpper());
 }
@@ -87,23 +114,19 @@ struct CursorEntry {
 };
 // Keys are what the views pass to SetCursor.
 constexpr CursorEntry kCursors[] = {
-    {5, IDC_SIZENESW, true}, {6, IDC_SIZENS, true}, {7, IDC_SIZENWSE, true},
-    {8, IDC_SIZEWE, true},   {9, 13892, false},     {1, 13889, false},
-    {2, 13890, false},       {3, 13891, false},     {4, 13893, false},
-    {10, 13894, false},      {11, 13895, false},    {12, 13897, false},
-    {13, 13896, false},      {15128, 15128, false}, {15131, 15131, false},
-    {15129, 15129, false},   {15130, 15130, false}, {15132, 15132, false},
-    {14, 13824, false},      {15, 13825, false},    {16, 13826, false},
-    {17, 13827, false},      {18, 13828, false},    {19, 13829, false},
-    {20, 13830, false},      {21, 13831, false},    {22, 13832, false},
-    {23, 13833, false},      {24, 13834, false},    {25, 13835, false},
-    {26, 13836, false},      {27, 13837, false},    {28, 13838, false},
-    {29, 4109, false},       {30, 4110, false},     {31, 4123, false},
+    {5, IDC_SIZENESW, true}, {6, IDC_SIZENS, true}, {7, IDC_SIZENWSE, true}, {8, IDC_SIZEWE, true},
+    {9, 13892, false},       {1, 13889, false},     {2, 13890, false},       {3, 13891, false},
+    {4, 13893, false},       {10, 13894, false},    {11, 13895, false},      {12, 13897, false},
+    {13, 13896, false},      {15128, 15128, false}, {15131, 15131, false},   {15129, 15129, false},
+    {15130, 15130, false},   {15132, 15132, false}, {14, 13824, false},      {15, 13825, false},
+    {16, 13826, false},      {17, 13827, false},    {18, 13828, false},      {19, 13829, false},
+    {20, 13830, false},      {21, 13831, false},    {22, 13832, false},      {23, 13833, false},
+    {24, 13834, false},      {25, 13835, false},    {26, 13836, false},      {27, 13837, false},
+    {28, 13838, false},      {29, 4109, false},     {30, 4110, false},       {31, 4123, false},
 };
 static_assert(std::size(kCursors) == 36);
 
-void MoveValues(ProfileStore& store, const QString& from, const QString& to)
-{
+void MoveValues(ProfileStore& store, const QString& from, const QString& to) {
     for (const QString& name : store.Values(from)) {
         if (const auto value = store.Get(from, name)) {
             store.Set(to, name, *value);
@@ -113,8 +136,7 @@ void MoveValues(ProfileStore& store, const QString& from, const QString& to)
 }
 
 // Moves every sub-key and value of source below destination.
-void CopyRegistryKey(ProfileStore& store, const QString& destination, const QString& source)
-{
+void CopyRegistryKey(ProfileStore& store, const QString& destination, const QString& source) {
     for (const QString& sub : store.Keys(source)) {
         const QString from = ProfileStore::Join(source, sub);
         const QString to = ProfileStore::Join(destination, sub);
@@ -127,8 +149,7 @@ void CopyRegistryKey(ProfileStore& store, const QString& destination, const QStr
 
 // The older layout kept the sections straight below "VOLA\トムロ Ver.8"; they
 // now live one level deeper, below the application's title.
-void MoveOldRegistryKey(const QString& parent, const QString& newPath, const QString& oldName)
-{
+void MoveOldRegistryKey(const QString& parent, const QString& newPath, const QString& oldName) {
     ProfileStore& store = ProfileStore::Instance();
     const QString oldKey = ProfileStore::Join(parent, oldName);
     if (!store.KeyExists(oldKey)) return;
@@ -150,72 +171,76 @@ void MoveOldRegistryKey(const QString& parent, const QString& newPath, const QSt
     MoveValues(store, oldKey, newKey);
 }
 
-CMDIFrameWnd* MdiMain() { return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()); }
+CMDIFrameWnd* MdiMain() {
+    return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+}
 
-CFrameWnd* FirstFrameOf(CDocument* pDoc)
-{
+CFrameWnd* FirstFrameOf(CDocument* pDoc) {
     POSITION pos = pDoc->GetFirstViewPosition();
     CView* view = pos ? pDoc->GetNextView(pos) : nullptr;
     return view ? view->GetParentFrame() : nullptr;
 }
 
-void Broadcast(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (CWnd* main = AfxGetMainWnd()) main->SendMessageToDescendants(message, wParam, lParam, TRUE, TRUE);
+void Broadcast(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessageToDescendants(message, wParam, lParam, TRUE, TRUE);
 }
 
-QList<CDocument*> DocumentsOf(CDocTemplate* pTemplate)
-{
+QList<CDocument*> DocumentsOf(CDocTemplate* pTemplate) {
     QList<CDocument*> docs;
     if (!pTemplate) return docs;
-    for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;) docs.append(pTemplate->GetNextDoc(pos));
+    for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;)
+        docs.append(pTemplate->GetNextDoc(pos));
     return docs;
 }
 
 } // namespace
 
-CPostcardApp* PostcardApp() { return dynamic_cast<CPostcardApp*>(AfxGetApp()); }
+CPostcardApp* PostcardApp() {
+    return dynamic_cast<CPostcardApp*>(AfxGetApp());
+}
 
-CKsclProhibitDupExecute& CPostcardApp::InstanceGuard()
-{
+CKsclProhibitDupExecute& CPostcardApp::InstanceGuard() {
     static CKsclProhibitDupExecute guard(QStringLiteral("postcard"));
     return guard;
 }
 
-CPostcardApp::CPostcardApp()
-{
+CPostcardApp::CPostcardApp() {
     InstanceGuard();
 }
 
-CPostcardApp::~CPostcardApp()
-{
+CPostcardApp::~CPostcardApp() {
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
 }
 
 // ---------------------------------------------------------------- start-up
 
-int CPostcardApp::ScreenColorBits()
-{
+int CPostcardApp::ScreenColorBits() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->depth() : 24;
 }
 
-int CPostcardApp::ShowOpeningWindow(BOOL) { return 1; }
+int CPostcardApp::ShowOpeningWindow(BOOL) {
+    return 1;
+}
 
-CMainFrame* CPostcardApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+CMainFrame* CPostcardApp::MainFrame() const {
+    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+}
 
-BOOL CPostcardApp::InitInstance()
-{
+BOOL CPostcardApp::InitInstance() {
     if (ScreenColorBits() < 8) {
-        AfxMessageBox("このソフトは256色以上の環境で動作します。\n画面を切り替えて 256 色以上の環境で実行してください",
+        AfxMessageBox("このソフトは256色以上の環境で動作します。\n画面を切り替えて 256 "
+                      "色以上の環境で実行してください",
                       MB_ICONHAND);
         return FALSE;
     }
     if (InstanceGuard().CheckPrevInstance(1)) return FALSE;
     const int year = CTime::GetCurrentTime().GetYear();
     if (year < 1970 || year > 2037) {
-        AfxMessageBox("ﾏｼﾝの日付(年)がトムロの扱える範囲を超えています\nｺﾝﾄﾛｰﾙﾊﾟﾈﾙ - 日付と時刻 で、本日の日付を修正してください",
+        AfxMessageBox("ﾏｼﾝの日付(年)がトムロの扱える範囲を超えています\nｺﾝﾄﾛｰﾙﾊﾟﾈﾙ - 日付と時刻 "
+                      "で、本日の日付を修正してください",
                       MB_ICONHAND);
         return FALSE;
     }
@@ -226,7 +251,8 @@ BOOL CPostcardApp::InitInstance()
     }
     try {
         MoveOldRegistryKey(QStringLiteral("HKEY_CURRENT_USER\\Software\\VOLA"),
-                           QStringLiteral("トムロ Ver.8\\トムロ Ver.8"), QStringLiteral("トムロ Ver.8"));
+                           QStringLiteral("トムロ Ver.8\\トムロ Ver.8"),
+                           QStringLiteral("トムロ Ver.8"));
     } catch (CException* e) {
         e->Delete();
     }
@@ -300,15 +326,13 @@ BOOL CPostcardApp::InitInstance()
     return TRUE;
 }
 
-void CPostcardApp::ShowMainFrame(int nCmdShow)
-{
+void CPostcardApp::ShowMainFrame(int nCmdShow) {
     if (!m_pMainWnd) return;
     m_pMainWnd->ShowWindow(nCmdShow);
     m_pMainWnd->UpdateWindow();
 }
 
-void CPostcardApp::ReadVersion()
-{
+void CPostcardApp::ReadVersion() {
     const CKsclVersioninfo info(m_pszExeName ? m_pszExeName : "postcard");
     const VS_FIXEDFILEINFO* fixed = info.GetFixedFileInfo();
     if (!fixed) return;
@@ -317,25 +341,22 @@ void CPostcardApp::ReadVersion()
     m_chRevision = char(n < 10 ? '0' + n : 'A' + n - 10);
 }
 
-void CPostcardApp::RegisterTemplates()
-{
+void CPostcardApp::RegisterTemplates() {
     const BOOL beginner = m_nManualMode == 1;
-    m_pCardTemplate = new CVavezDocTemplate(129, 3052, beginner, 129, RUNTIME_CLASS(CVavezDoc),
-                                            RUNTIME_CLASS(CInterimCardFrame),
-                                            RUNTIME_CLASS(CInterimCardView));
+    m_pCardTemplate =
+        new CVavezDocTemplate(129, 3052, beginner, 129, RUNTIME_CLASS(CVavezDoc),
+                              RUNTIME_CLASS(CInterimCardFrame), RUNTIME_CLASS(CInterimCardView));
     m_pCardTemplate->m_bLoadLayoutOnOpen = TRUE;
-    m_pListTemplate = new CVavezDocTemplate(129, 3052, beginner, 131, RUNTIME_CLASS(CVavezDoc),
-                                            RUNTIME_CLASS(CInterimListFrame),
-                                            RUNTIME_CLASS(CInterimListView));
-    m_pDesignTemplate = new CZorareDocTemplate(132, 4073, beginner, 132,
-                                               RUNTIME_CLASS(CInterimDesignDoc),
-                                               RUNTIME_CLASS(CInterimDesignFrame),
-                                               RUNTIME_CLASS(CInterimDesignView));
+    m_pListTemplate =
+        new CVavezDocTemplate(129, 3052, beginner, 131, RUNTIME_CLASS(CVavezDoc),
+                              RUNTIME_CLASS(CInterimListFrame), RUNTIME_CLASS(CInterimListView));
+    m_pDesignTemplate = new CZorareDocTemplate(
+        132, 4073, beginner, 132, RUNTIME_CLASS(CInterimDesignDoc),
+        RUNTIME_CLASS(CInterimDesignFrame), RUNTIME_CLASS(CInterimDesignView));
     m_pDesignTemplate->SetContainerInfo(4054);
-    m_pImageTemplate = new CAtnImgDocTemplate(130, 3119, beginner, 130,
-                                              RUNTIME_CLASS(CInterimDesignDoc),
-                                              RUNTIME_CLASS(CInterimImageFrame),
-                                              RUNTIME_CLASS(CInterimDesignView));
+    m_pImageTemplate = new CAtnImgDocTemplate(
+        130, 3119, beginner, 130, RUNTIME_CLASS(CInterimDesignDoc),
+        RUNTIME_CLASS(CInterimImageFrame), RUNTIME_CLASS(CInterimDesignView));
     m_pImageTemplate->SetContainerInfo(4054);
     AddDocTemplate(m_pCardTemplate);
     AddDocTemplate(m_pImageTemplate);
@@ -343,8 +364,7 @@ void CPostcardApp::RegisterTemplates()
     AddDocTemplate(m_pDesignTemplate);
 }
 
-void CPostcardApp::RegisterCursors()
-{
+void CPostcardApp::RegisterCursors() {
     for (const CursorEntry& c : kCursors) {
         if (c.system)
             RegisterCursor(c.key, new CKsclSystemCursor(c.id));
@@ -355,8 +375,7 @@ void CPostcardApp::RegisterCursors()
 
 // ---------------------------------------------------------------- shutdown
 
-int CPostcardApp::ExitInstance()
-{
+int CPostcardApp::ExitInstance() {
     SessionEnd::Uninstall();
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
@@ -367,27 +386,23 @@ int CPostcardApp::ExitInstance()
     return CBaseWinApp::ExitInstance();
 }
 
-BOOL CPostcardApp::PreTranslateMessage(MSG* pMsg)
-{
+BOOL CPostcardApp::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_pMainWnd)
         m_pMainWnd->SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
     return CBaseWinApp::PreTranslateMessage(pMsg);
 }
 
-void CPostcardApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
-{
+void CPostcardApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     CWinApp::WinHelp(m_nHelpContext ? m_nHelpContext : dwData, nCmd);
 }
 
-DWORD CPostcardApp::SetHelpContext(DWORD dwContext)
-{
+DWORD CPostcardApp::SetHelpContext(DWORD dwContext) {
     const DWORD old = m_nHelpContext;
     m_nHelpContext = dwContext;
     return old;
 }
 
-void CPostcardApp::RunModalLoop()
-{
+void CPostcardApp::RunModalLoop() {
     if (m_bInModalLoop) return;
     m_bInModalLoop = TRUE;
     LONG count = 0;
@@ -395,10 +410,11 @@ void CPostcardApp::RunModalLoop()
         // Idle passes until they want no more (a few at a time, so that messages
         // keep flowing), then the messages, waiting for one when idle is done.
         BOOL more = TRUE;
-        for (int passes = 0; m_bModalLoop && more && passes < 100; ++passes) more = OnIdle(count++);
+        for (int passes = 0; m_bModalLoop && more && passes < 100; ++passes)
+            more = OnIdle(count++);
         if (!m_bModalLoop) break;
-        QCoreApplication::processEvents(more ? QEventLoop::AllEvents
-                                             : QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        QCoreApplication::processEvents(
+            more ? QEventLoop::AllEvents : QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
         if (MessageQueue::QuitPending()) break;
         if (!more) count = 0;
     }
@@ -407,43 +423,37 @@ void CPostcardApp::RunModalLoop()
 
 // ---------------------------------------------------------------- settings
 
-int CPostcardApp::GetProfileIntById(UINT nSection, UINT nEntry, int nDefault)
-{
+int CPostcardApp::GetProfileIntById(UINT nSection, UINT nEntry, int nDefault) {
     CKsclProfile profile;
     profile.SetDefault(nDefault);
     return profile[nSection][nEntry].GetInt();
 }
 
-CString CPostcardApp::UserFolder()
-{
+CString CPostcardApp::UserFolder() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
     return CString(base + QStringLiteral("/postcard/"));
 }
 
-CString CPostcardApp::GetProgramSubFolder(int nID)
-{
+CString CPostcardApp::GetProgramSubFolder(int nID) {
     CString folder(QCoreApplication::applicationDirPath() + u'/');
     if (nID != -1) folder += Str(UINT(nID)) + "/";
     return folder;
 }
 
-int CPostcardApp::GetModulePath(CString& path)
-{
+int CPostcardApp::GetModulePath(CString& path) {
     CKsclProfile profile;
     profile.SetDefault("");
     path = profile[secSystem][entModulePath].GetStr();
     return path.GetLength();
 }
 
-BOOL CPostcardApp::DefaultZip7Dst(int year, int month, int day)
-{
+BOOL CPostcardApp::DefaultZip7Dst(int year, int month, int day) {
     if (year != 1998) return year > 1998;
     return month >= 2 || day >= 30;
 }
 
-void CPostcardApp::LoadDataFolders()
-{
+void CPostcardApp::LoadDataFolders() {
     CString module;
     GetModulePath(module);
     CKsclProfile common(0, "", Str(strUserTemplateKey), 1);
@@ -453,8 +463,7 @@ void CPostcardApp::LoadDataFolders()
     m_strUFormFolder = module + "UForm/";
 }
 
-void CPostcardApp::LoadSettings()
-{
+void CPostcardApp::LoadSettings() {
     CKsclProfile p;
     const CString userFolder = UserFolder();
     QDir().mkpath(userFolder.q());
@@ -501,7 +510,8 @@ void CPostcardApp::LoadSettings()
     m_bDateRenewAuto = readInt(entDateRenew, 1);
     m_bAddCity = readInt(entAddCity, 1);
     const CTime today = CTime::GetCurrentTime();
-    m_bPrZip7Dst = readInt(entPrZip7Dst, DefaultZip7Dst(today.GetYear(), today.GetMonth(), today.GetDay()));
+    m_bPrZip7Dst =
+        readInt(entPrZip7Dst, DefaultZip7Dst(today.GetYear(), today.GetMonth(), today.GetDay()));
     m_bPrZipDst2Line = readInt(entPrZipDst2Line, 0);
     m_bPrZip7Src = readInt(entPrZip7Src, 1);
     m_bLayoutFrame = readInt(entLayoutFrame, 1);
@@ -524,8 +534,7 @@ void CPostcardApp::LoadSettings()
     PublishAddressServices();
 }
 
-void CPostcardApp::SaveSettings()
-{
+void CPostcardApp::SaveSettings() {
     if (!m_bSettingsLoaded) return;
     CKsclProfile p;
     p[secSystem][entAutoSave].Write(m_bAutoSave);
@@ -561,8 +570,7 @@ void CPostcardApp::SaveSettings()
     ProfileStore::Instance().Flush();
 }
 
-BOOL CPostcardApp::SetImeControl(BOOL bOn)
-{
+BOOL CPostcardApp::SetImeControl(BOOL bOn) {
     const BOOL old = m_bJapOnOff;
     m_bJapOnOff = bOn;
     try {
@@ -574,8 +582,7 @@ BOOL CPostcardApp::SetImeControl(BOOL bOn)
     return old;
 }
 
-void CPostcardApp::PublishAddressServices()
-{
+void CPostcardApp::PublishAddressServices() {
     AddressAppServices& s = GetAddressAppServices();
     s.bPrZip7Dst = m_bPrZip7Dst;
     s.bDateRenewAuto = m_bDateRenewAuto;
@@ -604,7 +611,9 @@ void CPostcardApp::PublishAddressServices()
         CString key = path;
         RecordDocumentViews(&doc, key);
     };
-    s.broadcast = [](UINT message, WPARAM wParam, LPARAM lParam) { Broadcast(message, wParam, lParam); };
+    s.broadcast = [](UINT message, WPARAM wParam, LPARAM lParam) {
+        Broadcast(message, wParam, lParam);
+    };
     s.isOpenElsewhere = [](const CString& path, const CVavezDoc* self) {
         CPostcardApp* app = PostcardApp();
         if (!app) return FALSE;
@@ -613,7 +622,8 @@ void CPostcardApp::PublishAddressServices()
         return FALSE;
     };
     s.progressBegin = [](const CString& label, DWORD total, BOOL bCancel) {
-        if (CPostcardApp* app = PostcardApp()) app->OpenIndicator(label, int(total), bCancel, 500, -1);
+        if (CPostcardApp* app = PostcardApp())
+            app->OpenIndicator(label, int(total), bCancel, 500, -1);
     };
     s.progressStep = [](DWORD done) {
         CPostcardApp* app = PostcardApp();
@@ -626,16 +636,14 @@ void CPostcardApp::PublishAddressServices()
 
 // ---------------------------------------------------------------- auto-save
 
-void CPostcardApp::SetAutoSaveInterval(int nMilliseconds)
-{
+void CPostcardApp::SetAutoSaveInterval(int nMilliseconds) {
     m_nAutoSaveInterval = std::max(nMilliseconds, kMinAutoSaveInterval);
     StartAutoSave(0);
     if (m_bAutoSave && m_pMainWnd)
         m_pMainWnd->SetTimer(ID_TIMER_AUTOSAVE, UINT(m_nAutoSaveInterval), nullptr);
 }
 
-void CPostcardApp::StartAutoSave(int nMode)
-{
+void CPostcardApp::StartAutoSave(int nMode) {
     m_bAutoSaving = FALSE;
     GetAddressAppServices().bAutoSaving = FALSE;
     if (m_pMainWnd) m_pMainWnd->KillTimer(ID_TIMER_AUTOSAVE);
@@ -653,8 +661,7 @@ void CPostcardApp::StartAutoSave(int nMode)
     m_idleManager.RegisterIdle(new CAutoSaveAction(std::move(hooks)));
 }
 
-void CPostcardApp::RunAutoSave()
-{
+void CPostcardApp::RunAutoSave() {
     m_bAutoSaving = TRUE;
     GetAddressAppServices().bAutoSaving = TRUE;
     SaveAllModified();
@@ -664,8 +671,7 @@ void CPostcardApp::RunAutoSave()
 
 // ---------------------------------------------------------------- save-all
 
-BOOL CPostcardApp::SaveAllModified()
-{
+BOOL CPostcardApp::SaveAllModified() {
     const BOOL wasInSaveAll = m_bInSaveAll;
     m_bInSaveAll = TRUE;
     ClearRestoreEntries();
@@ -710,15 +716,13 @@ BOOL CPostcardApp::SaveAllModified()
 
 // ---------------------------------------------------------------- restore list
 
-void CPostcardApp::ClearRestoreEntries()
-{
+void CPostcardApp::ClearRestoreEntries() {
     CKsclProfile p;
     p.WriteProfileString(kRestoreFiles, nullptr, nullptr);
     p[secRestoreData][entImageWindow].Write(0);
 }
 
-void CPostcardApp::AddRestoreEntry(const CString& path, const std::vector<CViewData>& views)
-{
+void CPostcardApp::AddRestoreEntry(const CString& path, const std::vector<CViewData>& views) {
     if (!m_bRecordRestore) return;
     CKsclProfile p;
     p.SetDefault(0);
@@ -737,8 +741,7 @@ void CPostcardApp::AddRestoreEntry(const CString& path, const std::vector<CViewD
     }
 }
 
-BOOL CPostcardApp::LookupRestoreViews(const CString& path, const std::vector<CViewData>*& pViews)
-{
+BOOL CPostcardApp::LookupRestoreViews(const CString& path, const std::vector<CViewData>*& pViews) {
     pViews = nullptr;
     if (!m_bRecordRestore) return FALSE;
     auto it = m_mapRestoreViews.find(path.q());
@@ -766,10 +769,11 @@ BOOL CPostcardApp::LookupRestoreViews(const CString& path, const std::vector<CVi
     return TRUE;
 }
 
-const CString& CPostcardApp::GetRestorePath() { return g_strRestorePath; }
+const CString& CPostcardApp::GetRestorePath() {
+    return g_strRestorePath;
+}
 
-const CViewData* CPostcardApp::FindRestoreRecord(LPCSTR lpszViewClass)
-{
+const CViewData* CPostcardApp::FindRestoreRecord(LPCSTR lpszViewClass) {
     if (g_strRestorePath.IsEmpty()) return nullptr;
     const std::vector<CViewData>* views = nullptr;
     LookupRestoreViews(g_strRestorePath, views);
@@ -779,8 +783,7 @@ const CViewData* CPostcardApp::FindRestoreRecord(LPCSTR lpszViewClass)
     return nullptr;
 }
 
-CDocTemplate* CPostcardApp::TemplateForViewClass(const CString& viewClass) const
-{
+CDocTemplate* CPostcardApp::TemplateForViewClass(const CString& viewClass) const {
     struct Entry {
         const char* name;
         CDocTemplate* tmpl;
@@ -791,15 +794,14 @@ CDocTemplate* CPostcardApp::TemplateForViewClass(const CString& viewClass) const
     for (const Entry& e : table)
         if (viewClass == e.name) return e.tmpl;
     // The window classes that stand in for those views meanwhile.
-    for (CDocTemplate* t : {static_cast<CDocTemplate*>(m_pCardTemplate),
-                            static_cast<CDocTemplate*>(m_pListTemplate),
-                            static_cast<CDocTemplate*>(m_pDesignTemplate)})
+    for (CDocTemplate* t :
+         {static_cast<CDocTemplate*>(m_pCardTemplate), static_cast<CDocTemplate*>(m_pListTemplate),
+          static_cast<CDocTemplate*>(m_pDesignTemplate)})
         if (t && t->m_pViewClass && viewClass == t->m_pViewClass->m_lpszClassName) return t;
     return nullptr;
 }
 
-CDocument* CPostcardApp::OpenStartupDocument(LPCTSTR lpszPath)
-{
+CDocument* CPostcardApp::OpenStartupDocument(LPCTSTR lpszPath) {
     if (!m_pCardTemplate) return nullptr;
     m_pCardTemplate->m_bLoadLayoutOnOpen = FALSE;
     CDocument* doc = m_pCardTemplate->OpenDocumentFile(lpszPath && *lpszPath ? lpszPath : nullptr);
@@ -814,8 +816,7 @@ CDocument* CPostcardApp::OpenStartupDocument(LPCTSTR lpszPath)
     return doc;
 }
 
-void CPostcardApp::RestoreOpenDocuments()
-{
+void CPostcardApp::RestoreOpenDocuments() {
     m_pFrameToActivate = nullptr;
     CKsclProfile p;
     p.SetDefault(0);
@@ -841,7 +842,7 @@ void CPostcardApp::RestoreOpenDocuments()
             entry.Format("Entry%d", n);
             p.SetDefault("");
             const CString recorded = p[kRestoreFiles][entry].GetStr();
-            if (recorded.IsEmpty() || !QFileInfo::exists(recorded.q())) continue;
+            if (recorded.IsEmpty() || !QFileInfo(recorded.q()).isFile()) continue;
             g_strRestorePath = recorded;
             CString path = recorded;
             if (m_bLastAutoSaved) GetOriginalFileName(path);
@@ -880,7 +881,8 @@ void CPostcardApp::RestoreOpenDocuments()
         }
         if (opened && firstBook) {
             p.SetDefault(0);
-            if (layoutRecorded || p[secRestoreData][entImageWindow].GetInt() == 1) LoadAddressLayout(firstBook);
+            if (layoutRecorded || p[secRestoreData][entImageWindow].GetInt() == 1)
+                LoadAddressLayout(firstBook);
         }
         m_bRestoring = FALSE;
         GetAddressAppServices().bRestoringAutoSaved = FALSE;
@@ -903,8 +905,7 @@ void CPostcardApp::RestoreOpenDocuments()
 
 // ---------------------------------------------------------------- recovery names
 
-BOOL CPostcardApp::GetRecoveryFileName(CDocument* pDoc, CString& path)
-{
+BOOL CPostcardApp::GetRecoveryFileName(CDocument* pDoc, CString& path) {
     const BOOL book = !pDoc || pDoc->IsKindOf(RUNTIME_CLASS(CVavezDoc));
     const CString title = pDoc ? pDoc->GetTitle() : CString();
     CString folder;
@@ -914,14 +915,19 @@ BOOL CPostcardApp::GetRecoveryFileName(CDocument* pDoc, CString& path)
     return TRUE;
 }
 
-void CPostcardApp::GetOriginalFileName(CString& path) { path = RecoveryName::Original(path); }
-BOOL CPostcardApp::IsRecoveryFileName(const CString& path) { return RecoveryName::IsRecovery(path); }
-BOOL CPostcardApp::IsUntitledName(const CString& path) { return RecoveryName::IsUntitled(path); }
+void CPostcardApp::GetOriginalFileName(CString& path) {
+    path = RecoveryName::Original(path);
+}
+BOOL CPostcardApp::IsRecoveryFileName(const CString& path) {
+    return RecoveryName::IsRecovery(path);
+}
+BOOL CPostcardApp::IsUntitledName(const CString& path) {
+    return RecoveryName::IsUntitled(path);
+}
 
 // ---------------------------------------------------------------- opening
 
-CDocument* CPostcardApp::OpenDocumentFile(LPCTSTR lpszFileName)
-{
+CDocument* CPostcardApp::OpenDocumentFile(LPCTSTR lpszFileName) {
     if (m_pMainWnd) m_pMainWnd->SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
     const CString path(lpszFileName ? lpszFileName : "");
     const CString ext = RecoveryName::ExtensionOf(path);
@@ -937,16 +943,14 @@ CDocument* CPostcardApp::OpenDocumentFile(LPCTSTR lpszFileName)
     return nullptr;
 }
 
-void CPostcardApp::TakePendingPathName(CDocument* pDoc)
-{
+void CPostcardApp::TakePendingPathName(CDocument* pDoc) {
     auto* book = dynamic_cast<CVavezDoc*>(pDoc);
     if (!book || book->GetPendingPathName().IsEmpty()) return;
     book->SetPathName(book->GetPendingPathName(), TRUE);
     book->SetPendingPathName(CString());
 }
 
-BOOL CPostcardApp::LoadAddressLayout(CDocument* pBook)
-{
+BOOL CPostcardApp::LoadAddressLayout(CDocument* pBook) {
     void* handler = nullptr;
     Broadcast(WM_VAVEZ_WHOHANDLER, 0, reinterpret_cast<LPARAM>(&handler));
     if (handler) {
@@ -959,8 +963,7 @@ BOOL CPostcardApp::LoadAddressLayout(CDocument* pBook)
 
 // ---------------------------------------------------------------- views record
 
-void RecordDocumentViews(CDocument* pDoc, CString& key)
-{
+void RecordDocumentViews(CDocument* pDoc, CString& key) {
     CPostcardApp* app = PostcardApp();
     if (!pDoc || !app) return;
     CString name = pDoc->GetPathName();
@@ -977,7 +980,8 @@ void RecordDocumentViews(CDocument* pDoc, CString& key)
     for (POSITION pos = pDoc->GetFirstViewPosition(); pos;) {
         CView* view = pDoc->GetNextView(pos);
         CString extra;
-        const LRESULT answer = view->SendMessage(WM_VIEW_EXTRA, 0, reinterpret_cast<LPARAM>(&extra));
+        const LRESULT answer =
+            view->SendMessage(WM_VIEW_EXTRA, 0, reinterpret_cast<LPARAM>(&extra));
         CViewData data;
         data.Capture(view, answer == 1 ? LPCSTR(extra) : nullptr);
         records.push_back(data);
@@ -995,24 +999,23 @@ void RecordDocumentViews(CDocument* pDoc, CString& key)
 
 // ---------------------------------------------------------------- message box
 
-UINT AppMessageBoxStyle(UINT nType)
-{
+UINT AppMessageBoxStyle(UINT nType) {
     const UINT buttons = nType & MB_TYPEMASK;
-    if ((nType & MB_ICONMASK) == 0 &&
-        (buttons == MB_OK || buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL || buttons == MB_YESNO))
+    if ((nType & MB_ICONMASK) == 0 && (buttons == MB_OK || buttons == MB_OKCANCEL ||
+                                       buttons == MB_YESNOCANCEL || buttons == MB_YESNO))
         nType |= MB_ICONEXCLAMATION;
     return nType;
 }
 
-int AppMessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, UINT nIDHelp)
-{
+int AppMessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, UINT nIDHelp) {
     CWinApp* app = AfxGetApp();
     DWORD saved = 0;
     if (app) {
         saved = app->m_dwPromptContext;
         if (nIDHelp) app->m_dwPromptContext = 0x30000 + nIDHelp;
     }
-    const int result = MessageBoxes::Show(AfxGetMainWnd(), lpszText, lpszCaption, AppMessageBoxStyle(nType));
+    const int result =
+        MessageBoxes::Show(AfxGetMainWnd(), lpszText, lpszCaption, AppMessageBoxStyle(nType));
     if (app) app->m_dwPromptContext = saved;
     return result;
 }

@@ -12,25 +12,24 @@
 namespace RecoveryName {
 namespace {
 
-int NameStart(const QString& path) { return int(path.lastIndexOf(u'/')) + 1; }
+int NameStart(const QString& path) {
+    return int(path.lastIndexOf(u'/')) + 1;
+}
 
 // Index of the extension's dot in the file-name part, or -1.
-int DotIndex(const QString& path)
-{
+int DotIndex(const QString& path) {
     const int dot = int(path.lastIndexOf(u'.'));
     return dot >= NameStart(path) ? dot : -1;
 }
 
-QString FolderOf(const QString& path)
-{
+QString FolderOf(const QString& path) {
     const int start = NameStart(path);
     return start > 0 ? path.left(start) : QStringLiteral("./");
 }
 
 // Whether a new file can be created in the folder: a temporary file is made
 // there and removed again.
-bool FolderTakesFiles(const QString& folder)
-{
+bool FolderTakesFiles(const QString& folder) {
     QByteArray pattern = QFile::encodeName(folder + QStringLiteral("TMUXXXXXX"));
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return false;
@@ -41,8 +40,7 @@ bool FolderTakesFiles(const QString& folder)
 
 // Opens the name as the recovery file would be opened, without changing an
 // existing file and without leaving a new one behind.
-bool CanOpen(const QString& path)
-{
+bool CanOpen(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const bool existed = ::access(name.constData(), F_OK) == 0;
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -54,28 +52,26 @@ bool CanOpen(const QString& path)
 
 } // namespace
 
-CString FileNameOf(const CString& path) { return CString(path.q().mid(NameStart(path.q()))); }
+CString FileNameOf(const CString& path) {
+    return CString(path.q().mid(NameStart(path.q())));
+}
 
-CString ExtensionOf(const CString& path)
-{
+CString ExtensionOf(const CString& path) {
     const int dot = DotIndex(path.q());
     return dot < 0 ? CString() : CString(path.q().mid(dot));
 }
 
-CString ReplaceExtension(const CString& path, const CString& ext)
-{
+CString ReplaceExtension(const CString& path, const CString& ext) {
     const int dot = DotIndex(path.q());
     return CString((dot < 0 ? path.q() : path.q().left(dot)) + ext.q());
 }
 
-BOOL IsLayoutFile(const CString& path)
-{
+BOOL IsLayoutFile(const CString& path) {
     return ExtensionOf(path).CompareNoCase(kLayoutExt) == 0;
 }
 
 CString ForDocument(const CString& path, BOOL bAddressBook, const CString& title,
-                    const CString& folder)
-{
+                    const CString& folder) {
     if (!bAddressBook && IsLayoutFile(path)) return path;
     const CString ext = bAddressBook ? kBookExt : kDesignExt;
     CString result = path;
@@ -99,20 +95,17 @@ CString ForDocument(const CString& path, BOOL bAddressBook, const CString& title
     return result;
 }
 
-BOOL IsRecovery(const CString& path)
-{
+BOOL IsRecovery(const CString& path) {
     const CString ext = ExtensionOf(path);
     return ext == kBookExt || ext == kDesignExt || FileNameOf(path) == kUntitledBase;
 }
 
-BOOL IsUntitled(const CString& path)
-{
+BOOL IsUntitled(const CString& path) {
     const CString name = FileNameOf(path);
     return name.IsEmpty() || name.q().startsWith(QString::fromUtf8(kUntitledBase));
 }
 
-CString Original(const CString& path)
-{
+CString Original(const CString& path) {
     if (!IsRecovery(path)) return path;
     const CString ext = ExtensionOf(path);
     QString wanted;

@@ -3,8 +3,8 @@
 #include "platform/ui/Wnd.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -19,8 +19,7 @@ HWND g_hMain = nullptr;
 
 // A close while a modal box or dialog waits for its answer would pull the
 // windows away under it: the close waits until the modal loop has ended.
-void CloseMain()
-{
+void CloseMain() {
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(200, [] { CloseMain(); });
         return;
@@ -28,8 +27,7 @@ void CloseMain()
     if (CWnd* main = CWnd::FromHandlePermanent(g_hMain)) main->PostMessage(WM_CLOSE, 0, 0);
 }
 
-void OnSignal(int)
-{
+void OnSignal(int) {
     const char c = 1;
     // Only a write is safe here; the event loop does the rest.
     [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &c, 1);
@@ -37,8 +35,7 @@ void OnSignal(int)
 
 } // namespace
 
-void Install(CWnd* pMainWnd)
-{
+void Install(CWnd* pMainWnd) {
     g_hMain = pMainWnd ? pMainWnd->GetSafeHwnd() : nullptr;
     if (g_notifier) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0) return;
@@ -52,13 +49,14 @@ void Install(CWnd* pMainWnd)
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(sig, &sa, nullptr);
 }
 
-void Uninstall()
-{
+void Uninstall() {
     if (!g_notifier) return;
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::signal(sig, SIG_DFL);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        ::signal(sig, SIG_DFL);
     delete g_notifier;
     g_notifier = nullptr;
     ::close(g_fds[0]);

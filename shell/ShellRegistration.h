@@ -10,9 +10,10 @@ namespace ShellRegistration {
 QString DataHome();
 QString DesktopEntryPath();
 QString MimePackagePath();
+QString IconPath();
 // The desktop entry's text for the program file.
 QString DesktopEntryText(const QString& programPath);
-// Installs the two files when they are missing or stale; true when both are in
+// Installs the files (entry, types, icon) when they are missing or stale; true when all are in
 // place afterwards.
 bool Check(const QString& programPath = QString());
 } // namespace ShellRegistration

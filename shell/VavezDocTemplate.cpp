@@ -14,8 +14,7 @@ IMPLEMENT_DYNAMIC(CZorareDocTemplate, CModeMenuDocTemplate)
 IMPLEMENT_DYNAMIC(CAtnImgDocTemplate, CZorareDocTemplate)
 
 HMENU LoadModeMenus(UINT nAdvanced, UINT nBeginner, HMENU& hAdvanced, HMENU& hBeginner,
-                    BOOL bBeginner)
-{
+                    BOOL bBeginner) {
     auto load = [](UINT id, HMENU& handle) {
         if (handle) return;
         CMenu menu;
@@ -30,33 +29,27 @@ CModeMenuDocTemplate::CModeMenuDocTemplate(UINT nAdvancedMenu, UINT nBeginnerMen
                                            UINT nIDResource, CRuntimeClass* pDocClass,
                                            CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass)
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass),
-      m_nAdvancedMenu(nAdvancedMenu), m_nBeginnerMenu(nBeginnerMenu), m_bBeginner(bBeginner)
-{
-}
+      m_nAdvancedMenu(nAdvancedMenu), m_nBeginnerMenu(nBeginnerMenu), m_bBeginner(bBeginner) {}
 
-void CModeMenuDocTemplate::LoadTemplate()
-{
-    HMENU menu = LoadModeMenus(m_nAdvancedMenu, m_nBeginnerMenu, m_hMenuAdvanced,
-                               m_hMenuBeginner, m_bBeginner);
+void CModeMenuDocTemplate::LoadTemplate() {
+    HMENU menu = LoadModeMenus(m_nAdvancedMenu, m_nBeginnerMenu, m_hMenuAdvanced, m_hMenuBeginner,
+                               m_bBeginner);
     if (!m_hMenuShared) m_hMenuShared = menu;
     CMultiDocTemplate::LoadTemplate();
     m_hMenuShared = menu;
 }
 
-void CModeMenuDocTemplate::SwitchMenu(BOOL bBeginner)
-{
+void CModeMenuDocTemplate::SwitchMenu(BOOL bBeginner) {
     m_hMenuShared = bBeginner ? m_hMenuBeginner : m_hMenuAdvanced;
 }
 
-CDocument* CVavezDocTemplate::CreateNewDocument()
-{
+CDocument* CVavezDocTemplate::CreateNewDocument() {
     CDocument* doc = CMultiDocTemplate::CreateNewDocument();
     m_pOpening = doc;
     return doc;
 }
 
-CDocument* CVavezDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
-{
+CDocument* CVavezDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible) {
     CDocument* pDoc = nullptr;
     m_pOpening = nullptr;
     try {

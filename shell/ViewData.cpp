@@ -12,14 +12,13 @@ constexpr char kShowLetters[] = {'N', 'I', 'Z'};
 
 CViewData::CViewData() = default;
 
-void CViewData::Capture(CWnd* pView, LPCSTR lpszExtra)
-{
+void CViewData::Capture(CWnd* pView, LPCSTR lpszExtra) {
     m_strViewClass = pView->GetRuntimeClass()->m_lpszClassName;
     CFrameWnd* pFrame = pView->GetParentFrame();
     WINDOWPLACEMENT wp;
     if (pFrame && pFrame->GetWindowPlacement(&wp)) {
-        m_rcNormal = {wp.rcNormalPosition.left, wp.rcNormalPosition.top,
-                      wp.rcNormalPosition.right, wp.rcNormalPosition.bottom};
+        m_rcNormal = {wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
+                      wp.rcNormalPosition.bottom};
         m_nShow = wp.showCmd == UINT(SW_SHOWMINIMIZED)   ? showMinimized
                   : wp.showCmd == UINT(SW_SHOWMAXIMIZED) ? showMaximized
                                                          : showNormal;
@@ -35,8 +34,7 @@ void CViewData::Capture(CWnd* pView, LPCSTR lpszExtra)
     }
 }
 
-CString CViewData::Format() const
-{
+CString CViewData::Format() const {
     CString text;
     text.Format("%s;%c;%c;%d,%d,%d,%d", m_strViewClass.c_str(), m_bActive ? '1' : '0',
                 kShowLetters[m_nShow >= 0 && m_nShow <= 2 ? m_nShow : 0], int(m_rcNormal.left),
@@ -45,8 +43,7 @@ CString CViewData::Format() const
     return text;
 }
 
-void CViewData::Parse(LPCSTR lpszText)
-{
+void CViewData::Parse(LPCSTR lpszText) {
     const QString text = QString::fromUtf8(lpszText ? lpszText : "");
     const qsizetype semi = text.indexOf(u';');
     m_strViewClass = CString(text.left(semi < 0 ? text.size() : semi));
@@ -56,10 +53,17 @@ void CViewData::Parse(LPCSTR lpszText)
     at += 2;
     if (at >= text.size()) return;
     switch (text.at(at).unicode()) {
-    case u'N': m_nShow = showNormal; break;
-    case u'I': m_nShow = showMinimized; break;
-    case u'Z': m_nShow = showMaximized; break;
-    default: break;
+    case u'N':
+        m_nShow = showNormal;
+        break;
+    case u'I':
+        m_nShow = showMinimized;
+        break;
+    case u'Z':
+        m_nShow = showMaximized;
+        break;
+    default:
+        break;
     }
     at += 2;
     if (at > text.size()) return;
@@ -72,8 +76,7 @@ void CViewData::Parse(LPCSTR lpszText)
     if (end >= 0) m_strExtra = CString(text.mid(end + 1));
 }
 
-BOOL CViewData::HasPlacement() const
-{
+BOOL CViewData::HasPlacement() const {
     if (m_rcNormal.left == kDefaultCoord || m_rcNormal.top == kDefaultCoord ||
         m_rcNormal.right == kDefaultCoord || m_rcNormal.bottom == kDefaultCoord)
         return FALSE;

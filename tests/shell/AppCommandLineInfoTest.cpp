@@ -11,15 +11,14 @@ struct Arg {
     BOOL flag;
 };
 
-CAppCommandLineInfo Parse(const std::vector<Arg>& args)
-{
+CAppCommandLineInfo Parse(const std::vector<Arg>& args) {
     CAppCommandLineInfo info;
-    for (size_t i = 0; i < args.size(); ++i) info.ParseParam(args[i].text, args[i].flag, i + 1 == args.size());
+    for (size_t i = 0; i < args.size(); ++i)
+        info.ParseParam(args[i].text, args[i].flag, i + 1 == args.size());
     return info;
 }
 
-TEST(AppCommandLineInfo, TheFlagZNamesTheSecondPath)
-{
+TEST(AppCommandLineInfo, TheFlagZNamesTheSecondPath) {
     struct Case {
         std::vector<Arg> args;
         const char* file;
@@ -41,8 +40,7 @@ TEST(AppCommandLineInfo, TheFlagZNamesTheSecondPath)
     }
 }
 
-TEST(AppCommandLineInfo, OtherFlagsGoToTheFrameworkAndEndThePendingFlag)
-{
+TEST(AppCommandLineInfo, OtherFlagsGoToTheFrameworkAndEndThePendingFlag) {
     const CAppCommandLineInfo info = Parse({{"Z", TRUE}, {"nologo", TRUE}, {"A", FALSE}});
     EXPECT_FALSE(info.m_bShowSplash);
     EXPECT_EQ(info.m_strFileName, "A");

@@ -8,8 +8,7 @@ struct Harness {
     DWORD now = 1000;
     BOOL captured = FALSE;
     int saves = 0;
-    CAutoSaveAction* Make()
-    {
+    CAutoSaveAction* Make() {
         CAutoSaveAction::Hooks hooks;
         hooks.isBusy = [this] { return captured; };
         hooks.tickCount = [this] { return now; };
@@ -18,8 +17,7 @@ struct Harness {
     }
 };
 
-TEST(AutoSaveAction, WaitsForQuietTimeThenSavesOnce)
-{
+TEST(AutoSaveAction, WaitsForQuietTimeThenSavesOnce) {
     Harness h;
     std::unique_ptr<CAutoSaveAction> a(h.Make());
     EXPECT_EQ(a->OnIdleStep(1), 1); // the quiet time starts
@@ -32,12 +30,12 @@ TEST(AutoSaveAction, WaitsForQuietTimeThenSavesOnce)
     EXPECT_EQ(h.saves, 1);
 }
 
-TEST(AutoSaveAction, NeverSavesWhileTheMouseIsCaptured)
-{
+TEST(AutoSaveAction, NeverSavesWhileTheMouseIsCaptured) {
     Harness h;
     std::unique_ptr<CAutoSaveAction> a(h.Make());
     h.captured = TRUE;
-    for (int i = 1; i < 10; ++i, h.now += 1000) EXPECT_EQ(a->OnIdleStep(i), 1);
+    for (int i = 1; i < 10; ++i, h.now += 1000)
+        EXPECT_EQ(a->OnIdleStep(i), 1);
     EXPECT_EQ(h.saves, 0);
     h.captured = FALSE;
     EXPECT_EQ(a->OnIdleStep(1), 1); // quiet time from the release on
@@ -46,8 +44,7 @@ TEST(AutoSaveAction, NeverSavesWhileTheMouseIsCaptured)
     EXPECT_EQ(h.saves, 1);
 }
 
-TEST(AutoSaveAction, InputStartsTheQuietTimeAgain)
-{
+TEST(AutoSaveAction, InputStartsTheQuietTimeAgain) {
     Harness h;
     std::unique_ptr<CAutoSaveAction> a(h.Make());
     EXPECT_EQ(a->OnIdleStep(1), 1);

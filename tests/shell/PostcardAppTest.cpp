@@ -1,3 +1,4 @@
+#include "shell/PostcardApp.h"
 #include "address/VavezDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
@@ -12,12 +13,13 @@
 #include "platform/ui/View.h"
 #include "shell/InterimWindows.h"
 #include "shell/MainFrame.h"
-#include "shell/PostcardApp.h"
+#include "shell/ShellRegistration.h"
 #include "shell/VavezDocTemplate.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -31,8 +33,7 @@ namespace {
 class TestApp : public CPostcardApp {
 public:
     int ScreenColorBits() override { return m_nBits; }
-    int ShowOpeningWindow(BOOL) override
-    {
+    int ShowOpeningWindow(BOOL) override {
         ++m_nOpeningShown;
         return 1;
     }
@@ -40,8 +41,7 @@ public:
     int m_nOpeningShown = 0;
 };
 
-time_t Date(int year, int month, int day)
-{
+time_t Date(int year, int month, int day) {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -52,8 +52,7 @@ time_t Date(int year, int month, int day)
 
 class PostcardAppTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         static int n = 0;
         dir = TestSupport::TempDir() + QStringLiteral("/app%1").arg(++n);
         QDir().mkpath(dir + "/data");
@@ -61,14 +60,12 @@ protected:
         qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
         Clock::SetNow(Date(2026, 6, 1));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         Close();
         Clock::Reset();
     }
     QString Path(const QString& name) const { return dir + "/" + name; }
-    BOOL Start(const QStringList& args = {})
-    {
+    BOOL Start(const QStringList& args = {}) {
         app = std::make_unique<TestApp>();
         app->m_arguments = args;
         app->InitApplication();
@@ -76,8 +73,7 @@ protected:
         return started;
     }
     // Ends the program as its main window's close does; boxes are answered No.
-    void Close()
-    {
+    void Close() {
         if (!app) return;
         {
             ScriptedMessageBoxes boxes;
@@ -92,35 +88,30 @@ protected:
         MessageQueue::ClearQuit();
         app.reset();
     }
-    void WriteBook(const QString& path, const char* name)
-    {
+    void WriteBook(const QString& path, const char* name) {
         CVavezDoc book;
         book.m_bAutoDelete = FALSE;
         book.OnNewDocument();
         book.SetItemText(name, 2, book.InsertEmptyRecord(CKstDBase::recNew), FALSE);
         ASSERT_TRUE(book.OnSaveDocument(CString(path)));
     }
-    QList<CDocument*> Books() const
-    {
+    QList<CDocument*> Books() const {
         QList<CDocument*> docs;
         for (POSITION pos = app->m_pCardTemplate->GetFirstDocPosition(); pos;)
             docs << app->m_pCardTemplate->GetNextDoc(pos);
         return docs;
     }
-    int ProfileInt(LPCTSTR section, LPCTSTR entry, int def = -1)
-    {
+    int ProfileInt(LPCTSTR section, LPCTSTR entry, int def = -1) {
         CKsclProfile p;
         p.SetDefault(def);
         return p[section][entry].GetInt();
     }
-    CString ProfileStr(LPCTSTR section, LPCTSTR entry)
-    {
+    CString ProfileStr(LPCTSTR section, LPCTSTR entry) {
         CKsclProfile p;
         p.SetDefault("");
         return p[section][entry].GetStr();
     }
-    void Record(const QStringList& paths, int autoSaved)
-    {
+    void Record(const QStringList& paths, int autoSaved) {
         CKsclProfile p;
         p["RestoreFiles"]["EntryCount"].Write(int(paths.size()));
         for (int i = 0; i < paths.size(); ++i) {
@@ -136,8 +127,7 @@ protected:
     BOOL started = FALSE;
 };
 
-TEST_F(PostcardAppTest, TheClockAndTheScreenMustSuitTheProgram)
-{
+TEST_F(PostcardAppTest, TheClockAndTheScreenMustSuitTheProgram) {
     struct Case {
         time_t now;
         int bits;
@@ -165,8 +155,7 @@ TEST_F(PostcardAppTest, TheClockAndTheScreenMustSuitTheProgram)
     }
 }
 
-TEST_F(PostcardAppTest, ASecondStartEndsSilently)
-{
+TEST_F(PostcardAppTest, ASecondStartEndsSilently) {
     CKsclProhibitDupExecute running(QStringLiteral("postcard"));
     ASSERT_EQ(running.CheckPrevInstance(1), 0);
     ScriptedMessageBoxes boxes;
@@ -175,8 +164,7 @@ TEST_F(PostcardAppTest, ASecondStartEndsSilently)
     EXPECT_EQ(app->m_pMainWnd, nullptr);
 }
 
-TEST_F(PostcardAppTest, StartsWithoutTheDictionaryAndShowsTheModeInTheTitle)
-{
+TEST_F(PostcardAppTest, StartsWithoutTheDictionaryAndShowsTheModeInTheTitle) {
     app = std::make_unique<TestApp>();
     app->m_strDictionaryFolder = CString(dir + "/nowhere");
     app->InitApplication();
@@ -191,8 +179,9 @@ TEST_F(PostcardAppTest, StartsWithoutTheDictionaryAndShowsTheModeInTheTitle)
     sheet.fill(QColor(200, 220, 240));
     QPainter painter(&sheet);
     int n = 0;
-    for (int key : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                    24, 25, 26, 27, 28, 29, 30, 31, 15128, 15129, 15130, 15131, 15132}) {
+    for (int key :
+         {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,    15,    16,    17,    18,
+          19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 15128, 15129, 15130, 15131, 15132}) {
         HCURSOR h = app->GetCursor(key);
         EXPECT_NE(h, nullptr) << key;
         const QCursor cursor = CursorFromHandle(h);
@@ -213,8 +202,7 @@ TEST_F(PostcardAppTest, StartsWithoutTheDictionaryAndShowsTheModeInTheTitle)
     EXPECT_EQ(app->m_pListTemplate->m_hMenuShared, app->m_pListTemplate->m_hMenuBeginner);
 }
 
-TEST_F(PostcardAppTest, AFileOnTheCommandLineSkipsTheOpeningWindowAndTheRestore)
-{
+TEST_F(PostcardAppTest, AFileOnTheCommandLineSkipsTheOpeningWindowAndTheRestore) {
     WriteBook(Path("a.kxa"), "山田");
     WriteBook(Path("b.kxa"), "鈴木");
     Record({Path("b.kxa")}, 0);
@@ -225,8 +213,7 @@ TEST_F(PostcardAppTest, AFileOnTheCommandLineSkipsTheOpeningWindowAndTheRestore)
     EXPECT_TRUE(app->m_pMainWnd->IsWindowVisible());
 }
 
-TEST_F(PostcardAppTest, TheFlagZKeepsTheSecondPath)
-{
+TEST_F(PostcardAppTest, TheFlagZKeepsTheSecondPath) {
     WriteBook(Path("a.kxa"), "山田");
     ASSERT_TRUE(Start({"/Z", Path("a.kxa"), Path("new.kxa")}));
     ASSERT_EQ(Books().size(), 1);
@@ -234,8 +221,7 @@ TEST_F(PostcardAppTest, TheFlagZKeepsTheSecondPath)
     EXPECT_EQ(app->m_strSecondPath.q(), Path("new.kxa"));
 }
 
-TEST_F(PostcardAppTest, APlainStartShowsTheOpeningWindowAndMakesANewBook)
-{
+TEST_F(PostcardAppTest, APlainStartShowsTheOpeningWindowAndMakesANewBook) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(app->m_nOpeningShown, 1);
     ASSERT_EQ(Books().size(), 1);
@@ -243,8 +229,7 @@ TEST_F(PostcardAppTest, APlainStartShowsTheOpeningWindowAndMakesANewBook)
     EXPECT_EQ(ProfileInt("System", "Opening"), 1);
 }
 
-TEST_F(PostcardAppTest, AfterAnAutoSaveTheRestoreAsksAndReopensUnderTheOwnNames)
-{
+TEST_F(PostcardAppTest, AfterAnAutoSaveTheRestoreAsksAndReopensUnderTheOwnNames) {
     WriteBook(Path("a.kxa"), "山田");
     for (int answer : {IDYES, IDNO}) {
         QFile::remove(Path("a.~kxaTemp"));
@@ -255,7 +240,8 @@ TEST_F(PostcardAppTest, AfterAnAutoSaveTheRestoreAsksAndReopensUnderTheOwnNames)
         ASSERT_TRUE(Start());
         EXPECT_EQ(app->m_nOpeningShown, 0);
         ASSERT_GE(boxes.Count(), 1);
-        EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith(QStringLiteral("前回何らかの理由で強制終了され")));
+        EXPECT_TRUE(
+            boxes.Shown()[0].text.q().startsWith(QStringLiteral("前回何らかの理由で強制終了され")));
         if (answer == IDYES) {
             ASSERT_EQ(Books().size(), 1);
             EXPECT_EQ(Books()[0]->GetPathName().q(), Path("a.kxa"));
@@ -268,8 +254,7 @@ TEST_F(PostcardAppTest, AfterAnAutoSaveTheRestoreAsksAndReopensUnderTheOwnNames)
     }
 }
 
-TEST_F(PostcardAppTest, FilesAreRoutedByTheirWholeExtension)
-{
+TEST_F(PostcardAppTest, FilesAreRoutedByTheirWholeExtension) {
     WriteBook(Path("a.kxa"), "山田");
     Record({}, 0);
     CKsclProfile p;
@@ -293,8 +278,7 @@ TEST_F(PostcardAppTest, FilesAreRoutedByTheirWholeExtension)
     EXPECT_EQ(Books().size(), 1);
 }
 
-TEST_F(PostcardAppTest, SettingsAreWrittenAtExit)
-{
+TEST_F(PostcardAppTest, SettingsAreWrittenAtExit) {
     ASSERT_TRUE(Start());
     app->m_nManualMode = 0;
     app->m_strHonorificDef = "殿";
@@ -310,8 +294,7 @@ TEST_F(PostcardAppTest, SettingsAreWrittenAtExit)
     EXPECT_EQ(ProfileInt("RestoreFiles", "EntryCount", 0), 0);
 }
 
-TEST_F(PostcardAppTest, TheIntervalIsAtLeastOneMinute)
-{
+TEST_F(PostcardAppTest, TheIntervalIsAtLeastOneMinute) {
     ASSERT_TRUE(Start());
     app->SetAutoSaveInterval(0);
     EXPECT_EQ(app->m_nAutoSaveInterval, 60000);
@@ -319,8 +302,7 @@ TEST_F(PostcardAppTest, TheIntervalIsAtLeastOneMinute)
     EXPECT_EQ(app->m_nAutoSaveInterval, 120000);
 }
 
-TEST_F(PostcardAppTest, AutoSaveWritesTheRecoveryFileWhenTheProgramIsFree)
-{
+TEST_F(PostcardAppTest, AutoSaveWritesTheRecoveryFileWhenTheProgramIsFree) {
     WriteBook(Path("a.kxa"), "山田");
     ASSERT_TRUE(Start({Path("a.kxa")}));
     auto* book = dynamic_cast<CVavezDoc*>(Books().value(0));
@@ -350,8 +332,7 @@ TEST_F(PostcardAppTest, AutoSaveWritesTheRecoveryFileWhenTheProgramIsFree)
     EXPECT_TRUE(book->IsModified());
 }
 
-TEST_F(PostcardAppTest, AutoSaveRecordsUnmodifiedBooksToo)
-{
+TEST_F(PostcardAppTest, AutoSaveRecordsUnmodifiedBooksToo) {
     WriteBook(Path("a.kxa"), "山田");
     ASSERT_TRUE(Start({Path("a.kxa")}));
     app->RunAutoSave();
@@ -360,8 +341,7 @@ TEST_F(PostcardAppTest, AutoSaveRecordsUnmodifiedBooksToo)
     EXPECT_FALSE(QFile::exists(Path("a.~kxaTemp")));
 }
 
-TEST_F(PostcardAppTest, ACancelledSaveAllStopsRecording)
-{
+TEST_F(PostcardAppTest, ACancelledSaveAllStopsRecording) {
     WriteBook(Path("a.kxa"), "山田");
     ASSERT_TRUE(Start({Path("a.kxa")}));
     Books()[0]->SetModifiedFlag(TRUE);
@@ -373,8 +353,7 @@ TEST_F(PostcardAppTest, ACancelledSaveAllStopsRecording)
     Books()[0]->SetModifiedFlag(FALSE);
 }
 
-TEST_F(PostcardAppTest, RecordedWindowsComeBackWhereTheyWere)
-{
+TEST_F(PostcardAppTest, RecordedWindowsComeBackWhereTheyWere) {
     WriteBook(Path("a.kxa"), "山田");
     ASSERT_TRUE(Start({Path("a.kxa")}));
     CDocument* book = Books()[0];
@@ -410,8 +389,7 @@ TEST_F(PostcardAppTest, RecordedWindowsComeBackWhereTheyWere)
     EXPECT_EQ(wp.showCmd, UINT(SW_SHOWMAXIMIZED));
 }
 
-TEST_F(PostcardAppTest, TheMainWindowAsShown)
-{
+TEST_F(PostcardAppTest, TheMainWindowAsShown) {
     // POSTCARD_SHELL_OUT names a folder that keeps the picture and the book.
     const QString out = qEnvironmentVariable("POSTCARD_SHELL_OUT");
     const QString book = out.isEmpty() ? Path("会員.kxa") : out + "/会員.kxa";
@@ -436,8 +414,7 @@ TEST_F(PostcardAppTest, TheMainWindowAsShown)
 
 namespace {
 
-TEST(AppMessageBox, BoxesWithoutAnIconGetTheExclamation)
-{
+TEST(AppMessageBox, BoxesWithoutAnIconGetTheExclamation) {
     struct Case {
         UINT type;
         UINT expected;
@@ -450,7 +427,8 @@ TEST(AppMessageBox, BoxesWithoutAnIconGetTheExclamation)
         {MB_ABORTRETRYIGNORE, MB_ABORTRETRYIGNORE},
         {MB_OK | MB_ICONHAND, MB_OK | MB_ICONHAND},
     };
-    for (const Case& c : cases) EXPECT_EQ(AppMessageBoxStyle(c.type), c.expected) << c.type;
+    for (const Case& c : cases)
+        EXPECT_EQ(AppMessageBoxStyle(c.type), c.expected) << c.type;
     ScriptedMessageBoxes boxes;
     AppMessageBox("本文", "題", MB_OK);
     ASSERT_EQ(boxes.Count(), 1);
@@ -458,14 +436,14 @@ TEST(AppMessageBox, BoxesWithoutAnIconGetTheExclamation)
     EXPECT_EQ(boxes.Shown()[0].type, UINT(MB_OK | MB_ICONEXCLAMATION));
 }
 
-TEST(PostcardAppSettings, SevenDigitAddresseeCodesFromThe30thOfJanuary1998)
-{
+TEST(PostcardAppSettings, SevenDigitAddresseeCodesFromThe30thOfJanuary1998) {
     struct Case {
         int y, m, d;
         BOOL expected;
-    } cases[] = {{1998, 1, 29, FALSE}, {1998, 1, 30, TRUE}, {1998, 1, 31, TRUE},
+    } cases[] = {{1998, 1, 29, FALSE}, {1998, 1, 30, TRUE},   {1998, 1, 31, TRUE},
                  {1998, 2, 1, TRUE},   {1997, 12, 31, FALSE}, {2026, 1, 1, TRUE}};
-    for (const Case& c : cases) EXPECT_EQ(CPostcardApp::DefaultZip7Dst(c.y, c.m, c.d), c.expected) << c.y << c.m << c.d;
+    for (const Case& c : cases)
+        EXPECT_EQ(CPostcardApp::DefaultZip7Dst(c.y, c.m, c.d), c.expected) << c.y << c.m << c.d;
 }
 
 // A document whose reading fails half-way with an exception.
@@ -478,8 +456,7 @@ IMPLEMENT_DYNCREATE(CThrowingDoc, CDocument)
 
 } // namespace
 
-TEST_F(PostcardAppTest, AHalfOpenedBookIsClosedAndReportedAsFailed)
-{
+TEST_F(PostcardAppTest, AHalfOpenedBookIsClosedAndReportedAsFailed) {
     ASSERT_TRUE(Start());
     CVavezDocTemplate tmpl(129, 3052, TRUE, 129, RUNTIME_CLASS(CThrowingDoc),
                            RUNTIME_CLASS(CInterimCardFrame), RUNTIME_CLASS(CInterimCardView));
@@ -488,8 +465,7 @@ TEST_F(PostcardAppTest, AHalfOpenedBookIsClosedAndReportedAsFailed)
     EXPECT_EQ(tmpl.GetFirstDocPosition(), nullptr);
 }
 
-TEST_F(PostcardAppTest, TheOlderRegistryLayoutMovesBelowTheTitle)
-{
+TEST_F(PostcardAppTest, TheOlderRegistryLayoutMovesBelowTheTitle) {
     ProfileStore& store = ProfileStore::Instance();
     const QString old = QStringLiteral("HKEY_CURRENT_USER\\Software\\VOLA\\トムロ Ver.8");
     store.Set(old + "\\System", "ManualMode", ProfileValue::FromDword(0));
@@ -503,15 +479,15 @@ TEST_F(PostcardAppTest, TheOlderRegistryLayoutMovesBelowTheTitle)
     EXPECT_EQ(app->MainFrame()->GetTitle(), "トムロ Ver.8【ｱﾄﾞﾊﾞﾝｽﾄﾓｰﾄﾞ】");
 }
 
-TEST_F(PostcardAppTest, AnUntitledBookIsRecoveredAfterTheProgramWasKilled)
-{
+TEST_F(PostcardAppTest, AnUntitledBookIsRecoveredAfterTheProgramWasKilled) {
     ASSERT_TRUE(Start());
     ASSERT_EQ(Books().size(), 1);
     auto* book = dynamic_cast<CVavezDoc*>(Books()[0]);
     book->SetItemText("佐藤", 2, book->InsertEmptyRecord(CKstDBase::recNew));
     app->RunAutoSave();
     const CString recorded = ProfileStr("RestoreFiles", "Entry1");
-    EXPECT_TRUE(recorded.q().startsWith(dir + "/data/postcard/~復元")) << recorded.q().toStdString();
+    EXPECT_TRUE(recorded.q().startsWith(dir + "/data/postcard/~復元"))
+        << recorded.q().toStdString();
     EXPECT_TRUE(recorded.q().endsWith(".~kxaTemp"));
     ASSERT_TRUE(QFile::exists(recorded.q()));
     // What a killed program leaves: the recovery file and the profile of the auto-save.
@@ -530,7 +506,8 @@ TEST_F(PostcardAppTest, AnUntitledBookIsRecoveredAfterTheProgramWasKilled)
     ASSERT_TRUE(Start());
     EXPECT_EQ(app->m_nOpeningShown, 0);
     ASSERT_GE(boxes.Count(), 1);
-    EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith(QStringLiteral("前回何らかの理由で強制終了され")));
+    EXPECT_TRUE(
+        boxes.Shown()[0].text.q().startsWith(QStringLiteral("前回何らかの理由で強制終了され")));
     ASSERT_EQ(Books().size(), 1);
     auto* back = dynamic_cast<CVavezDoc*>(Books()[0]);
     ASSERT_GE(back->GetRecordCount(), 1);
@@ -539,8 +516,7 @@ TEST_F(PostcardAppTest, AnUntitledBookIsRecoveredAfterTheProgramWasKilled)
     EXPECT_EQ(name, "佐藤");
 }
 
-TEST_F(PostcardAppTest, TheNestedLoopRunsUntilItsFlagIsCleared)
-{
+TEST_F(PostcardAppTest, TheNestedLoopRunsUntilItsFlagIsCleared) {
     ASSERT_TRUE(Start());
     app->m_bModalLoop = TRUE;
     int ticks = 0;
@@ -554,8 +530,7 @@ TEST_F(PostcardAppTest, TheNestedLoopRunsUntilItsFlagIsCleared)
     EXPECT_EQ(ticks, 3);
 }
 
-TEST_F(PostcardAppTest, AListFaceThatIsNotInstalledGivesWayAndIsWrittenBack)
-{
+TEST_F(PostcardAppTest, AListFaceThatIsNotInstalledGivesWayAndIsWrittenBack) {
     CKsclProfile p;
     p["SheetView"]["FaceName"].Write("どこにもない書体");
     p["Vavez Values"]["LayoutInfo Atn"].Write(0x123);
@@ -564,4 +539,25 @@ TEST_F(PostcardAppTest, AListFaceThatIsNotInstalledGivesWayAndIsWrittenBack)
     EXPECT_EQ(app->m_nLayoutInfoBun, 0x123); // none stored: the address layout's bits
     Close();
     EXPECT_EQ(ProfileStr("SheetView", "FaceName"), "ＭＳ 明朝");
+}
+
+TEST_F(PostcardAppTest, TheStartRegistersTheFileTypesWithTheDesktop) {
+    ASSERT_TRUE(Start());
+    QFile mime(ShellRegistration::MimePackagePath());
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    const QByteArray types = mime.readAll();
+    EXPECT_TRUE(types.contains("*.kxa"));
+    EXPECT_TRUE(types.contains("*.kxb"));
+    QFile entry(ShellRegistration::DesktopEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains(
+        ("Exec=\"" + QCoreApplication::applicationFilePath() + "\" %f").toUtf8()));
+    EXPECT_TRUE(QFile::exists(ShellRegistration::IconPath()));
+    // An entry of another program file is put right at the next start.
+    Close();
+    ASSERT_TRUE(ShellRegistration::Check("/elsewhere/postcard"));
+    ASSERT_TRUE(Start());
+    entry.close();
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(entry.readAll().contains("/elsewhere/"));
 }

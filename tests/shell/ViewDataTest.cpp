@@ -4,8 +4,7 @@
 
 namespace {
 
-CViewData Make(const char* cls, BOOL active, int show, RECT rc, const char* extra)
-{
+CViewData Make(const char* cls, BOOL active, int show, RECT rc, const char* extra) {
     CViewData v;
     v.m_strViewClass = cls;
     v.m_bActive = active;
@@ -15,8 +14,7 @@ CViewData Make(const char* cls, BOOL active, int show, RECT rc, const char* extr
     return v;
 }
 
-TEST(ViewData, FormatsAndParsesBack)
-{
+TEST(ViewData, FormatsAndParsesBack) {
     struct Case {
         CViewData data;
         const char* text;
@@ -43,8 +41,7 @@ TEST(ViewData, FormatsAndParsesBack)
     }
 }
 
-TEST(ViewData, DamagedTextsKeepWhatCouldBeRead)
-{
+TEST(ViewData, DamagedTextsKeepWhatCouldBeRead) {
     for (const char* text : {"", "CVavezView", "CVavezView;", "CVavezView;1", "CVavezView;1;Q;",
                              "CVavezView;1;N;1,2", "CVavezView;1;N;a,b,c,d,e,f"}) {
         CViewData v;
@@ -55,10 +52,11 @@ TEST(ViewData, DamagedTextsKeepWhatCouldBeRead)
     }
 }
 
-TEST(ViewData, UnreadablePlacementsTakeTheDefaultPlacement)
-{
-    CViewData unread = Make("CVavezView", FALSE, 0, {CViewData::kDefaultCoord, CViewData::kDefaultCoord,
-                                                      CViewData::kDefaultCoord, CViewData::kDefaultCoord}, "");
+TEST(ViewData, UnreadablePlacementsTakeTheDefaultPlacement) {
+    CViewData unread = Make("CVavezView", FALSE, 0,
+                            {CViewData::kDefaultCoord, CViewData::kDefaultCoord,
+                             CViewData::kDefaultCoord, CViewData::kDefaultCoord},
+                            "");
     EXPECT_EQ(unread.Format(), "CVavezView;0;N;-2147483648,-2147483648,-2147483648,-2147483648");
     CViewData back;
     back.Parse(unread.Format());
