@@ -385,6 +385,22 @@ TEST_F(FileTest, ReportsByExceptionKind) {
     EXPECT_EQ(none.Count(), 0);
 }
 
+TEST_F(FileTest, WriteProtectionRetriedAtTheUsersRequest) {
+    // sysfs refuses new files even to root: the stand-in for a protected disk.
+    const QString path = "/sys/protected.kxa";
+    if (QFile f(path); f.open(QIODevice::WriteOnly)) GTEST_SKIP() << "/sys takes files here";
+    AddCard({{2, "a"}});
+    boxes.Answer(IDRETRY);
+    boxes.Answer(IDCANCEL);
+    EXPECT_FALSE(doc->SafeSave(CString(path)));
+    ASSERT_EQ(boxes.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(BoxCaption(i), "住所録ﾌｧｲﾙ保存");
+        EXPECT_EQ(BoxText(i), "書き込み禁止ﾃﾞｨｽｸです");
+        EXPECT_EQ(boxes.Shown()[size_t(i)].type & 0xF, UINT(MB_RETRYCANCEL));
+    }
+}
+
 TEST_F(FileTest, FailedSaveKeepsTheOldFileAndOffersSaveAs) {
     WriteBook(Path("kept.kxa"), {"saved"});
     auto d = Open(Path("kept.kxa"));
