@@ -107,6 +107,15 @@ public:
     void SetHighlight(int nRecord, int nItem, int nStart, int nEnd);
     BOOL GetHighlight(int& nRecord, int& nItem, int& nStart, int& nEnd) const;
     CVavezHandler* FindVavezHandler(BOOL bThisDocOnly);
+    // The list's colours (0 grid, 1 and 2 the others) and caption.
+    COLORREF GetListColor(int n) const { return n >= 0 && n < 3 ? m_colors[n] : 0; }
+    void SetListColor(int n, COLORREF c) {
+        if (n >= 0 && n < 3) m_colors[n] = c;
+    }
+    const CString& GetListCaption() const { return m_strListCaption; }
+    void SetListCaption(const CString& caption) { m_strListCaption = caption; }
+    // An auxiliary book that receives extracted cards.
+    void SetExtractCopy(BOOL b) { m_bExtractCopy = b; }
     const LOGFONT& GetListFont() const { return m_listFont; }
     void SetListFont(const LOGFONT& font) { m_listFont = font; }
 
