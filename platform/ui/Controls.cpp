@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 
 namespace {
+constexpr const char* kSortedCombo = "postcardSorted";
+
 // Tells the parent window of the control at w what happened.
 void Command(QWidget* w, UINT code)
 {
@@ -228,6 +230,7 @@ QWidget* Make(const QString& kind, DWORD style, const QString& text, QWidget* pa
     } else if (kind == u"combobox" || kind == u"combolist") {
         auto* c = new DlgComboBox(parent);
         c->setEditable((style & 0x3) != CBS_DROPDOWNLIST);
+        c->setProperty(kSortedCombo, bool(style & CBS_SORT));
         c->setInsertPolicy(QComboBox::NoInsert);
         WireCombo(c);
         w = c;
@@ -617,10 +620,20 @@ int CComboBox::AddString(LPCTSTR s)
     if (!c) return CB_ERR;
     QSignalBlocker block(c);
     const QString keep = c->isEditable() ? c->currentText() : QString();
-    c->addItem(QString::fromUtf8(s ? s : ""));
+    const CString item(s ? s : "");
+    // A sorted box puts the item before the first that sorts after it.
+    int at = c->count();
+    if (c->property(kSortedCombo).toBool())
+        for (int i = 0; i < c->count(); ++i)
+            if (CString(c->itemText(i)).CompareNoCase(item) > 0) {
+                at = i;
+                break;
+            }
+    const int current = c->currentIndex();
+    c->insertItem(at, item.q());
+    c->setCurrentIndex(current < 0 ? -1 : current + (at <= current ? 1 : 0));
     if (c->isEditable()) c->setEditText(keep);
-    if (!c->isEditable() && c->count() == 1) c->setCurrentIndex(-1);
-    return c->count() - 1;
+    return at;
 }
 int CComboBox::InsertString(int i, LPCTSTR s)
 {

@@ -302,8 +302,14 @@ std::vector<DialogTemplate> Parse(const QString& text, const QString& source, QS
             }
             c.text = CString(t[3].text);
             c.style = WS_CHILD | WS_VISIBLE | kind->style;
+            const bool combo = c.kind.q().contains(QLatin1String("combo"));
             for (size_t i = 8; i < t.size(); ++i) {
                 std::pair<int, QVariant> prop;
+                // A combo box keeps its sort bit elsewhere than a list box.
+                if (combo && t[i].text.compare(QLatin1String("sort"), Qt::CaseInsensitive) == 0) {
+                    c.style |= CBS_SORT;
+                    continue;
+                }
                 if (ApplyStyle(kControlStyles, t[i].text, c.style)) continue;
                 if (Property(t[i], prop)) c.properties.push_back(prop);
                 else fail(lineNo, QStringLiteral("unknown control style %1").arg(t[i].text));

@@ -24,6 +24,7 @@ dialog 64401 0 0 200 150
   control edit 401 "" 4 4 80 12 tabstop
   control listbox 402 "" 4 20 80 40 tabstop
   control combolist 403 "" 4 64 80 60 tabstop
+  control combobox 410 "" 4 90 80 60 tabstop sort
   control autoradio 404 "上書き" 100 4 40 10 tabstop group
   control autoradio 405 "追加" 100 16 40 10
   control autoradio 406 "挿入" 100 28 40 10
@@ -99,6 +100,17 @@ TEST_F(ControlWrappersTest, WrappersDriveTheirControlsQuietly)
     dlg.m_combo.AddString("殿");
     EXPECT_EQ(dlg.m_combo.GetCurSel(), CB_ERR);
     EXPECT_EQ(dlg.m_combo.SelectString(-1, "殿"), 1);
+    // A sorted combo box puts each item in its place (code page 932 order, letters folded).
+    CComboBox sorted;
+    ASSERT_TRUE(sorted.SubclassDlgItem(410, &dlg));
+    EXPECT_TRUE(sorted.GetStyle() & CBS_SORT);
+    for (const char* item : {"b", "C", "a"}) sorted.AddString(item);
+    CString first, last;
+    sorted.GetLBText(0, first);
+    sorted.GetLBText(2, last);
+    EXPECT_EQ(first.q(), "a");
+    EXPECT_EQ(last.q(), "C");
+    EXPECT_EQ(sorted.GetCurSel(), CB_ERR);
     dlg.m_edit.SetWindowText("abc");
     dlg.m_edit.SetSel(1, 2);
     int s = 0, e = 0;
