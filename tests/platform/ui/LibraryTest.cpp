@@ -4,6 +4,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlBar.h"
+#include "platform/ui/DialogBar.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KsclCursorManager.h"
@@ -689,5 +691,50 @@ TEST(Clipboard, ImagesGoAsDeviceIndependentBitmaps) {
     EXPECT_EQ(std::abs(qFromLittleEndian<qint32>(header + 8)), 2);
     GlobalUnlock(got);
     CloseClipboard();
+}
+} // namespace
+
+namespace {
+class BarFrame : public CFrameWnd {
+    DECLARE_DYNCREATE(BarFrame)
+public:
+    QStringList log;
+    BOOL disable = FALSE;
+    void OnPress() { log << "press"; }
+    void OnUpdatePress(CCmdUI* pCmdUI) { pCmdUI->Enable(!disable); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(BarFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(BarFrame, CFrameWnd)
+ON_BN_CLICKED(1001, OnPress)
+ON_UPDATE_COMMAND_UI(1001, OnUpdatePress)
+END_MESSAGE_MAP()
+
+TEST(DialogBar, ControlsOfTheTemplateSpeakToTheFrame) {
+    ASSERT_EQ(DialogTemplates::Add(QStringLiteral("dialog 9101 0 0 120 16 child\n"
+                                                  "  control pushbutton 1001 \"押す\" 2 2 40 12\n"
+                                                  "end\n")),
+              1);
+    CWinApp app("ﾊﾞｰ");
+    auto* frame = new BarFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    app.m_pMainWnd = frame;
+    CDialogBar bar;
+    ASSERT_TRUE(bar.Create(frame, 9101, WS_CHILD | WS_VISIBLE | CBRS_TOP, 35669));
+    EXPECT_FALSE(CDialogBar().Create(frame, 1, CBRS_TOP, 35670)); // no such template
+    frame->ShowWindow(SW_SHOW);
+    EXPECT_GT(bar.m_sizeDefault.cx, 100);
+    CWnd* button = bar.GetDlgItem(1001);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(frame->log, QStringList({"press"}));
+    frame->disable = TRUE;
+    app.OnIdle(0);
+    EXPECT_FALSE(button->IsWindowEnabled());
+    frame->ShowControlBar(&bar, FALSE, FALSE);
+    EXPECT_FALSE(bar.IsWindowVisible());
+    frame->DestroyWindow();
+    MessageQueue::ProcessPending();
+    MessageQueue::ClearQuit();
 }
 } // namespace
