@@ -605,6 +605,17 @@ void CPostcardApp::PublishAddressServices() {
         }
         return name;
     };
+    s.fileSaveDialog = [](CString& path, const CString&, const CString&, const CString&) {
+        CPostcardApp* app = PostcardApp();
+        if (!app || !app->m_pDocManager) return FALSE;
+        // A new book is proposed in the folder where the file dialogs start.
+        if (path.IsEmpty() || !path.q().contains(u'/')) {
+            QDir().mkpath(app->m_strDialogFolder.q());
+            path = CString(QDir(app->m_strDialogFolder.q()).filePath(path.q()));
+        }
+        return app->m_pDocManager->DoPromptFileName(path, AFX_IDS_SAVEFILE, 0, FALSE,
+                                                    app->m_pCardTemplate);
+    };
     s.isRecoveryFileName = [](const CString& path) { return IsRecoveryFileName(path); };
     s.isUntitledName = [](const CString& path) { return IsUntitledName(path); };
     s.recordDocumentViews = [](CVavezDoc& doc, const CString& path) {

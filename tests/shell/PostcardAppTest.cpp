@@ -4,6 +4,7 @@
 #include "platform/core/Time.h"
 #include "platform/store/KsclProfile.h"
 #include "platform/store/ProfileStore.h"
+#include "platform/ui/DocManager.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KsclCursorManager.h"
@@ -560,4 +561,22 @@ TEST_F(PostcardAppTest, TheStartRegistersTheFileTypesWithTheDesktop) {
     entry.close();
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_FALSE(entry.readAll().contains("/elsewhere/"));
+}
+
+TEST_F(PostcardAppTest, ANewBookIsSavedUnderTheNameChosenInTheDataFolder) {
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Books().size(), 1);
+    auto* book = dynamic_cast<CVavezDoc*>(Books()[0]);
+    book->SetItemText("佐藤", 2, book->InsertEmptyRecord(CKstDBase::recNew));
+    QString proposed;
+    CDocManager::SetFileDialogResponder([&](const CString& proposal, BOOL) {
+        proposed = proposal.q();
+        return CString(Path("保存.kxa"));
+    });
+    book->OnFileSaveAs();
+    CDocManager::SetFileDialogResponder(nullptr);
+    EXPECT_TRUE(proposed.startsWith(dir + "/data/postcard/USER/")) << proposed.toStdString();
+    EXPECT_TRUE(QFile::exists(Path("保存.kxa")));
+    EXPECT_EQ(book->GetPathName().q(), Path("保存.kxa"));
+    EXPECT_FALSE(book->IsModified());
 }
