@@ -191,6 +191,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
 BOOL CPropertySheet::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (!IsWizard()) m_tabCtrl.SubclassDlgItem(AFX_IDC_TAB_CONTROL, this);
     if (QTabBar* tabs = Tabs()) {
         QSignalBlocker block(tabs);
         for (CPropertyPage* p : m_pages) tabs->addTab(ControlText::Shown(p->GetTitle().q()));

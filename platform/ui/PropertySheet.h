@@ -3,6 +3,7 @@
 // (PSH_WIZARD), one page at a time with Back, Next or Finish, and Cancel. The
 // wizard buttons follow SetWizardButtons (PSWIZB_ flags): Finish takes the place of
 // Next while it is asked for; Enter presses the one of them that is shown.
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 
 #include <vector>
@@ -54,6 +55,8 @@ public:
     DWORD GetWizardButtons() const { return m_dwWizButtons; }
     void SetFinishText(LPCTSTR lpszText);
     BOOL PressButton(int nButton);
+    // The tabs of a sheet that is not a wizard; null for a wizard or before Create.
+    CTabCtrl* GetTabControl() { return m_tabCtrl.GetSafeHwnd() ? &m_tabCtrl : nullptr; }
 
     INT_PTR DoModal() override;
     BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = DWORD(-1), DWORD dwExStyle = 0);
@@ -88,6 +91,7 @@ private:
     void UpdateWizardButtons();
 
     std::vector<CPropertyPage*> m_pages;
+    CTabCtrl m_tabCtrl;
     int m_nActive = -1;
     DWORD m_dwWizButtons = PSWIZB_BACK | PSWIZB_NEXT;
     CRect m_pageArea; // dialog units

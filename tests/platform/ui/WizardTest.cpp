@@ -231,6 +231,8 @@ TEST(PropertySheet, TabsSwitchPagesAndOkAppliesEveryShownPage)
     QTimer::singleShot(0, [&]() {
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.GetWidget()));
         EXPECT_NE(sheet.GetDlgItem(AFX_IDC_TAB_CONTROL), nullptr);
+        ASSERT_NE(sheet.GetTabControl(), nullptr);
+        EXPECT_EQ(sheet.GetTabControl()->GetItemCount(), 2);
         EXPECT_FALSE(sheet.GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled());
         EXPECT_TRUE(sheet.SetActivePage(1));
         EXPECT_FALSE(sheet.SetActivePage(0)); // page 2 wants its field
