@@ -22,9 +22,13 @@ constexpr long long kMaxPrinterBandPixels = 32766;
 constexpr WORD kBitmapType = 19778; // "BM"
 } // namespace
 
-UINT GetReferenceDpi() { return g_referenceDpi ? g_referenceDpi : 1; }
+UINT GetReferenceDpi() {
+    return g_referenceDpi ? g_referenceDpi : 1;
+}
 
-void SetReferenceDpi(UINT nDpi) { g_referenceDpi = nDpi; }
+void SetReferenceDpi(UINT nDpi) {
+    g_referenceDpi = nDpi;
+}
 
 void DeviceToDesignSize(SIZE* pSize) {
     const UINT dpi = GetReferenceDpi();
@@ -67,8 +71,7 @@ struct MaskPlay {
 };
 
 // Plays the clip shape with every brush in one colour.
-int PlayInColour(HDC hDC, HANDLETABLE* table, METARECORD* record, int nObjects,
-                          LPARAM lParam) {
+int PlayInColour(HDC hDC, HANDLETABLE* table, METARECORD* record, int nObjects, LPARAM lParam) {
     const auto* play = reinterpret_cast<const MaskPlay*>(lParam);
     if (record->rdFunction == META_CREATEBRUSHINDIRECT && record->rdSize >= 3 + 4) {
         // WORD style, COLORREF colour (two WORDs), WORD hatch.
@@ -136,8 +139,7 @@ void NormalizeLineBreaks(CString& text) {
 
 BOOL IsBmpFile(LPCTSTR pszPath) {
     if (!pszPath) return FALSE;
-    return QFileInfo(QString::fromUtf8(pszPath)).suffix().compare(u"BMP", Qt::CaseInsensitive) ==
-           0;
+    return QFileInfo(QString::fromUtf8(pszPath)).suffix().compare(u"BMP", Qt::CaseInsensitive) == 0;
 }
 
 namespace {

@@ -18,7 +18,9 @@ constexpr int kPointEditCursor = 4;
 constexpr int kHandleBefore = 3;
 constexpr int kHandleAfter = 4;
 
-bool SamePoint(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const POINT& a, const POINT& b) {
+    return a.x == b.x && a.y == b.y;
+}
 
 LONG Scale(LONG origin, LONG v, LONG extent, LONG reference) {
     return LONG(origin + static_cast<long long>(v) * extent / reference);
@@ -30,9 +32,13 @@ CRect HandleRect(POINT pt) {
 }
 } // namespace
 
-CPolygonStroke::CPolygonStroke() { Reset(); }
+CPolygonStroke::CPolygonStroke() {
+    Reset();
+}
 
-CPolygonStroke::CPolygonStroke(CZaveveDoc* pDoc) : CStroke(pDoc) { Reset(); }
+CPolygonStroke::CPolygonStroke(CZaveveDoc* pDoc) : CStroke(pDoc) {
+    Reset();
+}
 
 void CPolygonStroke::Reset() {
     m_rcShape.SetRectEmpty();
@@ -136,8 +142,8 @@ void CPolygonStroke::UpdateDrawPoints() {
         if (m_drawPoints.size() != n) {
             m_drawPoints.resize(n);
             for (size_t i = 0; i < n; ++i)
-                m_drawPoints[i] = CPoint(m_rcShape.left + m_points[i].x,
-                                         m_rcShape.top + m_points[i].y);
+                m_drawPoints[i] =
+                    CPoint(m_rcShape.left + m_points[i].x, m_rcShape.top + m_points[i].y);
         }
         return;
     }
@@ -348,7 +354,9 @@ BOOL CPolygonStroke::GetLogBrush(LOGBRUSH* pBrush) const {
     return TRUE;
 }
 
-CStroke* CPolygonStroke::ConvertToPolygon() { return this; }
+CStroke* CPolygonStroke::ConvertToPolygon() {
+    return this;
+}
 
 CStroke* CPolygonStroke::TransformInPlace(const CTransformMatrix& matrix) {
     if (CStrokeDocSite* site = DocSite()) site->RecordStrokeUndo(this);
@@ -391,7 +399,9 @@ BOOL CPolygonStroke::EndEdit(CZorareView*) {
     return old;
 }
 
-BOOL CPolygonStroke::IsEditing() const { return m_editState != 0; }
+BOOL CPolygonStroke::IsEditing() const {
+    return m_editState != 0;
+}
 
 BOOL CPolygonStroke::GetCursor(int, int, int* pCursor, int* pStatusText) {
     if (!m_editState) return FALSE;
@@ -579,22 +589,38 @@ BOOL CPolygonStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, cons
     return TRUE;
 }
 
-CString CPolygonStroke::GetTypeName() const { return LoadResString(IDS_KIND_POLYGON); }
-int CPolygonStroke::GetStrokeType() const { return STROKE_POLYGON; }
+CString CPolygonStroke::GetTypeName() const {
+    return LoadResString(IDS_KIND_POLYGON);
+}
+int CPolygonStroke::GetStrokeType() const {
+    return STROKE_POLYGON;
+}
 
-int CPolygonStroke::GetPointCount() const { return int(m_points.size()); }
-POINT* CPolygonStroke::GetPoints() { return m_points.data(); }
-int CPolygonStroke::GetDrawPointCount() const { return int(m_drawPoints.size()); }
-POINT* CPolygonStroke::GetDrawPoints() { return m_drawPoints.data(); }
+int CPolygonStroke::GetPointCount() const {
+    return int(m_points.size());
+}
+POINT* CPolygonStroke::GetPoints() {
+    return m_points.data();
+}
+int CPolygonStroke::GetDrawPointCount() const {
+    return int(m_drawPoints.size());
+}
+POINT* CPolygonStroke::GetDrawPoints() {
+    return m_drawPoints.data();
+}
 
-void CPolygonStroke::SetPoints(int n, const POINT* pts) { SetGeometryFromPoints(pts, n); }
+void CPolygonStroke::SetPoints(int n, const POINT* pts) {
+    SetGeometryFromPoints(pts, n);
+}
 
 RECT* CPolygonStroke::GetShapeRect(RECT* pOut) const {
     *pOut = m_rcShape;
     return pOut;
 }
 
-int CPolygonStroke::IsClosed() const { return m_nClosed; }
+int CPolygonStroke::IsClosed() const {
+    return m_nClosed;
+}
 
 void CPolygonStroke::MovePoint(int nIndex, int x, int y, CZorareView* pView) {
     if (nIndex < 0 || nIndex >= GetPointCount() || size_t(nIndex) >= m_drawPoints.size()) return;

@@ -20,8 +20,12 @@ void SerializeVersion(CArchive& ar) {
 }
 } // namespace
 
-CPolylineStroke::CPolylineStroke() { MakeOpen(); }
-CPolylineStroke::CPolylineStroke(CZaveveDoc* pDoc) : CPolygonStroke(pDoc) { MakeOpen(); }
+CPolylineStroke::CPolylineStroke() {
+    MakeOpen();
+}
+CPolylineStroke::CPolylineStroke(CZaveveDoc* pDoc) : CPolygonStroke(pDoc) {
+    MakeOpen();
+}
 
 void CPolylineStroke::Serialize(CArchive& ar) {
     CPolygonStroke::Serialize(ar);
@@ -43,8 +47,12 @@ BOOL CPolylineStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, con
     return TRUE;
 }
 
-CString CPolylineStroke::GetTypeName() const { return LoadResString(IDS_KIND_POLYLINE); }
-int CPolylineStroke::GetStrokeType() const { return STROKE_POLYLINE; }
+CString CPolylineStroke::GetTypeName() const {
+    return LoadResString(IDS_KIND_POLYLINE);
+}
+int CPolylineStroke::GetStrokeType() const {
+    return STROKE_POLYLINE;
+}
 
 CLineStroke::CLineStroke() = default;
 CLineStroke::CLineStroke(CZaveveDoc* pDoc) : CPolylineStroke(pDoc) {}
@@ -54,8 +62,12 @@ void CLineStroke::Serialize(CArchive& ar) {
     SerializeVersion(ar);
 }
 
-CString CLineStroke::GetTypeName() const { return LoadResString(IDS_KIND_LINE); }
-int CLineStroke::GetStrokeType() const { return STROKE_LINE; }
+CString CLineStroke::GetTypeName() const {
+    return LoadResString(IDS_KIND_LINE);
+}
+int CLineStroke::GetStrokeType() const {
+    return STROKE_LINE;
+}
 
 BOOL CLineStroke::InitFromLineTo(CDC* pDC, POINT ptFrom, POINT ptTo, const LOGPEN* pPen) {
     POINT pts[2] = {ptFrom, ptTo};
@@ -66,13 +78,21 @@ BOOL CLineStroke::InitFromLineTo(CDC* pDC, POINT ptFrom, POINT ptTo, const LOGPE
     return TRUE;
 }
 
-CFreeHandStroke::CFreeHandStroke() { MakeOpen(); }
-CFreeHandStroke::CFreeHandStroke(CZaveveDoc* pDoc) : CPolygonStroke(pDoc) { MakeOpen(); }
+CFreeHandStroke::CFreeHandStroke() {
+    MakeOpen();
+}
+CFreeHandStroke::CFreeHandStroke(CZaveveDoc* pDoc) : CPolygonStroke(pDoc) {
+    MakeOpen();
+}
 
 void CFreeHandStroke::Serialize(CArchive& ar) {
     CPolygonStroke::Serialize(ar);
     SerializeVersion(ar);
 }
 
-CString CFreeHandStroke::GetTypeName() const { return LoadResString(IDS_KIND_FREEHAND); }
-int CFreeHandStroke::GetStrokeType() const { return STROKE_FREEHAND; }
+CString CFreeHandStroke::GetTypeName() const {
+    return LoadResString(IDS_KIND_FREEHAND);
+}
+int CFreeHandStroke::GetStrokeType() const {
+    return STROKE_FREEHAND;
+}

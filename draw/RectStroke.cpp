@@ -38,9 +38,13 @@ BOOL CornersFromRecord(HDC hDC, const WORD* p, CRect& rc) {
 }
 } // namespace
 
-CRectStroke::CRectStroke() { m_rcShape.SetRectEmpty(); }
+CRectStroke::CRectStroke() {
+    m_rcShape.SetRectEmpty();
+}
 
-CRectStroke::CRectStroke(CZaveveDoc* pDoc) : CStroke(pDoc) { m_rcShape.SetRectEmpty(); }
+CRectStroke::CRectStroke(CZaveveDoc* pDoc) : CStroke(pDoc) {
+    m_rcShape.SetRectEmpty();
+}
 
 void CRectStroke::Serialize(CArchive& ar) {
     CStroke::Serialize(ar);
@@ -72,7 +76,9 @@ void CRectStroke::ReadOldRecord(CArchive& ar, BOOL bWidenEmpty) {
     }
 }
 
-void CRectStroke::ReadOld(CArchive& ar) { ReadOldRecord(ar, TRUE); }
+void CRectStroke::ReadOld(CArchive& ar) {
+    ReadOldRecord(ar, TRUE);
+}
 
 void CRectStroke::Draw(CDC* pDC) {
     CShapePenBrush tools(pDC, m_pen, &m_brush);
@@ -182,8 +188,12 @@ BOOL CRectStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, const L
     return TRUE;
 }
 
-CString CRectStroke::GetTypeName() const { return LoadResString(IDS_KIND_RECT); }
-int CRectStroke::GetStrokeType() const { return STROKE_RECT; }
+CString CRectStroke::GetTypeName() const {
+    return LoadResString(IDS_KIND_RECT);
+}
+int CRectStroke::GetStrokeType() const {
+    return STROKE_RECT;
+}
 
 CEllipseStroke::CEllipseStroke() = default;
 CEllipseStroke::CEllipseStroke(CZaveveDoc* pDoc) : CRectStroke(pDoc) {}
@@ -196,7 +206,9 @@ void CEllipseStroke::Serialize(CArchive& ar) {
         ShapeRecords::ReadVersion(ar);
 }
 
-void CEllipseStroke::ReadOld(CArchive& ar) { ReadOldRecord(ar, FALSE); }
+void CEllipseStroke::ReadOld(CArchive& ar) {
+    ReadOldRecord(ar, FALSE);
+}
 
 void CEllipseStroke::Draw(CDC* pDC) {
     CShapePenBrush tools(pDC, m_pen, &m_brush);
@@ -249,5 +261,9 @@ BOOL CEllipseStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, cons
     return CRectStroke::InitFromMetaRecord(hDC, pRecord, pPen, pBrush, nFill, nRop);
 }
 
-CString CEllipseStroke::GetTypeName() const { return LoadResString(IDS_KIND_ELLIPSE); }
-int CEllipseStroke::GetStrokeType() const { return STROKE_ELLIPSE; }
+CString CEllipseStroke::GetTypeName() const {
+    return LoadResString(IDS_KIND_ELLIPSE);
+}
+int CEllipseStroke::GetStrokeType() const {
+    return STROKE_ELLIPSE;
+}

@@ -27,9 +27,13 @@ LONG ScaleCorner(LONG corner, LONG a, LONG c, LONG e, LONG g) {
 }
 } // namespace
 
-CRoundRectStroke::CRoundRectStroke() { Clear(); }
+CRoundRectStroke::CRoundRectStroke() {
+    Clear();
+}
 
-CRoundRectStroke::CRoundRectStroke(CZaveveDoc* pDoc) : CStroke(pDoc) { Clear(); }
+CRoundRectStroke::CRoundRectStroke(CZaveveDoc* pDoc) : CStroke(pDoc) {
+    Clear();
+}
 
 void CRoundRectStroke::Clear() {
     m_rcShape.SetRectEmpty();
@@ -221,8 +225,8 @@ BOOL CRoundRectStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, co
     if (pBrush) m_brush = *pBrush;
     CDC* pDC = CDC::FromHandle(hDC);
     // The corner is a size; offset by the window origin it converts like a point.
-    POINT pts[3] = {{short(p[1]), short(p[0])}, {short(p[5]), short(p[4])},
-                    {short(p[3]), short(p[2])}};
+    POINT pts[3] = {
+        {short(p[1]), short(p[0])}, {short(p[5]), short(p[4])}, {short(p[3]), short(p[2])}};
     if (pDC) {
         CPoint org = pDC->GetWindowOrg();
         pts[0].x += org.x;
@@ -236,5 +240,9 @@ BOOL CRoundRectStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, co
     return TRUE;
 }
 
-CString CRoundRectStroke::GetTypeName() const { return LoadResString(IDS_KIND_ROUNDRECT); }
-int CRoundRectStroke::GetStrokeType() const { return STROKE_ROUNDRECT; }
+CString CRoundRectStroke::GetTypeName() const {
+    return LoadResString(IDS_KIND_ROUNDRECT);
+}
+int CRoundRectStroke::GetStrokeType() const {
+    return STROKE_ROUNDRECT;
+}

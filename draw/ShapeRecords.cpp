@@ -119,7 +119,9 @@ void ScaleOld(WORD wVersion, LOGPEN& pen) {
     pen.lopnWidth.y = pen.lopnWidth.x;
 }
 
-void WriteVersion(CArchive& ar) { ar << BYTE(1); }
+void WriteVersion(CArchive& ar) {
+    ar << BYTE(1);
+}
 
 void ReadVersion(CArchive& ar) {
     BYTE by = 0;

@@ -8,9 +8,13 @@
 
 IMPLEMENT_SERIAL(CStroke, CObject, VERSIONABLE_SCHEMA | 1)
 
-CStroke::CStroke() { m_rcBounds.SetRectEmpty(); }
+CStroke::CStroke() {
+    m_rcBounds.SetRectEmpty();
+}
 
-CStroke::CStroke(CZaveveDoc* pDoc) : CStroke() { m_pDocument = pDoc; }
+CStroke::CStroke(CZaveveDoc* pDoc) : CStroke() {
+    m_pDocument = pDoc;
+}
 
 CStroke::~CStroke() = default;
 
@@ -34,8 +38,12 @@ void CStroke::Invalidate(BOOL bUpdateNow) {
 }
 
 void CStroke::OnUpdate(int, DWORD) {}
-int CStroke::SetVisible(BOOL) { return 0; }
-BOOL CStroke::AddContextMenuItems(CMenu*) { return TRUE; }
+int CStroke::SetVisible(BOOL) {
+    return 0;
+}
+BOOL CStroke::AddContextMenuItems(CMenu*) {
+    return TRUE;
+}
 
 CStroke* CStroke::CopyFrom(const CStroke* pSrc) {
     if (pSrc && pSrc != this) {
@@ -47,14 +55,24 @@ CStroke* CStroke::CopyFrom(const CStroke* pSrc) {
     return this;
 }
 
-CStroke* CStroke::Assign(const CStroke* pSrc) { return CopyFrom(pSrc); }
-void CStroke::SetDocument(CZaveveDoc* pDoc) { m_pDocument = pDoc; }
-CZaveveDoc* CStroke::GetDocument() const { return m_pDocument; }
+CStroke* CStroke::Assign(const CStroke* pSrc) {
+    return CopyFrom(pSrc);
+}
+void CStroke::SetDocument(CZaveveDoc* pDoc) {
+    m_pDocument = pDoc;
+}
+CZaveveDoc* CStroke::GetDocument() const {
+    return m_pDocument;
+}
 
-void CStroke::Draw(CDC* pDC) { DrawPicture(pDC, 0); }
+void CStroke::Draw(CDC* pDC) {
+    DrawPicture(pDC, 0);
+}
 void CStroke::DrawPicture(CDC*, int) {}
 void CStroke::DrawTrackingContent(CDC*) {}
-int CStroke::DrawRaw(CDC*) { return 0; }
+int CStroke::DrawRaw(CDC*) {
+    return 0;
+}
 
 BYTE CStroke::TrackFlagsFrom(UINT nFlags) {
     BYTE flags = 0;
@@ -95,12 +113,13 @@ int CStroke::EndTrack(UINT, int, int, CDC* pDC, CZorareView* pView) {
 
 int CStroke::TrackDblClk(UINT, int x, int y, CDC*, CZorareView* pView) {
     RECT rc;
-    if (CRect(*GetBoundRect(&rc)).PtInRect(CPoint(x, y)) && Edit(pView))
-        return STROKE_TRACK_EDITED;
+    if (CRect(*GetBoundRect(&rc)).PtInRect(CPoint(x, y)) && Edit(pView)) return STROKE_TRACK_EDITED;
     return STROKE_TRACK_NOT_HANDLED;
 }
 
-BOOL CStroke::GetCursor(int, int, int*, int*) { return FALSE; }
+BOOL CStroke::GetCursor(int, int, int*, int*) {
+    return FALSE;
+}
 
 void CStroke::ComputeTrackRect(RECT* pOut, CZorareView* pView) const {
     int x1 = m_rcBounds.left, y1 = m_rcBounds.top;
@@ -130,8 +149,11 @@ RECT* CStroke::DrawTrackBand(RECT* pOut, CDC* pDC, CZorareView* pView) {
     CXorBand band(pDC);
     if (band.IsReady()) {
         const RECT& r = *pOut;
-        POINT pts[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom},
-                        {r.left, r.bottom}, {r.left, r.top}};
+        POINT pts[5] = {{r.left, r.top},
+                        {r.right, r.top},
+                        {r.right, r.bottom},
+                        {r.left, r.bottom},
+                        {r.left, r.top}};
         pDC->Polyline(pts, 5);
     }
     return pOut;
@@ -145,7 +167,9 @@ void CStroke::CancelTrack(CDC* pDC, CZorareView* pView) {
     m_rcBounds.SetRectEmpty();
 }
 
-void CStroke::Offset(int dx, int dy) { m_rcBounds.OffsetRect(dx, dy); }
+void CStroke::Offset(int dx, int dy) {
+    m_rcBounds.OffsetRect(dx, dy);
+}
 
 namespace {
 // e + (v - a) * (g - e) / (c - a) in 32-bit arithmetic; the product is formed in
@@ -170,10 +194,18 @@ void CStroke::MapRect(RECT rcOld, RECT rcNew, int) {
     m_rcBounds = rc;
 }
 
-BOOL CStroke::Edit(CZorareView*) { return FALSE; }
-BOOL CStroke::EndEdit(CZorareView*) { return FALSE; }
-int CStroke::BeginCreate(CZorareView*) { return STROKE_TRACK_BEGIN; }
-int CStroke::EndCreate(CZorareView*) { return STROKE_TRACK_CONTINUE; }
+BOOL CStroke::Edit(CZorareView*) {
+    return FALSE;
+}
+BOOL CStroke::EndEdit(CZorareView*) {
+    return FALSE;
+}
+int CStroke::BeginCreate(CZorareView*) {
+    return STROKE_TRACK_BEGIN;
+}
+int CStroke::EndCreate(CZorareView*) {
+    return STROKE_TRACK_CONTINUE;
+}
 
 void CStroke::SetRect(const RECT* pRect) {
     m_rcBounds = *pRect;
@@ -205,23 +237,57 @@ void CStroke::SetRectEx(const RECT* pRect, int) {
 
 void CStroke::ReadOld(CArchive&) {}
 
-BOOL CStroke::CanClip() const { return FALSE; }
-BOOL CStroke::CanResetSize() const { return FALSE; }
-BOOL CStroke::CanDrawMetaFile() const { return FALSE; }
-BOOL CStroke::CanEdit() const { return FALSE; }
-BOOL CStroke::CanMove() const { return TRUE; }
-int CStroke::GetDeleteMode() const { return 0; }
-BOOL CStroke::IsOrdinary() const { return TRUE; }
-BOOL CStroke::ReservedQueryA() const { return FALSE; }
-BOOL CStroke::CanRotate() const { return FALSE; }
-BOOL CStroke::HasMergeField() const { return FALSE; }
-BOOL CStroke::HasAddressMerge() const { return FALSE; }
-BOOL CStroke::HasTextMerge() const { return FALSE; }
-BOOL CStroke::CanResize() const { return TRUE; }
-BOOL CStroke::CanChangeOrder() const { return TRUE; }
-BOOL CStroke::IsEditing() const { return FALSE; }
-BOOL CStroke::ReservedQueryB() const { return FALSE; }
-BOOL CStroke::IsLayoutStroke() const { return FALSE; }
+BOOL CStroke::CanClip() const {
+    return FALSE;
+}
+BOOL CStroke::CanResetSize() const {
+    return FALSE;
+}
+BOOL CStroke::CanDrawMetaFile() const {
+    return FALSE;
+}
+BOOL CStroke::CanEdit() const {
+    return FALSE;
+}
+BOOL CStroke::CanMove() const {
+    return TRUE;
+}
+int CStroke::GetDeleteMode() const {
+    return 0;
+}
+BOOL CStroke::IsOrdinary() const {
+    return TRUE;
+}
+BOOL CStroke::ReservedQueryA() const {
+    return FALSE;
+}
+BOOL CStroke::CanRotate() const {
+    return FALSE;
+}
+BOOL CStroke::HasMergeField() const {
+    return FALSE;
+}
+BOOL CStroke::HasAddressMerge() const {
+    return FALSE;
+}
+BOOL CStroke::HasTextMerge() const {
+    return FALSE;
+}
+BOOL CStroke::CanResize() const {
+    return TRUE;
+}
+BOOL CStroke::CanChangeOrder() const {
+    return TRUE;
+}
+BOOL CStroke::IsEditing() const {
+    return FALSE;
+}
+BOOL CStroke::ReservedQueryB() const {
+    return FALSE;
+}
+BOOL CStroke::IsLayoutStroke() const {
+    return FALSE;
+}
 
 CString CStroke::LoadResString(UINT nID) const {
     CString s;
@@ -229,15 +295,21 @@ CString CStroke::LoadResString(UINT nID) const {
     return s;
 }
 
-CString CStroke::GetTypeName() const { return CString(); }
-int CStroke::GetClipBlur() const { return 0; }
+CString CStroke::GetTypeName() const {
+    return CString();
+}
+int CStroke::GetClipBlur() const {
+    return 0;
+}
 
 RECT* CStroke::GetRect(RECT* pOut) const {
     *pOut = m_rcBounds;
     return pOut;
 }
 
-RECT* CStroke::GetBoundRect(RECT* pOut) const { return GetRect(pOut); }
+RECT* CStroke::GetBoundRect(RECT* pOut) const {
+    return GetRect(pOut);
+}
 
 SIZE* CStroke::GetSize(SIZE* pOut) const {
     pOut->cx = m_nWidth;
@@ -245,7 +317,9 @@ SIZE* CStroke::GetSize(SIZE* pOut) const {
     return pOut;
 }
 
-int CStroke::GetStrokeType() const { return STROKE_NONE; }
+int CStroke::GetStrokeType() const {
+    return STROKE_NONE;
+}
 void CStroke::SetRectFromShape() {}
 void CStroke::SetSizeFromShape() {}
 
@@ -256,7 +330,9 @@ void CStroke::MoveTo(const RECT* pRect) {
     if (CStrokeDocSite* site = DocSite()) site->RepaintMovedStroke(this, rcOld, m_rcBounds);
 }
 
-void CStroke::MoveToRect(const RECT* pRect) { CStroke::MoveTo(pRect); }
+void CStroke::MoveToRect(const RECT* pRect) {
+    CStroke::MoveTo(pRect);
+}
 
 BOOL CStroke::HitTest(POINT pt) const {
     RECT rc;
@@ -288,17 +364,26 @@ CStroke* CStroke::Rotate(double dAngle, const POINT* pCentre) {
 }
 
 CStroke* CStroke::Skew(double dFactorX, double dFactorY, const POINT* pCentre) {
-    return TransformConverted(ConvertToPolygon(), DocSite(), [&](CStroke* p) {
-        return p->Skew(dFactorX, dFactorY, pCentre);
-    });
+    return TransformConverted(ConvertToPolygon(), DocSite(),
+                              [&](CStroke* p) { return p->Skew(dFactorX, dFactorY, pCentre); });
 }
 
-CStroke* CStroke::ConvertToPolygon() { return nullptr; }
+CStroke* CStroke::ConvertToPolygon() {
+    return nullptr;
+}
 
-BOOL CStroke::SetLogPen(const LOGPEN*) { return FALSE; }
-BOOL CStroke::SetLogBrush(const LOGBRUSH*) { return FALSE; }
-BOOL CStroke::GetLogPen(LOGPEN*) const { return FALSE; }
-BOOL CStroke::GetLogBrush(LOGBRUSH*) const { return FALSE; }
+BOOL CStroke::SetLogPen(const LOGPEN*) {
+    return FALSE;
+}
+BOOL CStroke::SetLogBrush(const LOGBRUSH*) {
+    return FALSE;
+}
+BOOL CStroke::GetLogPen(LOGPEN*) const {
+    return FALSE;
+}
+BOOL CStroke::GetLogBrush(LOGBRUSH*) const {
+    return FALSE;
+}
 
 BOOL CStroke::ConvertPenWidth() {
     LOGPEN pen;
@@ -321,16 +406,22 @@ RECT* CStroke::GetClipRect(RECT* pOut) const {
 
 void CStroke::SetClip(const BYTE*, UINT, LPCTSTR, int, const RECT*) {}
 void CStroke::GetClip(BYTE**, UINT*, CString*, int*, RECT*) const {}
-BOOL CStroke::HasClip() const { return FALSE; }
+BOOL CStroke::HasClip() const {
+    return FALSE;
+}
 void CStroke::ClearClip() {}
-BOOL CStroke::GetClipName(CString*) const { return FALSE; }
+BOOL CStroke::GetClipName(CString*) const {
+    return FALSE;
+}
 
 BOOL CStroke::GetClipRects(RECT* pOut) const {
     pOut[0] = m_rcBounds;
     return FALSE;
 }
 
-BOOL CStroke::ResetSize(BOOL) { return FALSE; }
+BOOL CStroke::ResetSize(BOOL) {
+    return FALSE;
+}
 
 SIZE* CStroke::GetStoredSize(SIZE* pOut) const {
     pOut->cx = pOut->cy = 0;
@@ -342,9 +433,13 @@ SIZE* CStroke::GetNaturalSize(SIZE* pOut) const {
     return pOut;
 }
 
-BOOL CStroke::GetFrame(CFrameMaskData*) const { return FALSE; }
+BOOL CStroke::GetFrame(CFrameMaskData*) const {
+    return FALSE;
+}
 void CStroke::SetFrame(const CFrameMaskData*) {}
-BOOL CStroke::HasFrame() const { return FALSE; }
+BOOL CStroke::HasFrame() const {
+    return FALSE;
+}
 void CStroke::RemoveFrame() {}
 void CStroke::SetTransparentColor(COLORREF) {}
 
@@ -353,11 +448,14 @@ COLORREF CStroke::GetTransparentColor(BOOL* pHas) const {
     return COLORREF(-1);
 }
 
-BOOL CStroke::HasTransparentColor() const { return FALSE; }
+BOOL CStroke::HasTransparentColor() const {
+    return FALSE;
+}
 void CStroke::ReleaseMask() {}
-BOOL CStroke::CanMask() const { return FALSE; }
+BOOL CStroke::CanMask() const {
+    return FALSE;
+}
 
-BOOL CStroke::InitFromMetaRecord(HDC, const METARECORD*, const LOGPEN*, const LOGBRUSH*, int,
-                                 int) {
+BOOL CStroke::InitFromMetaRecord(HDC, const METARECORD*, const LOGPEN*, const LOGBRUSH*, int, int) {
     return FALSE;
 }

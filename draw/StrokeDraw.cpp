@@ -13,8 +13,7 @@ CXorBand::~CXorBand() {
     if (m_bReady) m_pDC->RestoreDC(m_nSaved);
 }
 
-CShapePenBrush::CShapePenBrush(CDC* pDC, const LOGPEN& pen, const LOGBRUSH* pBrush)
-    : m_pDC(pDC) {
+CShapePenBrush::CShapePenBrush(CDC* pDC, const LOGPEN& pen, const LOGBRUSH* pBrush) : m_pDC(pDC) {
     if (!m_pDC || !m_pen.CreatePenIndirect(&pen)) return;
     if (pBrush && !m_brush.CreateBrushIndirect(pBrush)) return;
     m_nSaved = m_pDC->SaveDC();

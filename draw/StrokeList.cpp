@@ -2,9 +2,13 @@
 
 #include <array>
 
-CStrokeList::CStrokeList() : CObList(10) { m_rcBounds.SetRectEmpty(); }
+CStrokeList::CStrokeList() : CObList(10) {
+    m_rcBounds.SetRectEmpty();
+}
 
-CStrokeList::~CStrokeList() { DeleteAll(); }
+CStrokeList::~CStrokeList() {
+    DeleteAll();
+}
 
 void CStrokeList::DeleteAll() {
     for (CNode* node = m_pNodeHead; node; node = node->pNext) {
@@ -14,9 +18,13 @@ void CStrokeList::DeleteAll() {
     RemoveAll();
 }
 
-POSITION CStrokeList::Add(CStroke* pStroke) { return pStroke ? AddTail(pStroke) : nullptr; }
+POSITION CStrokeList::Add(CStroke* pStroke) {
+    return pStroke ? AddTail(pStroke) : nullptr;
+}
 
-void CStrokeList::Unlink(POSITION pos) { UnlinkNode(pos); }
+void CStrokeList::Unlink(POSITION pos) {
+    UnlinkNode(pos);
+}
 
 void CStrokeList::MoveToTail(POSITION pos) {
     if (!pos || pos == GetTailPosition()) return;
@@ -90,12 +98,24 @@ int CStrokeList::IndexOf(POSITION pos) const {
 namespace {
 // Classes of the old format's type tags, by position; null where a tag names none.
 constexpr std::array<const char*, 19> kLegacyClasses = {
-    "CRectStroke",      "CEllipseStroke",     "CPolygonStroke",
-    "CGroupStroke",     "CRoundRectStroke",   "CArcStroke",
-    "CChordStroke",     "CPieStroke",         "COldFormatStroke",
-    "CStringStroke",    "COleStroke",         "CPolyPolygonStroke",
-    "CImageFileStroke", "CPictStroke",        nullptr,
-    nullptr,            "CSasikomiPictureStroke", "CAddrSenderStroke",
+    "CRectStroke",
+    "CEllipseStroke",
+    "CPolygonStroke",
+    "CGroupStroke",
+    "CRoundRectStroke",
+    "CArcStroke",
+    "CChordStroke",
+    "CPieStroke",
+    "COldFormatStroke",
+    "CStringStroke",
+    "COleStroke",
+    "CPolyPolygonStroke",
+    "CImageFileStroke",
+    "CPictStroke",
+    nullptr,
+    nullptr,
+    "CSasikomiPictureStroke",
+    "CAddrSenderStroke",
     "CNameSenderStroke",
 };
 } // namespace

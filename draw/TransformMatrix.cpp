@@ -10,7 +10,9 @@ void Identity(double m[4][4]) {
 }
 } // namespace
 
-CTransformMatrix::CTransformMatrix() { Identity(m); }
+CTransformMatrix::CTransformMatrix() {
+    Identity(m);
+}
 
 void CTransformMatrix::Multiply(const double o[4][4]) {
     double r[4][4];
@@ -47,7 +49,9 @@ void CTransformMatrix::RotateXYZ(double ax, double ay, double az) {
     Multiply(rz);
 }
 
-void CTransformMatrix::RotateZ(double angle) { RotateXYZ(0, 0, angle); }
+void CTransformMatrix::RotateZ(double angle) {
+    RotateXYZ(0, 0, angle);
+}
 
 void CTransformMatrix::Skew(double sx, double sy) {
     double t[4][4];

@@ -40,7 +40,8 @@ TEST(DesignUtil, IsBmpFileLooksAtTheExtension) {
     struct Case {
         const char* path;
         BOOL bmp;
-    } cases[] = {{"a.bmp", TRUE}, {"dir/A.BMP", TRUE}, {"a.bmpx", FALSE}, {"bmp", FALSE}, {"a.png", FALSE}};
+    } cases[] = {
+        {"a.bmp", TRUE}, {"dir/A.BMP", TRUE}, {"a.bmpx", FALSE}, {"bmp", FALSE}, {"a.png", FALSE}};
     for (const Case& c : cases)
         EXPECT_EQ(IsBmpFile(c.path), c.bmp) << c.path;
 }
@@ -50,7 +51,8 @@ TEST(DesignUtil, CheckBmpFileReadsHeadersAndTellsWhatIsWrong) {
     image.fill(Qt::red);
     const QString good = TestSupport::TempDir() + "/good.bmp";
     ASSERT_TRUE(image.save(good, "BMP"));
-    const QString png = WriteFile("not.bmp", QByteArray("\x89PNG\r\n\x1a\n....................", 28));
+    const QString png =
+        WriteFile("not.bmp", QByteArray("\x89PNG\r\n\x1a\n....................", 28));
     const QString shortFile = WriteFile("short.bmp", QByteArray("BM\0\0", 4));
     const QString missing = TestSupport::TempDir() + "/missing.bmp";
 

@@ -40,11 +40,17 @@ QByteArray Le32(std::initializer_list<int> values) {
 }
 
 namespace {
-CStrokeDocSite* ResolveDoc(CZaveveDoc* p) { return reinterpret_cast<CStrokeDocSite*>(p); }
-CStrokeViewSite* ResolveView(CZorareView* p) { return reinterpret_cast<CStrokeViewSite*>(p); }
+CStrokeDocSite* ResolveDoc(CZaveveDoc* p) {
+    return reinterpret_cast<CStrokeDocSite*>(p);
+}
+CStrokeViewSite* ResolveView(CZorareView* p) {
+    return reinterpret_cast<CStrokeViewSite*>(p);
+}
 } // namespace
 
-FakeView::FakeView() { SetStrokeSiteResolvers(ResolveDoc, ResolveView); }
+FakeView::FakeView() {
+    SetStrokeSiteResolvers(ResolveDoc, ResolveView);
+}
 FakeView::~FakeView() = default;
 
 void FakeView::SnapToGrid(POINT* pt) {
@@ -53,6 +59,8 @@ void FakeView::SnapToGrid(POINT* pt) {
     pt->y = (pt->y + grid / 2) / grid * grid;
 }
 
-FakeDoc::FakeDoc() { SetStrokeSiteResolvers(ResolveDoc, ResolveView); }
+FakeDoc::FakeDoc() {
+    SetStrokeSiteResolvers(ResolveDoc, ResolveView);
+}
 FakeDoc::~FakeDoc() = default;
 } // namespace DrawTest

@@ -23,7 +23,9 @@ class FakeView : public CStrokeViewSite {
 public:
     FakeView();
     ~FakeView() override;
-    CZorareView* View() { return reinterpret_cast<CZorareView*>(static_cast<CStrokeViewSite*>(this)); }
+    CZorareView* View() {
+        return reinterpret_cast<CZorareView*>(static_cast<CStrokeViewSite*>(this));
+    }
     void SnapToGrid(POINT* pt) override;
     void SetCapture() override { capture = TRUE; }
     void ReleaseCapture() override { capture = FALSE; }
@@ -69,4 +71,6 @@ public:
 inline bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-inline bool operator==(const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(const POINT& a, const POINT& b) {
+    return a.x == b.x && a.y == b.y;
+}

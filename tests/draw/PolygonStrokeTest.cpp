@@ -114,12 +114,14 @@ TEST(PolygonStroke, BoundRectMarginFollowsThePen) {
         int width;
         int margin;
     } cases[] = {
-        {PS_SOLID, 10, 5}, {PS_DASH, 10, 1}, {PS_SOLID, 2, 1}, {PS_INSIDEFRAME, 3, 2}, {PS_SOLID, 0, 1},
+        {PS_SOLID, 10, 5},      {PS_DASH, 10, 1}, {PS_SOLID, 2, 1},
+        {PS_INSIDEFRAME, 3, 2}, {PS_SOLID, 0, 1},
     };
     for (const Case& c : cases) {
         auto s = Polygon({{10, 10}, {49, 10}, {49, 49}}, LOGPEN{c.style, {c.width, c.width}, 0});
         RECT rc;
-        EXPECT_EQ(*s->GetBoundRect(&rc), (RECT{10 - c.margin, 10 - c.margin, 50 + c.margin, 50 + c.margin}))
+        EXPECT_EQ(*s->GetBoundRect(&rc),
+                  (RECT{10 - c.margin, 10 - c.margin, 50 + c.margin, 50 + c.margin}))
             << c.style << " " << c.width;
     }
 }
@@ -230,9 +232,9 @@ TEST(PolygonStroke, ArchiveBytesOfTheFamily) {
     line.Init(pts, 2, &pen, nullptr, TRUE);
     QByteArray lineBytes = QByteArray::fromHex("ffff01000b00") + "CLineStroke" +
                            QByteArray::fromHex("01") + Le32({0, 0, 10, 1, 10, 1}) +
-                           QByteArray::fromHex("01") + Le32({0, 0, 10, 1}) +
-                           Le32({BS_NULL, 0, 0}) + Le32({0, 0, 0, 0}) +
-                           Le32({1, 13, 0, 2, 0, 0, 9, 0}) + QByteArray::fromHex("0101");
+                           QByteArray::fromHex("01") + Le32({0, 0, 10, 1}) + Le32({BS_NULL, 0, 0}) +
+                           Le32({0, 0, 0, 0}) + Le32({1, 13, 0, 2, 0, 0, 9, 0}) +
+                           QByteArray::fromHex("0101");
     EXPECT_EQ(StoredObject(&line).toHex(), lineBytes.toHex());
 }
 
@@ -257,10 +259,17 @@ TEST(PolygonStroke, OldRecordVersionOne) {
                                          "0000000064006400"
                                          "64006400"
                                          "0000000064006400"
-                                         "010000000000" "0000"
-                                         "0000" "1e001e00" "00000000"
-                                         "0200" "0200" "0d00" "0000"
-                                         "00000000" "5a005a00");
+                                         "010000000000"
+                                         "0000"
+                                         "0000"
+                                         "1e001e00"
+                                         "00000000"
+                                         "0200"
+                                         "0200"
+                                         "0d00"
+                                         "0000"
+                                         "00000000"
+                                         "5a005a00");
     CPolygonStroke s;
     Load(rec, [&](CArchive& ar) { s.ReadOld(ar); });
     EXPECT_EQ(Bounds(s), (RECT{0, 0, 10, 10}));

@@ -16,8 +16,12 @@ namespace {
 const LOGPEN kPen{PS_DASH, {7, 7}, 0x00112233};
 const LOGBRUSH kBrush{BS_HATCHED, 0x00445566, HS_CROSS};
 
-QByteArray PenBytes() { return Le32({PS_DASH, 7, 7, 0x00112233}); }
-QByteArray BrushBytes() { return Le32({BS_HATCHED, 0x00445566, HS_CROSS}); }
+QByteArray PenBytes() {
+    return Le32({PS_DASH, 7, 7, 0x00112233});
+}
+QByteArray BrushBytes() {
+    return Le32({BS_HATCHED, 0x00445566, HS_CROSS});
+}
 
 QByteArray ClassTag(const char* name) {
     QByteArray tag = QByteArray::fromHex("ffff0100");
@@ -97,8 +101,8 @@ TEST(RectStroke, EllipseAndRoundRectArchiveBytes) {
 
 TEST(RectStroke, UnknownShapeVersionIsBadSchema) {
     QByteArray bytes = ClassTag("CRectStroke") + QByteArray::fromHex("01") +
-                       Le32({0, 0, 1, 1, 1, 1}) + QByteArray::fromHex("02") +
-                       Le32({0, 0, 1, 1}) + PenBytes() + BrushBytes();
+                       Le32({0, 0, 1, 1, 1, 1}) + QByteArray::fromHex("02") + Le32({0, 0, 1, 1}) +
+                       PenBytes() + BrushBytes();
     int cause = -1;
     try {
         delete LoadStroke(bytes);

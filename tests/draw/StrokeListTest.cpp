@@ -41,7 +41,7 @@ TEST(StrokeList, RepeatedHitsStepThroughOverlappingStrokes) {
         BOOL fromFront;
         POSITION expected;
     } cases[] = {
-        {nullptr, TRUE, r}, {r, TRUE, q}, {q, TRUE, p}, {p, TRUE, r},
+        {nullptr, TRUE, r},  {r, TRUE, q},  {q, TRUE, p},  {p, TRUE, r},
         {nullptr, FALSE, p}, {p, FALSE, q}, {r, FALSE, p},
     };
     for (const Case& c : cases)

@@ -115,7 +115,8 @@ TEST(Stroke, HitTestLeavesRightAndBottomEdgesOut) {
     struct Case {
         POINT pt;
         BOOL hit;
-    } cases[] = {{{10, 20}, TRUE}, {{29, 39}, TRUE}, {{30, 25}, FALSE}, {{15, 40}, FALSE}, {{9, 25}, FALSE}};
+    } cases[] = {
+        {{10, 20}, TRUE}, {{29, 39}, TRUE}, {{30, 25}, FALSE}, {{15, 40}, FALSE}, {{9, 25}, FALSE}};
     for (const Case& c : cases)
         EXPECT_EQ(s.HitTest(c.pt), c.hit) << c.pt.x << "," << c.pt.y;
     RECT outer{0, 0, 30, 40}, inner{11, 20, 30, 40};
@@ -154,8 +155,9 @@ TEST(Stroke, ArchiveHoldsClassTagVersionBoundsAndSize) {
     CStroke s;
     RECT rc{1, 2, 11, 22};
     s.SetRect(&rc);
-    QByteArray expected = QByteArray::fromHex("ffff0100" "0700") + "CStroke" +
-                          QByteArray::fromHex("01") + Le32({1, 2, 11, 22, 10, 20});
+    QByteArray expected = QByteArray::fromHex("ffff0100"
+                                              "0700") +
+                          "CStroke" + QByteArray::fromHex("01") + Le32({1, 2, 11, 22, 10, 20});
     QByteArray bytes = StoredObject(&s);
     EXPECT_EQ(bytes.toHex(), expected.toHex());
     std::unique_ptr<CStroke> back(LoadStroke(bytes));
@@ -166,8 +168,9 @@ TEST(Stroke, ArchiveHoldsClassTagVersionBoundsAndSize) {
 }
 
 TEST(Stroke, UnknownVersionByteIsBadSchema) {
-    QByteArray bytes = QByteArray::fromHex("ffff0100" "0700") + "CStroke" +
-                       QByteArray::fromHex("02") + Le32({1, 2, 11, 22, 10, 20});
+    QByteArray bytes = QByteArray::fromHex("ffff0100"
+                                           "0700") +
+                       "CStroke" + QByteArray::fromHex("02") + Le32({1, 2, 11, 22, 10, 20});
     int cause = -1;
     try {
         delete LoadStroke(bytes);
