@@ -1642,13 +1642,16 @@ void CWnd::TimerFired(UINT_PTR nIDEvent) {
 
 void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT) {
     if (!m_widget) return;
-    // Only the client area moves; the scroll bars and child windows stay.
-    CRect r;
-    if (lpRect)
-        r = *lpRect;
-    else
-        GetClientRect(&r);
-    m_widget->scroll(xAmount, yAmount, QRect(r.left, r.top, r.Width(), r.Height()));
+    if (lpRect) {
+        // Only that part moves; the child windows stay.
+        m_widget->scroll(xAmount, yAmount,
+                         QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+                               lpRect->bottom - lpRect->top));
+        return;
+    }
+    // The whole client area moves with its child windows; the window's own scroll bars stay.
+    m_widget->scroll(xAmount, yAmount);
+    LayoutScrollBars();
 }
 
 int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw) {

@@ -639,8 +639,13 @@ TEST(ScrollView, BarsFollowTheDocumentSizeAndScrollByPage) {
     EXPECT_LT(client.Width(), view->GetWidget()->width());
     auto* bar = view->GetWidget()->findChild<QScrollBar*>();
     ASSERT_NE(bar, nullptr);
+    CWnd child;
+    ASSERT_TRUE(
+        child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 250, 60, 270), view, 77));
     bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(view->GetScrollPosition().y, 200);
+    EXPECT_EQ(child.GetWidget()->pos().y(), 50); // child windows move with the client area
+    child.DestroyWindow();
     EXPECT_EQ(bar->value(), 200);
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(view->GetScrollPosition().y, 180);
