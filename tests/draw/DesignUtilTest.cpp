@@ -1,8 +1,10 @@
 #include "tests/TestSupport.h"
 
 #include "draw/DesignUtil.h"
+#include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/MetaFile.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
@@ -114,4 +116,54 @@ TEST(DesignUtil, BandDibsAreHalvedForPrinters) {
     SIZE whole{200, 400};
     EXPECT_TRUE(CreateBandDib(&screen, &big, &whole));
     EXPECT_EQ(whole.cy, 400);
+}
+
+TEST(DesignUtil, MaskedBandPaintsOnlyInsideTheClipShape) {
+    // The clip shape: an ellipse filling a 100 x 100 frame.
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.Create());
+    recorder.SetWindowOrg(0, 0);
+    recorder.SetWindowExt(100, 100);
+    CBrush shapeBrush(RGB(10, 20, 30));
+    recorder.SelectObject(&shapeBrush);
+    recorder.SelectStockObject(NULL_PEN);
+    recorder.Ellipse(0, 0, 100, 100);
+    HMETAFILE hmf = recorder.Close();
+    ASSERT_TRUE(hmf);
+    std::vector<BYTE> bits(GetMetaFileBitsEx(hmf, 0, nullptr));
+    GetMetaFileBitsEx(hmf, UINT(bits.size()), bits.data());
+    DeleteMetaFile(hmf);
+
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC target;
+    ASSERT_TRUE(target.AttachDevice(&image));
+    CDC band;
+    ASSERT_TRUE(band.CreateCompatibleDC(&target));
+    CBitmap picture;
+    SIZE size{100, 100};
+    ASSERT_TRUE(CreateBandDib(&target, &picture, &size));
+    CBitmap* pOld = band.SelectObject(&picture);
+    band.FillSolidRect(0, 0, 100, 100, RGB(255, 0, 0));
+
+    DrawMaskedBand(&target, &band, 50, 50, RECT{0, 0, 100, 100}, 100, 100, 0, bits.data(),
+                   UINT(bits.size()));
+    band.SelectObject(pOld);
+    target.DeleteDC();
+    image.save(TestSupport::TempDir() + "/masked.png");
+    if (!qEnvironmentVariable("POSTCARD_DRAW_PNG_DIR").isEmpty())
+        image.save(qEnvironmentVariable("POSTCARD_DRAW_PNG_DIR") + "/masked.png");
+    EXPECT_EQ(image.pixel(100, 100) & 0xFFFFFF, 0xFF0000u) << "inside the shape";
+    EXPECT_EQ(image.pixel(53, 53) & 0xFFFFFF, 0xFFFFFFu) << "the frame's corner lies outside";
+    EXPECT_EQ(image.pixel(20, 20) & 0xFFFFFF, 0xFFFFFFu) << "beside the band";
+    EXPECT_THROW(
+        {
+            try {
+                DrawMaskedBand(&band, &band, 0, 0, RECT{0, 0, 1, 1}, 1, 1, 0, nullptr, 0);
+            } catch (CMemoryException* e) {
+                e->Delete();
+                throw 1;
+            }
+        },
+        int);
 }
