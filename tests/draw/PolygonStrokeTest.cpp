@@ -321,3 +321,13 @@ TEST(TransformMatrix, RotateSkewTranslate) {
         EXPECT_EQ(p, c.out) << c.in.x << "," << c.in.y;
     }
 }
+
+TEST(PolygonStroke, LineFromALineToRecord) {
+    CLineStroke line;
+    LOGPEN pen{PS_SOLID, {4, 4}, 0xFF};
+    EXPECT_TRUE(line.InitFromLineTo(nullptr, POINT{30, 5}, POINT{0, 5}, &pen));
+    EXPECT_EQ(Bounds(line), (RECT{0, 5, 31, 6}));
+    EXPECT_FALSE(line.IsClosed());
+    RECT rc;
+    EXPECT_EQ(*line.GetBoundRect(&rc), (RECT{-2, 3, 33, 8}));
+}

@@ -3,6 +3,7 @@
 #include "draw/PolygonStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/RoundRectStroke.h"
+#include "platform/core/CollLists.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/MetaFile.h"
 
@@ -317,4 +318,64 @@ TEST(RectStroke, KindNamesAndTypes) {
     EXPECT_EQ(e.GetTypeName(), CString("楕円"));
     EXPECT_EQ(rr.GetTypeName(), CString("角丸矩形"));
     EXPECT_TRUE(r.CanRotate() && e.CanDrawMetaFile() && rr.CanRotate());
+}
+
+TEST(RectStroke, SeveralStrokesShareTheirClassTags) {
+    std::unique_ptr<CRectStroke> a(Dragged<CRectStroke>({0, 0, 10, 10}));
+    std::unique_ptr<CRectStroke> b(Dragged<CRectStroke>({5, 5, 20, 20}));
+    std::unique_ptr<CEllipseStroke> c(Dragged<CEllipseStroke>({1, 1, 2, 2}));
+    QByteArray bytes = Stored([&](CArchive& ar) {
+        ar.WriteObject(a.get());
+        ar.WriteObject(b.get());
+        ar.WriteObject(c.get());
+    });
+    // The second rectangle refers to the class by its index (1).
+    const qsizetype second = ClassTag("CRectStroke").size() + 1 + 24 + 1 + 16 + 16 + 12;
+    EXPECT_EQ(bytes.mid(second, 2).toHex(), QByteArray("0180"));
+    std::vector<std::unique_ptr<CStroke>> back;
+    Load(bytes, [&](CArchive& ar) {
+        for (int i = 0; i < 3; ++i) {
+            CStroke* p = nullptr;
+            ar >> p;
+            back.emplace_back(p);
+        }
+    });
+    ASSERT_EQ(back.size(), 3u);
+    RECT rc;
+    EXPECT_EQ(*back[1]->GetRect(&rc), (RECT{5, 5, 20, 20}));
+    EXPECT_EQ(back[2]->GetStrokeType(), STROKE_ELLIPSE);
+}
+
+TEST(RectStroke, ObjectsThatAreNoStrokesAreRefused) {
+    CObList notAStroke;
+    int cause = -1;
+    try {
+        delete LoadStroke(StoredObject(&notAStroke));
+    } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    EXPECT_EQ(cause, CArchiveException::badClass);
+}
+
+TEST(RoundRectStroke, MetafileRecordTakesCornerAndShape) {
+    // META_ROUNDRECT: corner height, corner width, bottom, right, top, left.
+    WORD rec[3 + 6] = {9, 0, META_ROUNDRECT, 8, 12, 60, 50, 20, 10};
+    CRoundRectStroke r;
+    EXPECT_TRUE(r.InitFromMetaRecord(nullptr, reinterpret_cast<METARECORD*>(rec), &kPen, &kBrush,
+                                     ALTERNATE, R2_COPYPEN));
+    EXPECT_EQ(r.GetShape(), (RECT{10, 20, 50, 60}));
+    EXPECT_EQ(r.GetCorner().cx, 12);
+    EXPECT_EQ(r.GetCorner().cy, 8);
+}
+
+TEST(RectStroke, InvalidateHandsTheDrawnExtentToTheDocument) {
+    FakeDoc doc;
+    std::unique_ptr<CRectStroke> s(Dragged<CRectStroke>({0, 0, 10, 10}));
+    s->Invalidate(FALSE);
+    EXPECT_TRUE(doc.repainted.empty()) << "no document yet";
+    s->SetDocument(doc.Doc());
+    s->Invalidate(TRUE);
+    ASSERT_EQ(doc.repainted.size(), 1u);
+    EXPECT_EQ(doc.repainted[0], (RECT{0, 0, 10, 10}));
 }
