@@ -1,0 +1,103 @@
+// Drawing objects at the sizes designs reach: hit tests through a long stroke
+// list, storing and reading a design's strokes, and drawing them on a page.
+#include "draw/PolygonStroke.h"
+#include "draw/RectStroke.h"
+#include "draw/StrokeList.h"
+#include "platform/core/File.h"
+#include "platform/gdi/DC.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+QGuiApplication* App() {
+    static int argc = 1;
+    static char name[] = "bench_draw";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    return app;
+}
+
+// Alternating rectangles and 40-point polygons over a postcard (1000 x 1480).
+void Fill(CStrokeList& list, int n) {
+    const LOGPEN pen{PS_SOLID, {3, 3}, 0};
+    const LOGBRUSH brush{BS_SOLID, 0x00FF8000, 0};
+    for (int i = 0; i < n; ++i) {
+        const int x = (i * 37) % 900, y = (i * 53) % 1380;
+        if (i % 2) {
+            auto* r = new CPolygonStroke;
+            std::vector<POINT> pts;
+            for (int k = 0; k < 40; ++k)
+                pts.push_back(POINT{x + (k * 7) % 100, y + (k * 13) % 100});
+            r->Init(pts.data(), int(pts.size()), &pen, &brush, FALSE);
+            list.Add(r);
+        } else {
+            auto* r = new CRectStroke;
+            r->BeginTrack(0, x, y, nullptr, nullptr);
+            r->TrackMove(0, x + 100, y + 100, nullptr, nullptr);
+            r->EndTrack(0, x + 100, y + 100, nullptr, nullptr);
+            r->SetLogPen(&pen);
+            r->SetLogBrush(&brush);
+            list.Add(r);
+        }
+    }
+}
+
+void BM_HitTestMiss(benchmark::State& state) {
+    CStrokeList list;
+    Fill(list, int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.HitTestPoint(nullptr, -50, -50, TRUE));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_HitTestMiss)->Arg(1000)->Arg(30000);
+
+void BM_StoreAndLoad(benchmark::State& state) {
+    CStrokeList list;
+    Fill(list, int(state.range(0)));
+    for (auto _ : state) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            for (POSITION pos = list.GetHeadPosition(); pos;)
+                ar.WriteObject(static_cast<CStroke*>(list.GetNext(pos)));
+        }
+        file.SeekToBegin();
+        CStrokeList back;
+        CArchive ar(&file, CArchive::load);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CStroke* p = nullptr;
+            ar >> p;
+            back.Add(p);
+        }
+        benchmark::DoNotOptimize(back.GetCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StoreAndLoad)->Arg(1000)->Arg(10000);
+
+void BM_DrawPage(benchmark::State& state) {
+    App();
+    CStrokeList list;
+    Fill(list, int(state.range(0)));
+    QImage image(1000, 1480, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachDevice(&image);
+        for (POSITION pos = list.GetHeadPosition(); pos;)
+            static_cast<CStroke*>(list.GetNext(pos))->Draw(&dc);
+        dc.DeleteDC();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DrawPage)->Arg(200)->Unit(benchmark::kMillisecond);
+} // namespace
