@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 IMPLEMENT_SERIAL(CPolygonStroke, CStroke, 1)
 
@@ -454,6 +455,8 @@ int CPolygonStroke::BeginTrack(UINT, int x, int y, CDC* pDC, CZorareView* pView)
             site->RecordPointUndo(this, m_nEditIndex, m_drawPoints[size_t(m_nEditIndex)]);
         return STROKE_TRACK_BEGIN;
     }
+    // A stroke already made takes presses only while its points are edited.
+    if (!m_points.empty()) return STROKE_TRACK_CONTINUE;
     POINT pt{x, y};
     StrokeView::SnapToGrid(pView, &pt);
     if (m_drawPoints.empty()) m_drawPoints.push_back(pt);
@@ -478,7 +481,12 @@ int CPolygonStroke::TrackMove(UINT, int x, int y, CDC* pDC, CZorareView* pView) 
     StrokeView::SnapToGrid(pView, &pt);
     if (CreationGesture() == Gesture::freeHand) {
         if (StrokeView::HasCapture(pView) && !SamePoint(pt, m_drawPoints.back())) {
-            m_drawPoints.push_back(pt);
+            // A point that finds no memory is left out of the curve.
+            try {
+                m_drawPoints.push_back(pt);
+            } catch (const std::bad_alloc&) {
+                return STROKE_TRACK_CONTINUE;
+            }
             DrawSegment(pDC, int(m_drawPoints.size()) - 2);
         }
         return STROKE_TRACK_CONTINUE;

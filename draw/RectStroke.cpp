@@ -1,5 +1,6 @@
 #include "draw/RectStroke.h"
 
+#include "draw/FrameMapping.h"
 #include "draw/PolygonStroke.h"
 #include "draw/ShapeRecords.h"
 #include "draw/StrokeDraw.h"
@@ -15,12 +16,6 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr UINT IDS_KIND_RECT = 25825;
 constexpr UINT IDS_KIND_ELLIPSE = 25824;
-
-LONG MapCoord(LONG v, LONG a, LONG c, LONG e, LONG g) {
-    long long q = (static_cast<long long>(v) - a) * (static_cast<long long>(g) - e) /
-                  (static_cast<long long>(c) - a);
-    return LONG(e + q);
-}
 
 // The parameters of a record, when it holds at least nParams of them.
 const WORD* RecordParams(const METARECORD* pRecord, DWORD nParams) {
@@ -105,16 +100,9 @@ void CRectStroke::Offset(int dx, int dy) {
 
 void CRectStroke::MapRect(RECT a, RECT n, int) {
     if (a.right == a.left || a.bottom == a.top) return;
-    CRect rc;
-    rc.left = MapCoord(m_rcShape.left, a.left, a.right, n.left, n.right);
-    rc.right = MapCoord(m_rcShape.right, a.left, a.right, n.left, n.right);
-    rc.top = MapCoord(m_rcShape.top, a.top, a.bottom, n.top, n.bottom);
-    rc.bottom = MapCoord(m_rcShape.bottom, a.top, a.bottom, n.top, n.bottom);
-    if (rc.right == rc.left) rc.right = rc.left + 1;
-    if (rc.bottom == rc.top) rc.bottom = rc.top + 1;
-    m_rcShape = rc;
-    rc.NormalizeRect();
-    m_rcBounds = rc;
+    m_rcShape = MapFrameRect(m_rcShape, a, n);
+    m_rcBounds = m_rcShape;
+    m_rcBounds.NormalizeRect();
 }
 
 int CRectStroke::EndTrack(UINT nFlags, int x, int y, CDC* pDC, CZorareView* pView) {

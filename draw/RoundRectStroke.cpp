@@ -1,5 +1,6 @@
 #include "draw/RoundRectStroke.h"
 
+#include "draw/FrameMapping.h"
 #include "draw/PolygonStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/ShapeRecords.h"
@@ -13,13 +14,6 @@ IMPLEMENT_SERIAL(CRoundRectStroke, CStroke, 1)
 
 namespace {
 constexpr UINT IDS_KIND_ROUNDRECT = 25823;
-
-// e + (v - a) * (g - e) / (c - a), the product in 64 bits.
-LONG MapCoord(LONG v, LONG a, LONG c, LONG e, LONG g) {
-    long long q = (static_cast<long long>(v) - a) * (static_cast<long long>(g) - e) /
-                  (static_cast<long long>(c) - a);
-    return LONG(e + q);
-}
 
 LONG ScaleCorner(LONG corner, LONG a, LONG c, LONG e, LONG g) {
     long long q = (static_cast<long long>(g) - e) * corner / (static_cast<long long>(c) - a);
@@ -107,16 +101,16 @@ void CRoundRectStroke::MapRect(RECT a, RECT n, int) {
         m_rcShape.left = n.left;
         m_rcShape.right = n.right;
     } else {
-        m_rcShape.left = MapCoord(m_rcShape.left, a.left, a.right, n.left, n.right);
-        m_rcShape.right = MapCoord(m_rcShape.right, a.left, a.right, n.left, n.right);
+        m_rcShape.left = MapFrameCoord(m_rcShape.left, a.left, a.right, n.left, n.right);
+        m_rcShape.right = MapFrameCoord(m_rcShape.right, a.left, a.right, n.left, n.right);
         m_corner.cx = ScaleCorner(m_corner.cx, a.left, a.right, n.left, n.right);
     }
     if (a.bottom == a.top) {
         m_rcShape.top = n.top;
         m_rcShape.bottom = n.bottom;
     } else {
-        m_rcShape.top = MapCoord(m_rcShape.top, a.top, a.bottom, n.top, n.bottom);
-        m_rcShape.bottom = MapCoord(m_rcShape.bottom, a.top, a.bottom, n.top, n.bottom);
+        m_rcShape.top = MapFrameCoord(m_rcShape.top, a.top, a.bottom, n.top, n.bottom);
+        m_rcShape.bottom = MapFrameCoord(m_rcShape.bottom, a.top, a.bottom, n.top, n.bottom);
         m_corner.cy = ScaleCorner(m_corner.cy, a.top, a.bottom, n.top, n.bottom);
     }
     m_rcShape.NormalizeRect();

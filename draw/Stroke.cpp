@@ -1,5 +1,6 @@
 #include "draw/Stroke.h"
 
+#include "draw/FrameMapping.h"
 #include "draw/ShapeRecords.h"
 #include "draw/StrokeDraw.h"
 #include "platform/ui/WinDefs.h"
@@ -171,27 +172,10 @@ void CStroke::Offset(int dx, int dy) {
     m_rcBounds.OffsetRect(dx, dy);
 }
 
-namespace {
-// e + (v - a) * (g - e) / (c - a) in 32-bit arithmetic; the product is formed in
-// 64 bits so that a damaged coordinate cannot overflow.
-LONG MapCoord(LONG v, LONG a, LONG c, LONG e, LONG g) {
-    long long q = (static_cast<long long>(v) - a) * (static_cast<long long>(g) - e) /
-                  (static_cast<long long>(c) - a);
-    return LONG(e + q);
-}
-} // namespace
-
 void CStroke::MapRect(RECT rcOld, RECT rcNew, int) {
     if (rcOld.right == rcOld.left || rcOld.bottom == rcOld.top) return;
-    CRect rc;
-    rc.left = MapCoord(m_rcBounds.left, rcOld.left, rcOld.right, rcNew.left, rcNew.right);
-    rc.right = MapCoord(m_rcBounds.right, rcOld.left, rcOld.right, rcNew.left, rcNew.right);
-    rc.top = MapCoord(m_rcBounds.top, rcOld.top, rcOld.bottom, rcNew.top, rcNew.bottom);
-    rc.bottom = MapCoord(m_rcBounds.bottom, rcOld.top, rcOld.bottom, rcNew.top, rcNew.bottom);
-    if (rc.right == rc.left) rc.right = rc.left + 1;
-    if (rc.bottom == rc.top) rc.bottom = rc.top + 1;
-    rc.NormalizeRect();
-    m_rcBounds = rc;
+    m_rcBounds = MapFrameRect(m_rcBounds, rcOld, rcNew);
+    m_rcBounds.NormalizeRect();
 }
 
 BOOL CStroke::Edit(CZorareView*) {
