@@ -580,3 +580,23 @@ TEST_F(PostcardAppTest, ANewBookIsSavedUnderTheNameChosenInTheDataFolder) {
     EXPECT_EQ(book->GetPathName().q(), Path("保存.kxa"));
     EXPECT_FALSE(book->IsModified());
 }
+
+TEST_F(PostcardAppTest, TheTimerLeadsToTheSaveThroughTheRunningLoop) {
+    WriteBook(Path("a.kxa"), "山田");
+    ASSERT_TRUE(Start({Path("a.kxa")}));
+    auto* book = dynamic_cast<CVavezDoc*>(Books().value(0));
+    ASSERT_NE(book, nullptr);
+    book->SetItemText("佐藤", 2, 0);
+    // The interval's tick, sooner than a minute; then the loop runs as the program's does.
+    app->m_pMainWnd->SetTimer(ID_TIMER_AUTOSAVE, 20, nullptr);
+    QTimer watch;
+    int waited = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QFile::exists(Path("a.~kxaTemp")) || ++waited > 500) MessageQueue::PostQuit(0);
+    });
+    watch.start(10);
+    MessageQueue::RunLoop();
+    MessageQueue::ClearQuit();
+    EXPECT_TRUE(QFile::exists(Path("a.~kxaTemp")));
+    EXPECT_EQ(ProfileInt("System", "AutoSaved"), 1);
+}
