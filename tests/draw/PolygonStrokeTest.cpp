@@ -331,3 +331,32 @@ TEST(PolygonStroke, LineFromALineToRecord) {
     RECT rc;
     EXPECT_EQ(*line.GetBoundRect(&rc), (RECT{-2, 3, 33, 8}));
 }
+
+TEST(PolygonStroke, EachOpenKindAppendsItsVersionBytes) {
+    struct Case {
+        std::function<CPolygonStroke*()> make;
+        const char* name;
+        const char* versions;
+    } cases[] = {
+        {[] { return new CPolylineStroke; }, "CPolylineStroke", "01"},
+        {[] { return new CLineStroke; }, "CLineStroke", "0101"},
+        {[] { return new CFreeHandStroke; }, "CFreeHandStroke", "01"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CPolygonStroke> s(c.make());
+        POINT pts[2] = {{0, 0}, {9, 0}};
+        LOGPEN pen{};
+        s->Init(pts, 2, &pen, nullptr, TRUE);
+        QByteArray expected = QByteArray::fromHex("ffff0100") + char(qstrlen(c.name)) + '\0' +
+                              c.name + QByteArray::fromHex("01") + Le32({0, 0, 10, 1, 10, 1}) +
+                              QByteArray::fromHex("01") + Le32({0, 0, 10, 1}) +
+                              Le32({BS_NULL, 0, 0}) + Le32({0, 0, 0, 0}) +
+                              Le32({1, 13, 0, 2, 0, 0, 9, 0}) + QByteArray::fromHex(c.versions);
+        QByteArray bytes = StoredObject(s.get());
+        EXPECT_EQ(bytes.toHex(), expected.toHex()) << c.name;
+        std::unique_ptr<CStroke> back(LoadStroke(bytes));
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(QByteArray(back->GetRuntimeClass()->m_lpszClassName), QByteArray(c.name));
+        EXPECT_EQ(StoredObject(back.get()), bytes);
+    }
+}
