@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 IMPLEMENT_SERIAL(CPolygonStroke, CStroke, 1)
@@ -202,6 +203,13 @@ BOOL CPolygonStroke::Init(const POINT* pts, int n, const LOGPEN* pPen, const LOG
     }
     SetGeometryFromPoints(pts, n);
     return n == 2 || (m_rcShape.Width() != 0 && m_rcShape.Height() != 0);
+}
+
+CPolygonStroke* CPolygonStroke::NewClosed(CZaveveDoc* pDoc, const POINT* pts, int n,
+                                          const LOGPEN* pPen, const LOGBRUSH* pBrush) {
+    auto polygon = std::make_unique<CPolygonStroke>(pDoc);
+    polygon->Init(pts, n, pPen, pBrush, FALSE);
+    return polygon.release();
 }
 
 void CPolygonStroke::DrawHandles(CDC* pDC, const POINT* pts, int n) const {

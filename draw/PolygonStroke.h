@@ -57,6 +57,9 @@ public:
     virtual void MovePoint(int nIndex, int x, int y, CZorareView* pView);
 
     BOOL Init(const POINT* pts, int n, const LOGPEN* pPen, const LOGBRUSH* pBrush, BOOL bOpen);
+    // A new closed polygon of the document through design points (shape conversions).
+    static CPolygonStroke* NewClosed(CZaveveDoc* pDoc, const POINT* pts, int n, const LOGPEN* pPen,
+                                     const LOGBRUSH* pBrush);
     // Bounds, shape and reference size from design points in drawPoints' place.
     void SetGeometryFromPoints(const POINT* pts, int n);
     void UpdateDrawPoints();

@@ -158,9 +158,7 @@ CStroke* CRectStroke::ConvertToPolygon() {
     RECT rc;
     CRect o = ConversionOutline(*GetRect(&rc));
     POINT pts[4] = {{o.left, o.top}, {o.right, o.top}, {o.right, o.bottom}, {o.left, o.bottom}};
-    auto* pPolygon = new CPolygonStroke(m_pDocument);
-    pPolygon->Init(pts, 4, &m_pen, &m_brush, FALSE);
-    return pPolygon;
+    return CPolygonStroke::NewClosed(m_pDocument, pts, 4, &m_pen, &m_brush);
 }
 
 BOOL CRectStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, const LOGPEN* pPen,
@@ -239,9 +237,7 @@ CStroke* CEllipseStroke::ConvertToPolygon() {
     CRect o = ConversionOutline(*GetRect(&rc));
     std::vector<POINT> pts(360);
     ShapeOutline::Ellipse(o, pts.data());
-    auto* pPolygon = new CPolygonStroke(m_pDocument);
-    pPolygon->Init(pts.data(), 360, &m_pen, &m_brush, FALSE);
-    return pPolygon;
+    return CPolygonStroke::NewClosed(m_pDocument, pts.data(), 360, &m_pen, &m_brush);
 }
 
 BOOL CEllipseStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, const LOGPEN* pPen,

@@ -205,9 +205,7 @@ CStroke* CRoundRectStroke::ConvertToPolygon() {
     }
     std::vector<POINT> pts(360);
     ShapeOutline::RoundRect(outline, a, b, pts.data());
-    auto* pPolygon = new CPolygonStroke(m_pDocument);
-    pPolygon->Init(pts.data(), 360, &m_pen, &m_brush, FALSE);
-    return pPolygon;
+    return CPolygonStroke::NewClosed(m_pDocument, pts.data(), 360, &m_pen, &m_brush);
 }
 
 BOOL CRoundRectStroke::InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, const LOGPEN* pPen,
