@@ -2,6 +2,7 @@
 
 #include "platform/core/Geometry.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
@@ -131,6 +132,21 @@ void KstTabCtrl::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     m_bar->resize(std::min(width(), m_bar->sizeHint().width()), m_bar->sizeHint().height());
+}
+
+void KstTabCtrl::keyPressEvent(QKeyEvent* e)
+{
+    const int step = e->key() == Qt::Key_Left ? -1 : e->key() == Qt::Key_Right ? 1 : 0;
+    if (!step || !Count()) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    for (int i = Current() + step; i >= 0 && i < Count(); i += step)
+        if (m_bar->isTabEnabled(i)) {
+            m_bar->setCurrentIndex(i);
+            break;
+        }
+    e->accept();
 }
 
 void KstTabCtrl::paintEvent(QPaintEvent*)

@@ -29,6 +29,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // Left and Right turn to the neighbouring enabled tab, as a click does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     static const std::vector<Member<KstTabCtrl>>& Table();

@@ -207,6 +207,13 @@ TEST(KstCtrlTab, QuietSelectionAndChangeEvent)
     EXPECT_GT(rc.top, 0);
     EXPECT_LT(rc.bottom, 200);
     EXPECT_FALSE(tab.Invoke(11, {7, QStringLiteral("x")}).toBool());
+    // The keyboard turns to the next enabled tab and tells it like a click.
+    tab.Invoke(17, {2, 0});
+    tab.Invoke(9, {0, 1});
+    changes.clear();
+    QTest::keyClick(&tab, Qt::Key_Right);
+    QTest::keyClick(&tab, Qt::Key_Right); // tab 2 is disabled
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
 TEST(KstCtrlTimerButton, RepeatsUntilTheStepAsksToStop)
