@@ -1,5 +1,6 @@
 // Property sheets in wizard mode: Next and Back along the pages really visited,
 // Finish on the last page, and a page that refuses to be left.
+#include "platform/gdi/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertyPage.h"
@@ -244,4 +245,72 @@ TEST(PropertySheet, TabsSwitchPagesAndOkAppliesEveryShownPage)
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_EQ(p2.m_text.q(), "x");
+}
+
+namespace {
+// A wizard with a side picture as the wizard base makes it: the sheet is widened
+// and an owner-drawn static of the maker's is placed at the right.
+class CPictureWizard : public CSheetCommon {
+public:
+    CPictureWizard() : CSheetCommon("ウィザード") { SetWizardMode(); }
+    CWnd m_side;
+    int m_draws = 0;
+    int m_widthBefore = 0;
+
+    BOOL OnInitDialog() override
+    {
+        const BOOL r = CSheetCommon::OnInitDialog();
+        RECT w;
+        GetWindowRect(&w);
+        m_widthBefore = w.right - w.left;
+        const int width = 50 * ((w.bottom - w.top) - 8) / 100;
+        MoveWindow(w.left, w.top, w.right - w.left + width + 8, w.bottom - w.top, FALSE);
+        RECT c;
+        GetClientRect(&c);
+        c.top += 4;
+        c.bottom -= 4;
+        c.right -= 4;
+        c.left = c.right - width;
+        if (m_side.CreateControl("kst.static", nullptr, WS_CHILD | WS_VISIBLE, c, this, 0xFFFE)) {
+            m_side.SetProperty(25, VT_I4, 2);
+            m_side.SetProperty(16, VT_BSTR, "OwnerDraw");
+        }
+        return r;
+    }
+
+protected:
+    void OnSidePictureDraw(LONG_PTR hdc, RECT* pRect, LPCTSTR)
+    {
+        ++m_draws;
+        CDC::FromHandle(reinterpret_cast<HDC>(hdc))->FillSolidRect(pRect, RGB(200, 0, 0));
+    }
+    DECLARE_EVENTSINK_MAP()
+};
+BEGIN_EVENTSINK_MAP(CPictureWizard, CSheetCommon)
+    ON_EVENT(CPictureWizard, 0xFFFE, 1, OnSidePictureDraw, VTS_HANDLE VTS_PI4 VTS_BSTR)
+END_EVENTSINK_MAP()
+} // namespace
+
+TEST(WizardSidePicture, TheSheetWidensAndItsPictureIsDrawnByTheSheet)
+{
+    DialogTemplates::Add(QString::fromUtf8(kPages), "WizardTest");
+    CStepPage p1(64201, 201);
+    CPictureWizard sheet;
+    sheet.AddPage(&p1);
+    QTimer::singleShot(0, [&]() {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.GetWidget()));
+        RECT w;
+        sheet.GetWindowRect(&w);
+        EXPECT_GT(w.right - w.left, sheet.m_widthBefore);
+        const QImage img = sheet.GetWidget()->grab().toImage();
+        EXPECT_GE(sheet.m_draws, 1);
+        RECT side;
+        sheet.m_side.GetWindowRect(&side);
+        sheet.ScreenToClient(&side);
+        EXPECT_EQ(img.pixelColor((side.left + side.right) / 2, (side.top + side.bottom) / 2), QColor(200, 0, 0));
+        if (qEnvironmentVariableIsSet("POSTCARD_PNG_DIR"))
+            sheet.GetWidget()->grab().save(qEnvironmentVariable("POSTCARD_PNG_DIR") + "/wizard-side.png");
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
