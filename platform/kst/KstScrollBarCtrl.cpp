@@ -81,8 +81,16 @@ KstScrollBarCtrl::KstScrollBarCtrl(QWidget* parent) : QDoubleSpinBox(parent)
     setRange(0, 99999);
     setKeyboardTracking(false);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        Fire(1, {decimals() ? QVariant(v) : QVariant(int(std::lround(v))), 1});
+    auto number = [this](double v) { return decimals() ? QVariant(v) : QVariant(int(std::lround(v))); };
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this, number](double v) {
+        m_changedSinceEnter = true;
+        Fire(1, {number(v), 1});
+        Fire(2, {number(v)});
+    });
+    // Enter on a value that did not change still tells the value, with the flag clear.
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this, number]() {
+        if (!m_changedSinceEnter && CheckTyped()) Fire(1, {number(value()), 0});
+        m_changedSinceEnter = false;
     });
 }
 

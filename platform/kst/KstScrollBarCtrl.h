@@ -2,7 +2,8 @@
 // The maker's numeric field: a value with spin buttons, a range (integer, or real
 // with decimal places), a text after the value, and a check of the typed value.
 //
-// Events: 1 the value changed (value, changed flag 1).
+// Events: 1 the value was set (value, flag: 1 changed, 0 entered unchanged), 2 the
+// value changed (value).
 #include "platform/kst/KstCtrl.h"
 
 #include <QDoubleSpinBox>
@@ -31,4 +32,5 @@ protected:
 
 private:
     static const std::vector<Member<KstScrollBarCtrl>>& Table();
+    bool m_changedSinceEnter = false;
 };

@@ -150,6 +150,14 @@ TEST(KstCtrlNumber, IntegerRangeSuffixAndValueEvent)
     EXPECT_EQ(values, (std::vector<int>{5, 12})); // the range moved the value first
     n.stepBy(1);
     EXPECT_EQ(n.GetProperty(19).toInt(), 13);
+    std::vector<std::pair<int, int>> flags;
+    n.SetEventSink([&](int id, QVariantList& a) {
+        flags.emplace_back(id, id == 1 ? a.value(1).toInt() : a.value(0).toInt());
+    });
+    QTest::keyClick(&n, Qt::Key_Return); // the changes before were told already
+    QTest::keyClick(&n, Qt::Key_Return); // Enter without a change
+    n.stepBy(1);
+    EXPECT_EQ(flags, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 14}}));
 }
 
 TEST(KstCtrlList, CheckMarksDividersAndEvents)
