@@ -4,13 +4,12 @@
 #include "platform/core/Cp932.h"
 #include "platform/store/ProfileStore.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
-#include <QAbstractItemView>
 #include <QLineEdit>
 
-const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table()
-{
+const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table() {
     using C = KstComboBoxCtrl;
     auto text = [](const C& c) { return QVariant(c.Text()); };
     auto setText = [](C& c, const QVariant& v) { c.SetText(v.toString()); };
@@ -25,10 +24,12 @@ const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table()
         {27, nullptr, nullptr, nullptr},
         {28, text, setText, nullptr},
         {29, [](const C& c) { return QVariant(c.currentIndex()); },
-         [](C& c, const QVariant& v) { c.setCurrentIndex(v.toInt() < c.count() ? v.toInt() : -1); }, nullptr},
+         [](C& c, const QVariant& v) { c.setCurrentIndex(v.toInt() < c.count() ? v.toInt() : -1); },
+         nullptr},
         {30, text, setText, nullptr},
         {31, nullptr, nullptr, [](C& c, const QVariantList&) { return QVariant(c.count()); }},
-        {32, nullptr, nullptr, [](C& c, const QVariantList&) { return QVariant(c.currentIndex()); }},
+        {32, nullptr, nullptr,
+         [](C& c, const QVariantList&) { return QVariant(c.currentIndex()); }},
         {33, nullptr, nullptr,
          [](C& c, const QVariantList& a) {
              const int i = Arg(a, 0);
@@ -83,13 +84,15 @@ const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table()
         {45, nullptr, nullptr,
          [](C& c, const QVariantList& a) {
              for (int i = std::max(Arg(a, 0) + 1, 0); i < c.count(); ++i)
-                 if (c.itemText(i).startsWith(ArgText(a, 1), Qt::CaseInsensitive)) return QVariant(i);
+                 if (c.itemText(i).startsWith(ArgText(a, 1), Qt::CaseInsensitive))
+                     return QVariant(i);
              return QVariant(-1);
          }},
         {50, nullptr, nullptr,
          [](C& c, const QVariantList& a) {
              for (int i = std::max(Arg(a, 0) + 1, 0); i < c.count(); ++i)
-                 if (c.itemText(i).compare(ArgText(a, 1), Qt::CaseInsensitive) == 0) return QVariant(i);
+                 if (c.itemText(i).compare(ArgText(a, 1), Qt::CaseInsensitive) == 0)
+                     return QVariant(i);
              return QVariant(-1);
          }},
         {53, nullptr, nullptr,
@@ -97,7 +100,8 @@ const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table()
              CStringArray* out = ArgPtr<CStringArray>(a, 0);
              if (!out) return QVariant(0);
              out->RemoveAll();
-             for (int i = 0; i < c.count(); ++i) out->Add(CString(c.itemText(i)));
+             for (int i = 0; i < c.count(); ++i)
+                 out->Add(CString(c.itemText(i)));
              return QVariant(c.count());
          }},
         {54, nullptr, nullptr,
@@ -106,11 +110,13 @@ const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table()
              const QString keep = c.isEditable() ? c.Text() : QString();
              c.clear();
              if (in)
-                 for (INT_PTR i = 0; i < in->GetSize(); ++i) c.addItem(in->GetAt(i).q());
+                 for (INT_PTR i = 0; i < in->GetSize(); ++i)
+                     c.addItem(in->GetAt(i).q());
              if (c.isEditable()) c.setEditText(keep);
              return QVariant(c.count());
          }},
-        {56, nullptr, nullptr, [](C& c, const QVariantList& a) { return QVariant(c.itemText(Arg(a, 0))); }},
+        {56, nullptr, nullptr,
+         [](C& c, const QVariantList& a) { return QVariant(c.itemText(Arg(a, 0))); }},
         {61, nullptr, nullptr,
          [](C& c, const QVariantList& a) {
              c.m_value = Arg(a, 0);
@@ -133,7 +139,8 @@ const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table()
          }},
         {74, nullptr, nullptr,
          [](C& c, const QVariantList& a) {
-             c.setMaxVisibleItems(std::max(1, Arg(a, 1) > 0 ? std::min(Arg(a, 0), Arg(a, 1)) : Arg(a, 0)));
+             c.setMaxVisibleItems(
+                 std::max(1, Arg(a, 1) > 0 ? std::min(Arg(a, 0), Arg(a, 1)) : Arg(a, 0)));
              return QVariant(TRUE);
          }},
         {76, nullptr, nullptr,
@@ -148,15 +155,15 @@ const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table()
         {78, nullptr, nullptr, [](C& c, const QVariantList&) { return QVariant(c.m_reading); }},
         {79, nullptr, nullptr,
          [](C& c, const QVariantList&) {
-             return QVariant::fromValue(quintptr(c.lineEdit() ? static_cast<QWidget*>(c.lineEdit()) : &c));
+             return QVariant::fromValue(
+                 quintptr(c.lineEdit() ? static_cast<QWidget*>(c.lineEdit()) : &c));
          }},
         {80, nullptr, nullptr, [](C&, const QVariantList&) { return QVariant(); }},
     };
     return table;
 }
 
-KstComboBoxCtrl::KstComboBoxCtrl(QWidget* parent, bool bDropDownList) : QComboBox(parent)
-{
+KstComboBoxCtrl::KstComboBoxCtrl(QWidget* parent, bool bDropDownList) : QComboBox(parent) {
     Register(this);
     setEditable(!bDropDownList);
     setInsertPolicy(QComboBox::NoInsert);
@@ -173,14 +180,21 @@ KstComboBoxCtrl::KstComboBoxCtrl(QWidget* parent, bool bDropDownList) : QComboBo
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) { Fire(9, {i}); });
 }
 
-QVariant KstComboBoxCtrl::GetProperty(int dispid) const { return DispGet(Table(), dispid); }
-bool KstComboBoxCtrl::SetProperty(int dispid, const QVariant& value) { return DispSet(Table(), dispid, value); }
-QVariant KstComboBoxCtrl::Invoke(int dispid, const QVariantList& args) { return DispCall(Table(), dispid, args); }
+QVariant KstComboBoxCtrl::GetProperty(int dispid) const {
+    return DispGet(Table(), dispid);
+}
+bool KstComboBoxCtrl::SetProperty(int dispid, const QVariant& value) {
+    return DispSet(Table(), dispid, value);
+}
+QVariant KstComboBoxCtrl::Invoke(int dispid, const QVariantList& args) {
+    return DispCall(Table(), dispid, args);
+}
 
-QString KstComboBoxCtrl::Text() const { return isEditable() ? currentText() : currentIndex() >= 0 ? currentText() : QString(); }
+QString KstComboBoxCtrl::Text() const {
+    return isEditable() ? currentText() : currentIndex() >= 0 ? currentText() : QString();
+}
 
-void KstComboBoxCtrl::SetText(const QString& text)
-{
+void KstComboBoxCtrl::SetText(const QString& text) {
     if (isEditable()) {
         setEditText(text);
         return;
@@ -188,21 +202,21 @@ void KstComboBoxCtrl::SetText(const QString& text)
     setCurrentIndex(findText(text));
 }
 
-QString KstComboBoxCtrl::HistoryPath(const QString& keyPath, const QString& section)
-{
+QString KstComboBoxCtrl::HistoryPath(const QString& keyPath, const QString& section) {
     return ProfileStore::Join(ProfileStore::Join("HKEY_CURRENT_USER", keyPath), section);
 }
 
 bool KstComboBoxCtrl::SaveHistory(const QString& keyPath, const QString& section,
-                                  const QString& entry) const
-{
+                                  const QString& entry) const {
     QStringList items;
-    for (int i = 0; i < count(); ++i) items.append(itemText(i));
-    return ProfileStore::Instance().Set(HistoryPath(keyPath, section), entry, ProfileValue::FromStrings(items));
+    for (int i = 0; i < count(); ++i)
+        items.append(itemText(i));
+    return ProfileStore::Instance().Set(HistoryPath(keyPath, section), entry,
+                                        ProfileValue::FromStrings(items));
 }
 
-int KstComboBoxCtrl::LoadHistory(const QString& keyPath, const QString& section, const QString& entry)
-{
+int KstComboBoxCtrl::LoadHistory(const QString& keyPath, const QString& section,
+                                 const QString& entry) {
     const auto value = ProfileStore::Instance().Get(HistoryPath(keyPath, section), entry);
     const QString keep = Text();
     clear();
@@ -211,14 +225,12 @@ int KstComboBoxCtrl::LoadHistory(const QString& keyPath, const QString& section,
     return count();
 }
 
-void KstComboBoxCtrl::showPopup()
-{
+void KstComboBoxCtrl::showPopup() {
     Fire(13);
     QComboBox::showPopup();
 }
 
-void KstComboBoxCtrl::inputMethodEvent(QInputMethodEvent* e)
-{
+void KstComboBoxCtrl::inputMethodEvent(QInputMethodEvent* e) {
     const QString commit = e->commitString();
     QComboBox::inputMethodEvent(e);
     if (!commit.isEmpty() && isEditable()) {
@@ -228,8 +240,7 @@ void KstComboBoxCtrl::inputMethodEvent(QInputMethodEvent* e)
     m_preedit = e->preeditString();
 }
 
-void KstComboBoxCtrl::focusOutEvent(QFocusEvent* e)
-{
+void KstComboBoxCtrl::focusOutEvent(QFocusEvent* e) {
     QComboBox::focusOutEvent(e);
     m_preedit.clear();
     // The list of the box taking the focus is not leaving the box.

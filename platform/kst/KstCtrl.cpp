@@ -13,8 +13,7 @@
 #include <QHash>
 
 namespace {
-QHash<const QWidget*, KstCtrl*>& Controls()
-{
+QHash<const QWidget*, KstCtrl*>& Controls() {
     static QHash<const QWidget*, KstCtrl*> map;
     return map;
 }
@@ -39,43 +38,43 @@ constexpr KindEntry kKinds[] = {
 };
 } // namespace
 
-KstCtrl::~KstCtrl()
-{
+KstCtrl::~KstCtrl() {
     if (m_registered) Controls().remove(m_registered);
 }
 
-void KstCtrl::Register(QWidget* widget)
-{
+void KstCtrl::Register(QWidget* widget) {
     m_registered = widget;
     Controls().insert(widget, this);
 }
 
-QVariant KstCtrl::GetProperty(int) const { return {}; }
-bool KstCtrl::SetProperty(int, const QVariant&) { return false; }
-QVariant KstCtrl::Invoke(int, const QVariantList&) { return {}; }
+QVariant KstCtrl::GetProperty(int) const {
+    return {};
+}
+bool KstCtrl::SetProperty(int, const QVariant&) {
+    return false;
+}
+QVariant KstCtrl::Invoke(int, const QVariantList&) {
+    return {};
+}
 
-QVariantList KstCtrl::Fire(int nEventId, QVariantList args)
-{
+QVariantList KstCtrl::Fire(int nEventId, QVariantList args) {
     if (m_sink) m_sink(nEventId, args);
     return args;
 }
 
-KstCtrl* KstCtrl::FromWidget(const QWidget* widget)
-{
+KstCtrl* KstCtrl::FromWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (KstCtrl* c = Controls().value(w)) return c;
     return nullptr;
 }
 
-KstCtrl* KstCtrl::Create(const QString& kind, QWidget* parent)
-{
+KstCtrl* KstCtrl::Create(const QString& kind, QWidget* parent) {
     for (const KindEntry& k : kKinds)
         if (kind.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) return k.create(parent);
     return nullptr;
 }
 
-bool KstCtrl::IsKind(const QString& kind)
-{
+bool KstCtrl::IsKind(const QString& kind) {
     for (const KindEntry& k : kKinds)
         if (kind.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) return true;
     return false;

@@ -52,47 +52,45 @@ protected:
         void (*set)(T&, const QVariant&);
         QVariant (*call)(T&, const QVariantList&);
     };
-    template <class T> static const Member<T>* Find(const std::vector<Member<T>>& table, int id)
-    {
+    template <class T> static const Member<T>* Find(const std::vector<Member<T>>& table, int id) {
         for (const Member<T>& m : table)
             if (m.dispid == id) return &m;
         return nullptr;
     }
-    template <class T> QVariant DispGet(const std::vector<Member<T>>& table, int id) const
-    {
+    template <class T> QVariant DispGet(const std::vector<Member<T>>& table, int id) const {
         const Member<T>* m = Find(table, id);
         if (!m) return {};
         if (m->get) return m->get(static_cast<const T&>(*this));
         return m_kept.value(id, QVariant(0));
     }
-    template <class T> bool DispSet(const std::vector<Member<T>>& table, int id, const QVariant& v)
-    {
+    template <class T>
+    bool DispSet(const std::vector<Member<T>>& table, int id, const QVariant& v) {
         const Member<T>* m = Find(table, id);
         if (!m || m->call) return false;
-        if (m->set) m->set(static_cast<T&>(*this), v);
-        else m_kept[id] = v;
+        if (m->set)
+            m->set(static_cast<T&>(*this), v);
+        else
+            m_kept[id] = v;
         return true;
     }
-    template <class T> QVariant DispCall(const std::vector<Member<T>>& table, int id,
-                                         const QVariantList& args)
-    {
+    template <class T>
+    QVariant DispCall(const std::vector<Member<T>>& table, int id, const QVariantList& args) {
         const Member<T>* m = Find(table, id);
         if (!m || !m->call) return {};
         return m->call(static_cast<T&>(*this), args);
     }
 
     void Register(QWidget* widget);
-    static int Arg(const QVariantList& args, int i, int def = 0)
-    {
+    static int Arg(const QVariantList& args, int i, int def = 0) {
         return i < args.size() ? args.at(i).toInt() : def;
     }
-    static double ArgReal(const QVariantList& args, int i) { return i < args.size() ? args.at(i).toDouble() : 0; }
-    static QString ArgText(const QVariantList& args, int i)
-    {
+    static double ArgReal(const QVariantList& args, int i) {
+        return i < args.size() ? args.at(i).toDouble() : 0;
+    }
+    static QString ArgText(const QVariantList& args, int i) {
         return i < args.size() ? args.at(i).toString() : QString();
     }
-    template <class P> static P* ArgPtr(const QVariantList& args, int i)
-    {
+    template <class P> static P* ArgPtr(const QVariantList& args, int i) {
         return i < args.size() ? reinterpret_cast<P*>(args.at(i).value<quintptr>()) : nullptr;
     }
 
@@ -104,9 +102,13 @@ private:
 };
 
 // Argument helpers for callers of Invoke.
-inline QVariant KstPtr(const void* p) { return QVariant::fromValue(quintptr(p)); }
+inline QVariant KstPtr(const void* p) {
+    return QVariant::fromValue(quintptr(p));
+}
 
 // A device context argument of an event: the painter the control draws with. The
 // window layer hands it on as the HDC of a device context over that painter.
 Q_DECLARE_METATYPE(QPainter*)
-inline QVariant KstPainterArg(QPainter* p) { return QVariant::fromValue(p); }
+inline QVariant KstPainterArg(QPainter* p) {
+    return QVariant::fromValue(p);
+}

@@ -7,15 +7,13 @@
 
 namespace {
 // Keeps a text within a limit of code-page-932 bytes, never splitting a character.
-QString Clip(const QString& text, int nBytes)
-{
+QString Clip(const QString& text, int nBytes) {
     if (nBytes <= 0 || Cp932::Length(text) <= nBytes) return text;
     return Cp932::LeftBytes(CString(text), nBytes).q();
 }
 } // namespace
 
-bool KstReadingCapture::Take(const QInputMethodEvent& e, bool textChanged)
-{
+bool KstReadingCapture::Take(const QInputMethodEvent& e, bool textChanged) {
     const QString commit = e.commitString();
     bool grew = false;
     if (!commit.isEmpty() && textChanged) {
@@ -28,8 +26,7 @@ bool KstReadingCapture::Take(const QInputMethodEvent& e, bool textChanged)
     return grew;
 }
 
-const std::vector<KstCtrl::Member<KstEditCtrl>>& KstEditCtrl::Table()
-{
+const std::vector<KstCtrl::Member<KstEditCtrl>>& KstEditCtrl::Table() {
     using E = KstEditCtrl;
     static const std::vector<Member<E>> table = {
         {3, nullptr, nullptr, nullptr},
@@ -85,8 +82,7 @@ const std::vector<KstCtrl::Member<KstEditCtrl>>& KstEditCtrl::Table()
     return table;
 }
 
-KstEditCtrl::KstEditCtrl(QWidget* parent) : QLineEdit(parent)
-{
+KstEditCtrl::KstEditCtrl(QWidget* parent) : QLineEdit(parent) {
     Register(this);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { TextEdited(t); });
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -95,39 +91,40 @@ KstEditCtrl::KstEditCtrl(QWidget* parent) : QLineEdit(parent)
     });
 }
 
-QVariant KstEditCtrl::GetProperty(int dispid) const { return DispGet(Table(), dispid); }
-bool KstEditCtrl::SetProperty(int dispid, const QVariant& value) { return DispSet(Table(), dispid, value); }
-QVariant KstEditCtrl::Invoke(int dispid, const QVariantList& args) { return DispCall(Table(), dispid, args); }
+QVariant KstEditCtrl::GetProperty(int dispid) const {
+    return DispGet(Table(), dispid);
+}
+bool KstEditCtrl::SetProperty(int dispid, const QVariant& value) {
+    return DispSet(Table(), dispid, value);
+}
+QVariant KstEditCtrl::Invoke(int dispid, const QVariantList& args) {
+    return DispCall(Table(), dispid, args);
+}
 
-void KstEditCtrl::SetByteLimit(int nBytes)
-{
+void KstEditCtrl::SetByteLimit(int nBytes) {
     m_byteLimit = std::max(nBytes, 0);
     if (m_byteLimit) setText(Clip(text(), m_byteLimit));
 }
 
-void KstEditCtrl::TextEdited(const QString& text)
-{
+void KstEditCtrl::TextEdited(const QString& text) {
     if (!m_byteLimit || Cp932::Length(text) <= m_byteLimit) return;
     const int pos = cursorPosition();
     setText(Clip(text, m_byteLimit));
     setCursorPosition(std::min(pos, int(this->text().size())));
 }
 
-void KstEditCtrl::inputMethodEvent(QInputMethodEvent* e)
-{
+void KstEditCtrl::inputMethodEvent(QInputMethodEvent* e) {
     const QString before = text();
     QLineEdit::inputMethodEvent(e);
     if (m_capture.Take(*e, text() != before)) Fire(13, {Reading()});
 }
 
-void KstEditCtrl::focusInEvent(QFocusEvent* e)
-{
+void KstEditCtrl::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
     Fire(3);
 }
 
-void KstEditCtrl::focusOutEvent(QFocusEvent* e)
-{
+void KstEditCtrl::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     m_capture.Forget();
     Fire(4);
@@ -136,12 +133,15 @@ void KstEditCtrl::focusOutEvent(QFocusEvent* e)
 // ---- multi-line -------------------------------------------------------------------
 
 namespace {
-QString ToCrLf(QString t) { return t.replace(u'\n', QStringLiteral("\r\n")); }
-QString FromCrLf(QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString ToCrLf(QString t) {
+    return t.replace(u'\n', QStringLiteral("\r\n"));
+}
+QString FromCrLf(QString t) {
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 } // namespace
 
-const std::vector<KstCtrl::Member<KstMultiEditCtrl>>& KstMultiEditCtrl::Table()
-{
+const std::vector<KstCtrl::Member<KstMultiEditCtrl>>& KstMultiEditCtrl::Table() {
     using E = KstMultiEditCtrl;
     static const std::vector<Member<E>> table = {
         {3, nullptr, nullptr, nullptr},
@@ -180,7 +180,8 @@ const std::vector<KstCtrl::Member<KstMultiEditCtrl>>& KstMultiEditCtrl::Table()
                  c.clearSelection();
              } else {
                  c.setPosition(std::min(Arg(a, 0), len));
-                 c.setPosition(Arg(a, 1) < 0 ? len : std::min(Arg(a, 1), len), QTextCursor::KeepAnchor);
+                 c.setPosition(Arg(a, 1) < 0 ? len : std::min(Arg(a, 1), len),
+                               QTextCursor::KeepAnchor);
              }
              e.setTextCursor(c);
              return QVariant();
@@ -195,8 +196,7 @@ const std::vector<KstCtrl::Member<KstMultiEditCtrl>>& KstMultiEditCtrl::Table()
     return table;
 }
 
-KstMultiEditCtrl::KstMultiEditCtrl(QWidget* parent) : QPlainTextEdit(parent)
-{
+KstMultiEditCtrl::KstMultiEditCtrl(QWidget* parent) : QPlainTextEdit(parent) {
     Register(this);
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this]() {
@@ -212,34 +212,40 @@ KstMultiEditCtrl::KstMultiEditCtrl(QWidget* parent) : QPlainTextEdit(parent)
     });
 }
 
-QVariant KstMultiEditCtrl::GetProperty(int dispid) const { return DispGet(Table(), dispid); }
-bool KstMultiEditCtrl::SetProperty(int dispid, const QVariant& value) { return DispSet(Table(), dispid, value); }
-QVariant KstMultiEditCtrl::Invoke(int dispid, const QVariantList& args) { return DispCall(Table(), dispid, args); }
+QVariant KstMultiEditCtrl::GetProperty(int dispid) const {
+    return DispGet(Table(), dispid);
+}
+bool KstMultiEditCtrl::SetProperty(int dispid, const QVariant& value) {
+    return DispSet(Table(), dispid, value);
+}
+QVariant KstMultiEditCtrl::Invoke(int dispid, const QVariantList& args) {
+    return DispCall(Table(), dispid, args);
+}
 
-QString KstMultiEditCtrl::Text() const { return ToCrLf(toPlainText()); }
-void KstMultiEditCtrl::SetText(const QString& text) { setPlainText(FromCrLf(m_byteLimit ? Clip(text, m_byteLimit) : text)); }
+QString KstMultiEditCtrl::Text() const {
+    return ToCrLf(toPlainText());
+}
+void KstMultiEditCtrl::SetText(const QString& text) {
+    setPlainText(FromCrLf(m_byteLimit ? Clip(text, m_byteLimit) : text));
+}
 
-void KstMultiEditCtrl::SetByteLimit(int nBytes)
-{
+void KstMultiEditCtrl::SetByteLimit(int nBytes) {
     m_byteLimit = std::max(nBytes, 0);
     if (m_byteLimit && Cp932::Length(Text()) > m_byteLimit) SetText(Text());
 }
 
-void KstMultiEditCtrl::inputMethodEvent(QInputMethodEvent* e)
-{
+void KstMultiEditCtrl::inputMethodEvent(QInputMethodEvent* e) {
     const QString before = toPlainText();
     QPlainTextEdit::inputMethodEvent(e);
     if (m_capture.Take(*e, toPlainText() != before)) Fire(13, {Reading()});
 }
 
-void KstMultiEditCtrl::focusInEvent(QFocusEvent* e)
-{
+void KstMultiEditCtrl::focusInEvent(QFocusEvent* e) {
     QPlainTextEdit::focusInEvent(e);
     Fire(3);
 }
 
-void KstMultiEditCtrl::focusOutEvent(QFocusEvent* e)
-{
+void KstMultiEditCtrl::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
     m_capture.Forget();
     Fire(4);

@@ -4,8 +4,7 @@
 #include <QLineEdit>
 #include <cmath>
 
-const std::vector<KstCtrl::Member<KstScrollBarCtrl>>& KstScrollBarCtrl::Table()
-{
+const std::vector<KstCtrl::Member<KstScrollBarCtrl>>& KstScrollBarCtrl::Table() {
     using S = KstScrollBarCtrl;
     static const std::vector<Member<S>> table = {
         {4, [](const S& s) { return QVariant(s.minimum()); },
@@ -18,13 +17,15 @@ const std::vector<KstCtrl::Member<KstScrollBarCtrl>>& KstScrollBarCtrl::Table()
              s.setSuffix(t.isEmpty() ? QString() : QStringLiteral(" ") + t);
          },
          nullptr},
-        {19, [](const S& s) {
+        {19,
+         [](const S& s) {
              double v = s.value();
              s.CheckTyped(&v);
              return QVariant(int(std::lround(v)));
          },
          [](S& s, const QVariant& v) { s.setValue(v.toInt()); }, nullptr},
-        {20, [](const S& s) {
+        {20,
+         [](const S& s) {
              double v = s.value();
              s.CheckTyped(&v);
              return QVariant(v);
@@ -74,14 +75,15 @@ const std::vector<KstCtrl::Member<KstScrollBarCtrl>>& KstScrollBarCtrl::Table()
     return table;
 }
 
-KstScrollBarCtrl::KstScrollBarCtrl(QWidget* parent) : QDoubleSpinBox(parent)
-{
+KstScrollBarCtrl::KstScrollBarCtrl(QWidget* parent) : QDoubleSpinBox(parent) {
     Register(this);
     setDecimals(0);
     setRange(0, 99999);
     setKeyboardTracking(false);
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    auto number = [this](double v) { return decimals() ? QVariant(v) : QVariant(int(std::lround(v))); };
+    auto number = [this](double v) {
+        return decimals() ? QVariant(v) : QVariant(int(std::lround(v)));
+    };
     connect(this, &QDoubleSpinBox::valueChanged, this, [this, number](double v) {
         m_changedSinceEnter = true;
         Fire(1, {number(v), 1});
@@ -94,33 +96,37 @@ KstScrollBarCtrl::KstScrollBarCtrl(QWidget* parent) : QDoubleSpinBox(parent)
     });
 }
 
-QVariant KstScrollBarCtrl::GetProperty(int dispid) const { return DispGet(Table(), dispid); }
-bool KstScrollBarCtrl::SetProperty(int dispid, const QVariant& value) { return DispSet(Table(), dispid, value); }
-QVariant KstScrollBarCtrl::Invoke(int dispid, const QVariantList& args) { return DispCall(Table(), dispid, args); }
+QVariant KstScrollBarCtrl::GetProperty(int dispid) const {
+    return DispGet(Table(), dispid);
+}
+bool KstScrollBarCtrl::SetProperty(int dispid, const QVariant& value) {
+    return DispSet(Table(), dispid, value);
+}
+QVariant KstScrollBarCtrl::Invoke(int dispid, const QVariantList& args) {
+    return DispCall(Table(), dispid, args);
+}
 
-void KstScrollBarCtrl::SetIntRange(int a, int b)
-{
+void KstScrollBarCtrl::SetIntRange(int a, int b) {
     setDecimals(0);
     setRange(std::min(a, b), std::max(a, b));
 }
 
-void KstScrollBarCtrl::SetRealRange(double max, double min, int decimals)
-{
+void KstScrollBarCtrl::SetRealRange(double max, double min, int decimals) {
     setDecimals(std::clamp(decimals, 0, 6));
     setRange(std::min(min, max), std::max(min, max));
 }
 
-QString KstScrollBarCtrl::TypedText() const
-{
+QString KstScrollBarCtrl::TypedText() const {
     QString t = lineEdit()->text();
     if (!suffix().isEmpty() && t.endsWith(suffix())) t.chop(suffix().size());
     return t.trimmed();
 }
 
-void KstScrollBarCtrl::SetTypedText(const QString& text) { lineEdit()->setText(text + suffix()); }
+void KstScrollBarCtrl::SetTypedText(const QString& text) {
+    lineEdit()->setText(text + suffix());
+}
 
-bool KstScrollBarCtrl::CheckTyped(double* value) const
-{
+bool KstScrollBarCtrl::CheckTyped(double* value) const {
     bool ok = false;
     const double v = locale().toDouble(TypedText(), &ok);
     if (!ok || v < minimum() || v > maximum()) return false;
@@ -130,10 +136,11 @@ bool KstScrollBarCtrl::CheckTyped(double* value) const
     return true;
 }
 
-void KstScrollBarCtrl::focusOutEvent(QFocusEvent* e)
-{
+void KstScrollBarCtrl::focusOutEvent(QFocusEvent* e) {
     // A typed value out of range stays as typed until the dialog checks it.
     const bool valid = CheckTyped();
-    if (valid) QDoubleSpinBox::focusOutEvent(e);
-    else QWidget::focusOutEvent(e);
+    if (valid)
+        QDoubleSpinBox::focusOutEvent(e);
+    else
+        QWidget::focusOutEvent(e);
 }

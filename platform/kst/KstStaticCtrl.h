@@ -23,7 +23,10 @@ public:
     bool IsOwnerDraw() const { return m_drawMode == QLatin1String("OwnerDraw"); }
     // The font of the caption as the preview properties make it.
     QFont CaptionFont() const;
-    void SetAlignment(Qt::Alignment a) { m_align = a; update(); }
+    void SetAlignment(Qt::Alignment a) {
+        m_align = a;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

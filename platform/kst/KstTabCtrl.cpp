@@ -8,8 +8,7 @@
 #include <QStylePainter>
 #include <QTabBar>
 
-const std::vector<KstCtrl::Member<KstTabCtrl>>& KstTabCtrl::Table()
-{
+const std::vector<KstCtrl::Member<KstTabCtrl>>& KstTabCtrl::Table() {
     using T = KstTabCtrl;
     static const std::vector<Member<T>> table = {
         {4, nullptr, nullptr,
@@ -21,7 +20,8 @@ const std::vector<KstCtrl::Member<KstTabCtrl>>& KstTabCtrl::Table()
          }},
         {6, nullptr, nullptr, [](T& t, const QVariantList&) { return QVariant(t.Count()); }},
         {8, nullptr, nullptr, [](T& t, const QVariantList&) { return QVariant(t.Current()); }},
-        {9, nullptr, nullptr, [](T& t, const QVariantList& a) { return QVariant(int(t.Select(Arg(a, 0)))); }},
+        {9, nullptr, nullptr,
+         [](T& t, const QVariantList& a) { return QVariant(int(t.Select(Arg(a, 0)))); }},
         {11, nullptr, nullptr,
          [](T& t, const QVariantList& a) {
              if (Arg(a, 0) < 0 || Arg(a, 0) >= t.Count()) return QVariant(FALSE);
@@ -40,7 +40,8 @@ const std::vector<KstCtrl::Member<KstTabCtrl>>& KstTabCtrl::Table()
         {14, nullptr, nullptr,
          [](T& t, const QVariantList&) {
              t.m_quiet = true;
-             while (t.Count()) t.m_bar->removeTab(0);
+             while (t.Count())
+                 t.m_bar->removeTab(0);
              t.m_current = -1;
              t.m_quiet = false;
              return QVariant(TRUE);
@@ -72,8 +73,7 @@ const std::vector<KstCtrl::Member<KstTabCtrl>>& KstTabCtrl::Table()
     return table;
 }
 
-KstTabCtrl::KstTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new QTabBar(this))
-{
+KstTabCtrl::KstTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new QTabBar(this)) {
     Register(this);
     m_bar->setDrawBase(false);
     m_bar->setExpanding(false);
@@ -87,12 +87,17 @@ KstTabCtrl::KstTabCtrl(QWidget* parent) : QWidget(parent), m_bar(new QTabBar(thi
     });
 }
 
-QVariant KstTabCtrl::GetProperty(int dispid) const { return DispGet(Table(), dispid); }
-bool KstTabCtrl::SetProperty(int dispid, const QVariant& value) { return DispSet(Table(), dispid, value); }
-QVariant KstTabCtrl::Invoke(int dispid, const QVariantList& args) { return DispCall(Table(), dispid, args); }
+QVariant KstTabCtrl::GetProperty(int dispid) const {
+    return DispGet(Table(), dispid);
+}
+bool KstTabCtrl::SetProperty(int dispid, const QVariant& value) {
+    return DispSet(Table(), dispid, value);
+}
+QVariant KstTabCtrl::Invoke(int dispid, const QVariantList& args) {
+    return DispCall(Table(), dispid, args);
+}
 
-int KstTabCtrl::AddTab(const QString& text, int data)
-{
+int KstTabCtrl::AddTab(const QString& text, int data) {
     m_quiet = true;
     const int i = m_bar->addTab(text);
     m_bar->setTabData(i, data);
@@ -103,8 +108,7 @@ int KstTabCtrl::AddTab(const QString& text, int data)
     return i;
 }
 
-bool KstTabCtrl::Select(int code)
-{
+bool KstTabCtrl::Select(int code) {
     const bool notify = code < 0;
     const int index = notify ? -1 - code : code;
     if (index < 0 || index >= Count()) return false;
@@ -119,23 +123,24 @@ bool KstTabCtrl::Select(int code)
     return true;
 }
 
-int KstTabCtrl::Current() const { return m_bar->currentIndex(); }
-int KstTabCtrl::Count() const { return m_bar->count(); }
+int KstTabCtrl::Current() const {
+    return m_bar->currentIndex();
+}
+int KstTabCtrl::Count() const {
+    return m_bar->count();
+}
 
-QRect KstTabCtrl::PageRect() const
-{
+QRect KstTabCtrl::PageRect() const {
     const int top = m_bar->sizeHint().height();
     return QRect(4, top + 4, std::max(0, width() - 8), std::max(0, height() - top - 8));
 }
 
-void KstTabCtrl::resizeEvent(QResizeEvent* e)
-{
+void KstTabCtrl::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     m_bar->resize(std::min(width(), m_bar->sizeHint().width()), m_bar->sizeHint().height());
 }
 
-void KstTabCtrl::keyPressEvent(QKeyEvent* e)
-{
+void KstTabCtrl::keyPressEvent(QKeyEvent* e) {
     const int step = e->key() == Qt::Key_Left ? -1 : e->key() == Qt::Key_Right ? 1 : 0;
     if (!step || !Count()) {
         QWidget::keyPressEvent(e);
@@ -149,8 +154,7 @@ void KstTabCtrl::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
-void KstTabCtrl::paintEvent(QPaintEvent*)
-{
+void KstTabCtrl::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionTabWidgetFrame opt;
     opt.initFrom(this);

@@ -3,8 +3,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-const std::vector<KstCtrl::Member<KstTimerButtonCtrl>>& KstTimerButtonCtrl::Table()
-{
+const std::vector<KstCtrl::Member<KstTimerButtonCtrl>>& KstTimerButtonCtrl::Table() {
     using B = KstTimerButtonCtrl;
     static const std::vector<Member<B>> table = {
         {5, nullptr, nullptr, nullptr},
@@ -13,14 +12,16 @@ const std::vector<KstCtrl::Member<KstTimerButtonCtrl>>& KstTimerButtonCtrl::Tabl
         {13, nullptr, nullptr, nullptr},
         // Arrow direction: 0 towards the first card, 3 towards the last.
         {14, [](const B& b) { return QVariant(b.arrowType() == Qt::RightArrow ? 3 : 0); },
-         [](B& b, const QVariant& v) { b.setArrowType(v.toInt() == 3 ? Qt::RightArrow : Qt::LeftArrow); },
+         [](B& b, const QVariant& v) {
+             b.setArrowType(v.toInt() == 3 ? Qt::RightArrow : Qt::LeftArrow);
+         },
          nullptr},
     };
     return table;
 }
 
-KstTimerButtonCtrl::KstTimerButtonCtrl(QWidget* parent) : QToolButton(parent), m_timer(new QTimer(this))
-{
+KstTimerButtonCtrl::KstTimerButtonCtrl(QWidget* parent)
+    : QToolButton(parent), m_timer(new QTimer(this)) {
     Register(this);
     setFocusPolicy(Qt::NoFocus);
     connect(m_timer, &QTimer::timeout, this, [this]() {
@@ -29,21 +30,27 @@ KstTimerButtonCtrl::KstTimerButtonCtrl(QWidget* parent) : QToolButton(parent), m
     });
 }
 
-QVariant KstTimerButtonCtrl::GetProperty(int dispid) const { return DispGet(Table(), dispid); }
-bool KstTimerButtonCtrl::SetProperty(int dispid, const QVariant& value) { return DispSet(Table(), dispid, value); }
-QVariant KstTimerButtonCtrl::Invoke(int dispid, const QVariantList& args) { return DispCall(Table(), dispid, args); }
+QVariant KstTimerButtonCtrl::GetProperty(int dispid) const {
+    return DispGet(Table(), dispid);
+}
+bool KstTimerButtonCtrl::SetProperty(int dispid, const QVariant& value) {
+    return DispSet(Table(), dispid, value);
+}
+QVariant KstTimerButtonCtrl::Invoke(int dispid, const QVariantList& args) {
+    return DispCall(Table(), dispid, args);
+}
 
-bool KstTimerButtonCtrl::IsRepeating() const { return m_timer->isActive(); }
+bool KstTimerButtonCtrl::IsRepeating() const {
+    return m_timer->isActive();
+}
 
-void KstTimerButtonCtrl::Step()
-{
+void KstTimerButtonCtrl::Step() {
     LONG stop = 0;
     Fire(3, {KstPtr(&stop)});
     if (stop) m_timer->stop();
 }
 
-void KstTimerButtonCtrl::mousePressEvent(QMouseEvent* e)
-{
+void KstTimerButtonCtrl::mousePressEvent(QMouseEvent* e) {
     QToolButton::mousePressEvent(e);
     if (e->button() != Qt::LeftButton || !isEnabled()) return;
     m_down = true;
@@ -51,8 +58,7 @@ void KstTimerButtonCtrl::mousePressEvent(QMouseEvent* e)
     Step();
 }
 
-void KstTimerButtonCtrl::mouseReleaseEvent(QMouseEvent* e)
-{
+void KstTimerButtonCtrl::mouseReleaseEvent(QMouseEvent* e) {
     QToolButton::mouseReleaseEvent(e);
     if (e->button() != Qt::LeftButton || !m_down) return;
     m_down = false;

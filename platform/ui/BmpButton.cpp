@@ -10,15 +10,13 @@ IMPLEMENT_DYNAMIC(CStringButton, CBmpButton)
 IMPLEMENT_DYNAMIC(CCmbButton, CButtonSupport)
 IMPLEMENT_DYNAMIC(CShowDIBWnd, CStatic)
 
-BOOL CButtonSupport::EnableWindow(BOOL bEnable)
-{
+BOOL CButtonSupport::EnableWindow(BOOL bEnable) {
     const BOOL was = CWnd::EnableWindow(bEnable);
     if (QWidget* w = GetWidget()) w->repaint();
     return was;
 }
 
-QPixmap CButtonSupport::LoadBitmap(UINT nIDBitmap)
-{
+QPixmap CButtonSupport::LoadBitmap(UINT nIDBitmap) {
     QPixmap p;
     if (!nIDBitmap) return p;
     for (const char* ext : {"png", "bmp"})
@@ -26,14 +24,14 @@ QPixmap CButtonSupport::LoadBitmap(UINT nIDBitmap)
     return p;
 }
 
-BOOL CBmpButton::SetBtnInfo(UINT nIDBitmap, UINT nIDBitmap2, int, short nParts, short nIndex, int nOrder)
-{
+BOOL CBmpButton::SetBtnInfo(UINT nIDBitmap, UINT nIDBitmap2, int, short nParts, short nIndex,
+                            int nOrder) {
     if (!nIDBitmap || LoadBitmap(nIDBitmap).isNull()) qWarning("bitmap %u is missing", nIDBitmap);
     return SetBtnImages(LoadBitmap(nIDBitmap), LoadBitmap(nIDBitmap2), nParts, nIndex, nOrder);
 }
 
-BOOL CBmpButton::SetBtnImages(const QPixmap& bitmap, const QPixmap& hover, short nParts, short nIndex, int nOrder)
-{
+BOOL CBmpButton::SetBtnImages(const QPixmap& bitmap, const QPixmap& hover, short nParts,
+                              short nIndex, int nOrder) {
     m_bitmap = bitmap;
     m_hover = hover;
     m_nParts = nParts > 0 ? nParts : 1;
@@ -43,8 +41,7 @@ BOOL CBmpButton::SetBtnImages(const QPixmap& bitmap, const QPixmap& hover, short
     return !m_bitmap.isNull();
 }
 
-QPixmap CBmpButton::StateImage(int nState) const
-{
+QPixmap CBmpButton::StateImage(int nState) const {
     if (m_bitmap.isNull()) return {};
     const int cell = m_bitmap.width() / m_nParts;
     if (cell <= 0 || m_nParts == 1) return m_bitmap;
@@ -55,8 +52,7 @@ QPixmap CBmpButton::StateImage(int nState) const
     return m_bitmap.copy(column * cell, 0, cell, m_bitmap.height());
 }
 
-void CBmpButton::Refresh()
-{
+void CBmpButton::Refresh() {
     auto* b = qobject_cast<QPushButton*>(GetWidget());
     if (!b) return;
     QIcon icon;
@@ -69,20 +65,18 @@ void CBmpButton::Refresh()
     if (!m_bShowText) b->setText(QString());
 }
 
-BOOL CStringButton::SetDefaultBitmap(UINT nIDBitmap, int nParts)
-{
+BOOL CStringButton::SetDefaultBitmap(UINT nIDBitmap, int nParts) {
     m_bShowText = TRUE;
     return SetBtnInfo(nIDBitmap, 0, 0, short(nParts), 0, 1);
 }
 
-BOOL CStringButton::SetDefaultSpliteBitmap(UINT nIDBitmap, int nParts, int nIndex, int nOrder)
-{
+BOOL CStringButton::SetDefaultSpliteBitmap(UINT nIDBitmap, int nParts, int nIndex, int nOrder) {
     m_bShowText = TRUE;
-    return SetBtnInfo(nIDBitmap, 0, 0, short(nParts), 0, nOrder) && (SetFixedSplitIndex(nIndex), TRUE);
+    return SetBtnInfo(nIDBitmap, 0, 0, short(nParts), 0, nOrder) &&
+           (SetFixedSplitIndex(nIndex), TRUE);
 }
 
-void CStringButton::SetFixedSplitIndex(int nIndex)
-{
+void CStringButton::SetFixedSplitIndex(int nIndex) {
     m_nFixed = nIndex;
     auto* b = qobject_cast<QPushButton*>(GetWidget());
     if (!b || m_bitmap.isNull()) return;
@@ -95,8 +89,7 @@ void CStringButton::SetFixedSplitIndex(int nIndex)
     }
 }
 
-void CCmbButton::SetColor(COLORREF clr)
-{
+void CCmbButton::SetColor(COLORREF clr) {
     m_clr = clr;
     auto* b = qobject_cast<QPushButton*>(GetWidget());
     if (!b) return;
@@ -109,7 +102,8 @@ void CCmbButton::SetColor(COLORREF clr)
         p.fillRect(swatch.rect().adjusted(0, 0, -1, -1), Qt::white);
         p.drawLine(0, h - 1, swatch.width() - 1, 0);
     } else {
-        p.fillRect(swatch.rect().adjusted(0, 0, -1, -1), QColor(int(clr & 0xFF), int((clr >> 8) & 0xFF), int((clr >> 16) & 0xFF)));
+        p.fillRect(swatch.rect().adjusted(0, 0, -1, -1),
+                   QColor(int(clr & 0xFF), int((clr >> 8) & 0xFF), int((clr >> 16) & 0xFF)));
     }
     p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
     p.end();
@@ -118,8 +112,7 @@ void CCmbButton::SetColor(COLORREF clr)
     b->setIconSize(swatch.size());
 }
 
-BOOL CShowDIBWnd::Show(const QPixmap& image)
-{
+BOOL CShowDIBWnd::Show(const QPixmap& image) {
     m_image = image;
     auto* l = qobject_cast<QLabel*>(GetWidget());
     if (!l) return FALSE;
@@ -134,10 +127,11 @@ BOOL CShowDIBWnd::Show(const QPixmap& image)
     return TRUE;
 }
 
-BOOL CShowDIBWnd::LoadImageBitmap(UINT nIDBitmap) { return Show(CButtonSupport::LoadBitmap(nIDBitmap)); }
+BOOL CShowDIBWnd::LoadImageBitmap(UINT nIDBitmap) {
+    return Show(CButtonSupport::LoadBitmap(nIDBitmap));
+}
 
-BOOL CShowDIBWnd::LoadImageBitmap(LPCTSTR lpszPath)
-{
+BOOL CShowDIBWnd::LoadImageBitmap(LPCTSTR lpszPath) {
     QPixmap p;
     if (lpszPath) p.load(QString::fromUtf8(lpszPath));
     return Show(p);

@@ -25,8 +25,10 @@ public:
     // 0 or -1; the second bitmap, when given, is shown while the mouse is over the
     // button. nIndex is the part of the normal state (-1: 0). nOrder 1 reads the
     // parts left to right, 0 right to left.
-    BOOL SetBtnInfo(UINT nIDBitmap, UINT nIDBitmap2, int nReserved, short nParts, short nIndex, int nOrder);
-    BOOL SetBtnImages(const QPixmap& bitmap, const QPixmap& hover, short nParts, short nIndex, int nOrder);
+    BOOL SetBtnInfo(UINT nIDBitmap, UINT nIDBitmap2, int nReserved, short nParts, short nIndex,
+                    int nOrder);
+    BOOL SetBtnImages(const QPixmap& bitmap, const QPixmap& hover, short nParts, short nIndex,
+                      int nOrder);
     // The image of a state: 0 normal, 1 pushed, 2 focused, 3 disabled.
     QPixmap StateImage(int nState) const;
 

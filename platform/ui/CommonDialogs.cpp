@@ -22,15 +22,13 @@ IMPLEMENT_DYNAMIC(CFontDialog, CCommonDialog)
 IMPLEMENT_DYNAMIC(CPrintDialog, CCommonDialog)
 
 namespace {
-QWidget* OwnerWidget(CWnd* parent)
-{
+QWidget* OwnerWidget(CWnd* parent) {
     CWnd* owner = CWnd::GetSafeOwner(parent);
     return owner ? owner->GetOuterWidget() : nullptr;
 }
 
 // A filter given with "|" as NUL-separated pairs ending in a double NUL.
-QByteArray FilterBytes(const CString& filter)
-{
+QByteArray FilterBytes(const CString& filter) {
     QByteArray bytes = filter.q().toUtf8();
     bytes.replace('|', '\0');
     bytes.append('\0');
@@ -38,14 +36,16 @@ QByteArray FilterBytes(const CString& filter)
     return bytes;
 }
 
-QString Pattern(const QString& ext)
-{
+QString Pattern(const QString& ext) {
     QStringList out;
     for (QString e : ext.split(u';', Qt::SkipEmptyParts)) {
         e = e.trimmed();
-        if (e.startsWith(u'*')) out.append(e);
-        else if (e.startsWith(u'.')) out.append(u'*' + e);
-        else out.append(QStringLiteral("*.") + e);
+        if (e.startsWith(u'*'))
+            out.append(e);
+        else if (e.startsWith(u'.'))
+            out.append(u'*' + e);
+        else
+            out.append(QStringLiteral("*.") + e);
     }
     return out.join(u';');
 }
@@ -54,8 +54,7 @@ QString Pattern(const QString& ext)
 // ---- filters ----------------------------------------------------------------------
 
 void AppendFilter(CString& strFilter, LPCTSTR lpszDescription, LPCTSTR lpszExtensions,
-                  LPCTSTR lpszSeparator, int* pnCount)
-{
+                  LPCTSTR lpszSeparator, int* pnCount) {
     const QString sep = QString::fromUtf8(lpszSeparator ? lpszSeparator : "|");
     const QString pattern = Pattern(QString::fromUtf8(lpszExtensions ? lpszExtensions : ""));
     QString desc = QString::fromUtf8(lpszDescription ? lpszDescription : "");
@@ -65,21 +64,20 @@ void AppendFilter(CString& strFilter, LPCTSTR lpszDescription, LPCTSTR lpszExten
 }
 
 BOOL AppendDocFilter(CString& strFilter, CDocTemplate* pTemplate, LPCTSTR lpszSeparator,
-                     CString* pstrDefaultExt, int* pnCount)
-{
+                     CString* pstrDefaultExt, int* pnCount) {
     CString name, ext;
     if (!pTemplate || !pTemplate->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty() ||
         !pTemplate->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty())
         return FALSE;
     const QString sep = QString::fromUtf8(lpszSeparator ? lpszSeparator : "|");
     strFilter.q() += name.q() + sep + Pattern(ext.q()) + sep;
-    if (pstrDefaultExt) *pstrDefaultExt = CString(ext.q().section(u';', 0, 0).remove(u'.').remove(u'*'));
+    if (pstrDefaultExt)
+        *pstrDefaultExt = CString(ext.q().section(u';', 0, 0).remove(u'.').remove(u'*'));
     if (pnCount) ++*pnCount;
     return TRUE;
 }
 
-void AppendAllFilter(CString& strFilter, LPCTSTR lpszSeparator, int* pnCount)
-{
+void AppendAllFilter(CString& strFilter, LPCTSTR lpszSeparator, int* pnCount) {
     const QString sep = QString::fromUtf8(lpszSeparator ? lpszSeparator : "|");
     strFilter.q() += QString::fromUtf8("すべてのﾌｧｲﾙ(*.*)") + sep + QStringLiteral("*.*") + sep;
     if (pnCount) ++*pnCount;
@@ -87,10 +85,9 @@ void AppendAllFilter(CString& strFilter, LPCTSTR lpszSeparator, int* pnCount)
 
 // ---- file dialogs -------------------------------------------------------------------
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
-                         LPCTSTR lpszFilter, CWnd* pParentWnd)
-    : CCommonDialog(pParentWnd), m_bOpenFileDialog(bOpenFileDialog)
-{
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName,
+                         DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
+    : CCommonDialog(pParentWnd), m_bOpenFileDialog(bOpenFileDialog) {
     m_strDefExt = lpszDefExt ? lpszDefExt : "";
     m_strFileName = lpszFileName ? lpszFileName : "";
     m_ofn.Flags = dwFlags;
@@ -106,8 +103,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     }
 }
 
-std::vector<std::pair<QString, QString>> CFileDialog::FilterPairs() const
-{
+std::vector<std::pair<QString, QString>> CFileDialog::FilterPairs() const {
     std::vector<std::pair<QString, QString>> pairs;
     const char* p = m_ofn.lpstrFilter;
     if (!p) return pairs;
@@ -121,12 +117,12 @@ std::vector<std::pair<QString, QString>> CFileDialog::FilterPairs() const
         used += n + 1;
         p += n + 1;
     }
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        pairs.emplace_back(parts[i], parts[i + 1]);
     return pairs;
 }
 
-CString CFileDialog::WithDefaultExt(const CString& path, const CString& defExt)
-{
+CString CFileDialog::WithDefaultExt(const CString& path, const CString& defExt) {
     if (path.IsEmpty() || defExt.IsEmpty()) return path;
     const QFileInfo info(path.q());
     if (!info.suffix().isEmpty() || path.q().endsWith(u'/')) return path;
@@ -135,8 +131,7 @@ CString CFileDialog::WithDefaultExt(const CString& path, const CString& defExt)
     return CString(path.q() + u'.' + ext);
 }
 
-void CFileDialog::Finish(const CString& chosen)
-{
+void CFileDialog::Finish(const CString& chosen) {
     const CString defExt = m_ofn.lpstrDefExt ? CString(m_ofn.lpstrDefExt) : CString();
     m_strPath = WithDefaultExt(chosen, defExt);
     if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0) {
@@ -148,26 +143,35 @@ void CFileDialog::Finish(const CString& chosen)
     }
 }
 
-CString CFileDialog::GetFileName() const { return CString(QFileInfo(m_strPath.q()).fileName()); }
-CString CFileDialog::GetFileExt() const { return CString(QFileInfo(m_strPath.q()).suffix()); }
-CString CFileDialog::GetFileTitle() const { return CString(QFileInfo(m_strPath.q()).completeBaseName()); }
-CString CFileDialog::GetFolderPath() const { return CString(QFileInfo(m_strPath.q()).absolutePath()); }
+CString CFileDialog::GetFileName() const {
+    return CString(QFileInfo(m_strPath.q()).fileName());
+}
+CString CFileDialog::GetFileExt() const {
+    return CString(QFileInfo(m_strPath.q()).suffix());
+}
+CString CFileDialog::GetFileTitle() const {
+    return CString(QFileInfo(m_strPath.q()).completeBaseName());
+}
+CString CFileDialog::GetFolderPath() const {
+    return CString(QFileInfo(m_strPath.q()).absolutePath());
+}
 
-INT_PTR CFileDialog::DoModal()
-{
+INT_PTR CFileDialog::DoModal() {
     const auto pairs = FilterPairs();
     QStringList filters;
     for (const auto& [desc, pattern] : pairs)
         filters.append(desc + QStringLiteral(" (") + QString(pattern).replace(u';', u' ') + u')');
     const QString title = m_ofn.lpstrTitle ? QString::fromUtf8(m_ofn.lpstrTitle) : m_strTitle.q();
-    const QString initialDir = m_ofn.lpstrInitialDir ? QString::fromUtf8(m_ofn.lpstrInitialDir) : QString();
+    const QString initialDir =
+        m_ofn.lpstrInitialDir ? QString::fromUtf8(m_ofn.lpstrInitialDir) : QString();
     const QString initialName = m_ofn.lpstrFile ? QString::fromUtf8(m_ofn.lpstrFile) : QString();
 
     MessageBoxRecord record;
     record.dialog = m_bOpenFileDialog ? "FileOpen" : "FileSave";
     record.caption = CString(title);
     record.text = CString(filters.join(u'\n'));
-    record.initial = CString(initialName.isEmpty() ? initialDir : QDir(initialDir).filePath(initialName));
+    record.initial =
+        CString(initialName.isEmpty() ? initialDir : QDir(initialDir).filePath(initialName));
     int answer = IDCANCEL;
     if (MessageBoxes::Respond(record, answer)) {
         if (answer == IDOK && !record.answer.IsEmpty()) {
@@ -180,8 +184,9 @@ INT_PTR CFileDialog::DoModal()
     QFileDialog dlg(OwnerWidget(m_pParentWnd), title, initialDir);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                            : QFileDialog::AnyFile);
+    dlg.setFileMode(m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST)
+                        ? QFileDialog::ExistingFile
+                        : QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
     if (!filters.isEmpty()) {
         dlg.setNameFilters(filters);
@@ -197,14 +202,16 @@ INT_PTR CFileDialog::DoModal()
         preview->setFrameShape(QFrame::StyledPanel);
         if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout()))
             grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-        QObject::connect(&dlg, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            const QSize size = reader.size();
-            if (size.isValid()) reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
-            const QImage image = reader.read();
-            preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
-        });
+        QObject::connect(
+            &dlg, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
+                QImageReader reader(path);
+                reader.setAutoTransform(true);
+                const QSize size = reader.size();
+                if (size.isValid())
+                    reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
+                const QImage image = reader.read();
+                preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+            });
     }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return IDCANCEL;
     m_ofn.nFilterIndex = DWORD(filters.indexOf(dlg.selectedNameFilter()) + 1);
@@ -212,21 +219,21 @@ INT_PTR CFileDialog::DoModal()
     return IDOK;
 }
 
-CPreviewFileDialog::CPreviewFileDialog(CDirDlgManager* pManager, BOOL bOpenFileDialog, LPCTSTR lpszDefExt,
-                                       LPCTSTR lpszFileName, DWORD dwFlags, LPCTSTR lpszFilter, CWnd* pParentWnd)
-    : CFileDialog(bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags, lpszFilter, pParentWnd), m_pManager(pManager)
-{
-}
+CPreviewFileDialog::CPreviewFileDialog(CDirDlgManager* pManager, BOOL bOpenFileDialog,
+                                       LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+                                       LPCTSTR lpszFilter, CWnd* pParentWnd)
+    : CFileDialog(bOpenFileDialog, lpszDefExt, lpszFileName, dwFlags, lpszFilter, pParentWnd),
+      m_pManager(pManager) {}
 
-INT_PTR CPreviewFileDialog::DoModal()
-{
+INT_PTR CPreviewFileDialog::DoModal() {
     CString start;
     if (m_pManager && !m_ofn.lpstrInitialDir && !m_pManager->m_strLastFolder.IsEmpty()) {
         start = m_pManager->m_strLastFolder;
         m_ofn.lpstrInitialDir = start;
     }
     const INT_PTR result = CFileDialog::DoModal();
-    if (start == CString(m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : "")) m_ofn.lpstrInitialDir = nullptr;
+    if (start == CString(m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : ""))
+        m_ofn.lpstrInitialDir = nullptr;
     if (result == IDOK && m_pManager) m_pManager->m_strLastFolder = GetFolderPath();
     return result;
 }
@@ -234,12 +241,10 @@ INT_PTR CPreviewFileDialog::DoModal()
 // ---- folders ------------------------------------------------------------------------
 
 CDdBrowseFolder::CDdBrowseFolder(CWnd* pParentWnd, LPCTSTR lpszText, LPCTSTR lpszInitialFolder)
-    : m_pParentWnd(pParentWnd), m_strText(lpszText ? lpszText : ""), m_strFolder(lpszInitialFolder ? lpszInitialFolder : "")
-{
-}
+    : m_pParentWnd(pParentWnd), m_strText(lpszText ? lpszText : ""),
+      m_strFolder(lpszInitialFolder ? lpszInitialFolder : "") {}
 
-INT_PTR CDdBrowseFolder::DoModal()
-{
+INT_PTR CDdBrowseFolder::DoModal() {
     MessageBoxRecord record;
     record.dialog = "Folder";
     record.text = m_strText;
@@ -250,8 +255,9 @@ INT_PTR CDdBrowseFolder::DoModal()
         m_strFolder = record.answer;
         return IDOK;
     }
-    const QString dir = QFileDialog::getExistingDirectory(OwnerWidget(m_pParentWnd), m_strText.q(), m_strFolder.q(),
-                                                          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString dir = QFileDialog::getExistingDirectory(
+        OwnerWidget(m_pParentWnd), m_strText.q(), m_strFolder.q(),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (dir.isEmpty()) return IDCANCEL;
     m_strFolder = CString(QDir::toNativeSeparators(dir));
     return IDOK;
@@ -261,15 +267,14 @@ INT_PTR CDdBrowseFolder::DoModal()
 
 COLORREF CColorDialog::s_custColors[16] = {};
 
-CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd)
-{
+CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd)
+    : CCommonDialog(pParentWnd) {
     m_cc.rgbResult = clrInit;
     m_cc.Flags = dwFlags | (clrInit ? CC_RGBINIT : 0);
     m_cc.lpCustColors = s_custColors;
 }
 
-CString CColorDialog::ColorText(COLORREF c)
-{
+CString CColorDialog::ColorText(COLORREF c) {
     return CString(QStringLiteral("#%1%2%3")
                        .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
                        .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
@@ -277,16 +282,14 @@ CString CColorDialog::ColorText(COLORREF c)
                        .toUpper());
 }
 
-bool CColorDialog::ParseColor(const CString& text, COLORREF& clr)
-{
+bool CColorDialog::ParseColor(const CString& text, COLORREF& clr) {
     const QColor c(text.q().trimmed());
     if (!c.isValid()) return false;
     clr = RGB(c.red(), c.green(), c.blue());
     return true;
 }
 
-INT_PTR CColorDialog::DoModal()
-{
+INT_PTR CColorDialog::DoModal() {
     MessageBoxRecord record;
     record.dialog = "Color";
     record.initial = ColorText(m_cc.rgbResult);
@@ -298,8 +301,9 @@ INT_PTR CColorDialog::DoModal()
         return IDOK;
     }
     const COLORREF init = m_cc.rgbResult;
-    const QColor chosen = QColorDialog::getColor(QColor(int(init & 0xFF), int((init >> 8) & 0xFF), int((init >> 16) & 0xFF)),
-                                                 OwnerWidget(m_pParentWnd), QString(), QColorDialog::DontUseNativeDialog);
+    const QColor chosen = QColorDialog::getColor(
+        QColor(int(init & 0xFF), int((init >> 8) & 0xFF), int((init >> 16) & 0xFF)),
+        OwnerWidget(m_pParentWnd), QString(), QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid()) return IDCANCEL;
     m_cc.rgbResult = RGB(chosen.red(), chosen.green(), chosen.blue());
     return IDOK;
@@ -307,8 +311,8 @@ INT_PTR CColorDialog::DoModal()
 
 // ---- fonts --------------------------------------------------------------------------
 
-CFontDialog::CFontDialog(const LOGFONT* lplfInitial, DWORD dwFlags, void*, CWnd* pParentWnd) : CCommonDialog(pParentWnd)
-{
+CFontDialog::CFontDialog(const LOGFONT* lplfInitial, DWORD dwFlags, void*, CWnd* pParentWnd)
+    : CCommonDialog(pParentWnd) {
     if (lplfInitial) m_lf = *lplfInitial;
     m_cf.lpLogFont = &m_lf;
     m_cf.Flags = dwFlags | (lplfInitial ? CF_INITTOLOGFONTSTRUCT : 0);
@@ -316,11 +320,11 @@ CFontDialog::CFontDialog(const LOGFONT* lplfInitial, DWORD dwFlags, void*, CWnd*
     m_cf.iPointSize = m_lf.lfHeight ? int(std::abs(m_lf.lfHeight) * 720 / 96) : 100;
 }
 
-INT_PTR CFontDialog::DoModal()
-{
+INT_PTR CFontDialog::DoModal() {
     MessageBoxRecord record;
     record.dialog = "Font";
-    record.initial = CString(QStringLiteral("%1,%2").arg(QString::fromUtf8(m_lf.lfFaceName)).arg(m_cf.iPointSize));
+    record.initial = CString(
+        QStringLiteral("%1,%2").arg(QString::fromUtf8(m_lf.lfFaceName)).arg(m_cf.iPointSize));
     int answer = IDCANCEL;
     QString face;
     int tenths = 0;
@@ -329,7 +333,8 @@ INT_PTR CFontDialog::DoModal()
         const QStringList parts = record.answer.q().split(u',');
         bool ok = parts.size() >= 2;
         if (ok) tenths = parts[1].toInt(&ok);
-        if (answer != IDOK || !ok || parts[0].isEmpty() || tenths <= 0 || tenths > 16000) return IDCANCEL;
+        if (answer != IDOK || !ok || parts[0].isEmpty() || tenths <= 0 || tenths > 16000)
+            return IDCANCEL;
         face = parts[0];
         bold = parts.contains(QStringLiteral("bold"));
         italic = parts.contains(QStringLiteral("italic"));
@@ -339,7 +344,8 @@ INT_PTR CFontDialog::DoModal()
         init.setBold(m_lf.lfWeight >= 600);
         init.setItalic(m_lf.lfItalic);
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, init, OwnerWidget(m_pParentWnd), QString(), QFontDialog::DontUseNativeDialog);
+        const QFont f = QFontDialog::getFont(&ok, init, OwnerWidget(m_pParentWnd), QString(),
+                                             QFontDialog::DontUseNativeDialog);
         if (!ok) return IDCANCEL;
         face = f.family();
         tenths = int(f.pointSizeF() * 10 + 0.5);
@@ -357,19 +363,16 @@ INT_PTR CFontDialog::DoModal()
 // ---- printing -----------------------------------------------------------------------
 
 CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
-    : CCommonDialog(pParentWnd), m_bPrintSetupOnly(bPrintSetupOnly)
-{
+    : CCommonDialog(pParentWnd), m_bPrintSetupOnly(bPrintSetupOnly) {
     m_pd.Flags = dwFlags | (bPrintSetupOnly ? PD_PRINTSETUP : 0);
 }
 
-void CPrintDialog::SetDevMode(const DEVMODE* dm)
-{
+void CPrintDialog::SetDevMode(const DEVMODE* dm) {
     m_bHasDevMode = dm != nullptr;
     if (dm) m_devMode = *dm;
 }
 
-INT_PTR CPrintDialog::DoModal()
-{
+INT_PTR CPrintDialog::DoModal() {
     QString device = m_strDevice.IsEmpty() ? PrintDevice::DefaultPrinter() : m_strDevice.q();
     MessageBoxRecord record;
     record.dialog = "Print";
@@ -380,7 +383,8 @@ INT_PTR CPrintDialog::DoModal()
         if (!record.answer.IsEmpty()) device = record.answer.q();
         if (!PrintDevice::PrinterNames().contains(device)) return IDCANCEL;
     } else {
-        std::unique_ptr<QPrinter> printer = PrintDevice::MakePrinter(device, QString(), GetDevMode());
+        std::unique_ptr<QPrinter> printer =
+            PrintDevice::MakePrinter(device, QString(), GetDevMode());
         if (!printer) return IDCANCEL;
         QPrintDialog dlg(printer.get(), OwnerWidget(m_pParentWnd));
         QPrintDialog::PrintDialogOptions options;
@@ -402,7 +406,9 @@ INT_PTR CPrintDialog::DoModal()
             m_pd.Flags |= PD_SELECTION;
         }
         if (printer->collateCopies()) m_pd.Flags |= PD_COLLATE;
-        m_devMode.dmOrientation = printer->pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        m_devMode.dmOrientation = printer->pageLayout().orientation() == QPageLayout::Landscape
+                                      ? DMORIENT_LANDSCAPE
+                                      : DMORIENT_PORTRAIT;
     }
     if (!m_bHasDevMode || m_strDevice.q() != device) {
         DEVMODE dm;

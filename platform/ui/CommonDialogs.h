@@ -15,24 +15,23 @@ class CDocTemplate;
 
 constexpr DWORD OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4,
                 OFN_NOCHANGEDIR = 0x8, OFN_SHOWHELP = 0x10, OFN_NOVALIDATE = 0x100,
-                OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800,
-                OFN_FILEMUSTEXIST = 0x1000, OFN_CREATEPROMPT = 0x2000,
-                OFN_NOREADONLYRETURN = 0x8000, OFN_EXPLORER = 0x80000;
+                OFN_ALLOWMULTISELECT = 0x200, OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000,
+                OFN_CREATEPROMPT = 0x2000, OFN_NOREADONLYRETURN = 0x8000, OFN_EXPLORER = 0x80000;
 constexpr DWORD CC_RGBINIT = 0x1, CC_FULLOPEN = 0x2, CC_PREVENTFULLOPEN = 0x4, CC_ANYCOLOR = 0x100;
 constexpr DWORD CF_SCREENFONTS = 0x1, CF_PRINTERFONTS = 0x2, CF_BOTH = 0x3, CF_EFFECTS = 0x100,
                 CF_INITTOLOGFONTSTRUCT = 0x40, CF_NOVERTFONTS = 0x01000000, CF_TTONLY = 0x40000;
 constexpr DWORD PD_ALLPAGES = 0x0, PD_SELECTION = 0x1, PD_PAGENUMS = 0x2, PD_NOSELECTION = 0x4,
-                PD_NOPAGENUMS = 0x8, PD_COLLATE = 0x10, PD_PRINTTOFILE = 0x20,
-                PD_PRINTSETUP = 0x40, PD_RETURNDC = 0x100, PD_HIDEPRINTTOFILE = 0x100000,
-                PD_USEDEVMODECOPIES = 0x40000, PD_RETURNDEFAULT = 0x400;
+                PD_NOPAGENUMS = 0x8, PD_COLLATE = 0x10, PD_PRINTTOFILE = 0x20, PD_PRINTSETUP = 0x40,
+                PD_RETURNDC = 0x100, PD_HIDEPRINTTOFILE = 0x100000, PD_USEDEVMODECOPIES = 0x40000,
+                PD_RETURNDEFAULT = 0x400;
 
 struct OPENFILENAME {
     DWORD lStructSize = sizeof(OPENFILENAME);
     HWND hwndOwner = nullptr;
-    LPCTSTR lpstrFilter = nullptr;   // NUL-separated pairs ending in a double NUL
+    LPCTSTR lpstrFilter = nullptr; // NUL-separated pairs ending in a double NUL
     DWORD nMaxCustFilter = 0;
-    DWORD nFilterIndex = 1;          // 1-based
-    LPTSTR lpstrFile = nullptr;      // the caller's buffer, UTF-8
+    DWORD nFilterIndex = 1;     // 1-based
+    LPTSTR lpstrFile = nullptr; // the caller's buffer, UTF-8
     DWORD nMaxFile = 0;
     LPCTSTR lpstrInitialDir = nullptr;
     LPCTSTR lpstrTitle = nullptr;
@@ -65,8 +64,8 @@ class CFileDialog : public CCommonDialog {
     DECLARE_DYNAMIC(CFileDialog)
 public:
     CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr, LPCTSTR lpszFileName = nullptr,
-                DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR lpszFilter = nullptr,
-                CWnd* pParentWnd = nullptr);
+                DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                LPCTSTR lpszFilter = nullptr, CWnd* pParentWnd = nullptr);
 
     INT_PTR DoModal() override;
     CString GetPathName() const { return m_strPath; }
@@ -102,7 +101,8 @@ class CPreviewFileDialog : public CFileDialog {
     DECLARE_DYNAMIC(CPreviewFileDialog)
 public:
     CPreviewFileDialog(CDirDlgManager* pManager, BOOL bOpenFileDialog, LPCTSTR lpszDefExt = nullptr,
-                       LPCTSTR lpszFileName = nullptr, DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       LPCTSTR lpszFileName = nullptr,
+                       DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                        LPCTSTR lpszFilter = nullptr, CWnd* pParentWnd = nullptr);
     INT_PTR DoModal() override;
 
@@ -172,8 +172,9 @@ struct CHOOSEFONT {
 class CFontDialog : public CCommonDialog {
     DECLARE_DYNAMIC(CFontDialog)
 public:
-    explicit CFontDialog(const LOGFONT* lplfInitial = nullptr, DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS,
-                         void* pdcPrinter = nullptr, CWnd* pParentWnd = nullptr);
+    explicit CFontDialog(const LOGFONT* lplfInitial = nullptr,
+                         DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS, void* pdcPrinter = nullptr,
+                         CWnd* pParentWnd = nullptr);
     // The responder's answer is "<face>,<tenths of a point>[,bold][,italic]".
     INT_PTR DoModal() override;
     CString GetFaceName() const { return CString(m_lf.lfFaceName); }
@@ -203,7 +204,8 @@ class CPrintDialog : public CCommonDialog {
     DECLARE_DYNAMIC(CPrintDialog)
 public:
     explicit CPrintDialog(BOOL bPrintSetupOnly,
-                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
+                                          PD_HIDEPRINTTOFILE | PD_NOSELECTION,
                           CWnd* pParentWnd = nullptr);
     // The responder's answer is the printer's name.
     INT_PTR DoModal() override;

@@ -20,8 +20,7 @@ constexpr const char* kTextProperty = "postcardWindowText";
 namespace {
 // A label's text with its access key underlined, as the Windows static shows it:
 // "&N" underlines N, "&&" is one ampersand.
-QString LabelHtml(const QString& text)
-{
+QString LabelHtml(const QString& text) {
     QString html;
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar c = text.at(i);
@@ -38,8 +37,7 @@ QString LabelHtml(const QString& text)
 } // namespace
 
 namespace ControlText {
-QString Shown(const QString& text)
-{
+QString Shown(const QString& text) {
     // The resources mark an access letter with 0x1E and its kana reading with 0x1F:
     // the letter becomes the access key, the marks are not shown.
     QString shown;
@@ -56,33 +54,45 @@ QString Shown(const QString& text)
     return shown;
 }
 
-bool Get(const QWidget* w, QString& text)
-{
+bool Get(const QWidget* w, QString& text) {
     if (!w) return false;
-    if (auto* e = qobject_cast<const QLineEdit*>(w)) text = e->text();
-    else if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) text = p->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-    else if (auto* n = dynamic_cast<const KstScrollBarCtrl*>(w)) text = n->TypedText();
-    else if (auto* c = qobject_cast<const QComboBox*>(w)) text = c->currentText();
-    else if (auto* s = dynamic_cast<const KstStaticCtrl*>(w)) text = s->Caption();
-    else if (auto* b = dynamic_cast<const KstBmpButtonCtrl*>(w)) text = b->GetProperty(3).toString();
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        text = e->text();
+    else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
+        text = p->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    else if (auto* n = dynamic_cast<const KstScrollBarCtrl*>(w))
+        text = n->TypedText();
+    else if (auto* c = qobject_cast<const QComboBox*>(w))
+        text = c->currentText();
+    else if (auto* s = dynamic_cast<const KstStaticCtrl*>(w))
+        text = s->Caption();
+    else if (auto* b = dynamic_cast<const KstBmpButtonCtrl*>(w))
+        text = b->GetProperty(3).toString();
     else if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
              qobject_cast<const QGroupBox*>(w))
         text = w->property(kTextProperty).toString();
-    else return false;
+    else
+        return false;
     return true;
 }
 
-bool Set(QWidget* w, const QString& text)
-{
+bool Set(QWidget* w, const QString& text) {
     if (!w) return false;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    else if (auto* n = dynamic_cast<KstScrollBarCtrl*>(w)) n->SetTypedText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        p->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    else if (auto* n = dynamic_cast<KstScrollBarCtrl*>(w))
+        n->SetTypedText(text);
     else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable()) c->setEditText(text);
-        else c->setCurrentIndex(c->findText(text));
-    } else if (auto* s = dynamic_cast<KstStaticCtrl*>(w)) s->SetCaption(text);
-    else if (auto* b = dynamic_cast<KstBmpButtonCtrl*>(w)) b->SetCaption(text);
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(c->findText(text));
+    } else if (auto* s = dynamic_cast<KstStaticCtrl*>(w))
+        s->SetCaption(text);
+    else if (auto* b = dynamic_cast<KstBmpButtonCtrl*>(w))
+        b->SetCaption(text);
     else if (auto* a = qobject_cast<QAbstractButton*>(w)) {
         a->setProperty(kTextProperty, text);
         a->setText(Shown(text));
@@ -95,7 +105,8 @@ bool Set(QWidget* w, const QString& text)
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setProperty(kTextProperty, text);
         g->setTitle(Shown(text));
-    } else return false;
+    } else
+        return false;
     return true;
 }
 } // namespace ControlText

@@ -228,7 +228,8 @@ protected:
 class CListCtrl : public CControlWnd {
     DECLARE_DYNAMIC(CListCtrl)
 public:
-    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1);
+    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT,
+                     int nWidth = -1);
     int InsertItem(int nItem, LPCTSTR lpszItem);
     BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
     CString GetItemText(int nItem, int nSubItem) const;
@@ -251,7 +252,8 @@ protected:
 class CTreeCtrl : public CControlWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
-    HTREEITEM InsertItem(LPCTSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);
+    HTREEITEM InsertItem(LPCTSTR lpszItem, HTREEITEM hParent = TVI_ROOT,
+                         HTREEITEM hInsertAfter = TVI_LAST);
     BOOL DeleteItem(HTREEITEM hItem);
     BOOL DeleteAllItems();
     CString GetItemText(HTREEITEM hItem) const;

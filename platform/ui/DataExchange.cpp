@@ -15,8 +15,7 @@
 #include <cmath>
 #include <limits>
 
-CString AfxFormatPrompt(UINT nIDPrompt, const CString& arg1, const CString& arg2)
-{
+CString AfxFormatPrompt(UINT nIDPrompt, const CString& arg1, const CString& arg2) {
     CString text;
     text.LoadString(nIDPrompt);
     QString t = text.q();
@@ -26,12 +25,9 @@ CString AfxFormatPrompt(UINT nIDPrompt, const CString& arg1, const CString& arg2
 }
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
-    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
-{
-}
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
 
-CWnd* CDataExchange::ControlOf(int nIDC)
-{
+CWnd* CDataExchange::ControlOf(int nIDC) {
     CWnd* c = m_pDlgWnd ? m_pDlgWnd->GetDlgItem(nIDC) : nullptr;
     if (!c) {
         qWarning("data exchange: dialog has no control %d", nIDC);
@@ -41,52 +37,53 @@ CWnd* CDataExchange::ControlOf(int nIDC)
     return c;
 }
 
-HWND CDataExchange::PrepareCtrl(int nIDC)
-{
+HWND CDataExchange::PrepareCtrl(int nIDC) {
     CWnd* c = ControlOf(nIDC);
     m_idLastControl = c->GetSafeHwnd();
     m_bEditLastControl = FALSE;
     return m_idLastControl;
 }
 
-HWND CDataExchange::PrepareEditCtrl(int nIDC)
-{
+HWND CDataExchange::PrepareEditCtrl(int nIDC) {
     HWND h = PrepareCtrl(nIDC);
     m_bEditLastControl = TRUE;
     return h;
 }
 
-void CDataExchange::Fail()
-{
+void CDataExchange::Fail() {
     if (!m_bSaveAndValidate) qWarning("data exchange failed while loading the controls");
     if (CWnd* c = CWnd::FromHandle(m_idLastControl)) {
         c->SetFocus();
         QWidget* w = c->GetWidget();
-        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
-        else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->selectAll();
-        else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) cb->lineEdit()->selectAll();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->selectAll();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            p->selectAll();
+        else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit())
+            cb->lineEdit()->selectAll();
     }
     AfxThrowUserException();
 }
 
 namespace {
-CString TextOf(CDataExchange* pDX, int nIDC)
-{
+CString TextOf(CDataExchange* pDX, int nIDC) {
     CString s;
     pDX->ControlOf(nIDC)->GetWindowText(s);
     return s;
 }
 
-void SetTextOf(CDataExchange* pDX, int nIDC, const CString& s) { pDX->ControlOf(nIDC)->SetWindowText(s); }
+void SetTextOf(CDataExchange* pDX, int nIDC, const CString& s) {
+    pDX->ControlOf(nIDC)->SetWindowText(s);
+}
 
 // Reads a whole number as the framework does: blanks around it, an optional sign.
-template <class T> bool ParseInteger(const CString& text, T& out)
-{
+template <class T> bool ParseInteger(const CString& text, T& out) {
     const QString t = text.q().trimmed();
     bool ok = false;
     if constexpr (std::is_signed_v<T>) {
         const qlonglong v = t.toLongLong(&ok);
-        if (!ok || v < qlonglong(std::numeric_limits<T>::min()) || v > qlonglong(std::numeric_limits<T>::max()))
+        if (!ok || v < qlonglong(std::numeric_limits<T>::min()) ||
+            v > qlonglong(std::numeric_limits<T>::max()))
             return false;
         out = T(v);
     } else {
@@ -98,8 +95,7 @@ template <class T> bool ParseInteger(const CString& text, T& out)
     return true;
 }
 
-template <class T> void TextInteger(CDataExchange* pDX, int nIDC, T& value, UINT prompt)
-{
+template <class T> void TextInteger(CDataExchange* pDX, int nIDC, T& value, UINT prompt) {
     pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         T v{};
@@ -113,8 +109,7 @@ template <class T> void TextInteger(CDataExchange* pDX, int nIDC, T& value, UINT
     }
 }
 
-template <class T> void TextReal(CDataExchange* pDX, int nIDC, T& value, int digits)
-{
+template <class T> void TextReal(CDataExchange* pDX, int nIDC, T& value, int digits) {
     pDX->PrepareEditCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         bool ok = false;
@@ -129,36 +124,53 @@ template <class T> void TextReal(CDataExchange* pDX, int nIDC, T& value, int dig
     }
 }
 
-template <class T> void Range(CDataExchange* pDX, T value, T minVal, T maxVal, UINT prompt)
-{
+template <class T> void Range(CDataExchange* pDX, T value, T minVal, T maxVal, UINT prompt) {
     if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
     auto text = [](T v) {
-        if constexpr (std::is_floating_point_v<T>) return CString(QString::number(double(v), 'g', 15));
-        else return CString(QString::number(v));
+        if constexpr (std::is_floating_point_v<T>)
+            return CString(QString::number(double(v), 'g', 15));
+        else
+            return CString(QString::number(v));
     };
     AfxMessageBox(AfxFormatPrompt(prompt, text(minVal), text(maxVal)), MB_OK | MB_ICONEXCLAMATION);
     pDX->Fail();
 }
 
-QAbstractButton* ButtonOf(CWnd* c) { return c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr; }
+QAbstractButton* ButtonOf(CWnd* c) {
+    return c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
+}
 } // namespace
 
-void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
-{
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) value = TextOf(pDX, nIDC);
-    else SetTextOf(pDX, nIDC, value);
+    if (pDX->m_bSaveAndValidate)
+        value = TextOf(pDX, nIDC);
+    else
+        SetTextOf(pDX, nIDC, value);
 }
-void DDX_Text(CDataExchange* pDX, int nIDC, int& v) { TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_INT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& v) { TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_UINT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, long& v) { TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_INT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, short& v) { TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_INT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& v) { TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_BYTE); }
-void DDX_Text(CDataExchange* pDX, int nIDC, double& v) { TextReal(pDX, nIDC, v, 15); }
-void DDX_Text(CDataExchange* pDX, int nIDC, float& v) { TextReal(pDX, nIDC, v, 6); }
+void DDX_Text(CDataExchange* pDX, int nIDC, int& v) {
+    TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_INT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& v) {
+    TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_UINT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, long& v) {
+    TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_INT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, short& v) {
+    TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_INT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& v) {
+    TextInteger(pDX, nIDC, v, AFX_IDP_PARSE_BYTE);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, double& v) {
+    TextReal(pDX, nIDC, v, 15);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, float& v) {
+    TextReal(pDX, nIDC, v, 6);
+}
 
-void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
-{
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
     pDX->PrepareCtrl(nIDC);
     QAbstractButton* b = ButtonOf(pDX->ControlOf(nIDC));
     if (!b) return;
@@ -176,8 +188,7 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
     }
 }
 
-void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
-{
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
     pDX->PrepareCtrl(nIDC);
     CWnd* first = pDX->ControlOf(nIDC);
     if (pDX->m_bSaveAndValidate) value = -1;
@@ -198,8 +209,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 }
 
 namespace {
-QComboBox* ComboOf(CDataExchange* pDX, int nIDC)
-{
+QComboBox* ComboOf(CDataExchange* pDX, int nIDC) {
     pDX->PrepareCtrl(nIDC);
     auto* c = qobject_cast<QComboBox*>(pDX->ControlOf(nIDC)->GetWidget());
     if (!c) {
@@ -208,8 +218,7 @@ QComboBox* ComboOf(CDataExchange* pDX, int nIDC)
     }
     return c;
 }
-QListWidget* ListOf(CDataExchange* pDX, int nIDC)
-{
+QListWidget* ListOf(CDataExchange* pDX, int nIDC) {
     pDX->PrepareCtrl(nIDC);
     auto* l = qobject_cast<QListWidget*>(pDX->ControlOf(nIDC)->GetWidget());
     if (!l) {
@@ -219,21 +228,20 @@ QListWidget* ListOf(CDataExchange* pDX, int nIDC)
     return l;
 }
 // The first item from the start that begins with the text (exact: that is the text).
-int FindItem(const QStringList& items, const QString& text, bool exact)
-{
+int FindItem(const QStringList& items, const QString& text, bool exact) {
     for (int i = 0; i < items.size(); ++i)
-        if (exact ? items[i].compare(text, Qt::CaseInsensitive) == 0 : items[i].startsWith(text, Qt::CaseInsensitive))
+        if (exact ? items[i].compare(text, Qt::CaseInsensitive) == 0
+                  : items[i].startsWith(text, Qt::CaseInsensitive))
             return i;
     return -1;
 }
-QStringList Items(QComboBox* c)
-{
+QStringList Items(QComboBox* c) {
     QStringList l;
-    for (int i = 0; i < c->count(); ++i) l.append(c->itemText(i));
+    for (int i = 0; i < c->count(); ++i)
+        l.append(c->itemText(i));
     return l;
 }
-void LoadComboText(QComboBox* c, const CString& value, bool exact)
-{
+void LoadComboText(QComboBox* c, const CString& value, bool exact) {
     QSignalBlocker block(c);
     const int i = FindItem(Items(c), value.q(), exact);
     if (i >= 0) c->setCurrentIndex(i);
@@ -241,8 +249,7 @@ void LoadComboText(QComboBox* c, const CString& value, bool exact)
 }
 } // namespace
 
-void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
-{
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
     QComboBox* c = ComboOf(pDX, nIDC);
     if (pDX->m_bSaveAndValidate) {
         index = c->currentIndex();
@@ -252,22 +259,23 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
     c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
 }
 
-void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
-{
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
     QComboBox* c = ComboOf(pDX, nIDC);
-    if (pDX->m_bSaveAndValidate) value = CString(c->currentText());
-    else LoadComboText(c, value, false);
+    if (pDX->m_bSaveAndValidate)
+        value = CString(c->currentText());
+    else
+        LoadComboText(c, value, false);
 }
 
-void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
-{
+void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
     QComboBox* c = ComboOf(pDX, nIDC);
-    if (pDX->m_bSaveAndValidate) value = CString(c->currentText());
-    else LoadComboText(c, value, true);
+    if (pDX->m_bSaveAndValidate)
+        value = CString(c->currentText());
+    else
+        LoadComboText(c, value, true);
 }
 
-void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
-{
+void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
     QListWidget* l = ListOf(pDX, nIDC);
     if (pDX->m_bSaveAndValidate) {
         index = l->currentRow();
@@ -277,22 +285,21 @@ void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
     l->setCurrentRow(index >= 0 && index < l->count() ? index : -1);
 }
 
-void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
-{
+void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {
     QListWidget* l = ListOf(pDX, nIDC);
     if (pDX->m_bSaveAndValidate) {
         value = l->currentItem() ? CString(l->currentItem()->text()) : CString();
         return;
     }
     QStringList items;
-    for (int i = 0; i < l->count(); ++i) items.append(l->item(i)->text());
+    for (int i = 0; i < l->count(); ++i)
+        items.append(l->item(i)->text());
     QSignalBlocker block(l);
     const int i = FindItem(items, value.q(), false);
     if (i >= 0) l->setCurrentRow(i);
 }
 
-void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
-{
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
     if (rControl.GetSafeHwnd()) return;
     pDX->PrepareCtrl(nIDC);
     if (!rControl.SubclassDlgItem(UINT(nIDC), pDX->m_pDlgWnd)) {
@@ -301,21 +308,20 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     }
 }
 
-void DDX_OCText(CDataExchange* pDX, int nIDC, LONG dispid, CString& value)
-{
+void DDX_OCText(CDataExchange* pDX, int nIDC, LONG dispid, CString& value) {
     pDX->PrepareOleCtrl(nIDC);
     CWnd* c = pDX->ControlOf(nIDC);
-    if (pDX->m_bSaveAndValidate) c->GetProperty(dispid, VT_BSTR, &value);
-    else c->SetProperty(dispid, VT_BSTR, static_cast<LPCTSTR>(value));
+    if (pDX->m_bSaveAndValidate)
+        c->GetProperty(dispid, VT_BSTR, &value);
+    else
+        c->SetProperty(dispid, VT_BSTR, static_cast<LPCTSTR>(value));
 }
 
-void DDX_OCTextRO(CDataExchange* pDX, int nIDC, LONG dispid, CString& value)
-{
+void DDX_OCTextRO(CDataExchange* pDX, int nIDC, LONG dispid, CString& value) {
     if (pDX->m_bSaveAndValidate) DDX_OCText(pDX, nIDC, dispid, value);
 }
 
-void DDX_OCInt(CDataExchange* pDX, int nIDC, LONG dispid, int& value)
-{
+void DDX_OCInt(CDataExchange* pDX, int nIDC, LONG dispid, int& value) {
     pDX->PrepareOleCtrl(nIDC);
     CWnd* c = pDX->ControlOf(nIDC);
     if (pDX->m_bSaveAndValidate) {
@@ -327,49 +333,48 @@ void DDX_OCInt(CDataExchange* pDX, int nIDC, LONG dispid, int& value)
     }
 }
 
-void DDX_OCInt(CDataExchange* pDX, int nIDC, LONG dispid, long& value)
-{
+void DDX_OCInt(CDataExchange* pDX, int nIDC, LONG dispid, long& value) {
     int v = int(value);
     DDX_OCInt(pDX, nIDC, dispid, v);
     value = v;
 }
 
-void DDX_OCShort(CDataExchange* pDX, int nIDC, LONG dispid, short& value)
-{
+void DDX_OCShort(CDataExchange* pDX, int nIDC, LONG dispid, short& value) {
     int v = value;
     DDX_OCInt(pDX, nIDC, dispid, v);
     value = short(v);
 }
 
-void DDX_OCBool(CDataExchange* pDX, int nIDC, LONG dispid, BOOL& value)
-{
+void DDX_OCBool(CDataExchange* pDX, int nIDC, LONG dispid, BOOL& value) {
     pDX->PrepareOleCtrl(nIDC);
     CWnd* c = pDX->ControlOf(nIDC);
-    if (pDX->m_bSaveAndValidate) c->GetProperty(dispid, VT_BOOL, &value);
-    else c->SetProperty(dispid, VT_BOOL, int(value));
+    if (pDX->m_bSaveAndValidate)
+        c->GetProperty(dispid, VT_BOOL, &value);
+    else
+        c->SetProperty(dispid, VT_BOOL, int(value));
 }
 
-void DDX_OCFloat(CDataExchange* pDX, int nIDC, LONG dispid, double& value)
-{
+void DDX_OCFloat(CDataExchange* pDX, int nIDC, LONG dispid, double& value) {
     pDX->PrepareOleCtrl(nIDC);
     CWnd* c = pDX->ControlOf(nIDC);
-    if (pDX->m_bSaveAndValidate) c->GetProperty(dispid, VT_R8, &value);
-    else c->SetProperty(dispid, VT_R8, value);
+    if (pDX->m_bSaveAndValidate)
+        c->GetProperty(dispid, VT_R8, &value);
+    else
+        c->SetProperty(dispid, VT_R8, value);
 }
 
-void DDX_OCFloat(CDataExchange* pDX, int nIDC, LONG dispid, float& value)
-{
+void DDX_OCFloat(CDataExchange* pDX, int nIDC, LONG dispid, float& value) {
     double v = value;
     DDX_OCFloat(pDX, nIDC, dispid, v);
     value = float(v);
 }
 
-void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
-{
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
     if (!pDX->m_bSaveAndValidate) {
         // Loading limits what can be typed.
         if (CWnd* c = CWnd::FromHandle(pDX->m_idLastControl)) {
-            if (auto* e = qobject_cast<QLineEdit*>(c->GetWidget())) e->setMaxLength(nChars);
+            if (auto* e = qobject_cast<QLineEdit*>(c->GetWidget()))
+                e->setMaxLength(nChars);
             else if (auto* cb = qobject_cast<QComboBox*>(c->GetWidget()); cb && cb->lineEdit())
                 cb->lineEdit()->setMaxLength(nChars);
         }
@@ -381,11 +386,27 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)
     pDX->Fail();
 }
 
-void DDV_MinMaxInt(CDataExchange* pDX, int v, int a, int b) { Range(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE); }
-void DDV_MinMaxLong(CDataExchange* pDX, long v, long a, long b) { Range(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE); }
-void DDV_MinMaxUInt(CDataExchange* pDX, UINT v, UINT a, UINT b) { Range(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE); }
-void DDV_MinMaxDWord(CDataExchange* pDX, DWORD v, DWORD a, DWORD b) { Range(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE); }
-void DDV_MinMaxByte(CDataExchange* pDX, BYTE v, BYTE a, BYTE b) { Range<int>(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE); }
-void DDV_MinMaxShort(CDataExchange* pDX, short v, short a, short b) { Range<int>(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE); }
-void DDV_MinMaxDouble(CDataExchange* pDX, const double& v, double a, double b) { Range(pDX, v, a, b, AFX_IDP_PARSE_REAL_RANGE); }
-void DDV_MinMaxFloat(CDataExchange* pDX, const float& v, float a, float b) { Range(pDX, v, a, b, AFX_IDP_PARSE_REAL_RANGE); }
+void DDV_MinMaxInt(CDataExchange* pDX, int v, int a, int b) {
+    Range(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE);
+}
+void DDV_MinMaxLong(CDataExchange* pDX, long v, long a, long b) {
+    Range(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE);
+}
+void DDV_MinMaxUInt(CDataExchange* pDX, UINT v, UINT a, UINT b) {
+    Range(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE);
+}
+void DDV_MinMaxDWord(CDataExchange* pDX, DWORD v, DWORD a, DWORD b) {
+    Range(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE);
+}
+void DDV_MinMaxByte(CDataExchange* pDX, BYTE v, BYTE a, BYTE b) {
+    Range<int>(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE);
+}
+void DDV_MinMaxShort(CDataExchange* pDX, short v, short a, short b) {
+    Range<int>(pDX, v, a, b, AFX_IDP_PARSE_INT_RANGE);
+}
+void DDV_MinMaxDouble(CDataExchange* pDX, const double& v, double a, double b) {
+    Range(pDX, v, a, b, AFX_IDP_PARSE_REAL_RANGE);
+}
+void DDV_MinMaxFloat(CDataExchange* pDX, const float& v, float a, float b) {
+    Range(pDX, v, a, b, AFX_IDP_PARSE_REAL_RANGE);
+}

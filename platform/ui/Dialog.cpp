@@ -18,23 +18,23 @@
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, OnOK)
-    ON_COMMAND(IDCANCEL, OnCancel)
-    ON_WM_CLOSE()
+ON_COMMAND(IDOK, OnOK)
+ON_COMMAND(IDCANCEL, OnCancel)
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 // The widget of a dialog: Enter and Escape that no control took come here.
 class DialogWidget : public QWidget {
 public:
-    DialogWidget(CDialog* dlg, QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f), m_dlg(dlg) {}
+    DialogWidget(CDialog* dlg, QWidget* parent, Qt::WindowFlags f)
+        : QWidget(parent, f), m_dlg(dlg) {}
     void Forget() { m_dlg = nullptr; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
+    void keyPressEvent(QKeyEvent* e) override {
         const UINT vk = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter ? VK_RETURN
-                        : e->key() == Qt::Key_Escape                           ? VK_ESCAPE
-                                                                               : 0;
+                        : e->key() == Qt::Key_Escape                            ? VK_ESCAPE
+                                                                                : 0;
         const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
         if (vk && plain && m_dlg && !m_dlg->IsChildDialog() && m_dlg->HandleDialogKey(vk)) {
             e->accept();
@@ -50,26 +50,26 @@ private:
 namespace {
 // A control that keeps Enter or Escape for itself (a multi-line edit that wants
 // Enter, a combo box whose list is open).
-bool KeepsKey(CWnd* w, UINT vk) { return DialogControlSet::KeepsKey(w, vk); }
+bool KeepsKey(CWnd* w, UINT vk) {
+    return DialogControlSet::KeepsKey(w, vk);
+}
 } // namespace
 
 CDialog::CDialog() = default;
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)
-{
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {
     m_nIDHelp = nIDTemplate;
 }
 
-CDialog::~CDialog()
-{
+CDialog::~CDialog() {
     if (auto* w = dynamic_cast<DialogWidget*>(GetWidget())) w->Forget();
     // The controls go with the dialog's widget; their objects must not outlive it
     // with dangling widgets, nor delete them a second time.
     m_controls.Release();
 }
 
-QWidget* CDialog::CreateWidget(QWidget* parent, const CREATESTRUCT& cs)
-{
+QWidget* CDialog::CreateWidget(QWidget* parent, const CREATESTRUCT& cs) {
     const bool child = cs.style & WS_CHILD;
     auto* w = new DialogWidget(this, child ? parent : (parent ? parent->window() : nullptr),
                                child ? Qt::Widget : Qt::Dialog);
@@ -78,8 +78,7 @@ QWidget* CDialog::CreateWidget(QWidget* parent, const CREATESTRUCT& cs)
     return w;
 }
 
-BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
-{
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
     m_nIDTemplate = nIDTemplate;
     if (!m_nIDHelp) m_nIDHelp = nIDTemplate;
     if (pParentWnd) m_pParentWnd = pParentWnd;
@@ -92,15 +91,13 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     return CreateFromTemplate(*t, m_pParentWnd, TRUE);
 }
 
-BOOL CDialog::CreateIndirect(const DialogTemplate& dlgTemplate, CWnd* pParentWnd)
-{
+BOOL CDialog::CreateIndirect(const DialogTemplate& dlgTemplate, CWnd* pParentWnd) {
     m_bModal = FALSE;
     if (pParentWnd) m_pParentWnd = pParentWnd;
     return CreateFromTemplate(dlgTemplate, m_pParentWnd, TRUE);
 }
 
-BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, BOOL bShow)
-{
+BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, BOOL bShow) {
     if (GetSafeHwnd()) return FALSE;
     m_font = DialogUnits::DialogFont(t.pointSize);
     const DialogUnits units(m_font);
@@ -140,36 +137,33 @@ BOOL CDialog::CreateFromTemplate(const DialogTemplate& t, CWnd* pParentWnd, BOOL
     return TRUE;
 }
 
-void CDialog::CreateControls(const DialogTemplate& t)
-{
+void CDialog::CreateControls(const DialogTemplate& t) {
     m_controls.Build(t, this, m_font);
     if (m_controls.DefaultID()) m_nDefID = m_controls.DefaultID();
 }
 
-BOOL CDialog::OnInitDialog()
-{
+BOOL CDialog::OnInitDialog() {
     UpdateData(FALSE);
     return TRUE;
 }
 
-void CDialog::OnOK()
-{
+void CDialog::OnOK() {
     if (!UpdateData(TRUE)) return;
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
-void CDialog::OnClose()
-{
+void CDialog::OnClose() {
     // Closing by the title bar is Cancel, as on Windows.
     SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}
 
-BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
-{
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
     CDataExchange dx(this, bSaveAndValidate);
     try {
         DoDataExchange(&dx);
@@ -180,16 +174,16 @@ BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
     return TRUE;
 }
 
-void CDialog::EndDialog(int nResult)
-{
+void CDialog::EndDialog(int nResult) {
     m_nResult = nResult;
     m_bEnded = TRUE;
-    if (m_bModal) EndModalLoop(nResult);
-    else if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+    if (m_bModal)
+        EndModalLoop(nResult);
+    else if (GetSafeHwnd())
+        ShowWindow(SW_HIDE);
 }
 
-INT_PTR CDialog::DoModal()
-{
+INT_PTR CDialog::DoModal() {
     const DialogTemplate* t = DialogTemplates::Find(m_nIDTemplate);
     if (!t) {
         qWarning("dialog template %u is missing", m_nIDTemplate);
@@ -198,8 +192,7 @@ INT_PTR CDialog::DoModal()
     return RunModal(*t);
 }
 
-INT_PTR CDialog::RunModal(const DialogTemplate& t)
-{
+INT_PTR CDialog::RunModal(const DialogTemplate& t) {
     m_bModal = TRUE;
     CWnd* parent = m_pParentWnd ? m_pParentWnd : CWnd::GetSafeOwner(nullptr);
     if (!CreateFromTemplate(t, parent, TRUE)) {
@@ -214,28 +207,28 @@ INT_PTR CDialog::RunModal(const DialogTemplate& t)
     }
     m_controls.Clear();
     m_bModal = FALSE;
-    if (parent && parent->GetSafeHwnd() && parent->GetOuterWidget()) parent->GetOuterWidget()->activateWindow();
+    if (parent && parent->GetSafeHwnd() && parent->GetOuterWidget())
+        parent->GetOuterWidget()->activateWindow();
     return result;
 }
 
-QList<CWnd*> CDialog::Controls() const
-{
+QList<CWnd*> CDialog::Controls() const {
     QList<CWnd*> list;
     GetChildWindows(list);
     return list;
 }
 
-void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
-{
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
     if (!pWndCtrl) return;
     pWndCtrl->SetFocus();
     QWidget* w = pWndCtrl->GetWidget();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
-    else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->selectAll();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+    else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        c->lineEdit()->selectAll();
 }
 
-CWnd* CDialog::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const
-{
+CWnd* CDialog::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
     const QList<CWnd*> list = Controls();
     auto stop = [](CWnd* c) {
         return (c->GetStyle() & WS_TABSTOP) && c->IsWindowVisible() && c->IsWindowEnabled();
@@ -245,22 +238,25 @@ CWnd* CDialog::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const
     const int at = pWndCtl ? int(list.indexOf(pWndCtl)) : -1;
     for (int k = 1; k <= n; ++k) {
         int i;
-        if (at < 0) i = bPrevious ? n - k : k - 1;
-        else i = ((bPrevious ? at - k : at + k) % n + n) % n;
+        if (at < 0)
+            i = bPrevious ? n - k : k - 1;
+        else
+            i = ((bPrevious ? at - k : at + k) % n + n) % n;
         if (stop(list.at(i))) return list.at(i);
     }
     return nullptr;
 }
 
-CWnd* CDialog::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const
-{
+CWnd* CDialog::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
     const QList<CWnd*> list = Controls();
     const int at = int(list.indexOf(pWndCtl));
     if (at < 0) return nullptr;
     // The group around the control: from its group start to the next one.
     int first = at, last = at;
-    while (first > 0 && !(list.at(first)->GetStyle() & WS_GROUP)) --first;
-    while (last + 1 < list.size() && !(list.at(last + 1)->GetStyle() & WS_GROUP)) ++last;
+    while (first > 0 && !(list.at(first)->GetStyle() & WS_GROUP))
+        --first;
+    while (last + 1 < list.size() && !(list.at(last + 1)->GetStyle() & WS_GROUP))
+        ++last;
     const int n = last - first + 1;
     for (int k = 1; k < n; ++k) {
         const int i = first + ((at - first + (bPrevious ? -k : k)) % n + n) % n;
@@ -271,26 +267,25 @@ CWnd* CDialog::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const
 
 namespace {
 // The direct child of the dialog that holds the window with the focus.
-CWnd* FocusChild(const CWnd* dlg)
-{
+CWnd* FocusChild(const CWnd* dlg) {
     CWnd* f = CWnd::GetFocus();
-    while (f && f->GetParent() != dlg) f = f->GetParent();
+    while (f && f->GetParent() != dlg)
+        f = f->GetParent();
     return f;
 }
 } // namespace
 
-void CDialog::NextDlgCtrl() const
-{
-    if (CWnd* next = GetNextDlgTabItem(FocusChild(this))) const_cast<CDialog*>(this)->GotoDlgCtrl(next);
+void CDialog::NextDlgCtrl() const {
+    if (CWnd* next = GetNextDlgTabItem(FocusChild(this)))
+        const_cast<CDialog*>(this)->GotoDlgCtrl(next);
 }
 
-void CDialog::PrevDlgCtrl() const
-{
-    if (CWnd* prev = GetNextDlgTabItem(FocusChild(this), TRUE)) const_cast<CDialog*>(this)->GotoDlgCtrl(prev);
+void CDialog::PrevDlgCtrl() const {
+    if (CWnd* prev = GetNextDlgTabItem(FocusChild(this), TRUE))
+        const_cast<CDialog*>(this)->GotoDlgCtrl(prev);
 }
 
-void CDialog::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
-{
+void CDialog::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
     for (CWnd* c : Controls()) {
         const int id = c->GetDlgCtrlID();
         if (id < nIDFirstButton || id > nIDLastButton) continue;
@@ -301,8 +296,7 @@ void CDialog::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDChe
     }
 }
 
-int CDialog::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton)
-{
+int CDialog::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) {
     for (CWnd* c : Controls()) {
         const int id = c->GetDlgCtrlID();
         if (id < nIDFirstButton || id > nIDLastButton) continue;
@@ -311,8 +305,7 @@ int CDialog::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton)
     return 0;
 }
 
-void CDialog::CheckDlgButton(int nIDButton, UINT nCheck)
-{
+void CDialog::CheckDlgButton(int nIDButton, UINT nCheck) {
     CWnd* c = GetDlgItem(nIDButton);
     auto* b = c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
     if (!b) return;
@@ -320,33 +313,28 @@ void CDialog::CheckDlgButton(int nIDButton, UINT nCheck)
     b->setChecked(nCheck != 0);
 }
 
-UINT CDialog::IsDlgButtonChecked(int nIDButton) const
-{
+UINT CDialog::IsDlgButtonChecked(int nIDButton) const {
     CWnd* c = GetDlgItem(nIDButton);
     auto* b = c ? qobject_cast<QAbstractButton*>(c->GetWidget()) : nullptr;
     return b && b->isChecked() ? 1 : 0;
 }
 
-void CDialog::SetDlgItemText(int nID, LPCTSTR lpszString)
-{
+void CDialog::SetDlgItemText(int nID, LPCTSTR lpszString) {
     if (CWnd* c = GetDlgItem(nID)) c->SetWindowText(lpszString);
 }
 
-int CDialog::GetDlgItemText(int nID, CString& rString) const
-{
+int CDialog::GetDlgItemText(int nID, CString& rString) const {
     rString = CString();
     if (CWnd* c = GetDlgItem(nID)) c->GetWindowText(rString);
     return rString.GetLength();
 }
 
-void CDialog::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned)
-{
+void CDialog::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) {
     const QString t = bSigned ? QString::number(int(nValue)) : QString::number(nValue);
     SetDlgItemText(nID, t.toUtf8().constData());
 }
 
-UINT CDialog::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const
-{
+UINT CDialog::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
     CString s;
     GetDlgItemText(nID, s);
     bool ok = false;
@@ -357,14 +345,12 @@ UINT CDialog::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const
     return v;
 }
 
-LRESULT CDialog::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CDialog::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* c = GetDlgItem(nID);
     return c ? c->SendMessage(message, wParam, lParam) : 0;
 }
 
-void CDialog::SetDefID(UINT nID)
-{
+void CDialog::SetDefID(UINT nID) {
     if (CWnd* old = GetDlgItem(int(m_nDefID)))
         if (auto* p = qobject_cast<QPushButton*>(old->GetWidget())) p->setDefault(false);
     m_nDefID = nID;
@@ -372,16 +358,16 @@ void CDialog::SetDefID(UINT nID)
         if (auto* p = qobject_cast<QPushButton*>(now->GetWidget())) p->setDefault(true);
 }
 
-LONG GetDialogBaseUnits()
-{
+LONG GetDialogBaseUnits() {
     const DialogUnits u(DialogUnits::DialogFont(9));
     return LONG(MAKELONG(WORD(u.BaseX()), WORD(u.BaseY())));
 }
 
-DWORD CDialog::GetDefID() const { return MAKELONG(WORD(m_nDefID), DC_HASDEFID); }
+DWORD CDialog::GetDefID() const {
+    return MAKELONG(WORD(m_nDefID), DC_HASDEFID);
+}
 
-void CDialog::MapDialogRect(LPRECT r) const
-{
+void CDialog::MapDialogRect(LPRECT r) const {
     if (!r) return;
     const DialogUnits u(m_font);
     r->left = u.X(r->left);
@@ -390,8 +376,7 @@ void CDialog::MapDialogRect(LPRECT r) const
     r->bottom = u.Y(r->bottom);
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* pMsg)
-{
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) &&
         !IsChildDialog() && !(MessageQueue::InputModifiers() & ~Qt::KeypadModifier)) {
         CWnd* w = CWnd::FromHandle(pMsg->hwnd);
@@ -401,17 +386,18 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     return CWnd::PreTranslateMessage(pMsg);
 }
 
-BOOL CDialog::HandleDialogKey(UINT nVirtKey)
-{
+BOOL CDialog::HandleDialogKey(UINT nVirtKey) {
     if (nVirtKey == VK_ESCAPE) {
         CWnd* cancel = GetDlgItem(IDCANCEL);
         if (cancel && !cancel->IsWindowEnabled()) return TRUE;
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel ? cancel->GetSafeHwnd() : nullptr));
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(cancel ? cancel->GetSafeHwnd() : nullptr));
         return TRUE;
     }
     if (nVirtKey != VK_RETURN) return FALSE;
     CWnd* focus = CWnd::GetFocus();
-    if (focus && focus != this && IsChild(focus) && DialogControls::IsPushButton(focus->GetWidget())) {
+    if (focus && focus != this && IsChild(focus) &&
+        DialogControls::IsPushButton(focus->GetWidget())) {
         if (!focus->IsWindowEnabled()) return TRUE;
         if (CWnd* parent = focus->GetParent())
             parent->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(focus->GetDlgCtrlID()), BN_CLICKED),
@@ -421,6 +407,7 @@ BOOL CDialog::HandleDialogKey(UINT nVirtKey)
     const int id = LOWORD(GetDefID());
     CWnd* def = GetDlgItem(id);
     if (def && !def->IsWindowEnabled()) return TRUE;
-    SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), reinterpret_cast<LPARAM>(def ? def->GetSafeHwnd() : nullptr));
+    SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED),
+                reinterpret_cast<LPARAM>(def ? def->GetSafeHwnd() : nullptr));
     return TRUE;
 }

@@ -25,12 +25,13 @@ public:
     explicit CDialogCommon(UINT nIDTemplate = 0, CWnd* pParentWnd = nullptr);
 
     void EnableCtrl(UINT nID, BOOL bEnable = TRUE) { CCtrlSupport::EnableCtrl(this, nID, bEnable); }
-    void EnableCtrls(UINT nFirstID, UINT nLastID, BOOL bEnable = TRUE)
-    {
+    void EnableCtrls(UINT nFirstID, UINT nLastID, BOOL bEnable = TRUE) {
         CCtrlSupport::EnableCtrls(this, nFirstID, nLastID, bEnable);
     }
     void ShowCtrl(UINT nID, int nCmdShow) { CCtrlSupport::ShowCtrl(this, nID, nCmdShow); }
-    void ShowCtrls(const UINT* pIDs, int nCount, int nCmdShow) { CCtrlSupport::ShowCtrls(this, pIDs, nCount, nCmdShow); }
+    void ShowCtrls(const UINT* pIDs, int nCount, int nCmdShow) {
+        CCtrlSupport::ShowCtrls(this, pIDs, nCount, nCmdShow);
+    }
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 };
@@ -41,8 +42,7 @@ public:
     explicit CPageCommon(UINT nIDTemplate = 0, UINT nIDCaption = 0);
 
     void EnableCtrl(UINT nID, BOOL bEnable = TRUE) { CCtrlSupport::EnableCtrl(this, nID, bEnable); }
-    void EnableCtrls(UINT nFirstID, UINT nLastID, BOOL bEnable = TRUE)
-    {
+    void EnableCtrls(UINT nFirstID, UINT nLastID, BOOL bEnable = TRUE) {
         CCtrlSupport::EnableCtrls(this, nFirstID, nLastID, bEnable);
     }
     void ShowCtrl(UINT nID, int nCmdShow) { CCtrlSupport::ShowCtrl(this, nID, nCmdShow); }

@@ -15,8 +15,7 @@ struct Token {
 };
 
 // Splits a line into words and quoted texts; "#" outside quotes ends the line.
-bool Tokenize(const QString& line, std::vector<Token>& out, QString& error)
-{
+bool Tokenize(const QString& line, std::vector<Token>& out, QString& error) {
     Token cur;
     bool inToken = false, inQuote = false;
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -33,9 +32,15 @@ bool Tokenize(const QString& line, std::vector<Token>& out, QString& error)
             if (++i >= line.size()) break;
             const QChar e = line.at(i);
             switch (e.unicode()) {
-            case 'n': cur.text += u'\n'; break;
-            case 'r': cur.text += u'\r'; break;
-            case 't': cur.text += u'\t'; break;
+            case 'n':
+                cur.text += u'\n';
+                break;
+            case 'r':
+                cur.text += u'\r';
+                break;
+            case 't':
+                cur.text += u'\t';
+                break;
             case 'x': {
                 int v = 0, n = 0;
                 while (n < 2 && i + 1 < line.size() && isxdigit(line.at(i + 1).unicode() & 0x7F) &&
@@ -50,7 +55,9 @@ bool Tokenize(const QString& line, std::vector<Token>& out, QString& error)
                 cur.text += QChar(v);
                 break;
             }
-            default: cur.text += e; break;
+            default:
+                cur.text += e;
+                break;
             }
             continue;
         }
@@ -77,20 +84,21 @@ bool Tokenize(const QString& line, std::vector<Token>& out, QString& error)
     return true;
 }
 
-bool Number(const Token& t, int& v)
-{
+bool Number(const Token& t, int& v) {
     if (t.quoted) return false;
     bool ok = false;
     const QString s = t.text;
-    if (s.startsWith(u"0x", Qt::CaseInsensitive)) v = int(s.mid(2).toUInt(&ok, 16));
-    else if (s.startsWith(u"-0x", Qt::CaseInsensitive)) v = -int(s.mid(3).toUInt(&ok, 16));
-    else v = s.toInt(&ok, 10);
+    if (s.startsWith(u"0x", Qt::CaseInsensitive))
+        v = int(s.mid(2).toUInt(&ok, 16));
+    else if (s.startsWith(u"-0x", Qt::CaseInsensitive))
+        v = -int(s.mid(3).toUInt(&ok, 16));
+    else
+        v = s.toInt(&ok, 10);
     return ok;
 }
 
 // A rectangle of four numbers from tokens[i]; dialog units are 16-bit on Windows.
-bool Rect(const std::vector<Token>& t, size_t i, CRect& r)
-{
+bool Rect(const std::vector<Token>& t, size_t i, CRect& r) {
     int v[4];
     if (t.size() < i + 4) return false;
     for (int k = 0; k < 4; ++k) {
@@ -107,15 +115,24 @@ struct StyleWord {
     DWORD clear;
 };
 constexpr StyleWord kControlStyles[] = {
-    {"tabstop", WS_TABSTOP, 0},        {"group", WS_GROUP, 0},
-    {"disabled", WS_DISABLED, 0},      {"hidden", 0, WS_VISIBLE},
-    {"readonly", ES_READONLY, 0},      {"multiline", ES_MULTILINE, 0},
-    {"wantreturn", ES_WANTRETURN, 0},  {"password", ES_PASSWORD, 0},
-    {"number", ES_NUMBER, 0},          {"autohscroll", ES_AUTOHSCROLL, 0},
-    {"vscroll", WS_VSCROLL, 0},        {"hscroll", WS_HSCROLL, 0},
-    {"sort", LBS_SORT, 0},             {"border", WS_BORDER, 0},
-    {"center", SS_CENTER, 0},          {"right", SS_RIGHT, 0},
-    {"default", BS_DEFPUSHBUTTON, 0},  {"ownerdraw", BS_OWNERDRAW, 0},
+    {"tabstop", WS_TABSTOP, 0},
+    {"group", WS_GROUP, 0},
+    {"disabled", WS_DISABLED, 0},
+    {"hidden", 0, WS_VISIBLE},
+    {"readonly", ES_READONLY, 0},
+    {"multiline", ES_MULTILINE, 0},
+    {"wantreturn", ES_WANTRETURN, 0},
+    {"password", ES_PASSWORD, 0},
+    {"number", ES_NUMBER, 0},
+    {"autohscroll", ES_AUTOHSCROLL, 0},
+    {"vscroll", WS_VSCROLL, 0},
+    {"hscroll", WS_HSCROLL, 0},
+    {"sort", LBS_SORT, 0},
+    {"border", WS_BORDER, 0},
+    {"center", SS_CENTER, 0},
+    {"right", SS_RIGHT, 0},
+    {"default", BS_DEFPUSHBUTTON, 0},
+    {"ownerdraw", BS_OWNERDRAW, 0},
 };
 constexpr StyleWord kDialogStyles[] = {
     {"child", WS_CHILD | DS_CONTROL, WS_POPUP | WS_CAPTION | WS_SYSMENU},
@@ -127,27 +144,45 @@ struct KindEntry {
     DWORD style; // the kind's own style bits
 };
 constexpr KindEntry kKinds[] = {
-    {"pushbutton", BS_PUSHBUTTON},      {"defpushbutton", BS_DEFPUSHBUTTON},
-    {"checkbox", BS_CHECKBOX},          {"autocheckbox", BS_AUTOCHECKBOX},
-    {"radio", BS_RADIOBUTTON},          {"autoradio", BS_AUTORADIOBUTTON},
-    {"groupbox", BS_GROUPBOX},          {"ltext", SS_LEFT},
-    {"ctext", SS_CENTER},               {"rtext", SS_RIGHT},
-    {"picture", SS_BITMAP},             {"edit", ES_AUTOHSCROLL},
-    {"listbox", LBS_NOTIFY},            {"combobox", CBS_DROPDOWN},
-    {"combolist", CBS_DROPDOWNLIST},    {"scrollbar", 0},
-    {"vscrollbar", 1},                  {"slider", 0},
-    {"spin", 0},                        {"tab", 0},
-    {"listview", 0},                    {"treeview", 0},
-    {"progress", 0},                    {"kst.edit", 0},
-    {"kst.multiedit", ES_MULTILINE},    {"kst.combo", CBS_DROPDOWN},        {"kst.combolist", CBS_DROPDOWNLIST},
-    {"kst.list", 0},                    {"kst.number", 0},
-    {"kst.static", 0},                  {"kst.tab", 0},
-    {"kst.timer", 0},                   {"kst.bmpbutton", 0},
-    {"kst.volume", 0},                  {"kst.foldertree", 0},
+    {"pushbutton", BS_PUSHBUTTON},
+    {"defpushbutton", BS_DEFPUSHBUTTON},
+    {"checkbox", BS_CHECKBOX},
+    {"autocheckbox", BS_AUTOCHECKBOX},
+    {"radio", BS_RADIOBUTTON},
+    {"autoradio", BS_AUTORADIOBUTTON},
+    {"groupbox", BS_GROUPBOX},
+    {"ltext", SS_LEFT},
+    {"ctext", SS_CENTER},
+    {"rtext", SS_RIGHT},
+    {"picture", SS_BITMAP},
+    {"edit", ES_AUTOHSCROLL},
+    {"listbox", LBS_NOTIFY},
+    {"combobox", CBS_DROPDOWN},
+    {"combolist", CBS_DROPDOWNLIST},
+    {"scrollbar", 0},
+    {"vscrollbar", 1},
+    {"slider", 0},
+    {"spin", 0},
+    {"tab", 0},
+    {"listview", 0},
+    {"treeview", 0},
+    {"progress", 0},
+    {"kst.edit", 0},
+    {"kst.multiedit", ES_MULTILINE},
+    {"kst.combo", CBS_DROPDOWN},
+    {"kst.combolist", CBS_DROPDOWNLIST},
+    {"kst.list", 0},
+    {"kst.number", 0},
+    {"kst.static", 0},
+    {"kst.tab", 0},
+    {"kst.timer", 0},
+    {"kst.bmpbutton", 0},
+    {"kst.volume", 0},
+    {"kst.foldertree", 0},
 };
 
-template <size_t N> bool ApplyStyle(const StyleWord (&table)[N], const QString& word, DWORD& style)
-{
+template <size_t N>
+bool ApplyStyle(const StyleWord (&table)[N], const QString& word, DWORD& style) {
     for (const StyleWord& s : table)
         if (word.compare(QLatin1String(s.word), Qt::CaseInsensitive) == 0) {
             style = (style & ~s.clear) | s.set;
@@ -157,8 +192,7 @@ template <size_t N> bool ApplyStyle(const StyleWord (&table)[N], const QString& 
 }
 
 // "<dispid>=<value>" of a control.
-bool Property(const Token& t, std::pair<int, QVariant>& out)
-{
+bool Property(const Token& t, std::pair<int, QVariant>& out) {
     const qsizetype eq = t.text.indexOf(u'=');
     if (eq <= 0) return false;
     bool ok = false;
@@ -186,27 +220,28 @@ struct Cache {
     QHash<UINT, DialogTemplate> templates;
     QStringList errors;
 };
-Cache& TheCache()
-{
+Cache& TheCache() {
     static Cache cache;
     return cache;
 }
 
-void LoadEmbedded(Cache& c)
-{
+void LoadEmbedded(Cache& c) {
     if (c.loaded) return;
     c.loaded = true;
     QDirIterator it(QStringLiteral(":/dialogs"), QDirIterator::Subdirectories);
     QStringList files;
-    while (it.hasNext()) files.append(it.next());
+    while (it.hasNext())
+        files.append(it.next());
     files.sort();
     for (const QString& path : files) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) continue;
-        for (DialogTemplate& t : DialogTemplates::Parse(QString::fromUtf8(f.readAll()), path, &c.errors)) {
+        for (DialogTemplate& t :
+             DialogTemplates::Parse(QString::fromUtf8(f.readAll()), path, &c.errors)) {
             // Two areas must not give one id two dialogs; the first one stays.
             if (c.templates.contains(t.id)) {
-                c.errors.append(QStringLiteral("%1: dialog %2 is defined twice").arg(path).arg(t.id));
+                c.errors.append(
+                    QStringLiteral("%1: dialog %2 is defined twice").arg(path).arg(t.id));
                 continue;
             }
             c.templates.insert(t.id, std::move(t));
@@ -215,16 +250,14 @@ void LoadEmbedded(Cache& c)
 }
 } // namespace
 
-const DialogControlTemplate* DialogTemplate::Control(int nID) const
-{
+const DialogControlTemplate* DialogTemplate::Control(int nID) const {
     for (const DialogControlTemplate& c : controls)
         if (c.id == nID) return &c;
     return nullptr;
 }
 
 namespace DialogTemplates {
-std::vector<DialogTemplate> Parse(const QString& text, const QString& source, QStringList* errors)
-{
+std::vector<DialogTemplate> Parse(const QString& text, const QString& source, QStringList* errors) {
     std::vector<DialogTemplate> out;
     DialogTemplate cur;
     bool inDialog = false, broken = false;
@@ -249,7 +282,8 @@ std::vector<DialogTemplate> Parse(const QString& text, const QString& source, QS
             inDialog = true;
             broken = false;
             int id = 0;
-            if (t.size() < 6 || !Number(t[1], id) || id <= 0 || id > 0xFFFF || !Rect(t, 2, cur.rect)) {
+            if (t.size() < 6 || !Number(t[1], id) || id <= 0 || id > 0xFFFF ||
+                !Rect(t, 2, cur.rect)) {
                 fail(lineNo, QStringLiteral("dialog needs an id and a rectangle"));
                 continue;
             }
@@ -271,8 +305,10 @@ std::vector<DialogTemplate> Parse(const QString& text, const QString& source, QS
             continue;
         }
         if (word == u"caption") {
-            if (t.size() != 2 || !t[1].quoted) fail(lineNo, QStringLiteral("caption needs one text"));
-            else cur.caption = CString(t[1].text);
+            if (t.size() != 2 || !t[1].quoted)
+                fail(lineNo, QStringLiteral("caption needs one text"));
+            else
+                cur.caption = CString(t[1].text);
         } else if (word == u"font") {
             int pt = 0;
             if (t.size() != 3 || !Number(t[1], pt) || pt <= 0 || pt > 72 || !t[2].quoted)
@@ -311,8 +347,10 @@ std::vector<DialogTemplate> Parse(const QString& text, const QString& source, QS
                     continue;
                 }
                 if (ApplyStyle(kControlStyles, t[i].text, c.style)) continue;
-                if (Property(t[i], prop)) c.properties.push_back(prop);
-                else fail(lineNo, QStringLiteral("unknown control style %1").arg(t[i].text));
+                if (Property(t[i], prop))
+                    c.properties.push_back(prop);
+                else
+                    fail(lineNo, QStringLiteral("unknown control style %1").arg(t[i].text));
             }
             cur.controls.push_back(std::move(c));
         } else {
@@ -323,8 +361,7 @@ std::vector<DialogTemplate> Parse(const QString& text, const QString& source, QS
     return out;
 }
 
-const DialogTemplate* Find(UINT id)
-{
+const DialogTemplate* Find(UINT id) {
     Cache& c = TheCache();
     QMutexLocker lock(&c.mutex);
     LoadEmbedded(c);
@@ -332,8 +369,7 @@ const DialogTemplate* Find(UINT id)
     return it == c.templates.constEnd() ? nullptr : &it.value();
 }
 
-int Add(const QString& text, const QString& source, QStringList* errors)
-{
+int Add(const QString& text, const QString& source, QStringList* errors) {
     Cache& c = TheCache();
     QMutexLocker lock(&c.mutex);
     LoadEmbedded(c);
@@ -345,8 +381,7 @@ int Add(const QString& text, const QString& source, QStringList* errors)
     return n;
 }
 
-QStringList LoadErrors()
-{
+QStringList LoadErrors() {
     Cache& c = TheCache();
     QMutexLocker lock(&c.mutex);
     LoadEmbedded(c);
@@ -354,26 +389,28 @@ QStringList LoadErrors()
 }
 } // namespace DialogTemplates
 
-DialogUnits::DialogUnits(const QFont& font)
-{
+DialogUnits::DialogUnits(const QFont& font) {
     // Windows: the average width of the 52 Latin letters, rounded, and the height of the font.
     const QFontMetrics fm(font);
-    const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int width = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (width / 26 + 1) / 2);
     m_baseY = std::max(1, fm.height());
 }
 
-int DialogUnits::X(int dlu) const { return int((qint64(dlu) * m_baseX + (dlu >= 0 ? 2 : -2)) / 4); }
-int DialogUnits::Y(int dlu) const { return int((qint64(dlu) * m_baseY + (dlu >= 0 ? 4 : -4)) / 8); }
+int DialogUnits::X(int dlu) const {
+    return int((qint64(dlu) * m_baseX + (dlu >= 0 ? 2 : -2)) / 4);
+}
+int DialogUnits::Y(int dlu) const {
+    return int((qint64(dlu) * m_baseY + (dlu >= 0 ? 4 : -4)) / 8);
+}
 
-QRect DialogUnits::Map(const CRect& r) const
-{
+QRect DialogUnits::Map(const CRect& r) const {
     const int l = X(r.left), t = Y(r.top);
     return QRect(l, t, X(r.right) - l, Y(r.bottom) - t);
 }
 
-QFont DialogUnits::DialogFont(int pointSize)
-{
+QFont DialogUnits::DialogFont(int pointSize) {
     // Every dialog shows the application's face, whatever Windows face the template
     // names, so that no label mixes fallback fonts.
     QFont f(QStringLiteral("Noto Sans CJK JP"));

@@ -43,18 +43,17 @@ constexpr DWORD BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKBOX = 0x2,
 constexpr DWORD ES_LEFT = 0x0, ES_CENTER = 0x1, ES_RIGHT = 0x2, ES_MULTILINE = 0x4,
                 ES_PASSWORD = 0x20, ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800,
                 ES_WANTRETURN = 0x1000, ES_NUMBER = 0x2000;
-constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_BITMAP = 0xE,
-                SS_OWNERDRAW = 0xD;
+constexpr DWORD SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_BITMAP = 0xE, SS_OWNERDRAW = 0xD;
 constexpr DWORD LBS_NOTIFY = 0x1, LBS_SORT = 0x2, LBS_OWNERDRAWFIXED = 0x10;
 constexpr DWORD CBS_DROPDOWN = 0x2, CBS_DROPDOWNLIST = 0x3, CBS_OWNERDRAWFIXED = 0x10,
                 CBS_SORT = 0x100;
 constexpr DWORD DS_CENTER = 0x0800, DS_CONTROL = 0x0400;
 
 struct DialogControlTemplate {
-    CString kind;  // as written, lower case
-    int id = -1;   // -1 written as 0xFFFF stays -1 here
+    CString kind; // as written, lower case
+    int id = -1;  // -1 written as 0xFFFF stays -1 here
     CString text;
-    CRect rect;    // dialog units
+    CRect rect; // dialog units
     DWORD style = 0;
     std::vector<std::pair<int, QVariant>> properties;
 };

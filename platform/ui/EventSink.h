@@ -66,8 +66,7 @@ namespace EventSinkDetail {
 struct Holder {
     std::list<QByteArray> texts;
 };
-template <class A> A Arg(QVariantList& args, int i, Holder& h)
-{
+template <class A> A Arg(QVariantList& args, int i, Holder& h) {
     using D = std::remove_cv_t<std::remove_reference_t<A>>;
     const QVariant v = i < args.size() ? args.at(i) : QVariant();
     if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
@@ -84,8 +83,7 @@ template <class A> A Arg(QVariantList& args, int i, Holder& h)
     }
 }
 template <class T, class C, class R, class... A, size_t... I>
-BOOL Invoke(T* obj, R (C::*pmf)(A...), QVariantList& args, std::index_sequence<I...>)
-{
+BOOL Invoke(T* obj, R (C::*pmf)(A...), QVariantList& args, std::index_sequence<I...>) {
     Holder h;
     if constexpr (std::is_void_v<R>) {
         (obj->*pmf)(Arg<A>(args, int(I), h)...);
@@ -95,8 +93,8 @@ BOOL Invoke(T* obj, R (C::*pmf)(A...), QVariantList& args, std::index_sequence<I
     }
 }
 template <class T, class C, class R, class... A, size_t... I>
-BOOL InvokeRange(T* obj, R (C::*pmf)(UINT, A...), UINT id, QVariantList& args, std::index_sequence<I...>)
-{
+BOOL InvokeRange(T* obj, R (C::*pmf)(UINT, A...), UINT id, QVariantList& args,
+                 std::index_sequence<I...>) {
     Holder h;
     if constexpr (std::is_void_v<R>) {
         (obj->*pmf)(id, Arg<A>(args, int(I), h)...);
@@ -106,13 +104,11 @@ BOOL InvokeRange(T* obj, R (C::*pmf)(UINT, A...), UINT id, QVariantList& args, s
     }
 }
 template <class T, class C, class R, class... A>
-BOOL Call(T* obj, R (C::*pmf)(A...), QVariantList& args)
-{
+BOOL Call(T* obj, R (C::*pmf)(A...), QVariantList& args) {
     return Invoke(obj, pmf, args, std::index_sequence_for<A...>{});
 }
 template <class T, class C, class R, class... A>
-BOOL CallRange(T* obj, R (C::*pmf)(UINT, A...), UINT id, QVariantList& args)
-{
+BOOL CallRange(T* obj, R (C::*pmf)(UINT, A...), UINT id, QVariantList& args) {
     return InvokeRange(obj, pmf, id, args, std::index_sequence_for<A...>{});
 }
 } // namespace EventSinkDetail
@@ -123,15 +119,15 @@ protected:                                                                      
     const AFX_EVENTSINKMAP* GetEventSinkMap() const override;
 
 #define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                                   \
-    const AFX_EVENTSINKMAP* theClass::GetEventSinkMap() const { return GetThisEventSinkMap(); }    \
-    const AFX_EVENTSINKMAP* theClass::GetThisEventSinkMap()                                        \
-    {                                                                                              \
+    const AFX_EVENTSINKMAP* theClass::GetEventSinkMap() const {                                    \
+        return GetThisEventSinkMap();                                                              \
+    }                                                                                              \
+    const AFX_EVENTSINKMAP* theClass::GetThisEventSinkMap() {                                      \
         using TheBaseSinkClass = baseClass;                                                        \
         static const AFX_EVENTSINKMAP_ENTRY _eventsinkEntries[] = {
 
 #define ON_EVENT(theClass, id, dispid, pfnHandler, vtsParams)                                      \
-    {UINT(id), UINT(id), DISPID(dispid),                                                           \
-     [](CCmdTarget* t_, UINT, QVariantList& a_) -> BOOL {                                          \
+    {UINT(id), UINT(id), DISPID(dispid), [](CCmdTarget* t_, UINT, QVariantList& a_) -> BOOL {      \
          return EventSinkDetail::Call(static_cast<theClass*>(t_), &theClass::pfnHandler, a_);      \
      }},
 #define ON_EVENT_RANGE(theClass, idFirst, idLast, dispid, pfnHandler, vtsParams)                   \
@@ -142,7 +138,7 @@ protected:                                                                      
      }},
 
 #define END_EVENTSINK_MAP()                                                                        \
-    {0, 0, 0, nullptr}                                                                             \
+    { 0, 0, 0, nullptr }                                                                           \
     }                                                                                              \
     ;                                                                                              \
     static const AFX_EVENTSINKMAP sinkMap = {&TheBaseSinkClass::GetThisEventSinkMap,               \

@@ -10,18 +10,21 @@ IMPLEMENT_DYNAMIC(CFVCommon, CFormView)
 
 CFormView::CFormView(UINT nIDTemplate) : m_nIDTemplate(nIDTemplate) {}
 
-CFormView::~CFormView() { m_controls.Release(); }
+CFormView::~CFormView() {
+    m_controls.Release();
+}
 
-BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, UINT nID, CCreateContext* pContext)
-{
+BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                       const RECT& rect, CWnd* pParentWnd, UINT nID, CCreateContext* pContext) {
     const DialogTemplate* t = DialogTemplates::Find(m_nIDTemplate);
     if (!t) {
         qWarning("form template %u is missing", m_nIDTemplate);
         return FALSE;
     }
     m_font = DialogUnits::DialogFont(t->pointSize);
-    if (!CScrollView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID, pContext)) return FALSE;
+    if (!CScrollView::Create(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID,
+                             pContext))
+        return FALSE;
     GetWidget()->setFont(m_font);
     m_controls.Build(*t, this, m_font);
     const QRect r = DialogUnits(m_font).Map(t->rect);
@@ -29,8 +32,7 @@ BOOL CFormView::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     return TRUE;
 }
 
-void CFormView::OnInitialUpdate()
-{
+void CFormView::OnInitialUpdate() {
     UpdateData(FALSE);
     CScrollView::OnInitialUpdate();
 }
@@ -39,8 +41,7 @@ void CFormView::OnDraw(CDC*) {}
 
 void CFormView::DoDataExchange(CDataExchange*) {}
 
-BOOL CFormView::UpdateData(BOOL bSaveAndValidate)
-{
+BOOL CFormView::UpdateData(BOOL bSaveAndValidate) {
     CDataExchange dx(this, bSaveAndValidate);
     try {
         DoDataExchange(&dx);
@@ -51,8 +52,7 @@ BOOL CFormView::UpdateData(BOOL bSaveAndValidate)
     return TRUE;
 }
 
-void CFormView::MapDialogRect(LPRECT r) const
-{
+void CFormView::MapDialogRect(LPRECT r) const {
     if (!r) return;
     const DialogUnits u(m_font);
     r->left = u.X(r->left);
@@ -61,13 +61,13 @@ void CFormView::MapDialogRect(LPRECT r) const
     r->bottom = u.Y(r->bottom);
 }
 
-BOOL CFormView::PreTranslateMessage(MSG* pMsg)
-{
+BOOL CFormView::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) &&
         !(MessageQueue::InputModifiers() & ~Qt::KeypadModifier)) {
         CWnd* w = CWnd::FromHandle(pMsg->hwnd);
         if (w && w != this && IsChild(w) && !DialogControlSet::KeepsKey(w, UINT(pMsg->wParam))) {
-            SendMessage(WM_COMMAND, MAKEWPARAM(pMsg->wParam == VK_RETURN ? IDOK : IDCANCEL, BN_CLICKED), 0);
+            SendMessage(WM_COMMAND,
+                        MAKEWPARAM(pMsg->wParam == VK_RETURN ? IDOK : IDCANCEL, BN_CLICKED), 0);
             return TRUE;
         }
     }
@@ -75,11 +75,16 @@ BOOL CFormView::PreTranslateMessage(MSG* pMsg)
 }
 
 CFVCommon::CFVCommon(UINT nIDTemplate) : CFormView(nIDTemplate) {}
-void CFVCommon::OnInitialUpdate() { CFormView::OnInitialUpdate(); }
-void CFVCommon::DoDataExchange(CDataExchange* pDX) { CFormView::DoDataExchange(pDX); }
-BOOL CFVCommon::PreTranslateMessage(MSG* pMsg) { return CFormView::PreTranslateMessage(pMsg); }
+void CFVCommon::OnInitialUpdate() {
+    CFormView::OnInitialUpdate();
+}
+void CFVCommon::DoDataExchange(CDataExchange* pDX) {
+    CFormView::DoDataExchange(pDX);
+}
+BOOL CFVCommon::PreTranslateMessage(MSG* pMsg) {
+    return CFormView::PreTranslateMessage(pMsg);
+}
 
-void CFVCommon::OnContextMenu(CWnd* pWnd, CPoint point)
-{
+void CFVCommon::OnContextMenu(CWnd* pWnd, CPoint point) {
     if (IsCtrlContextMenu(pWnd, point)) CCtrlSupport::ShowCtrlContextMenu(pWnd, point);
 }

@@ -4,8 +4,8 @@
 // (CFVCommon) with the enabling and showing of controls and their context menus.
 // Enter in a form sends IDOK (command 1) and Escape IDCANCEL to the view, as the
 // dialog manager does for a form.
-#include "platform/ui/DialogControlSet.h"
 #include "platform/ui/DialogCommon.h"
+#include "platform/ui/DialogControlSet.h"
 #include "platform/ui/View.h"
 
 class CDataExchange;
@@ -44,10 +44,14 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void ShowCtrl(UINT nID, int nCmdShow) { CCtrlSupport::ShowCtrl(this, nID, nCmdShow); }
-    void ShowCtrls(const UINT* pIDs, int nCount, int nCmdShow) { CCtrlSupport::ShowCtrls(this, pIDs, nCount, nCmdShow); }
+    void ShowCtrls(const UINT* pIDs, int nCount, int nCmdShow) {
+        CCtrlSupport::ShowCtrls(this, pIDs, nCount, nCmdShow);
+    }
     void EnableCtrl(UINT nID, BOOL bEnable = TRUE) { CCtrlSupport::EnableCtrl(this, nID, bEnable); }
     // Whether the context menu asked for at the point belongs to a control with a
     // menu of its own (an edit field), and that control's menu.
-    BOOL IsCtrlContextMenu(CWnd* pWnd, CPoint point) { return CCtrlSupport::IsCtrlContextMenu(this, pWnd, point); }
+    BOOL IsCtrlContextMenu(CWnd* pWnd, CPoint point) {
+        return CCtrlSupport::IsCtrlContextMenu(this, pWnd, point);
+    }
     void OnContextMenu(CWnd* pWnd, CPoint point);
 };

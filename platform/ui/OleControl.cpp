@@ -8,20 +8,20 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <memory>
 #include <cstdarg>
+#include <memory>
 
-const AFX_EVENTSINKMAP* CCmdTarget::GetThisEventSinkMap()
-{
+const AFX_EVENTSINKMAP* CCmdTarget::GetThisEventSinkMap() {
     static const AFX_EVENTSINKMAP_ENTRY entries[] = {{0, 0, 0, nullptr}};
     static const AFX_EVENTSINKMAP map = {nullptr, &entries[0]};
     return &map;
 }
 
-const AFX_EVENTSINKMAP* CCmdTarget::GetEventSinkMap() const { return GetThisEventSinkMap(); }
+const AFX_EVENTSINKMAP* CCmdTarget::GetEventSinkMap() const {
+    return GetThisEventSinkMap();
+}
 
-BOOL AfxDispatchControlEvent(CCmdTarget* pTarget, UINT nCtlID, DISPID dispid, QVariantList& args)
-{
+BOOL AfxDispatchControlEvent(CCmdTarget* pTarget, UINT nCtlID, DISPID dispid, QVariantList& args) {
     if (!pTarget) return FALSE;
     for (const AFX_EVENTSINKMAP* map = pTarget->GetEventSinkMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
@@ -34,8 +34,7 @@ BOOL AfxDispatchControlEvent(CCmdTarget* pTarget, UINT nCtlID, DISPID dispid, QV
     return FALSE;
 }
 
-void AfxConnectControlEvents(QWidget* controlWidget)
-{
+void AfxConnectControlEvents(QWidget* controlWidget) {
     KstCtrl* ctrl = KstCtrl::FromWidget(controlWidget);
     if (!ctrl) return;
     QPointer<QWidget> guard(controlWidget);
@@ -54,7 +53,8 @@ void AfxConnectControlEvents(QWidget* controlWidget)
             QPainter* painter = a.value<QPainter*>();
             auto dc = std::make_unique<CDC>();
             const QPaintDevice* device = painter ? painter->device() : nullptr;
-            dc->AttachPainter(painter, device ? QSize(device->width(), device->height()) : guard->size());
+            dc->AttachPainter(painter,
+                              device ? QSize(device->width(), device->height()) : guard->size());
             a = QVariant::fromValue(quintptr(dc->GetSafeHdc()));
             dcs.push_back(std::move(dc));
         }
@@ -63,53 +63,69 @@ void AfxConnectControlEvents(QWidget* controlWidget)
 }
 
 namespace {
-KstCtrl* ControlOf(const CWnd* wnd)
-{
+KstCtrl* ControlOf(const CWnd* wnd) {
     QWidget* w = wnd ? wnd->GetWidget() : nullptr;
     KstCtrl* c = w ? KstCtrl::FromWidget(w) : nullptr;
     return c && c->Widget() == w ? c : nullptr;
 }
 
-void Store(const QVariant& v, VARTYPE vt, void* pv)
-{
+void Store(const QVariant& v, VARTYPE vt, void* pv) {
     if (!pv) return;
     switch (vt & ~VT_MFCBYREF) {
-    case VT_BOOL: *static_cast<BOOL*>(pv) = v.toInt() != 0; break;
-    case VT_I2: *static_cast<SHORT*>(pv) = SHORT(v.toInt()); break;
-    case VT_I4: *static_cast<LONG*>(pv) = LONG(v.toLongLong()); break;
-    case VT_I8: *static_cast<LONG_PTR*>(pv) = LONG_PTR(v.toLongLong()); break;
-    case VT_R4: *static_cast<float*>(pv) = float(v.toDouble()); break;
-    case VT_R8: *static_cast<double*>(pv) = v.toDouble(); break;
-    case VT_BSTR: *static_cast<CString*>(pv) = CString(v.toString()); break;
-    default: break;
+    case VT_BOOL:
+        *static_cast<BOOL*>(pv) = v.toInt() != 0;
+        break;
+    case VT_I2:
+        *static_cast<SHORT*>(pv) = SHORT(v.toInt());
+        break;
+    case VT_I4:
+        *static_cast<LONG*>(pv) = LONG(v.toLongLong());
+        break;
+    case VT_I8:
+        *static_cast<LONG_PTR*>(pv) = LONG_PTR(v.toLongLong());
+        break;
+    case VT_R4:
+        *static_cast<float*>(pv) = float(v.toDouble());
+        break;
+    case VT_R8:
+        *static_cast<double*>(pv) = v.toDouble();
+        break;
+    case VT_BSTR:
+        *static_cast<CString*>(pv) = CString(v.toString());
+        break;
+    default:
+        break;
     }
 }
 
-QVariant Fetch(VARTYPE vt, va_list& ap)
-{
+QVariant Fetch(VARTYPE vt, va_list& ap) {
     if (vt & VT_MFCBYREF) return QVariant::fromValue(quintptr(va_arg(ap, void*)));
     switch (vt) {
     case VT_BOOL:
     case VT_I2:
-    case VT_I4: return QVariant(va_arg(ap, int));
-    case VT_I8: return QVariant::fromValue(quintptr(va_arg(ap, long long)));
+    case VT_I4:
+        return QVariant(va_arg(ap, int));
+    case VT_I8:
+        return QVariant::fromValue(quintptr(va_arg(ap, long long)));
     case VT_R4:
-    case VT_R8: return QVariant(va_arg(ap, double));
+    case VT_R8:
+        return QVariant(va_arg(ap, double));
     case VT_BSTR: {
         const char* s = va_arg(ap, const char*);
         return s ? QVariant(QString::fromUtf8(s)) : QVariant();
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 } // namespace
 
 BOOL CWnd::CreateControl(LPCTSTR pszClass, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
-                         CWnd* pParentWnd, UINT nID, void*, BOOL, void*)
-{
+                         CWnd* pParentWnd, UINT nID, void*, BOOL, void*) {
     if (m_widget || !pParentWnd || !pParentWnd->GetWidget() || !pszClass) return FALSE;
     QString kind = QString::fromUtf8(pszClass);
-    if (kind == u"kst.edit" && (dwStyle & 0x4)) kind = QStringLiteral("kst.multiedit"); // ES_MULTILINE
+    if (kind == u"kst.edit" && (dwStyle & 0x4))
+        kind = QStringLiteral("kst.multiedit"); // ES_MULTILINE
     KstCtrl* ctrl = KstCtrl::Create(kind, pParentWnd->GetWidget());
     if (!ctrl) return FALSE;
     QWidget* w = ctrl->Widget();
@@ -127,8 +143,7 @@ BOOL CWnd::CreateControl(LPCTSTR pszClass, LPCTSTR pszWindowName, DWORD dwStyle,
     return TRUE;
 }
 
-void CWnd::GetProperty(LONG dwDispID, WORD vtProp, void* pvProp) const
-{
+void CWnd::GetProperty(LONG dwDispID, WORD vtProp, void* pvProp) const {
     QVariant v;
     if (KstCtrl* c = ControlOf(this)) v = c->GetProperty(dwDispID);
     if (!v.isValid() && dwDispID == DISPID_TEXT) {
@@ -142,8 +157,7 @@ void CWnd::GetProperty(LONG dwDispID, WORD vtProp, void* pvProp) const
     Store(v, vtProp, pvProp);
 }
 
-void CWnd::SetProperty(LONG dwDispID, WORD vtProp, ...)
-{
+void CWnd::SetProperty(LONG dwDispID, WORD vtProp, ...) {
     va_list ap;
     va_start(ap, vtProp);
     const QVariant v = Fetch(vtProp, ap);
@@ -155,12 +169,12 @@ void CWnd::SetProperty(LONG dwDispID, WORD vtProp, ...)
 }
 
 void CWnd::InvokeHelper(LONG dwDispID, WORD wFlags, WORD vtRet, void* pvRet,
-                        const BYTE* pbParamInfo, ...)
-{
+                        const BYTE* pbParamInfo, ...) {
     QVariantList args;
     va_list ap;
     va_start(ap, pbParamInfo);
-    for (const BYTE* p = pbParamInfo; p && *p; ++p) args.append(Fetch(VARTYPE(*p), ap));
+    for (const BYTE* p = pbParamInfo; p && *p; ++p)
+        args.append(Fetch(VARTYPE(*p), ap));
     va_end(ap);
     KstCtrl* c = ControlOf(this);
     QVariant result;

@@ -4,8 +4,7 @@
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate)
-{
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate) {
     m_psp.nIDTemplate = nIDTemplate;
     if (nIDCaption) {
         CString title;
@@ -15,15 +14,13 @@ CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTem
     }
 }
 
-CString CPropertyPage::GetTitle() const
-{
+CString CPropertyPage::GetTitle() const {
     if (m_psp.dwFlags & PSP_USETITLE) return m_psp.strTitle;
     const DialogTemplate* t = DialogTemplates::Find(m_nIDTemplate);
     return t ? t->caption : CString();
 }
 
-BOOL CPropertyPage::CreatePage(CPropertySheet* pSheet, const QRect& rect)
-{
+BOOL CPropertyPage::CreatePage(CPropertySheet* pSheet, const QRect& rect) {
     const DialogTemplate* found = DialogTemplates::Find(m_nIDTemplate);
     if (!found) {
         qWarning("page template %u is missing", m_nIDTemplate);
@@ -39,35 +36,46 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* pSheet, const QRect& rect)
     return TRUE;
 }
 
-BOOL CPropertyPage::OnSetActive()
-{
+BOOL CPropertyPage::OnSetActive() {
     // The first activation follows OnInitDialog, which has loaded the controls.
-    if (m_bFirstSetActive) m_bFirstSetActive = FALSE;
-    else UpdateData(FALSE);
+    if (m_bFirstSetActive)
+        m_bFirstSetActive = FALSE;
+    else
+        UpdateData(FALSE);
     return TRUE;
 }
 
-BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+BOOL CPropertyPage::OnKillActive() {
+    return UpdateData(TRUE);
+}
 
-BOOL CPropertyPage::OnApply()
-{
+BOOL CPropertyPage::OnApply() {
     OnOK();
     m_bModified = FALSE;
     return TRUE;
 }
 
-void CPropertyPage::OnReset() { OnCancel(); }
-BOOL CPropertyPage::OnQueryCancel() { return TRUE; }
+void CPropertyPage::OnReset() {
+    OnCancel();
+}
+BOOL CPropertyPage::OnQueryCancel() {
+    return TRUE;
+}
 void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
-LRESULT CPropertyPage::OnWizardBack() { return 0; }
-LRESULT CPropertyPage::OnWizardNext() { return 0; }
+LRESULT CPropertyPage::OnWizardBack() {
+    return 0;
+}
+LRESULT CPropertyPage::OnWizardNext() {
+    return 0;
+}
 // The last page's fields are taken like any page's that is left, so Finish never
 // drops what was typed there.
-BOOL CPropertyPage::OnWizardFinish() { return OnKillActive(); }
+BOOL CPropertyPage::OnWizardFinish() {
+    return OnKillActive();
+}
 
-void CPropertyPage::SetModified(BOOL bChanged)
-{
+void CPropertyPage::SetModified(BOOL bChanged) {
     m_bModified = bChanged;
     if (m_pSheet && m_pSheet->GetSafeHwnd())
         m_pSheet->SendMessage(PSM_CHANGED, reinterpret_cast<WPARAM>(GetSafeHwnd()), 0);

@@ -9,17 +9,17 @@
 IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)
 
 BEGIN_MESSAGE_MAP(CPropertySheet, CDialog)
-    ON_COMMAND(ID_WIZBACK, OnWizBack)
-    ON_COMMAND(ID_WIZNEXT, OnWizNext)
-    ON_COMMAND(ID_WIZFINISH, OnWizFinish)
-    ON_COMMAND(ID_APPLY_NOW, OnApplyNow)
-    ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, OnTabSelChange)
-    ON_MESSAGE(PSM_SETWIZBUTTONS, OnSetWizButtons)
-    ON_MESSAGE(PSM_SETFINISHTEXT, OnSetFinishText)
-    ON_MESSAGE(PSM_PRESSBUTTON, OnPressButton)
-    ON_MESSAGE(PSM_SETCURSEL, OnSetCurSel)
-    ON_MESSAGE(PSM_CHANGED, OnChanged)
-    ON_WM_CLOSE()
+ON_COMMAND(ID_WIZBACK, OnWizBack)
+ON_COMMAND(ID_WIZNEXT, OnWizNext)
+ON_COMMAND(ID_WIZFINISH, OnWizFinish)
+ON_COMMAND(ID_APPLY_NOW, OnApplyNow)
+ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, OnTabSelChange)
+ON_MESSAGE(PSM_SETWIZBUTTONS, OnSetWizButtons)
+ON_MESSAGE(PSM_SETFINISHTEXT, OnSetFinishText)
+ON_MESSAGE(PSM_PRESSBUTTON, OnPressButton)
+ON_MESSAGE(PSM_SETCURSEL, OnSetCurSel)
+ON_MESSAGE(PSM_CHANGED, OnChanged)
+ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -29,29 +29,25 @@ constexpr int kMargin = 7, kTabHeight = 14, kButtonWidth = 50, kButtonHeight = 1
 
 CPropertySheet::CPropertySheet() = default;
 
-CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
-{
+CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage) {
     m_psh.strCaption.LoadString(nIDCaption);
     m_pParentWnd = pParentWnd;
     m_psh.nStartPage = iSelectPage;
 }
 
-CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage)
-{
+CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage) {
     m_psh.strCaption = pszCaption ? pszCaption : "";
     m_pParentWnd = pParentWnd;
     m_psh.nStartPage = iSelectPage;
 }
 
-CPropertySheet::~CPropertySheet()
-{
+CPropertySheet::~CPropertySheet() {
     // Pages belong to their owners; their windows go first, while the sheet is whole.
     for (CPropertyPage* p : m_pages)
         if (p->GetSafeHwnd()) p->DestroyWindow();
 }
 
-void CPropertySheet::AddPage(CPropertyPage* pPage)
-{
+void CPropertySheet::AddPage(CPropertyPage* pPage) {
     if (!pPage || GetPageIndex(pPage) >= 0) return;
     m_pages.push_back(pPage);
     if (GetSafeHwnd()) {
@@ -63,49 +59,47 @@ void CPropertySheet::AddPage(CPropertyPage* pPage)
     }
 }
 
-void CPropertySheet::RemovePage(CPropertyPage* pPage) { RemovePage(GetPageIndex(pPage)); }
+void CPropertySheet::RemovePage(CPropertyPage* pPage) {
+    RemovePage(GetPageIndex(pPage));
+}
 
-void CPropertySheet::RemovePage(int nPage)
-{
+void CPropertySheet::RemovePage(int nPage) {
     if (nPage < 0 || nPage >= GetPageCount()) return;
     CPropertyPage* p = m_pages[size_t(nPage)];
     if (nPage == m_nActive && GetPageCount() > 1) ActivatePage(nPage == 0 ? 1 : nPage - 1);
     if (p->GetSafeHwnd()) p->DestroyWindow();
     m_pages.erase(m_pages.begin() + nPage);
-    if (m_nActive > nPage) --m_nActive;
-    else if (m_nActive == nPage) m_nActive = -1;
+    if (m_nActive > nPage)
+        --m_nActive;
+    else if (m_nActive == nPage)
+        m_nActive = -1;
     if (QTabBar* t = Tabs()) {
         QSignalBlocker block(t);
         t->removeTab(nPage);
     }
 }
 
-CPropertyPage* CPropertySheet::GetPage(int nPage) const
-{
+CPropertyPage* CPropertySheet::GetPage(int nPage) const {
     return nPage >= 0 && nPage < GetPageCount() ? m_pages[size_t(nPage)] : nullptr;
 }
 
-int CPropertySheet::GetPageIndex(const CPropertyPage* pPage) const
-{
+int CPropertySheet::GetPageIndex(const CPropertyPage* pPage) const {
     for (size_t i = 0; i < m_pages.size(); ++i)
         if (m_pages[i] == pPage) return int(i);
     return -1;
 }
 
-QTabBar* CPropertySheet::Tabs() const
-{
+QTabBar* CPropertySheet::Tabs() const {
     CWnd* t = GetSafeHwnd() ? GetDlgItem(AFX_IDC_TAB_CONTROL) : nullptr;
     return t ? qobject_cast<QTabBar*>(t->GetWidget()) : nullptr;
 }
 
-void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT)
-{
+void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT) {
     m_psh.strCaption = lpszText ? lpszText : "";
     if (GetSafeHwnd()) SetWindowText(m_psh.strCaption);
 }
 
-DialogTemplate CPropertySheet::BuildTemplate() const
-{
+DialogTemplate CPropertySheet::BuildTemplate() const {
     // The page area holds the largest page.
     int w = 0, h = 0;
     for (CPropertyPage* p : m_pages)
@@ -129,7 +123,8 @@ DialogTemplate CPropertySheet::BuildTemplate() const
     };
     const bool help = m_psh.dwFlags & PSH_HASHELP;
     if (IsWizard()) {
-        const_cast<CPropertySheet*>(this)->m_pageArea = CRect(kMargin, kMargin, kMargin + w, kMargin + h);
+        const_cast<CPropertySheet*>(this)->m_pageArea =
+            CRect(kMargin, kMargin, kMargin + w, kMargin + h);
         const int y = kMargin + h + 2 * kMargin;
         const int width = kMargin + w + kMargin;
         int x = width - kMargin - kButtonWidth;
@@ -171,16 +166,14 @@ DialogTemplate CPropertySheet::BuildTemplate() const
     return t;
 }
 
-INT_PTR CPropertySheet::DoModal()
-{
+INT_PTR CPropertySheet::DoModal() {
     if (m_pages.empty()) return -1;
     const DialogTemplate t = BuildTemplate();
     m_nActive = -1;
     return RunModal(t);
 }
 
-BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
-{
+BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD) {
     if (pParentWnd) m_pParentWnd = pParentWnd;
     const DialogTemplate t = BuildTemplate();
     m_nActive = -1;
@@ -188,13 +181,13 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD, DWORD)
     return CreateFromTemplate(t, m_pParentWnd, TRUE);
 }
 
-BOOL CPropertySheet::OnInitDialog()
-{
+BOOL CPropertySheet::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!IsWizard()) m_tabCtrl.SubclassDlgItem(AFX_IDC_TAB_CONTROL, this);
     if (QTabBar* tabs = Tabs()) {
         QSignalBlocker block(tabs);
-        for (CPropertyPage* p : m_pages) tabs->addTab(ControlText::Shown(p->GetTitle().q()));
+        for (CPropertyPage* p : m_pages)
+            tabs->addTab(ControlText::Shown(p->GetTitle().q()));
     }
     if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(FALSE);
     const int start = int(m_psh.nStartPage) < GetPageCount() ? int(m_psh.nStartPage) : 0;
@@ -203,15 +196,15 @@ BOOL CPropertySheet::OnInitDialog()
     return FALSE;
 }
 
-BOOL CPropertySheet::ActivatePage(int nPage)
-{
+BOOL CPropertySheet::ActivatePage(int nPage) {
     CPropertyPage* page = GetPage(nPage);
     if (!page) return FALSE;
     CPropertyPage* old = GetActivePage();
     if (!page->GetSafeHwnd()) {
         RECT r = m_pageArea;
         MapDialogRect(&r);
-        if (!page->CreatePage(this, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))) return FALSE;
+        if (!page->CreatePage(this, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)))
+            return FALSE;
     }
     if (!page->OnSetActive()) return FALSE;
     if (old && old != page && old->GetSafeHwnd()) old->ShowWindow(SW_HIDE);
@@ -225,8 +218,7 @@ BOOL CPropertySheet::ActivatePage(int nPage)
     return TRUE;
 }
 
-BOOL CPropertySheet::SetActivePage(int nPage)
-{
+BOOL CPropertySheet::SetActivePage(int nPage) {
     if (nPage < 0 || nPage >= GetPageCount()) return FALSE;
     if (!GetSafeHwnd()) {
         m_psh.nStartPage = UINT(nPage);
@@ -244,39 +236,35 @@ BOOL CPropertySheet::SetActivePage(int nPage)
     return ActivatePage(nPage);
 }
 
-void CPropertySheet::OnTabSelChange(NMHDR*, LRESULT* pResult)
-{
+void CPropertySheet::OnTabSelChange(NMHDR*, LRESULT* pResult) {
     if (QTabBar* t = Tabs()) SetActivePage(t->currentIndex());
     if (pResult) *pResult = 0;
 }
 
-LRESULT CPropertySheet::OnSetCurSel(WPARAM wParam, LPARAM lParam)
-{
+LRESULT CPropertySheet::OnSetCurSel(WPARAM wParam, LPARAM lParam) {
     CPropertyPage* page = lParam ? reinterpret_cast<CPropertyPage*>(lParam) : GetPage(int(wParam));
     return SetActivePage(GetPageIndex(page));
 }
 
-LRESULT CPropertySheet::OnChanged(WPARAM, LPARAM)
-{
+LRESULT CPropertySheet::OnChanged(WPARAM, LPARAM) {
     if (CWnd* apply = GetDlgItem(ID_APPLY_NOW)) apply->EnableWindow(TRUE);
     return 0;
 }
 
-void CPropertySheet::SetWizardButtons(DWORD dwFlags)
-{
-    if (GetSafeHwnd()) SendMessage(PSM_SETWIZBUTTONS, 0, LPARAM(dwFlags));
-    else m_dwWizButtons = dwFlags;
+void CPropertySheet::SetWizardButtons(DWORD dwFlags) {
+    if (GetSafeHwnd())
+        SendMessage(PSM_SETWIZBUTTONS, 0, LPARAM(dwFlags));
+    else
+        m_dwWizButtons = dwFlags;
 }
 
-LRESULT CPropertySheet::OnSetWizButtons(WPARAM, LPARAM lParam)
-{
+LRESULT CPropertySheet::OnSetWizButtons(WPARAM, LPARAM lParam) {
     m_dwWizButtons = DWORD(lParam);
     UpdateWizardButtons();
     return 0;
 }
 
-void CPropertySheet::UpdateWizardButtons()
-{
+void CPropertySheet::UpdateWizardButtons() {
     CWnd* back = GetDlgItem(ID_WIZBACK);
     CWnd* next = GetDlgItem(ID_WIZNEXT);
     CWnd* finish = GetDlgItem(ID_WIZFINISH);
@@ -291,14 +279,14 @@ void CPropertySheet::UpdateWizardButtons()
     SetDefID(showFinish ? ID_WIZFINISH : ID_WIZNEXT);
 }
 
-void CPropertySheet::SetFinishText(LPCTSTR lpszText)
-{
-    if (GetSafeHwnd()) SendMessage(PSM_SETFINISHTEXT, 0, reinterpret_cast<LPARAM>(lpszText));
-    else m_strFinishText = lpszText ? lpszText : "";
+void CPropertySheet::SetFinishText(LPCTSTR lpszText) {
+    if (GetSafeHwnd())
+        SendMessage(PSM_SETFINISHTEXT, 0, reinterpret_cast<LPARAM>(lpszText));
+    else
+        m_strFinishText = lpszText ? lpszText : "";
 }
 
-LRESULT CPropertySheet::OnSetFinishText(WPARAM, LPARAM lParam)
-{
+LRESULT CPropertySheet::OnSetFinishText(WPARAM, LPARAM lParam) {
     // As on Windows: the Finish button with the text, enabled, in place of Back and Next.
     m_strFinishText = reinterpret_cast<LPCTSTR>(lParam) ? reinterpret_cast<LPCTSTR>(lParam) : "";
     if (CWnd* finish = GetDlgItem(ID_WIZFINISH)) {
@@ -312,24 +300,23 @@ LRESULT CPropertySheet::OnSetFinishText(WPARAM, LPARAM lParam)
     return 0;
 }
 
-BOOL CPropertySheet::PressButton(int nButton)
-{
+BOOL CPropertySheet::PressButton(int nButton) {
     return BOOL(SendMessage(PSM_PRESSBUTTON, WPARAM(nButton), 0));
 }
 
-LRESULT CPropertySheet::OnPressButton(WPARAM wParam, LPARAM)
-{
-    static constexpr UINT kIds[] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDOK, ID_APPLY_NOW, IDCANCEL, UINT(IDHELP)};
+LRESULT CPropertySheet::OnPressButton(WPARAM wParam, LPARAM) {
+    static constexpr UINT kIds[] = {ID_WIZBACK,   ID_WIZNEXT, ID_WIZFINISH, IDOK,
+                                    ID_APPLY_NOW, IDCANCEL,   UINT(IDHELP)};
     if (wParam >= std::size(kIds)) return FALSE;
     const UINT id = kIds[wParam];
     CWnd* button = GetDlgItem(int(id));
     if (button && !button->IsWindowEnabled()) return FALSE;
-    SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), reinterpret_cast<LPARAM>(button ? button->GetSafeHwnd() : nullptr));
+    SendMessage(WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED),
+                reinterpret_cast<LPARAM>(button ? button->GetSafeHwnd() : nullptr));
     return TRUE;
 }
 
-void CPropertySheet::WizardMove(bool bNext)
-{
+void CPropertySheet::WizardMove(bool bNext) {
     CPropertyPage* cur = GetActivePage();
     if (!cur) return;
     // The button must be there to be pressed (Enter on a disabled Next does nothing).
@@ -348,15 +335,13 @@ void CPropertySheet::WizardMove(bool bNext)
     ActivatePage(target);
 }
 
-void CPropertySheet::WizardFinish()
-{
+void CPropertySheet::WizardFinish() {
     CPropertyPage* cur = GetActivePage();
     if (!cur || !cur->OnWizardFinish()) return;
     EndDialog(ID_WIZFINISH);
 }
 
-BOOL CPropertySheet::Apply()
-{
+BOOL CPropertySheet::Apply() {
     CPropertyPage* cur = GetActivePage();
     if (cur && !cur->OnKillActive()) return FALSE;
     for (int i = 0; i < GetPageCount(); ++i) {
@@ -371,14 +356,12 @@ BOOL CPropertySheet::Apply()
     return TRUE;
 }
 
-void CPropertySheet::OnOK()
-{
+void CPropertySheet::OnOK() {
     if (IsWizard()) return;
     if (Apply()) EndDialog(IDOK);
 }
 
-void CPropertySheet::OnCancel()
-{
+void CPropertySheet::OnCancel() {
     CPropertyPage* cur = GetActivePage();
     if (cur && !cur->OnQueryCancel()) return;
     for (CPropertyPage* p : m_pages)
@@ -386,4 +369,6 @@ void CPropertySheet::OnCancel()
     EndDialog(IDCANCEL);
 }
 
-void CPropertySheet::OnClose() { SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
+void CPropertySheet::OnClose() {
+    SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}

@@ -22,8 +22,7 @@ struct Fired {
     QVariantList args;
 };
 
-void Compose(QWidget* w, const QString& preedit, const QString& commit)
-{
+void Compose(QWidget* w, const QString& preedit, const QString& commit) {
     QInputMethodEvent pre(preedit, {});
     QApplication::sendEvent(w, &pre);
     QInputMethodEvent done;
@@ -32,8 +31,7 @@ void Compose(QWidget* w, const QString& preedit, const QString& commit)
 }
 } // namespace
 
-TEST(KstCtrlEdit, ReadingComesFromThePreeditText)
-{
+TEST(KstCtrlEdit, ReadingComesFromThePreeditText) {
     KstEditCtrl edit;
     QStringList readings;
     edit.SetEventSink([&](int id, QVariantList& a) {
@@ -54,19 +52,15 @@ TEST(KstCtrlEdit, ReadingComesFromThePreeditText)
     EXPECT_EQ(edit.Reading(), QString::fromUtf8("すずき"));
 }
 
-TEST(KstCtrlEdit, ByteLimitCountsCodePage932Bytes)
-{
+TEST(KstCtrlEdit, ByteLimitCountsCodePage932Bytes) {
     struct Case {
         int limit;
         const char* typed;
         const char* kept;
     };
     const Case cases[] = {
-        {4, "abcdef", "abcd"},
-        {4, "山田太郎", "山田"},
-        {5, "山田太郎", "山田"},
-        {5, "ｱｲｳｴｵｶ", "ｱｲｳｴｵ"},
-        {0, "山田太郎", "山田太郎"},
+        {4, "abcdef", "abcd"},  {4, "山田太郎", "山田"},     {5, "山田太郎", "山田"},
+        {5, "ｱｲｳｴｵｶ", "ｱｲｳｴｵ"}, {0, "山田太郎", "山田太郎"},
     };
     for (const Case& c : cases) {
         KstEditCtrl edit;
@@ -76,8 +70,7 @@ TEST(KstCtrlEdit, ByteLimitCountsCodePage932Bytes)
     }
 }
 
-TEST(KstCtrlEdit, SelectionByNumber)
-{
+TEST(KstCtrlEdit, SelectionByNumber) {
     KstEditCtrl edit;
     edit.setText("abcdef");
     edit.Invoke(29, {1, 3, 0});
@@ -91,13 +84,13 @@ TEST(KstCtrlEdit, SelectionByNumber)
     EXPECT_FALSE(edit.SetProperty(999, 1));
 }
 
-TEST(KstCtrlCombo, ReadingAndItemsByNumber)
-{
+TEST(KstCtrlCombo, ReadingAndItemsByNumber) {
     KstComboBoxCtrl combo;
     Compose(&combo, QString::fromUtf8("かぶしきがいしゃ"), QString::fromUtf8("株式会社"));
     EXPECT_EQ(combo.Invoke(78, {}).toString(), QString::fromUtf8("かぶしきがいしゃ"));
     EXPECT_EQ(combo.GetProperty(28).toString(), QString::fromUtf8("株式会社"));
-    for (const char* s : {"東京", "大阪", "東北"}) combo.Invoke(39, {QString::fromUtf8(s)});
+    for (const char* s : {"東京", "大阪", "東北"})
+        combo.Invoke(39, {QString::fromUtf8(s)});
     EXPECT_EQ(combo.Invoke(31, {}).toInt(), 3);
     EXPECT_EQ(combo.Invoke(45, {-1, QString::fromUtf8("東")}).toInt(), 0);
     EXPECT_EQ(combo.Invoke(45, {0, QString::fromUtf8("東")}).toInt(), 2);
@@ -112,8 +105,7 @@ TEST(KstCtrlCombo, ReadingAndItemsByNumber)
     EXPECT_EQ(combo.Invoke(56, {1}).toString(), QString::fromUtf8("大阪"));
 }
 
-TEST(KstCtrlNumber, TypedValueIsCheckedAgainstRangeAndDecimals)
-{
+TEST(KstCtrlNumber, TypedValueIsCheckedAgainstRangeAndDecimals) {
     struct Case {
         double max, min;
         int decimals;
@@ -121,8 +113,8 @@ TEST(KstCtrlNumber, TypedValueIsCheckedAgainstRangeAndDecimals)
         bool valid;
     };
     const Case cases[] = {
-        {30, 1, 0, "12", true},   {30, 1, 0, "0", false},  {30, 1, 0, "1", true},
-        {30, 1, 0, "30", true},   {30, 1, 0, "1.5", false}, {30, 1, 0, "x", false},
+        {30, 1, 0, "12", true},   {30, 1, 0, "0", false},     {30, 1, 0, "1", true},
+        {30, 1, 0, "30", true},   {30, 1, 0, "1.5", false},   {30, 1, 0, "x", false},
         {9.9, 0, 1, "2.5", true}, {9.9, 0, 1, "2.55", false}, {9.9, 0, 1, "", false},
     };
     for (const Case& c : cases) {
@@ -133,8 +125,7 @@ TEST(KstCtrlNumber, TypedValueIsCheckedAgainstRangeAndDecimals)
     }
 }
 
-TEST(KstCtrlNumber, IntegerRangeSuffixAndValueEvent)
-{
+TEST(KstCtrlNumber, IntegerRangeSuffixAndValueEvent) {
     KstScrollBarCtrl n;
     std::vector<int> values;
     n.SetEventSink([&](int id, QVariantList& a) {
@@ -160,8 +151,7 @@ TEST(KstCtrlNumber, IntegerRangeSuffixAndValueEvent)
     EXPECT_EQ(flags, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 14}}));
 }
 
-TEST(KstCtrlList, CheckMarksDividersAndEvents)
-{
+TEST(KstCtrlList, CheckMarksDividersAndEvents) {
     KstListBoxCtrl list;
     std::vector<Fired> fired;
     list.SetEventSink([&](int id, QVariantList& a) {
@@ -193,15 +183,15 @@ TEST(KstCtrlList, CheckMarksDividersAndEvents)
     EXPECT_EQ(list.item(2)->foreground().color(), QColor(0x80, 0x80, 0x80));
 }
 
-TEST(KstCtrlTab, QuietSelectionAndChangeEvent)
-{
+TEST(KstCtrlTab, QuietSelectionAndChangeEvent) {
     KstTabCtrl tab;
     tab.resize(300, 200);
     std::vector<std::pair<int, int>> changes;
     tab.SetEventSink([&](int id, QVariantList& a) {
         if (id == 2) changes.emplace_back(a.value(0).toInt(), a.value(1).toInt());
     });
-    for (const char* t : {"自宅", "会社", "その他"}) tab.Invoke(5, {QString::fromUtf8(t), 10});
+    for (const char* t : {"自宅", "会社", "その他"})
+        tab.Invoke(5, {QString::fromUtf8(t), 10});
     EXPECT_EQ(tab.Invoke(6, {}).toInt(), 3);
     tab.Invoke(9, {2, 1});
     EXPECT_EQ(tab.Invoke(8, {}).toInt(), 2);
@@ -224,8 +214,7 @@ TEST(KstCtrlTab, QuietSelectionAndChangeEvent)
     EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
-TEST(KstCtrlTimerButton, RepeatsUntilTheStepAsksToStop)
-{
+TEST(KstCtrlTimerButton, RepeatsUntilTheStepAsksToStop) {
     KstTimerButtonCtrl button;
     button.resize(20, 20);
     int steps = 0, released = 0;
@@ -243,8 +232,7 @@ TEST(KstCtrlTimerButton, RepeatsUntilTheStepAsksToStop)
     EXPECT_EQ(released, 1);
 }
 
-TEST(KstCtrlStatic, OwnerDrawingAsksTheSink)
-{
+TEST(KstCtrlStatic, OwnerDrawingAsksTheSink) {
     KstStaticCtrl s;
     s.resize(40, 30);
     s.SetProperty(16, QStringLiteral("OwnerDraw"));
@@ -266,11 +254,11 @@ TEST(KstCtrlStatic, OwnerDrawingAsksTheSink)
     EXPECT_EQ(s.GetProperty(1).toString(), QString::fromUtf8("一行目\r\n二行目"));
 }
 
-TEST(KstCtrlList, OwnerDrawnItemsAskTheSink)
-{
+TEST(KstCtrlList, OwnerDrawnItemsAskTheSink) {
     KstListBoxCtrl list;
     list.resize(120, 200);
-    for (const char* s : {"a", "b", "c"}) list.Invoke(44, {QString::fromUtf8(s)});
+    for (const char* s : {"a", "b", "c"})
+        list.Invoke(44, {QString::fromUtf8(s)});
     list.SetOwnerDraw(true, 40);
     list.SetProperty(22, 1);
     std::vector<std::pair<int, int>> drawn; // (index, state)
@@ -281,7 +269,8 @@ TEST(KstCtrlList, OwnerDrawnItemsAskTheSink)
         ASSERT_TRUE(p && r);
         EXPECT_EQ(r->bottom - r->top, 40);
         drawn.emplace_back(a.value(2).toInt(), a.value(4).toInt() & 1);
-        p->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top), a.value(2).toInt() == 1 ? Qt::blue : Qt::white);
+        p->fillRect(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top),
+                    a.value(2).toInt() == 1 ? Qt::blue : Qt::white);
     });
     list.show();
     const QImage img = list.viewport()->grab().toImage();
@@ -291,8 +280,7 @@ TEST(KstCtrlList, OwnerDrawnItemsAskTheSink)
     EXPECT_EQ(img.pixelColor(10, 60), QColor(Qt::blue));
 }
 
-TEST(KstCtrlEdit, MultiLineFormKeepsTheNumbers)
-{
+TEST(KstCtrlEdit, MultiLineFormKeepsTheNumbers) {
     KstMultiEditCtrl edit;
     edit.SetProperty(-517, QString::fromUtf8("一行目\r\n二行目"));
     EXPECT_EQ(edit.toPlainText(), QString::fromUtf8("一行目\n二行目"));

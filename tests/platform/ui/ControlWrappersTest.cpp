@@ -48,8 +48,7 @@ public:
     std::vector<std::pair<int, int>> m_notes; // (id, code)
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
+    void DoDataExchange(CDataExchange* pDX) override {
         DDX_Control(pDX, 401, m_edit);
         DDX_Control(pDX, 402, m_list);
         DDX_Control(pDX, 403, m_combo);
@@ -66,25 +65,27 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CControlsDlg, CDialog)
-    ON_EN_CHANGE(401, OnEditChange)
-    ON_LBN_SELCHANGE(402, OnListChange)
-    ON_CBN_SELCHANGE(403, OnComboChange)
-    ON_CONTROL_RANGE(BN_CLICKED, 404, 406, OnRadio)
+ON_EN_CHANGE(401, OnEditChange)
+ON_LBN_SELCHANGE(402, OnListChange)
+ON_CBN_SELCHANGE(403, OnComboChange)
+ON_CONTROL_RANGE(BN_CLICKED, 404, 406, OnRadio)
 END_MESSAGE_MAP()
 
 class ControlWrappersTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { DialogTemplates::Add(QString::fromUtf8(kControls), "ControlWrappersTest"); }
+    static void SetUpTestSuite() {
+        DialogTemplates::Add(QString::fromUtf8(kControls), "ControlWrappersTest");
+    }
 };
 } // namespace
 
-TEST_F(ControlWrappersTest, WrappersDriveTheirControlsQuietly)
-{
+TEST_F(ControlWrappersTest, WrappersDriveTheirControlsQuietly) {
     CControlsDlg dlg;
     ASSERT_TRUE(dlg.Create(64401));
     ASSERT_EQ(dlg.GetDlgItem(402), &dlg.m_list);
     EXPECT_TRUE(dlg.m_list.GetStyle() & WS_TABSTOP) << "a bound control keeps its styles";
-    for (const char* s : {"東京", "大阪", "京都"}) dlg.m_list.AddString(s);
+    for (const char* s : {"東京", "大阪", "京都"})
+        dlg.m_list.AddString(s);
     EXPECT_EQ(dlg.m_list.GetCount(), 3);
     EXPECT_EQ(dlg.m_list.FindStringExact(-1, "大阪"), 1);
     EXPECT_EQ(dlg.m_list.FindString(0, "京"), 2);
@@ -104,7 +105,8 @@ TEST_F(ControlWrappersTest, WrappersDriveTheirControlsQuietly)
     CComboBox sorted;
     ASSERT_TRUE(sorted.SubclassDlgItem(410, &dlg));
     EXPECT_TRUE(sorted.GetStyle() & CBS_SORT);
-    for (const char* item : {"b", "C", "a"}) sorted.AddString(item);
+    for (const char* item : {"b", "C", "a"})
+        sorted.AddString(item);
     CString first, last;
     sorted.GetLBText(0, first);
     sorted.GetLBText(2, last);
@@ -125,8 +127,7 @@ TEST_F(ControlWrappersTest, WrappersDriveTheirControlsQuietly)
     dlg.DestroyWindow();
 }
 
-TEST_F(ControlWrappersTest, UserActionsReachTheDialogAsNotifications)
-{
+TEST_F(ControlWrappersTest, UserActionsReachTheDialogAsNotifications) {
     CControlsDlg dlg;
     ASSERT_TRUE(dlg.Create(64401));
     dlg.m_list.AddString("一");
@@ -135,12 +136,14 @@ TEST_F(ControlWrappersTest, UserActionsReachTheDialogAsNotifications)
     dlg.m_combo.AddString("殿");
     dlg.m_notes.clear();
     auto* list = qobject_cast<QListWidget*>(dlg.m_list.GetWidget());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
     auto* combo = qobject_cast<QComboBox*>(dlg.m_combo.GetWidget());
     emit combo->activated(1); // as a choice from the list does
     auto* radio = qobject_cast<QRadioButton*>(dlg.GetDlgItem(406)->GetWidget());
     QTest::mouseClick(radio, Qt::LeftButton);
-    EXPECT_EQ(dlg.m_notes, (std::vector<std::pair<int, int>>{{402, LBN_SELCHANGE}, {403, CBN_SELCHANGE}, {406, BN_CLICKED}}));
+    EXPECT_EQ(dlg.m_notes, (std::vector<std::pair<int, int>>{
+                               {402, LBN_SELCHANGE}, {403, CBN_SELCHANGE}, {406, BN_CLICKED}}));
     // The radio group holds one checked button.
     EXPECT_EQ(dlg.GetCheckedRadioButton(404, 406), 406);
     ASSERT_TRUE(dlg.UpdateData(TRUE));
@@ -155,15 +158,15 @@ TEST_F(ControlWrappersTest, UserActionsReachTheDialogAsNotifications)
     dlg.DestroyWindow();
 }
 
-TEST_F(ControlWrappersTest, BitmapButtonsShowTheirStateImages)
-{
+TEST_F(ControlWrappersTest, BitmapButtonsShowTheirStateImages) {
     CControlsDlg dlg;
     ASSERT_TRUE(dlg.Create(64401));
     // Four state images of 10 pixels side by side: red, green, blue, grey.
     QPixmap strip(40, 10);
     QPainter p(&strip);
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::gray};
-    for (int i = 0; i < 4; ++i) p.fillRect(i * 10, 0, 10, 10, colours[i]);
+    for (int i = 0; i < 4; ++i)
+        p.fillRect(i * 10, 0, 10, 10, colours[i]);
     p.end();
     ASSERT_TRUE(dlg.m_picture.SetBtnImages(strip, QPixmap(), 4, 0, 1));
     for (int state = 0; state < 4; ++state) {
@@ -179,30 +182,35 @@ TEST_F(ControlWrappersTest, BitmapButtonsShowTheirStateImages)
 
     dlg.m_colour.SetColor(RGB(0, 0, 255));
     EXPECT_EQ(dlg.m_colour.GetColor(), RGB(0, 0, 255));
-    const QImage swatch = qobject_cast<QPushButton*>(dlg.m_colour.GetWidget())->icon().pixmap(64, 64).toImage();
+    const QImage swatch =
+        qobject_cast<QPushButton*>(dlg.m_colour.GetWidget())->icon().pixmap(64, 64).toImage();
     EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), QColor(Qt::blue));
     dlg.DestroyWindow();
 }
 
-TEST(ControlText, AccessMarksOfTheResourcesBecomeAccessKeys)
-{
+TEST(ControlText, AccessMarksOfTheResourcesBecomeAccessKeys) {
     struct Case {
         const char* text;
         const char* shown;
     };
     const Case cases[] = {
-        {"住所１(\x1E" "A\x1Fｱ)", "住所１(&Aｱ)"},
+        {"住所１(\x1E"
+         "A\x1Fｱ)",
+         "住所１(&Aｱ)"},
         {"〒(\x1EZ\x1Fｽ)", "〒(&Zｽ)"},
         {"登録(&R)", "登録(&R)"},
         {"\x1E", ""},
-        {"a\x1E" "\x1F" "b", "ab"},
+        {"a\x1E"
+         "\x1F"
+         "b",
+         "ab"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ControlText::Shown(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.shown;
+        EXPECT_EQ(ControlText::Shown(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown))
+            << c.shown;
 }
 
-TEST_F(ControlWrappersTest, AModelessDialogCanBeMadeAgain)
-{
+TEST_F(ControlWrappersTest, AModelessDialogCanBeMadeAgain) {
     CDialog dlg(64401);
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(dlg.Create(64401)) << round;
@@ -214,12 +222,12 @@ TEST_F(ControlWrappersTest, AModelessDialogCanBeMadeAgain)
     }
 }
 
-TEST_F(ControlWrappersTest, ControlsMadeInCode)
-{
+TEST_F(ControlWrappersTest, ControlsMadeInCode) {
     CDialog dlg(64401);
     ASSERT_TRUE(dlg.Create(64401));
     CButton check;
-    ASSERT_TRUE(check.Create("確認", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20), &dlg, 601));
+    ASSERT_TRUE(check.Create("確認", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(0, 0, 80, 20),
+                             &dlg, 601));
     EXPECT_NE(qobject_cast<QCheckBox*>(check.GetWidget()), nullptr);
     check.SetCheck(BST_CHECKED);
     EXPECT_EQ(check.GetCheck(), BST_CHECKED);
@@ -255,7 +263,8 @@ TEST_F(ControlWrappersTest, ControlsMadeInCode)
     EXPECT_EQ(tree.GetSelectedItem(), ward);
 
     CProgressCtrl progress;
-    ASSERT_TRUE(progress.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 210, 150, 220), &dlg, 604));
+    ASSERT_TRUE(
+        progress.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 210, 150, 220), &dlg, 604));
     progress.SetRange32(0, 20);
     progress.SetStep(15);
     progress.StepIt();

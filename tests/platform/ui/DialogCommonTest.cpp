@@ -1,7 +1,7 @@
 // The common dialogs through the test responder, the filter builders, and the
 // control helpers of the common dialog base.
-#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DialogCommon.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FVCommon.h"
@@ -15,18 +15,19 @@ namespace {
 class CFilterTemplate : public CMultiDocTemplate {
 public:
     CFilterTemplate() : CMultiDocTemplate(0, nullptr, nullptr, nullptr) {}
-    BOOL GetDocString(CString& r, DocStringIndex i) const override
-    {
-        if (i == filterName) r = "住所録ﾌｧｲﾙ(*.kxa)";
-        else if (i == filterExt) r = ".kxa";
-        else return FALSE;
+    BOOL GetDocString(CString& r, DocStringIndex i) const override {
+        if (i == filterName)
+            r = "住所録ﾌｧｲﾙ(*.kxa)";
+        else if (i == filterExt)
+            r = ".kxa";
+        else
+            return FALSE;
         return TRUE;
     }
 };
 } // namespace
 
-TEST(DialogCommonFilters, PairsInTheOrderGiven)
-{
+TEST(DialogCommonFilters, PairsInTheOrderGiven) {
     struct Case {
         const char* desc;
         const char* ext;
@@ -57,8 +58,7 @@ TEST(DialogCommonFilters, PairsInTheOrderGiven)
     EXPECT_FALSE(AppendDocFilter(f, nullptr));
 }
 
-TEST(DialogCommonFiles, ResponderChoosesAndTheDefaultExtensionIsAdded)
-{
+TEST(DialogCommonFiles, ResponderChoosesAndTheDefaultExtensionIsAdded) {
     CString filter;
     AppendFilter(filter, "CSV形式住所録", ".csv;*.txt");
     AppendAllFilter(filter);
@@ -66,7 +66,8 @@ TEST(DialogCommonFiles, ResponderChoosesAndTheDefaultExtensionIsAdded)
     {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK, "/home/user/書類/名簿");
-        CPreviewFileDialog dlg(&manager, TRUE, "csv", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter);
+        CPreviewFileDialog dlg(&manager, TRUE, "csv", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                               filter);
         dlg.m_ofn.lpstrTitle = "他住所録の読み込み";
         ASSERT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(dlg.GetPathName().q(), QString::fromUtf8("/home/user/書類/名簿.csv"));
@@ -77,7 +78,9 @@ TEST(DialogCommonFiles, ResponderChoosesAndTheDefaultExtensionIsAdded)
         ASSERT_EQ(boxes.Count(), 1);
         EXPECT_EQ(boxes.Shown()[0].dialog.q(), "FileOpen");
         EXPECT_EQ(boxes.Shown()[0].caption.q(), QString::fromUtf8("他住所録の読み込み"));
-        EXPECT_EQ(boxes.Shown()[0].text.q(), QString::fromUtf8("CSV形式住所録(*.csv;*.txt) (*.csv *.txt)\nすべてのﾌｧｲﾙ(*.*) (*.*)"));
+        EXPECT_EQ(
+            boxes.Shown()[0].text.q(),
+            QString::fromUtf8("CSV形式住所録(*.csv;*.txt) (*.csv *.txt)\nすべてのﾌｧｲﾙ(*.*) (*.*)"));
         EXPECT_EQ(dlg.FilterPairs().size(), 2u);
     }
     // The manager remembers the folder for the next dialog; a name with an extension keeps it.
@@ -94,8 +97,7 @@ TEST(DialogCommonFiles, ResponderChoosesAndTheDefaultExtensionIsAdded)
     EXPECT_TRUE(again.GetPathName().IsEmpty());
 }
 
-TEST(DialogCommonFiles, TheCallersBufferIsNeverOverrun)
-{
+TEST(DialogCommonFiles, TheCallersBufferIsNeverOverrun) {
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK, "/a/very/long/name.kxa");
     char small[8];
@@ -107,8 +109,7 @@ TEST(DialogCommonFiles, TheCallersBufferIsNeverOverrun)
     EXPECT_EQ(dlg.GetPathName().q(), "/a/very/long/name.kxa");
 }
 
-TEST(DialogCommonChoosers, FolderColourFontAndPrinter)
-{
+TEST(DialogCommonChoosers, FolderColourFontAndPrinter) {
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK, "/home/user/data");
     boxes.Answer(IDCANCEL);
@@ -119,10 +120,12 @@ TEST(DialogCommonChoosers, FolderColourFontAndPrinter)
     boxes.Answer(IDOK, "Home");
     boxes.Answer(IDOK, "Nowhere");
 
-    CDdBrowseFolder folder(nullptr, "住所録・文面ﾌｧｲﾙの保存・読み込み先ﾌｫﾙﾀﾞを指定してください。", "/tmp");
+    CDdBrowseFolder folder(nullptr, "住所録・文面ﾌｧｲﾙの保存・読み込み先ﾌｫﾙﾀﾞを指定してください。",
+                           "/tmp");
     ASSERT_EQ(folder.DoModal(), IDOK);
     EXPECT_EQ(folder.GetPathName().q(), "/home/user/data");
-    EXPECT_EQ(boxes.Shown()[0].text.q(), QString::fromUtf8("住所録・文面ﾌｧｲﾙの保存・読み込み先ﾌｫﾙﾀﾞを指定してください。"));
+    EXPECT_EQ(boxes.Shown()[0].text.q(),
+              QString::fromUtf8("住所録・文面ﾌｧｲﾙの保存・読み込み先ﾌｫﾙﾀﾞを指定してください。"));
     EXPECT_EQ(folder.DoModal(), IDCANCEL);
     EXPECT_EQ(folder.GetPathName().q(), "/home/user/data");
 
@@ -139,7 +142,8 @@ TEST(DialogCommonChoosers, FolderColourFontAndPrinter)
     EXPECT_FALSE(font.IsItalic());
     EXPECT_EQ(font.DoModal(), IDCANCEL);
 
-    CPrintDialog print(TRUE, PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE);
+    CPrintDialog print(TRUE,
+                       PD_NOSELECTION | PD_NOPAGENUMS | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE);
     ASSERT_EQ(print.DoModal(), IDOK);
     EXPECT_EQ(print.GetDeviceName().q(), "Home");
     ASSERT_NE(print.GetDevMode(), nullptr);
@@ -162,8 +166,7 @@ end
 )DLG";
 }
 
-TEST(DialogCommonBase, EnablesAndShowsControlsById)
-{
+TEST(DialogCommonBase, EnablesAndShowsControlsById) {
     DialogTemplates::Add(QString::fromUtf8(kCommon), "DialogCommonTest");
     CDialogCommon dlg(64301);
     ASSERT_TRUE(dlg.Create(64301));
@@ -185,7 +188,8 @@ TEST(DialogCommonBase, EnablesAndShowsControlsById)
     const CPoint inside((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     EXPECT_TRUE(CCtrlSupport::IsCtrlContextMenu(&dlg, dlg.GetDlgItem(301), inside));
     EXPECT_FALSE(CCtrlSupport::IsCtrlContextMenu(&dlg, dlg.GetDlgItem(303), inside));
-    EXPECT_FALSE(CCtrlSupport::IsCtrlContextMenu(&dlg, dlg.GetDlgItem(301), CPoint(r.right + 50, r.bottom + 50)));
+    EXPECT_FALSE(CCtrlSupport::IsCtrlContextMenu(&dlg, dlg.GetDlgItem(301),
+                                                 CPoint(r.right + 50, r.bottom + 50)));
     EXPECT_TRUE(CCtrlSupport::IsCtrlContextMenu(&dlg, dlg.GetDlgItem(301), CPoint(-1, -1)));
     dlg.DestroyWindow();
 }
@@ -198,8 +202,7 @@ public:
     int m_enters = 0;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
+    void DoDataExchange(CDataExchange* pDX) override {
         CFVCommon::DoDataExchange(pDX);
         DDX_Text(pDX, 300, m_name);
     }
@@ -207,17 +210,17 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestForm, CFVCommon)
-    ON_COMMAND(IDOK, OnEnter)
+ON_COMMAND(IDOK, OnEnter)
 END_MESSAGE_MAP()
 } // namespace
 
-TEST(DialogCommonForm, FormViewHoldsTheTemplatesControls)
-{
+TEST(DialogCommonForm, FormViewHoldsTheTemplatesControls) {
     DialogTemplates::Add(QString::fromUtf8(kCommon), "DialogCommonTest");
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPED, 0, 0, 400, 300, nullptr, 0));
     auto* form = new CTestForm; // a view deletes itself with its window
-    ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host, AFX_IDW_PANE_FIRST));
+    ASSERT_TRUE(form->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &host,
+                             AFX_IDW_PANE_FIRST));
     form->OnInitialUpdate();
     CWnd* edit = form->GetDlgItem(300);
     ASSERT_NE(edit, nullptr);

@@ -43,12 +43,17 @@ public:
     Values v;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
+    void DoDataExchange(CDataExchange* pDX) override {
         switch (m_kind) {
-        case 1: DDX_Text(pDX, 501, v.number); break;
-        case 2: DDX_Text(pDX, 501, v.unsignedNumber); break;
-        case 3: DDX_Text(pDX, 501, v.real); break;
+        case 1:
+            DDX_Text(pDX, 501, v.number);
+            break;
+        case 2:
+            DDX_Text(pDX, 501, v.unsignedNumber);
+            break;
+        case 3:
+            DDX_Text(pDX, 501, v.real);
+            break;
         case 4:
             DDX_Text(pDX, 502, v.text);
             DDV_MaxChars(pDX, v.text, 5);
@@ -61,23 +66,27 @@ protected:
             DDX_OCFloat(pDX, 505, 20, v.field);
             DDX_OCBool(pDX, 506, 2, v.bold);
             break;
-        case 7: DDX_Text(pDX, 599, v.text); break; // no such control
-        default: break;
+        case 7:
+            DDX_Text(pDX, 599, v.text);
+            break; // no such control
+        default:
+            break;
         }
     }
 };
 
 class DataExchangeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { DialogTemplates::Add(QString::fromUtf8(kExchange), "DialogDataExchangeTest"); }
+    static void SetUpTestSuite() {
+        DialogTemplates::Add(QString::fromUtf8(kExchange), "DialogDataExchangeTest");
+    }
     void SetUp() override { ASSERT_TRUE(m_dlg.Create(64501)); }
     void TearDown() override { m_dlg.DestroyWindow(); }
     CExchangeDlg m_dlg;
 };
 } // namespace
 
-TEST_F(DataExchangeTest, NumbersFromTextAsTheFrameworkReadsThem)
-{
+TEST_F(DataExchangeTest, NumbersFromTextAsTheFrameworkReadsThem) {
     struct Case {
         int kind;
         const char* typed;
@@ -102,7 +111,9 @@ TEST_F(DataExchangeTest, NumbersFromTextAsTheFrameworkReadsThem)
         m_dlg.SetDlgItemText(501, c.typed);
         EXPECT_EQ(bool(m_dlg.UpdateData(TRUE)), c.ok) << c.typed;
         if (c.ok) {
-            const double got = c.kind == 1 ? m_dlg.v.number : c.kind == 2 ? double(m_dlg.v.unsignedNumber) : m_dlg.v.real;
+            const double got = c.kind == 1   ? m_dlg.v.number
+                               : c.kind == 2 ? double(m_dlg.v.unsignedNumber)
+                                             : m_dlg.v.real;
             EXPECT_EQ(got, c.value) << c.typed;
             EXPECT_EQ(boxes.Count(), 0);
         } else {
@@ -120,8 +131,7 @@ TEST_F(DataExchangeTest, NumbersFromTextAsTheFrameworkReadsThem)
     EXPECT_EQ(text.q(), "-15");
 }
 
-TEST_F(DataExchangeTest, MaxCharsCountsCharacters)
-{
+TEST_F(DataExchangeTest, MaxCharsCountsCharacters) {
     ScriptedMessageBoxes boxes;
     m_dlg.m_kind = 4;
     m_dlg.SetDlgItemText(502, "山田太郎様");
@@ -134,8 +144,7 @@ TEST_F(DataExchangeTest, MaxCharsCountsCharacters)
     EXPECT_EQ(m_dlg.v.text.q(), QString::fromUtf8("山田太郎さま"));
 }
 
-TEST_F(DataExchangeTest, ListIndexesAndTheMakersProperties)
-{
+TEST_F(DataExchangeTest, ListIndexesAndTheMakersProperties) {
     auto* list = qobject_cast<QListWidget*>(m_dlg.GetDlgItem(503)->GetWidget());
     auto* combo = qobject_cast<QComboBox*>(m_dlg.GetDlgItem(504)->GetWidget());
     list->addItems({"a", "b", "c"});
@@ -154,7 +163,8 @@ TEST_F(DataExchangeTest, ListIndexesAndTheMakersProperties)
     EXPECT_EQ(list->currentRow(), -1);
 
     static const BYTE range[] = VTS_R8 VTS_R8 VTS_I4 VTS_R8;
-    m_dlg.GetDlgItem(505)->InvokeHelper(22, DISPATCH_METHOD, VT_EMPTY, nullptr, range, 99.9, 0.0, 1, 0.0);
+    m_dlg.GetDlgItem(505)->InvokeHelper(22, DISPATCH_METHOD, VT_EMPTY, nullptr, range, 99.9, 0.0, 1,
+                                        0.0);
     m_dlg.m_kind = 6;
     m_dlg.v.field = 12.5;
     m_dlg.v.bold = TRUE;
@@ -165,16 +175,14 @@ TEST_F(DataExchangeTest, ListIndexesAndTheMakersProperties)
     EXPECT_TRUE(m_dlg.v.bold);
 }
 
-TEST_F(DataExchangeTest, AMissingControlEndsTheExchangeWithoutABox)
-{
+TEST_F(DataExchangeTest, AMissingControlEndsTheExchangeWithoutABox) {
     ScriptedMessageBoxes boxes;
     m_dlg.m_kind = 7;
     EXPECT_FALSE(m_dlg.UpdateData(TRUE));
     EXPECT_EQ(boxes.Count(), 0);
 }
 
-TEST_F(DataExchangeTest, APageTakesThePlaceOfItsPlaceholder)
-{
+TEST_F(DataExchangeTest, APageTakesThePlaceOfItsPlaceholder) {
     CPageExt page(64501);
     ASSERT_TRUE(page.Create(507, &m_dlg));
     RECT placeholder, placed;

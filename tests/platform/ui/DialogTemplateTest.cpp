@@ -21,8 +21,7 @@ end
 )DLG";
 } // namespace
 
-TEST(DialogTemplate, ParsesDialogAndControlsInOrder)
-{
+TEST(DialogTemplate, ParsesDialogAndControlsInOrder) {
     QStringList errors;
     const auto list = DialogTemplates::Parse(QString::fromUtf8(kSample), "sample", &errors);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -37,7 +36,8 @@ TEST(DialogTemplate, ParsesDialogAndControlsInOrder)
     EXPECT_EQ(t.controls[0].id, -1);
     EXPECT_EQ(t.controls[1].kind.q(), "kst.edit");
     EXPECT_EQ(t.controls[1].rect, CRect(64, 20, 172, 32));
-    EXPECT_EQ(t.controls[1].style & (WS_TABSTOP | WS_GROUP | WS_VISIBLE), WS_TABSTOP | WS_GROUP | WS_VISIBLE);
+    EXPECT_EQ(t.controls[1].style & (WS_TABSTOP | WS_GROUP | WS_VISIBLE),
+              WS_TABSTOP | WS_GROUP | WS_VISIBLE);
     EXPECT_TRUE(t.controls[2].style & WS_DISABLED);
     EXPECT_EQ(t.controls[2].style & BS_TYPEMASK, BS_AUTORADIOBUTTON);
     const auto& props = t.controls[3].properties;
@@ -46,23 +46,25 @@ TEST(DialogTemplate, ParsesDialogAndControlsInOrder)
     EXPECT_EQ(props[2], std::make_pair(6, QVariant(QStringLiteral("/ 30"))));
     EXPECT_EQ(t.controls[4].style & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_EQ(t.controls[5].id, -1);
-    EXPECT_EQ(t.controls[5].text.q(), QString("a\x1E" "b\"c\\"));
+    EXPECT_EQ(t.controls[5].text.q(), QString("a\x1E"
+                                              "b\"c\\"));
     EXPECT_FALSE(t.controls[5].style & WS_VISIBLE);
     EXPECT_EQ(t.Control(12985), &t.controls[3]);
 }
 
-TEST(DialogTemplate, ReportsFaultsAndKeepsTheSoundDialogs)
-{
+TEST(DialogTemplate, ReportsFaultsAndKeepsTheSoundDialogs) {
     struct Case {
         const char* text;
         const char* error;
     };
     const Case cases[] = {
         {"dialog 1 0 0 10\nend\n", ":1: dialog needs an id and a rectangle"},
-        {"dialog 1 0 0 10 10\n control gadget 5 \"\" 0 0 1 1\nend\n", ":2: unknown control kind gadget"},
+        {"dialog 1 0 0 10 10\n control gadget 5 \"\" 0 0 1 1\nend\n",
+         ":2: unknown control kind gadget"},
         {"dialog 1 0 0 10 10\n control edit 5 \"abc 0 0 1 1\nend\n", ":2: unterminated text"},
         {"dialog 1 0 0 10 10\n control edit 5 \"\" 0 0 -1 1\nend\n", ":2: control needs"},
-        {"dialog 1 0 0 10 10\n control edit 5 \"\" 0 0 1 1 sparkle\nend\n", ":2: unknown control style sparkle"},
+        {"dialog 1 0 0 10 10\n control edit 5 \"\" 0 0 1 1 sparkle\nend\n",
+         ":2: unknown control style sparkle"},
         {"dialog 1 0 0 10 10\n caption\nend\n", ":2: caption needs one text"},
         {"dialog 1 0 0 10 10\n", ":2: dialog inside a dialog"},
         {"control edit 5 \"\" 0 0 1 1\n", ":1: control outside a dialog"},
@@ -73,8 +75,10 @@ TEST(DialogTemplate, ReportsFaultsAndKeepsTheSoundDialogs)
         const QString text = QString::fromUtf8(c.text) + "dialog 2 0 0 5 5\nend\n";
         const auto list = DialogTemplates::Parse(text, "t", &errors);
         ASSERT_FALSE(errors.isEmpty()) << c.text;
-        EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.error))) << errors.first().toStdString();
-        // The sound dialog after the broken one is still there (unless the broken one swallowed it).
+        EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.error)))
+            << errors.first().toStdString();
+        // The sound dialog after the broken one is still there (unless the broken one swallowed
+        // it).
         if (!QString(c.text).endsWith("10 10\n")) {
             ASSERT_FALSE(list.empty()) << c.text;
             EXPECT_EQ(list.back().id, 2u);
@@ -82,17 +86,16 @@ TEST(DialogTemplate, ReportsFaultsAndKeepsTheSoundDialogs)
     }
 }
 
-TEST(DialogTemplate, AddedTemplatesAreFoundById)
-{
+TEST(DialogTemplate, AddedTemplatesAreFoundById) {
     EXPECT_EQ(DialogTemplates::Add("dialog 64001 0 0 20 20\n caption \"x\"\nend\n"), 1);
     ASSERT_NE(DialogTemplates::Find(64001), nullptr);
     EXPECT_EQ(DialogTemplates::Find(64001)->caption.q(), "x");
     EXPECT_EQ(DialogTemplates::Find(64002), nullptr);
-    EXPECT_TRUE(DialogTemplates::LoadErrors().isEmpty()) << DialogTemplates::LoadErrors().join('\n').toStdString();
+    EXPECT_TRUE(DialogTemplates::LoadErrors().isEmpty())
+        << DialogTemplates::LoadErrors().join('\n').toStdString();
 }
 
-TEST(DialogUnits, ConvertWithTheFontsAverageCharacterSize)
-{
+TEST(DialogUnits, ConvertWithTheFontsAverageCharacterSize) {
     const DialogUnits u(DialogUnits::DialogFont(9));
     ASSERT_GT(u.BaseX(), 0);
     ASSERT_GT(u.BaseY(), 0);
@@ -107,10 +110,10 @@ TEST(DialogUnits, ConvertWithTheFontsAverageCharacterSize)
     EXPECT_EQ(QFontInfo(DialogUnits::DialogFont(9)).family(), "Noto Sans CJK JP");
 }
 
-TEST(DialogTemplate, DialogWithoutEndIsLeftOut)
-{
+TEST(DialogTemplate, DialogWithoutEndIsLeftOut) {
     QStringList errors;
-    EXPECT_TRUE(DialogTemplates::Parse("dialog 1 0 0 10 10\n caption \"x\"\n", "t", &errors).empty());
+    EXPECT_TRUE(
+        DialogTemplates::Parse("dialog 1 0 0 10 10\n caption \"x\"\n", "t", &errors).empty());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().endsWith("dialog without end"));
 }

@@ -1,12 +1,12 @@
 // A dialog from a template with the maker's tab, two edits, a combo box with
 // history, a numeric field and OK / Cancel.
+#include "platform/ui/Dialog.h"
 #include "platform/gdi/DC.h"
 #include "platform/kst/KstComboBoxCtrl.h"
 #include "platform/kst/KstEditCtrl.h"
 #include "platform/kst/KstScrollBarCtrl.h"
 #include "platform/kst/KstTabCtrl.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/TestSupport.h"
 
@@ -54,18 +54,18 @@ public:
     std::vector<int> m_leftFields;
     std::vector<std::pair<int, int>> m_tabChanges;
 
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         CDialog::OnInitDialog();
         static const BYTE addTab[] = VTS_BSTR VTS_I4;
-        GetDlgItem(kTab)->InvokeHelper(5, DISPATCH_METHOD, VT_BOOL, &m_added, addTab, "差出人 1", 0);
-        GetDlgItem(kTab)->InvokeHelper(5, DISPATCH_METHOD, VT_BOOL, &m_added, addTab, "差出人 2", 1);
+        GetDlgItem(kTab)->InvokeHelper(5, DISPATCH_METHOD, VT_BOOL, &m_added, addTab, "差出人 1",
+                                       0);
+        GetDlgItem(kTab)->InvokeHelper(5, DISPATCH_METHOD, VT_BOOL, &m_added, addTab, "差出人 2",
+                                       1);
         return TRUE;
     }
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
+    void DoDataExchange(CDataExchange* pDX) override {
         CDialog::DoDataExchange(pDX);
         DDX_OCText(pDX, kName, DISPID_TEXT, m_name);
         DDV_MaxChars(pDX, m_name, 20);
@@ -75,36 +75,37 @@ protected:
         DDV_MinMaxInt(pDX, m_count, 1, 30);
     }
     void OnFieldLeft(UINT nID) { m_leftFields.push_back(int(nID)); }
-    void OnTabChange(long oldIndex, long newIndex) { m_tabChanges.emplace_back(int(oldIndex), int(newIndex)); }
+    void OnTabChange(long oldIndex, long newIndex) {
+        m_tabChanges.emplace_back(int(oldIndex), int(newIndex));
+    }
 
     BOOL m_added = FALSE;
     DECLARE_EVENTSINK_MAP()
 };
 
 BEGIN_EVENTSINK_MAP(CSenderTestDlg, CDialog)
-    ON_EVENT_RANGE(CSenderTestDlg, kName, kCity, 4, OnFieldLeft, VTS_NONE)
-    ON_EVENT(CSenderTestDlg, kTab, 2, OnTabChange, VTS_I4 VTS_I4)
+ON_EVENT_RANGE(CSenderTestDlg, kName, kCity, 4, OnFieldLeft, VTS_NONE)
+ON_EVENT(CSenderTestDlg, kTab, 2, OnTabChange, VTS_I4 VTS_I4)
 END_EVENTSINK_MAP()
 
 class DialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { DialogTemplates::Add(QString::fromUtf8(kDialog), "DialogTest"); }
-    template <class T> static T* Widget(CDialog& dlg, int id) { return dynamic_cast<T*>(dlg.GetDlgItem(id)->GetWidget()); }
-    static void Show(CDialog& dlg)
-    {
+    template <class T> static T* Widget(CDialog& dlg, int id) {
+        return dynamic_cast<T*>(dlg.GetDlgItem(id)->GetWidget());
+    }
+    static void Show(CDialog& dlg) {
         ASSERT_TRUE(dlg.Create(kTemplate));
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.GetWidget()));
     }
-    static void Focus(CDialog& dlg, int id)
-    {
+    static void Focus(CDialog& dlg, int id) {
         dlg.GotoDlgCtrl(dlg.GetDlgItem(id));
         QApplication::processEvents();
     }
 };
 } // namespace
 
-TEST_F(DialogTest, ControlsComeFromTheTemplateInTabOrder)
-{
+TEST_F(DialogTest, ControlsComeFromTheTemplateInTabOrder) {
     CSenderTestDlg dlg;
     Show(dlg);
     ASSERT_NE(Widget<KstTabCtrl>(dlg, kTab), nullptr);
@@ -136,8 +137,7 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInTabOrder)
     dlg.DestroyWindow();
 }
 
-TEST_F(DialogTest, UpdateDataBothWays)
-{
+TEST_F(DialogTest, UpdateDataBothWays) {
     CSenderTestDlg dlg;
     Show(dlg);
     EXPECT_EQ(Widget<KstEditCtrl>(dlg, kName)->text(), QString::fromUtf8("山田 太郎"));
@@ -159,8 +159,7 @@ TEST_F(DialogTest, UpdateDataBothWays)
     dlg.DestroyWindow();
 }
 
-TEST_F(DialogTest, ValidationRefusesAnOutOfRangeNumberWithAMessage)
-{
+TEST_F(DialogTest, ValidationRefusesAnOutOfRangeNumberWithAMessage) {
     ScriptedMessageBoxes boxes;
     CSenderTestDlg dlg;
     Show(dlg);
@@ -168,7 +167,8 @@ TEST_F(DialogTest, ValidationRefusesAnOutOfRangeNumberWithAMessage)
     dlg.m_count = 7;
     EXPECT_FALSE(dlg.UpdateData(TRUE));
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Shown()[0].text.q(), QString::fromUtf8("1 から 30 までの整数を入力してください。"));
+    EXPECT_EQ(boxes.Shown()[0].text.q(),
+              QString::fromUtf8("1 から 30 までの整数を入力してください。"));
     EXPECT_TRUE(boxes.Shown()[0].type & MB_ICONEXCLAMATION);
     // The exchange stopped at the field: the focus is back on it.
     QApplication::processEvents();
@@ -181,8 +181,7 @@ TEST_F(DialogTest, ValidationRefusesAnOutOfRangeNumberWithAMessage)
     dlg.DestroyWindow();
 }
 
-TEST_F(DialogTest, EnterAndEscapeAsOnWindows)
-{
+TEST_F(DialogTest, EnterAndEscapeAsOnWindows) {
     struct Case {
         int focus;
         Qt::Key key;
@@ -216,8 +215,7 @@ TEST_F(DialogTest, EnterAndEscapeAsOnWindows)
     }
 }
 
-TEST_F(DialogTest, AccessKeysOfLabelsMoveToTheirFields)
-{
+TEST_F(DialogTest, AccessKeysOfLabelsMoveToTheirFields) {
     CSenderTestDlg dlg;
     Show(dlg);
     QTest::keyClick(dlg.GetWidget(), Qt::Key_K, Qt::AltModifier);
@@ -229,8 +227,7 @@ TEST_F(DialogTest, AccessKeysOfLabelsMoveToTheirFields)
     dlg.DestroyWindow();
 }
 
-TEST_F(DialogTest, ReadingOfTheNameReachesTheDialog)
-{
+TEST_F(DialogTest, ReadingOfTheNameReachesTheDialog) {
     CSenderTestDlg dlg;
     Show(dlg);
     Focus(dlg, kName);
@@ -249,8 +246,7 @@ TEST_F(DialogTest, ReadingOfTheNameReachesTheDialog)
     dlg.DestroyWindow();
 }
 
-TEST_F(DialogTest, DisabledDefaultButtonTakesNoEnter)
-{
+TEST_F(DialogTest, DisabledDefaultButtonTakesNoEnter) {
     CSenderTestDlg dlg;
     Show(dlg);
     dlg.GetDlgItem(IDOK)->EnableWindow(FALSE);
@@ -260,8 +256,7 @@ TEST_F(DialogTest, DisabledDefaultButtonTakesNoEnter)
     dlg.DestroyWindow();
 }
 
-TEST_F(DialogTest, FocusLostReachesTheDialogByItsEventNumber)
-{
+TEST_F(DialogTest, FocusLostReachesTheDialogByItsEventNumber) {
     CSenderTestDlg dlg;
     Show(dlg);
     Focus(dlg, kName);
@@ -275,8 +270,7 @@ TEST_F(DialogTest, FocusLostReachesTheDialogByItsEventNumber)
     dlg.DestroyWindow();
 }
 
-TEST_F(DialogTest, ComboHistoryIsKeptInTheProfile)
-{
+TEST_F(DialogTest, ComboHistoryIsKeptInTheProfile) {
     static const BYTE add[] = VTS_BSTR;
     static const BYTE where[] = VTS_BSTR VTS_BSTR VTS_BSTR;
     {
@@ -284,16 +278,19 @@ TEST_F(DialogTest, ComboHistoryIsKeptInTheProfile)
         Show(dlg);
         CWnd* combo = dlg.GetDlgItem(kKind);
         LONG index = -1;
-        for (const char* item : {"様", "殿", "御中"}) combo->InvokeHelper(39, DISPATCH_METHOD, VT_I4, &index, add, item);
+        for (const char* item : {"様", "殿", "御中"})
+            combo->InvokeHelper(39, DISPATCH_METHOD, VT_I4, &index, add, item);
         EXPECT_EQ(index, 2);
-        combo->InvokeHelper(72, DISPATCH_METHOD, VT_EMPTY, nullptr, where, "Software\\Test\\Sender", "History", "Kind");
+        combo->InvokeHelper(72, DISPATCH_METHOD, VT_EMPTY, nullptr, where, "Software\\Test\\Sender",
+                            "History", "Kind");
         dlg.DestroyWindow();
     }
     CSenderTestDlg dlg;
     Show(dlg);
     CWnd* combo = dlg.GetDlgItem(kKind);
     LONG count = 0;
-    combo->InvokeHelper(76, DISPATCH_METHOD, VT_I4, &count, where, "Software\\Test\\Sender", "History", "Kind");
+    combo->InvokeHelper(76, DISPATCH_METHOD, VT_I4, &count, where, "Software\\Test\\Sender",
+                        "History", "Kind");
     EXPECT_EQ(count, 3);
     CString third;
     static const BYTE index[] = VTS_I4;
@@ -304,13 +301,14 @@ TEST_F(DialogTest, ComboHistoryIsKeptInTheProfile)
     dlg.DestroyWindow();
 }
 
-TEST_F(DialogTest, LabelsRenderWithTheApplicationFontAlone)
-{
+TEST_F(DialogTest, LabelsRenderWithTheApplicationFontAlone) {
     CSenderTestDlg dlg;
     Show(dlg);
     QList<QWidget*> texts;
-    for (QLabel* l : dlg.GetWidget()->findChildren<QLabel*>()) texts.append(l);
-    for (QPushButton* b : dlg.GetWidget()->findChildren<QPushButton*>()) texts.append(b);
+    for (QLabel* l : dlg.GetWidget()->findChildren<QLabel*>())
+        texts.append(l);
+    for (QPushButton* b : dlg.GetWidget()->findChildren<QPushButton*>())
+        texts.append(b);
     ASSERT_EQ(texts.size(), 6);
     for (QWidget* w : texts) {
         CWnd* wnd = CWnd::FromWidget(w);
@@ -326,7 +324,8 @@ TEST_F(DialogTest, LabelsRenderWithTheApplicationFontAlone)
     const QString png = QDir(TestSupport::TempDir()).filePath("dialog.png");
     EXPECT_TRUE(dlg.GetWidget()->grab().save(png));
     if (qEnvironmentVariableIsSet("POSTCARD_PNG_DIR"))
-        dlg.GetWidget()->grab().save(QDir(qEnvironmentVariable("POSTCARD_PNG_DIR")).filePath("dialog.png"));
+        dlg.GetWidget()->grab().save(
+            QDir(qEnvironmentVariable("POSTCARD_PNG_DIR")).filePath("dialog.png"));
     dlg.DestroyWindow();
 }
 
@@ -341,8 +340,7 @@ public:
     RECT m_rect{};
 
 protected:
-    void OnPictureDraw(LONG_PTR hdc, RECT* pRect, LPCTSTR)
-    {
+    void OnPictureDraw(LONG_PTR hdc, RECT* pRect, LPCTSTR) {
         ++m_draws;
         m_rect = *pRect;
         CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(hdc));
@@ -352,15 +350,15 @@ protected:
     DECLARE_EVENTSINK_MAP()
 };
 BEGIN_EVENTSINK_MAP(CPictureDlg, CDialog)
-    ON_EVENT(CPictureDlg, 0xFFFE, 1, OnPictureDraw, VTS_HANDLE VTS_PI4 VTS_BSTR)
+ON_EVENT(CPictureDlg, 0xFFFE, 1, OnPictureDraw, VTS_HANDLE VTS_PI4 VTS_BSTR)
 END_EVENTSINK_MAP()
 } // namespace
 
-TEST_F(DialogTest, OwnerDrawnStaticPaintsThroughTheDialogsDeviceContext)
-{
+TEST_F(DialogTest, OwnerDrawnStaticPaintsThroughTheDialogsDeviceContext) {
     CPictureDlg dlg;
     Show(dlg);
-    ASSERT_TRUE(dlg.m_picture.CreateControl("kst.static", nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &dlg, 0xFFFE));
+    ASSERT_TRUE(dlg.m_picture.CreateControl("kst.static", nullptr, WS_CHILD | WS_VISIBLE,
+                                            CRect(10, 10, 60, 40), &dlg, 0xFFFE));
     dlg.m_picture.SetProperty(25, VT_I4, 2);
     dlg.m_picture.SetProperty(16, VT_BSTR, "OwnerDraw");
     const QImage img = dlg.GetWidget()->grab().toImage();

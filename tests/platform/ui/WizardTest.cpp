@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPixmap>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -46,12 +46,11 @@ class CStepPage : public CPropertyPage {
 public:
     CStepPage(UINT nID, int nEdit) : CPropertyPage(nID), m_nEdit(nEdit) {}
     CString m_text;
-    LRESULT m_jump = 0;    // what Next answers
+    LRESULT m_jump = 0;      // what Next answers
     BOOL m_required = FALSE; // the page is not left while its field is empty
 
     CPathSheet* Sheet() const { return dynamic_cast<CPathSheet*>(GetSheet()); }
-    BOOL OnSetActive() override
-    {
+    BOOL OnSetActive() override {
         CPathSheet* s = Sheet();
         if (!s) return CPropertyPage::OnSetActive();
         const int index = s->GetPageIndex(this);
@@ -62,8 +61,7 @@ public:
         return CPropertyPage::OnSetActive();
     }
     LRESULT OnWizardNext() override { return m_jump; }
-    LRESULT OnWizardBack() override
-    {
+    LRESULT OnWizardBack() override {
         CPathSheet* s = Sheet();
         if (s->m_path.size() < 2) return -1;
         s->m_path.pop_back();
@@ -71,8 +69,7 @@ public:
         s->m_path.pop_back(); // OnSetActive puts it back
         return LRESULT(s->GetPage(back)->m_nIDTemplate);
     }
-    BOOL OnKillActive() override
-    {
+    BOOL OnKillActive() override {
         if (!CPropertyPage::OnKillActive()) return FALSE;
         if (m_required && m_text.IsEmpty()) {
             AfxMessageBox("入力してください。", MB_OK | MB_ICONEXCLAMATION);
@@ -93,26 +90,24 @@ protected:
     CStepPage m_p1{64201, 201}, m_p2{64202, 202}, m_p3{64203, 203};
     CPathSheet m_sheet;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         m_sheet.AddPage(&m_p1);
         m_sheet.AddPage(&m_p2);
         m_sheet.AddPage(&m_p3);
     }
-    QPushButton* Button(UINT id) { return qobject_cast<QPushButton*>(m_sheet.GetDlgItem(int(id))->GetWidget()); }
-    void Click(UINT id)
-    {
+    QPushButton* Button(UINT id) {
+        return qobject_cast<QPushButton*>(m_sheet.GetDlgItem(int(id))->GetWidget());
+    }
+    void Click(UINT id) {
         QTest::mouseClick(Button(id), Qt::LeftButton);
         QApplication::processEvents();
     }
-    void Type(CStepPage& page, int id, const char* text)
-    {
+    void Type(CStepPage& page, int id, const char* text) {
         auto* e = qobject_cast<QLineEdit*>(page.GetDlgItem(id)->GetWidget());
         e->setText(QString::fromUtf8(text));
     }
     // Runs the wizard with the steps given, done from inside its modal loop.
-    INT_PTR Run(const std::function<void()>& steps)
-    {
+    INT_PTR Run(const std::function<void()>& steps) {
         QTimer::singleShot(0, [&]() {
             ASSERT_TRUE(QTest::qWaitForWindowActive(m_sheet.GetWidget()));
             steps();
@@ -127,8 +122,7 @@ protected:
 };
 } // namespace
 
-TEST_F(WizardTest, NextBackAndFinishWithTheButtonStates)
-{
+TEST_F(WizardTest, NextBackAndFinishWithTheButtonStates) {
     const INT_PTR r = Run([&]() {
         EXPECT_EQ(m_sheet.GetActiveIndex(), 0);
         EXPECT_FALSE(Button(ID_WIZBACK)->isEnabled());
@@ -142,7 +136,8 @@ TEST_F(WizardTest, NextBackAndFinishWithTheButtonStates)
         EXPECT_FALSE(m_p1.GetWidget()->isVisible());
         Type(m_p2, 202, "東京都");
         if (qEnvironmentVariableIsSet("POSTCARD_PNG_DIR"))
-            m_sheet.GetWidget()->grab().save(qEnvironmentVariable("POSTCARD_PNG_DIR") + "/wizard.png");
+            m_sheet.GetWidget()->grab().save(qEnvironmentVariable("POSTCARD_PNG_DIR") +
+                                             "/wizard.png");
         // Enter presses Next from the page's field.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(m_sheet.GetActiveIndex(), 2);
@@ -162,8 +157,7 @@ TEST_F(WizardTest, NextBackAndFinishWithTheButtonStates)
     EXPECT_FALSE(m_sheet.m_bCancelled);
 }
 
-TEST_F(WizardTest, BackReturnsAlongThePagesVisited)
-{
+TEST_F(WizardTest, BackReturnsAlongThePagesVisited) {
     m_p1.m_jump = 64203; // page 1 leads past page 2
     const INT_PTR r = Run([&]() {
         Click(ID_WIZNEXT);
@@ -178,8 +172,7 @@ TEST_F(WizardTest, BackReturnsAlongThePagesVisited)
     EXPECT_TRUE(m_sheet.m_bCancelled);
 }
 
-TEST_F(WizardTest, APageRefusesToBeLeft)
-{
+TEST_F(WizardTest, APageRefusesToBeLeft) {
     ScriptedMessageBoxes boxes;
     m_p2.m_required = TRUE;
     const INT_PTR r = Run([&]() {
@@ -201,13 +194,13 @@ TEST_F(WizardTest, APageRefusesToBeLeft)
     EXPECT_EQ(m_p2.m_text.q(), QString::fromUtf8("大阪府"));
 }
 
-TEST_F(WizardTest, DisabledFinishAndFinishText)
-{
+TEST_F(WizardTest, DisabledFinishAndFinishText) {
     const INT_PTR r = Run([&]() {
         m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_DISABLEDFINISH);
         EXPECT_TRUE(Button(ID_WIZFINISH)->isVisible());
         EXPECT_FALSE(Button(ID_WIZFINISH)->isEnabled());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // Enter on a disabled Finish: nothing
+        QTest::keyClick(QApplication::focusWidget(),
+                        Qt::Key_Return); // Enter on a disabled Finish: nothing
         EXPECT_TRUE(m_sheet.GetWidget()->isVisible());
         m_sheet.SetFinishText("実行(&X)");
         EXPECT_TRUE(Button(ID_WIZFINISH)->isEnabled());
@@ -220,8 +213,7 @@ TEST_F(WizardTest, DisabledFinishAndFinishText)
     EXPECT_EQ(r, INT_PTR(ID_WIZFINISH));
 }
 
-TEST(PropertySheet, TabsSwitchPagesAndOkAppliesEveryShownPage)
-{
+TEST(PropertySheet, TabsSwitchPagesAndOkAppliesEveryShownPage) {
     DialogTemplates::Add(QString::fromUtf8(kPages), "WizardTest");
     CStepPage p1(64201, 201), p2(64202, 202);
     p2.m_required = TRUE;
@@ -257,8 +249,7 @@ public:
     int m_draws = 0;
     int m_widthBefore = 0;
 
-    BOOL OnInitDialog() override
-    {
+    BOOL OnInitDialog() override {
         const BOOL r = CSheetCommon::OnInitDialog();
         RECT w;
         GetWindowRect(&w);
@@ -279,20 +270,18 @@ public:
     }
 
 protected:
-    void OnSidePictureDraw(LONG_PTR hdc, RECT* pRect, LPCTSTR)
-    {
+    void OnSidePictureDraw(LONG_PTR hdc, RECT* pRect, LPCTSTR) {
         ++m_draws;
         CDC::FromHandle(reinterpret_cast<HDC>(hdc))->FillSolidRect(pRect, RGB(200, 0, 0));
     }
     DECLARE_EVENTSINK_MAP()
 };
 BEGIN_EVENTSINK_MAP(CPictureWizard, CSheetCommon)
-    ON_EVENT(CPictureWizard, 0xFFFE, 1, OnSidePictureDraw, VTS_HANDLE VTS_PI4 VTS_BSTR)
+ON_EVENT(CPictureWizard, 0xFFFE, 1, OnSidePictureDraw, VTS_HANDLE VTS_PI4 VTS_BSTR)
 END_EVENTSINK_MAP()
 } // namespace
 
-TEST(WizardSidePicture, TheSheetWidensAndItsPictureIsDrawnByTheSheet)
-{
+TEST(WizardSidePicture, TheSheetWidensAndItsPictureIsDrawnByTheSheet) {
     DialogTemplates::Add(QString::fromUtf8(kPages), "WizardTest");
     CStepPage p1(64201, 201);
     CPictureWizard sheet;
@@ -307,9 +296,11 @@ TEST(WizardSidePicture, TheSheetWidensAndItsPictureIsDrawnByTheSheet)
         RECT side;
         sheet.m_side.GetWindowRect(&side);
         sheet.ScreenToClient(&side);
-        EXPECT_EQ(img.pixelColor((side.left + side.right) / 2, (side.top + side.bottom) / 2), QColor(200, 0, 0));
+        EXPECT_EQ(img.pixelColor((side.left + side.right) / 2, (side.top + side.bottom) / 2),
+                  QColor(200, 0, 0));
         if (qEnvironmentVariableIsSet("POSTCARD_PNG_DIR"))
-            sheet.GetWidget()->grab().save(qEnvironmentVariable("POSTCARD_PNG_DIR") + "/wizard-side.png");
+            sheet.GetWidget()->grab().save(qEnvironmentVariable("POSTCARD_PNG_DIR") +
+                                           "/wizard-side.png");
         sheet.PressButton(PSBTN_CANCEL);
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
