@@ -17,7 +17,10 @@ const std::vector<KstCtrl::Member<KstComboBoxCtrl>>& KstComboBoxCtrl::Table() {
         {3, nullptr, nullptr, nullptr},
         {4, nullptr, nullptr, nullptr},
         {7, nullptr, nullptr, nullptr},
-        {15, nullptr, nullptr, nullptr},
+        // Input-method mode: 1 kanji input on, 2 off (the field takes half-width letters).
+        {15,
+         [](const C& c) { return QVariant(c.testAttribute(Qt::WA_InputMethodEnabled) ? 1 : 2); },
+         [](C& c, const QVariant& v) { KstSetImeMode(&c, v.toInt()); }, nullptr},
         {20, nullptr, nullptr, nullptr},
         {22, [](const C& c) { return QVariant(c.m_byteLimit); },
          [](C& c, const QVariant& v) { c.m_byteLimit = std::max(v.toInt(), 0); }, nullptr},

@@ -10,7 +10,9 @@
 #include "platform/kst/KstTimerButtonCtrl.h"
 #include "platform/kst/KstVolumeCtrl.h"
 
+#include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
 
 namespace {
 QHash<const QWidget*, KstCtrl*>& Controls() {
@@ -37,6 +39,13 @@ constexpr KindEntry kKinds[] = {
     {"kst.foldertree", [](QWidget* p) -> KstCtrl* { return new KstFolderTreeCtrl(p); }},
 };
 } // namespace
+
+void KstSetImeMode(QWidget* w, int mode) {
+    if (!w || (mode != 1 && mode != 2)) return;
+    w->setAttribute(Qt::WA_InputMethodEnabled, mode == 1);
+    if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+        c->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, mode == 1);
+}
 
 KstCtrl::~KstCtrl() {
     if (m_registered) Controls().remove(m_registered);

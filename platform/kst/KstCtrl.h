@@ -101,6 +101,9 @@ private:
     QWidget* m_registered = nullptr;
 };
 
+// Input-method mode of a field: 1 kanji input on, 2 off; other values leave it.
+void KstSetImeMode(QWidget* w, int mode);
+
 // Argument helpers for callers of Invoke.
 inline QVariant KstPtr(const void* p) {
     return QVariant::fromValue(quintptr(p));

@@ -75,7 +75,7 @@ const std::vector<KstCtrl::Member<KstEditCtrl>>& KstEditCtrl::Table() {
         {38, nullptr, nullptr,
          [](E& e, const QVariantList& a) {
              e.SetByteLimit(Arg(a, 2));
-             e.m_kept[-38] = Arg(a, 1); // input-method mode of the cell
+             KstSetImeMode(&e, Arg(a, 1)); // 1 kanji input, 2 half-width
              return QVariant();
          }},
     };
@@ -189,7 +189,7 @@ const std::vector<KstCtrl::Member<KstMultiEditCtrl>>& KstMultiEditCtrl::Table() 
         {38, nullptr, nullptr,
          [](E& e, const QVariantList& a) {
              e.SetByteLimit(Arg(a, 2));
-             e.m_kept[-38] = Arg(a, 1);
+             KstSetImeMode(&e, Arg(a, 1));
              return QVariant();
          }},
     };

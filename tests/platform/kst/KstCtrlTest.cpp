@@ -103,6 +103,11 @@ TEST(KstCtrlCombo, ReadingAndItemsByNumber) {
     combo.Invoke(42, {});
     EXPECT_EQ(combo.Invoke(54, {KstPtr(&all), 0}).toInt(), 3);
     EXPECT_EQ(combo.Invoke(56, {1}).toString(), QString::fromUtf8("大阪"));
+    combo.SetProperty(15, 2); // half-width input: the input method is off
+    EXPECT_EQ(combo.GetProperty(15).toInt(), 2);
+    EXPECT_FALSE(combo.testAttribute(Qt::WA_InputMethodEnabled));
+    combo.SetProperty(15, 1);
+    EXPECT_TRUE(combo.testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 TEST(KstCtrlNumber, TypedValueIsCheckedAgainstRangeAndDecimals) {
