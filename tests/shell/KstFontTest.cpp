@@ -1,11 +1,11 @@
 #include "shell/KstFont.h"
 
-#include "tests/TestSupport.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
 #include "platform/store/ProfileStore.h"
 #include "platform/ui/WinApp.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +57,10 @@ TEST(KstFont, ArchiveBytesArePinned) {
     font.m_lf.lfItalic = 1;
     font.m_lf.lfStrikeOut = 1;
     font.SetExtraValue(1, 0x11223344);
-    const QByteArray expected = QByteArray::fromHex("05417269616c"  // face
+    const QByteArray expected = QByteArray::fromHex("05417269616c"     // face
                                                     "7cfc7cfce2ff1400" // esc, orient, height, width
-                                                    "01010001"         // bold, italic, under, strike
-                                                    "0200"             // two extra values
+                                                    "01010001" // bold, italic, under, strike
+                                                    "0200"     // two extra values
                                                     "0000000044332211");
     EXPECT_EQ(Stored(font).toHex(), expected.toHex());
 
