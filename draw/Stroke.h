@@ -38,6 +38,11 @@ enum StrokeType : int {
     STROKE_FREEHAND = 5,
     STROKE_POLYGON = 6,
     STROKE_ROUNDRECT = 7,
+    STROKE_ARC = 9,
+    STROKE_CHORD = 10,
+    STROKE_PIE = 11,
+    STROKE_GROUP = 16,
+    STROKE_POLYPOLYGON = 17,
 };
 
 // trackFlags bits.
