@@ -292,6 +292,24 @@ BOOL CKstPrinter::CreatePrinterDC(CDC* pDC) {
     return pDC->CreateDC(DevNamesPart(0), DevNamesPart(1), DevNamesPart(2), LockDevMode());
 }
 
+BOOL CKstPrinter::EditDocumentProperties(CWnd* pParent) {
+    const BOOL wasOpen = m_bOpen;
+    if (!OpenPrinter()) return FALSE;
+    // The system's print dialog stands in for the driver's property sheet: it
+    // edits this printer's device mode and nothing else.
+    CPrintDialog dlg(TRUE, PD_PRINTSETUP | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE,
+                     pParent ? pParent : AfxGetMainWnd());
+    dlg.SetDeviceName(m_strName);
+    dlg.SetDevMode(LockDevMode());
+    BOOL confirmed = FALSE;
+    if (dlg.DoModal() == IDOK && dlg.GetDeviceName() == m_strName) {
+        if (const DEVMODE* chosen = dlg.GetDevMode()) *LockDevMode() = *chosen;
+        confirmed = TRUE;
+    }
+    if (!wasOpen) ClosePrinter();
+    return confirmed;
+}
+
 int CKstPrinter::PrinterSetup(CWnd* pParent) {
     if (m_strName.IsEmpty() || !m_hDevNames) SetDefaultPrinter();
     CDC test;

@@ -25,7 +25,7 @@ struct DEVNAMES {
 };
 
 // Capabilities beyond those of PrintDevice.
-enum : WORD { DC_SIZE = 8, DC_VERSION = 10, DC_DRIVER = 11 };
+enum : WORD { DC_SIZE = 8, DC_VERSION = 10, DC_DRIVER = 11, DC_BINNAMES = 12 };
 
 class CKstPrinter : public CObject {
     DECLARE_SERIAL(CKstPrinter)
@@ -65,6 +65,9 @@ public:
     HGLOBAL GetDevModeHandle() const { return m_hDevMode; }
     BOOL HasDevice() const { return m_hDevNames != nullptr && m_hDevMode != nullptr; }
 
+    // The printer's own settings of the document; TRUE when confirmed (the
+    // device mode then holds the choice).
+    BOOL EditDocumentProperties(CWnd* pParent);
     // Printer set-up: 1 when confirmed, 0 when cancelled, 3 (after the message)
     // when no printer device context can be made.
     int PrinterSetup(CWnd* pParent);
