@@ -77,6 +77,20 @@ BreakClass ClassOf(char16_t ch, int previous) {
     return kOther;
 }
 
+// Replaces characters one for one; the text is rewritten only when one changes.
+template <class F> void MapChars(CString& text, F map) {
+    QString s = text.q();
+    bool changed = false;
+    for (QChar& c : s) {
+        const char16_t to = map(c.unicode());
+        if (to != c.unicode()) {
+            c = QChar(to);
+            changed = true;
+        }
+    }
+    if (changed) text = CString(std::move(s));
+}
+
 } // namespace
 
 void CollapseSpaces(CString& text) {
@@ -92,32 +106,16 @@ void CollapseSpaces(CString& text) {
 
 void ToKanjiNumerals(CString& text) {
     static const char16_t kNumerals[] = u"〇一二三四五六七八九";
-    QString s = text.q();
-    bool changed = false;
-    for (QChar& c : s) {
-        const char16_t ch = c.unicode();
-        if (IsFullDigit(ch)) {
-            c = QChar(kNumerals[ch - kFullZero]);
-            changed = true;
-        } else if (ch == u'－') {
-            c = QChar(kProlongMark);
-            changed = true;
-        }
-    }
-    if (changed) text = CString(std::move(s));
+    MapChars(text, [](char16_t ch) -> char16_t {
+        if (IsFullDigit(ch)) return kNumerals[ch - kFullZero];
+        return ch == u'－' ? kProlongMark : ch;
+    });
 }
 
 void ReplaceDashesWithProlongMark(CString& text) {
-    QString s = text.q();
-    bool changed = false;
-    for (QChar& c : s) {
-        const char16_t ch = c.unicode();
-        if (ch == u'－' || ch == u'―' || ch == u'‐') {
-            c = QChar(kProlongMark);
-            changed = true;
-        }
-    }
-    if (changed) text = CString(std::move(s));
+    MapChars(text, [](char16_t ch) {
+        return (ch == u'－' || ch == u'―' || ch == u'‐') ? kProlongMark : ch;
+    });
 }
 
 void PackVerticalNumbers(CString& text) {
