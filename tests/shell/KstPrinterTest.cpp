@@ -151,6 +151,20 @@ TEST_F(KstPrinterTest, SetupTakesTheChosenPrinter) {
     EXPECT_EQ(printer.GetName(), "Office");
 }
 
+TEST_F(KstPrinterTest, DocumentPropertiesChangeOnlyOnOk) {
+    CKstPrinter printer;
+    printer.SetPrinterName("Office");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDCANCEL);
+    EXPECT_FALSE(printer.EditDocumentProperties(nullptr));
+    boxes.Answer(IDOK, "Office");
+    EXPECT_TRUE(printer.EditDocumentProperties(nullptr));
+    EXPECT_FALSE(printer.IsPrinterOpen());
+    EXPECT_EQ(printer.GetName(), "Office");
+    CKstPrinter none;
+    EXPECT_FALSE(none.EditDocumentProperties(nullptr));
+}
+
 TEST_F(KstPrinterTest, PreparesAPreviewJob) {
     CKstPrinter printer;
     printer.SetPrinterName(PrintDevice::kPdfPrinter);
