@@ -29,7 +29,8 @@ bool IsAsciiDigit(QChar c) {
 
 CString DigitsOf(const CString& s) {
     QString out;
-    for (QChar c : StringToHan(s).q())
+    const CString han = StringToHan(s); // kept: a range over a temporary's text dangles
+    for (QChar c : han.q())
         if (IsAsciiDigit(c)) out += c;
     return CString(out);
 }
@@ -189,6 +190,8 @@ void CZipCnvPst::ApplyCandidate(int index) {
     CString label;
     block->GetLabel(index, label);
     const BOOL edited = m_bEdited[m_nPage];
+    // "(丁目)" and "(番地)" only say that the town has such numbers.
+    const bool bareNumbers = r[3] == "(丁目)" || r[3] == "(番地)";
     // A large office: the pseudo-city's records, or a record with a name only.
     const bool office = m_nPage == pageOfficeToZip || label.Find(kOfficeCity) >= 0 ||
                         (!r[4].IsEmpty() && r[1].IsEmpty() && r[3].IsEmpty());
@@ -214,12 +217,12 @@ void CZipCnvPst::ApplyCandidate(int index) {
         if (edited) {
             m_parts[3] = word;
             m_parts[4] = town;
-            m_parts[5] = r[3];
+            m_parts[5] = bareNumbers ? CString() : r[3];
             m_parts[6] = r[4];
         } else {
             if (m_parts[3].IsEmpty()) m_parts[3] = word;
             if (m_parts[4].IsEmpty()) m_parts[4] = town;
-            if (m_parts[5].IsEmpty()) m_parts[5] = r[3];
+            if (m_parts[5].IsEmpty() && !bareNumbers) m_parts[5] = r[3];
         }
     }
     m_items[itemZip7] = Code7(r);
@@ -233,7 +236,9 @@ void CZipCnvPst::ApplyCandidate(int index) {
         m_items[itemAddress1] = (m_bWithPref ? pref : CString()) + town + StringToZen(r[3]);
     } else {
         CString blockText =
-            (m_nPage == pageZipToAdr || !edited || r[3].Find(u'～') >= 0) ? m_parts[5] : r[3];
+            (m_nPage == pageZipToAdr || !edited || r[3].Find(u'～') >= 0) ? m_parts[5]
+            : bareNumbers                                                   ? CString()
+                                                                            : r[3];
         blockText = StringToZen(blockText);
         if (blockText.Find(u'～') >= 0) blockText.Empty();
         m_items[itemAddress1] = (m_bWithPref ? m_parts[1] : CString()) + m_parts[2] + m_parts[3] +
@@ -293,21 +298,38 @@ BOOL CZipCnvPst::SearchAddressCascade(BOOL bAutoPick) {
     if (!p[2].IsEmpty() && p[1].IsEmpty()) {
         std::vector<CString> candidates;
         CString hint = !p[3].IsEmpty() ? p[3] : p[4];
-        if (e.SelectCityByName(p[2], &candidates, hint) > 1) return FALSE;
+        if (e.SelectCityByName(p[2], &candidates, hint) > 1) {
+            if (!m_bInteractive) return FALSE;
+            std::vector<CString> texts(candidates.size(), p[2]);
+            int chosen = ChoosePlace(candidates, texts);
+            if (chosen < 0) {
+                e.SelectDivision(0);
+                return FALSE;
+            }
+            e.SelectPrefByName(candidates[size_t(chosen)]);
+            e.SelectCityByName(p[2], nullptr, nullptr);
+            p[1] = candidates[size_t(chosen)];
+        }
     } else if (p[1].IsEmpty() && p[2].IsEmpty() && (!p[3].IsEmpty() || !p[4].IsEmpty())) {
         std::vector<CString> prefs, cities, towns;
         int n = e.FindTown(p[3], p[4], &prefs, &cities, &towns);
         if (n == 0 && e.GetCity() < 0) return FALSE;
-        if (n > 1) return FALSE;
-        if (n == 1) {
-            CString word = towns[0] == p[3] || towns[0].IsEmpty() ? p[3] : towns[0];
+        int pick = n == 1 ? 0 : -1;
+        if (n > 1) {
+            if (!m_bInteractive) return FALSE;
+            pick = ChoosePlace(prefs, cities);
+            if (pick < 0) return FALSE;
+        }
+        if (pick >= 0) {
+            const size_t k = size_t(pick);
+            CString word = towns[k] == p[3] || towns[k].IsEmpty() ? p[3] : towns[k];
             CString town = p[3].IsEmpty() ? CString() : p[4];
-            CString address = prefs[0] + cities[0] + word + town + p[5];
+            CString address = prefs[k] + cities[k] + word + town + p[5];
             CString building = p[6], company = p[7];
             PrepareAddress(address, CString(), company);
             if (!building.IsEmpty()) p[6] = building;
-            e.SelectPrefByName(prefs[0]);
-            e.SelectCityByName(cities[0], nullptr, nullptr);
+            e.SelectPrefByName(prefs[k]);
+            e.SelectCityByName(cities[k], nullptr, nullptr);
         }
     }
     if (!p[1].IsEmpty()) {
@@ -455,8 +477,10 @@ int CZipCnvPst::Convert(BOOL bWithPrefecture, BOOL bSevenDigit, BOOL bInteractiv
     return 0;
 }
 
-int CZipCnvPst::FormatCandidateLines(int page, std::vector<CString>& lines) const {
+int CZipCnvPst::FormatCandidateLines(int page, std::vector<CString>& lines,
+                                     std::vector<int>* pIndices) const {
     lines.clear();
+    if (pIndices) pIndices->clear();
     CWordBlock* block = nullptr;
     int n = GetPageResult(page, block);
     char16_t previousMark = 0;
@@ -487,6 +511,7 @@ int CZipCnvPst::FormatCandidateLines(int page, std::vector<CString>& lines) cons
         line += StringToZen(town) + StringToZen(r[3]);
         if (!r[4].IsEmpty()) line += " " + r[4];
         lines.push_back(line);
+        if (pIndices) pIndices->push_back(i);
     }
     return int(lines.size());
 }

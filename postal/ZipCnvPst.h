@@ -10,6 +10,7 @@
 #include <vector>
 
 class CWnd;
+class CListBox;
 
 class CZipCnvPst {
 public:
@@ -40,15 +41,30 @@ public:
     int GetPageResult(int page, CWordBlock*& pBlock) const;
     BOOL IsPageEdited() const { return m_bEdited[m_nPage]; }
     // The candidate lines of a page as the list shows them.
-    int FormatCandidateLines(int page, std::vector<CString>& lines) const;
+    // pIndices, when given, receives the record index of each line.
+    int FormatCandidateLines(int page, std::vector<CString>& lines,
+                             std::vector<int>* pIndices = nullptr) const;
+    // Fills a list box with those lines (each line's data is its record index),
+    // keeping the top line and selecting nSel; answers the count.
+    int FillCandidateList(CListBox* pList, int page, int nSel) const;
 
     BOOL GetWithPrefecture() const { return m_bWithPref; }
     int GetCurrentPage() const { return m_nPage; }
     const CString& GetPart(int i) const { return m_parts[size_t(i)]; }
 
 protected:
+    friend class CZipCnvSheet;
+    friend class CZipCnvPage;
+    friend class CZipToAdrPpg;
+    friend class CAdrToZipPpg;
+    friend class CTelToZipPpg;
+    friend class CBgmToZipPpg;
+
     // Shows the sheet on the current page; answers IDOK with the chosen candidate.
-    virtual int RunSheet() { return 2; }
+    virtual int RunSheet();
+    // Lets the user pick one of several places (the prefecture chooser): the line
+    // chosen, or -1. Without interaction nothing is chosen.
+    virtual int ChoosePlace(const std::vector<CString>& names, const std::vector<CString>& texts);
 
     BOOL SearchZipToAddress(BOOL bAutoPick);
     BOOL SearchAddressCascade(BOOL bAutoPick);
