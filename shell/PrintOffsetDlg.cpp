@@ -146,6 +146,28 @@ void CPrintOffsetDlg::OnReset() {
     ShowOffsets();
 }
 
+BOOL CPrintOffsetDlg::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg && pMsg->message == WM_KEYDOWN) {
+        switch (pMsg->wParam) {
+        case VK_LEFT:
+            OnHScroll(SB_LINELEFT, 0, nullptr);
+            return TRUE;
+        case VK_RIGHT:
+            OnHScroll(SB_LINERIGHT, 0, nullptr);
+            return TRUE;
+        case VK_UP:
+            OnVScroll(SB_LINEUP, 0, nullptr);
+            return TRUE;
+        case VK_DOWN:
+            OnVScroll(SB_LINEDOWN, 0, nullptr);
+            return TRUE;
+        default:
+            break;
+        }
+    }
+    return CDialogCommon::PreTranslateMessage(pMsg);
+}
+
 void CPrintOffsetDlg::OnOK() {
     m_printer.SetPrintOffset(m_nVertical, m_nHorizontal);
     CDialogCommon::OnOK();

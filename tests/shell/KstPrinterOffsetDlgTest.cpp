@@ -16,6 +16,7 @@ public:
     using CPrintOffsetDlg::OnOK;
     using CPrintOffsetDlg::OnReset;
     using CPrintOffsetDlg::OnVScroll;
+    using CPrintOffsetDlg::PreTranslateMessage;
     const CScrollBar* VerticalBar() const { return &m_vertical; }
 };
 
@@ -114,6 +115,14 @@ TEST_F(PrintOffsetDlgTest, ResetPutsBothOffsetsToZero) {
     office.SetPrintOffset(40, -40);
     OffsetDlg dlg(&office);
     ASSERT_TRUE(dlg.Create(CPrintOffsetDlg::IDD));
+    for (WPARAM key : {WPARAM(VK_UP), WPARAM(VK_UP), WPARAM(VK_RIGHT)}) {
+        MSG msg;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        EXPECT_TRUE(dlg.PreTranslateMessage(&msg));
+    }
+    EXPECT_EQ(dlg.m_nVertical, 38);
+    EXPECT_EQ(dlg.m_nHorizontal, -39);
     dlg.OnReset();
     CString text;
     dlg.GetDlgItemText(CPrintOffsetDlg::IDC_VTEXT, text);
