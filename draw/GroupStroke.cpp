@@ -104,6 +104,39 @@ void CGroupStroke::RebuildExtents() {
     }
 }
 
+void CGroupStroke::Ungroup(POSITION posGroup) {
+    CStrokeDocSite* site = DocSite();
+    if (!site) AfxThrowMemoryException();
+    POSITION posAfter = posGroup;
+    BOOL bJoinWas = FALSE;
+    bool joined = false;
+    while (!m_children.empty()) {
+        CStroke* pChild = m_children.front();
+        if (!pChild) {
+            m_children.erase(m_children.begin());
+            continue;
+        }
+        BOOL bWas = site->SetUndoSuspended(TRUE);
+        POSITION pos = site->InsertStrokeAfter(pChild, posAfter);
+        site->SetUndoSuspended(bWas);
+        if (!pos) {
+            if (joined) site->SetUndoJoin(bJoinWas);
+            AfxThrowMemoryException();
+        }
+        // Owned by the document from here on, so never by both.
+        m_children.erase(m_children.begin());
+        site->RecordGroupOutUndo(pos, posGroup);
+        if (!joined) {
+            bJoinWas = site->SetUndoJoin(TRUE);
+            joined = true;
+        }
+        posAfter = pos;
+    }
+    if (joined) site->SetUndoJoin(bJoinWas);
+    m_rcBounds.SetRectEmpty();
+    m_rcDrawn.SetRectEmpty();
+}
+
 void CGroupStroke::Serialize(CArchive& ar) {
     CStroke::Serialize(ar);
     if (ar.IsStoring()) {

@@ -65,6 +65,11 @@ public:
 
     // Takes the child; first when bAtFront, else last.
     BOOL AddChild(CStroke* pStroke, BOOL bAtFront);
+    // Gives the children to the document, in their order after the group, as
+    // one undo step; the caller removes the empty group. A child that could not
+    // be inserted stays in the group and the framework's memory exception is
+    // thrown.
+    void Ungroup(POSITION posGroup);
     // Deletes every child and every effect: an empty group.
     void DeleteAll();
     int GetChildCount() const { return int(m_children.size()); }

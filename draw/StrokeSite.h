@@ -24,6 +24,12 @@ public:
     // Undo records written before the stroke changes.
     virtual void RecordStrokeUndo(CStroke* pStroke) = 0;
     virtual void RecordPointUndo(CStroke* pStroke, int nIndex, POINT ptOld) = 0;
+    // Ungrouping hands the children to the document. The insertion answers the
+    // new position, or null when the stroke could not be inserted.
+    virtual POSITION InsertStrokeAfter(CStroke*, POSITION) { return nullptr; }
+    virtual void RecordGroupOutUndo(POSITION, POSITION) {}
+    // Answers the previous state.
+    virtual BOOL SetUndoJoin(BOOL) { return FALSE; }
 };
 
 class CStrokeViewSite {

@@ -7,6 +7,7 @@
 #include "draw/PolygonStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/StrokeList.h"
+#include "platform/core/CollLists.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Menu.h"
@@ -402,4 +403,80 @@ TEST(GroupStroke, OldTagsMakeTheGroupArcFamilyAndPolyPolygon) {
         EXPECT_EQ(s->GetRuntimeClass(), c.cls);
         EXPECT_EQ(s->GetDocument(), doc.Doc());
     }
+}
+
+namespace {
+// A document whose stroke list is a plain list, recording the ungroup steps.
+class ListDoc : public FakeDoc {
+public:
+    POSITION InsertStrokeAfter(CStroke* pStroke, POSITION posAfter) override {
+        if (failAt == int(strokes.GetCount())) return nullptr;
+        return posAfter ? strokes.InsertAfter(posAfter, pStroke) : strokes.AddHead(pStroke);
+    }
+    void RecordGroupOutUndo(POSITION pos, POSITION posGroup) override {
+        outUndos.push_back({pos, posGroup});
+        joinedAtRecord.push_back(join);
+        insertedSuspended.push_back(suspended);
+    }
+    BOOL SetUndoJoin(BOOL b) override {
+        BOOL old = join;
+        join = b;
+        return old;
+    }
+    ~ListDoc() override {
+        for (POSITION p = strokes.GetHeadPosition(); p;)
+            delete static_cast<CStroke*>(strokes.GetNext(p));
+    }
+
+    CObList strokes;
+    int failAt = -1;
+    BOOL join = FALSE;
+    std::vector<std::pair<POSITION, POSITION>> outUndos;
+    std::vector<BOOL> joinedAtRecord, insertedSuspended;
+};
+} // namespace
+
+TEST(GroupStroke, UngroupingPutsTheChildrenAfterTheGroupAsOneStep) {
+    ListDoc doc;
+    auto* before = Dragged<CRectStroke>({0, 0, 5, 5});
+    auto* g = TwoRects().release();
+    auto* after = Dragged<CRectStroke>({9, 9, 12, 12});
+    g->SetDocument(doc.Doc());
+    doc.strokes.AddTail(before);
+    POSITION posGroup = doc.strokes.AddTail(g);
+    doc.strokes.AddTail(after);
+    CStroke* first = g->GetChild(0);
+    CStroke* second = g->GetChild(1);
+    g->Ungroup(posGroup);
+    EXPECT_EQ(g->GetChildCount(), 0);
+    std::vector<CObject*> order;
+    for (POSITION p = doc.strokes.GetHeadPosition(); p;)
+        order.push_back(doc.strokes.GetNext(p));
+    EXPECT_EQ(order, (std::vector<CObject*>{before, g, first, second, after}));
+    ASSERT_EQ(doc.outUndos.size(), 2u);
+    EXPECT_EQ(doc.outUndos[0].second, posGroup);
+    EXPECT_EQ(doc.joinedAtRecord, (std::vector<BOOL>{FALSE, TRUE}));
+    EXPECT_FALSE(doc.join);
+    EXPECT_FALSE(doc.suspended);
+    doc.strokes.RemoveAt(posGroup);
+    delete g;
+}
+
+TEST(GroupStroke, AFailedUngroupingKeepsWhatWasNotInserted) {
+    ListDoc doc;
+    doc.failAt = 2;
+    auto g = TwoRects();
+    g->SetDocument(doc.Doc());
+    POSITION posGroup = doc.strokes.AddTail(new CStroke);
+    bool thrown = false;
+    try {
+        g->Ungroup(posGroup);
+    } catch (CMemoryException* e) {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(doc.strokes.GetCount(), 2);
+    EXPECT_EQ(g->GetChildCount(), 1);
+    EXPECT_FALSE(doc.join);
 }
