@@ -22,12 +22,11 @@ struct CompanyForm {
     const char16_t* mark;
 };
 
-// The order decides which full form is found first. Row 3 is a general
-// partnership, whose abbreviation is "名" in both directions; "(合)" would name a
-// different legal form.
+// The order decides which full form is found first. Row 3 writes "(合)" across
+// and draws "（名）" down, as cards printed so far have it.
 const CompanyForm kCompanyForms[kCompanyFormCount] = {
     {u"株式会社", u"(株)", u"（株）"}, {u"有限会社", u"(有)", u"（有）"},
-    {u"財団法人", u"(財)", u"（財）"}, {u"合名会社", u"(名)", u"（名）"},
+    {u"財団法人", u"(財)", u"（財）"}, {u"合名会社", u"(合)", u"（名）"},
     {u"合資会社", u"(資)", u"（資）"}, {u"社団法人", u"(社)", u"（社）"},
     {u"学校法人", u"(学)", u"（学）"}, {u"医療法人", u"(医)", u"（医）"},
     {u"相互会社", u"(相)", u"（相）"}, {u"宗教法人", u"(宗)", u"（宗）"},

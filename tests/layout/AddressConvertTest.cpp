@@ -126,8 +126,8 @@ TEST(AddressConvert, CompanyAbbreviation) {
         {u"㈱山田（株）", FALSE, 0, QStringLiteral(u"㈱山田株式会社")},
         {u"相互会社山田", TRUE, 1,
          QString(QChar(Markers::CompanyMark(8))) + QString::fromUtf16(u"山田")},
-        // A general partnership keeps its own abbreviation horizontally too.
-        {u"合名会社山田", FALSE, 1, QStringLiteral(u"(名)山田")},
+        // Row 3 abbreviates differently across and down.
+        {u"合名会社山田", FALSE, 1, QStringLiteral(u"(合)山田")},
         {u"（名）山田", FALSE, 0, QStringLiteral(u"合名会社山田")},
         {u"(株)山田", FALSE, 0, QStringLiteral(u"(株)山田")},
         {u"山田商店", TRUE, 1, QStringLiteral(u"山田商店")},
