@@ -38,7 +38,10 @@ INT_PTR CQuvoniDlg::DoModal() {
     if (!IsInstQuvo()) return resultNotInstalled;
     if (!IsQuvoCDInDrive()) return resultNoDisc;
     if (m_strTel.IsEmpty()) return resultNoNumber;
-    if (m_strTel.GetLength() <= kMaxNumber && Lookup() == answerNoDisc) return resultNoDisc;
+    if (m_strTel.GetLength() > kMaxNumber)
+        m_bLookupFailed = TRUE; // more than the library's record holds: not asked
+    else if (Lookup() == answerNoDisc)
+        return resultNoDisc;
     return CDialogCommon::DoModal();
 }
 

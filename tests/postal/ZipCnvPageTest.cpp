@@ -270,3 +270,48 @@ TEST(ZipCnvPage, PrefectureChooserLinesAndAnswers) {
 }
 
 } // namespace
+
+namespace {
+
+// The chooser's lines as the cascade offers them, and the line a person takes.
+class ChoosingSheet : public CZipCnvPst {
+public:
+    using CZipCnvPst::CZipCnvPst;
+    std::vector<std::string> offered;
+    int pick = -1;
+
+protected:
+    int ChoosePlace(const std::vector<CString>& names, const std::vector<CString>& texts) override {
+        for (size_t i = 0; i < names.size() && i < texts.size(); ++i)
+            offered.push_back(S(names[i] + texts[i]));
+        return pick;
+    }
+    int RunSheet() override { return IDCANCEL; }
+};
+
+TEST(ZipCnvPage, SeveralPlacesAreOfferedToChoose) {
+    struct Case {
+        int pick;
+        const char* pref;
+        const char* city;
+        int answer; // the chosen city's own record is picked by itself
+    };
+    for (const Case c :
+         {Case{1, "東京都", "北区", 1}, Case{0, "北海道", "札幌市", 1}, Case{-1, "", "", 0}}) {
+        ChoosingSheet pst("ZipCode7", nullptr, CString(SmallDictionary::Folder()).c_str());
+        pst.pick = c.pick;
+        pst.SetItem("北区", CZipCnvPst::itemAddress1);
+        EXPECT_EQ(pst.Convert(TRUE, TRUE, TRUE, FALSE), c.answer);
+        EXPECT_EQ(pst.offered,
+                  (std::vector<std::string>{"北海道札幌市", "東京都北区", "大阪府大阪市"}));
+        EXPECT_EQ(S(pst.GetPart(1)), c.pref) << c.pick;
+        EXPECT_EQ(S(pst.GetPart(2)), c.city) << c.pick;
+    }
+    // One place only: nothing to choose.
+    ChoosingSheet pst("ZipCode7", nullptr, CString(SmallDictionary::Folder()).c_str());
+    pst.SetItem("北区豊島", CZipCnvPst::itemAddress1);
+    EXPECT_EQ(pst.Convert(TRUE, TRUE, TRUE, FALSE), 1);
+    EXPECT_TRUE(pst.offered.empty());
+}
+
+} // namespace
