@@ -34,6 +34,22 @@ void MapRectAxes(CRect& rc, const RECT& a, const RECT& n) {
     rc.NormalizeRect();
 }
 
+// Groups nest by reading one another; a damaged file must not nest them until
+// the stack runs out.
+constexpr int kMaxReadDepth = 200;
+thread_local int t_readDepth = 0;
+
+class ReadDepth {
+public:
+    ReadDepth() {
+        if (t_readDepth >= kMaxReadDepth) AfxThrowArchiveException(CArchiveException::generic);
+        ++t_readDepth;
+    }
+    ~ReadDepth() { --t_readDepth; }
+    ReadDepth(const ReadDepth&) = delete;
+    ReadDepth& operator=(const ReadDepth&) = delete;
+};
+
 QByteArray ReadBytes(CArchive& ar, UINT n) {
     QByteArray bytes(qsizetype(n), '\0');
     if (n && ar.Read(bytes.data(), n) != n) AfxThrowArchiveException(CArchiveException::endOfFile);
@@ -196,7 +212,7 @@ void CGroupStroke::Serialize(CArchive& ar) {
         m_transparentColor = colour;
     }
     m_flags = flags;
-    m_children.reserve(n);
+    ReadDepth depth;
     for (DWORD i = 0; i < n; ++i) {
         auto* p = static_cast<CStroke*>(ar.ReadObject(RUNTIME_CLASS(CStroke)));
         if (!p) continue;

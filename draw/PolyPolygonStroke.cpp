@@ -197,6 +197,11 @@ int CPolyPolygonStroke::TrackDblClk(UINT, int x, int y, CDC*, CZorareView* pView
     return STROKE_TRACK_BEGIN;
 }
 
+void CPolyPolygonStroke::CancelTrack(CDC* pDC, CZorareView* pView) {
+    CPolygonStroke::CancelTrack(pDC, pView);
+    m_polyCounts.clear();
+}
+
 BOOL CPolyPolygonStroke::AddContextMenuItems(CMenu* pMenu) {
     if (!pMenu) return FALSE;
     pMenu->InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR);

@@ -23,6 +23,7 @@ public:
     int TrackMove(UINT nFlags, int x, int y, CDC* pDC, CZorareView* pView) override;
     int EndTrack(UINT nFlags, int x, int y, CDC* pDC, CZorareView* pView) override;
     int TrackDblClk(UINT nFlags, int x, int y, CDC* pDC, CZorareView* pView) override;
+    void CancelTrack(CDC* pDC, CZorareView* pView) override;
     BOOL AddContextMenuItems(CMenu* pMenu) override;
     BOOL InitFromMetaRecord(HDC hDC, const METARECORD* pRecord, const LOGPEN* pPen,
                             const LOGBRUSH* pBrush, int nPolyFillMode, int nRop2) override;

@@ -480,3 +480,21 @@ TEST(GroupStroke, AFailedUngroupingKeepsWhatWasNotInserted) {
     EXPECT_EQ(g->GetChildCount(), 1);
     EXPECT_FALSE(doc.join);
 }
+
+TEST(GroupStroke, GroupsNestedWithoutEndAreRefused) {
+    // Each group holds one more group, far deeper than any design does.
+    const QByteArray head = QByteArray::fromHex("01") + Le32({0, 0, 1, 1, 0, 0}) +
+                            QByteArray::fromHex("03") + Le32({1}) + Le32({0, 0, 1, 1}) + Le16({0});
+    QByteArray bytes = ClassTag("CGroupStroke") + head;
+    for (int i = 0; i < 5000; ++i)
+        bytes += QByteArray::fromHex("0180") + head; // the group's class by index
+    EXPECT_EQ(ArchiveCause(bytes), CArchiveException::generic);
+    // A few levels are read.
+    QByteArray few = ClassTag("CGroupStroke") + head + QByteArray::fromHex("0180") + head +
+                     QByteArray::fromHex("0000");
+    std::unique_ptr<CStroke> back(LoadStroke(few));
+    ASSERT_TRUE(back);
+    auto* inner = static_cast<CGroupStroke*>(back.get())->GetChild(0);
+    ASSERT_TRUE(inner && inner->IsKindOf(RUNTIME_CLASS(CGroupStroke)));
+    EXPECT_EQ(static_cast<CGroupStroke*>(inner)->GetChildCount(), 0);
+}
