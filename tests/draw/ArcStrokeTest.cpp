@@ -1,5 +1,4 @@
 #include "DrawTestSupport.h"
-#include "tests/TestSupport.h"
 
 #include "draw/ArcStroke.h"
 #include "draw/PolygonStroke.h"
@@ -19,22 +18,6 @@ using namespace DrawTest;
 namespace {
 const LOGPEN kPen{PS_SOLID, {3, 3}, 0x00112233};
 const LOGBRUSH kBrush{BS_SOLID, 0x00445566, 0};
-
-QByteArray ClassTag(const char* name) {
-    QByteArray tag = QByteArray::fromHex("ffff0100");
-    tag.append(char(qstrlen(name)));
-    tag.append('\0');
-    return tag + name;
-}
-
-QByteArray Le16(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values) {
-        out.append(char(unsigned(v) & 0xFF));
-        out.append(char((unsigned(v) >> 8) & 0xFF));
-    }
-    return out;
-}
 
 // The two gestures of the arc tool: a drag for the ellipse, then a press at the
 // start direction and a release at the end direction.
@@ -155,7 +138,7 @@ TEST(ArcStroke, ArchiveBytesOfTheThreeKinds) {
                           {chord.get(), "CChordStroke", QByteArray::fromHex("01")},
                           {pie.get(), "CPieStroke", QByteArray::fromHex("01")}};
     for (const Case& c : cases) {
-        QByteArray expected = ClassTag(c.name) + ArcRecord() + c.tail;
+        QByteArray expected = StoredClassTag(c.name) + ArcRecord() + c.tail;
         QByteArray bytes = StoredObject(c.stroke);
         EXPECT_EQ(bytes.toHex(), expected.toHex()) << c.name;
         std::unique_ptr<CStroke> back(LoadStroke(bytes));
@@ -172,9 +155,9 @@ TEST(ArcStroke, ArchiveBytesOfTheThreeKinds) {
 }
 
 TEST(ArcStroke, UnknownVersionsAreBadSchema) {
-    QByteArray arc = ClassTag("CArcStroke") + ArcRecord();
-    arc[ClassTag("CArcStroke").size() + 25] = 2; // the arc level's version
-    QByteArray pie = ClassTag("CPieStroke") + ArcRecord() + QByteArray::fromHex("02");
+    QByteArray arc = StoredClassTag("CArcStroke") + ArcRecord();
+    arc[StoredClassTag("CArcStroke").size() + 25] = 2; // the arc level's version
+    QByteArray pie = StoredClassTag("CPieStroke") + ArcRecord() + QByteArray::fromHex("02");
     for (const QByteArray& bytes : {arc, pie}) {
         int cause = -1;
         try {
@@ -332,8 +315,7 @@ TEST(ArcStroke, DrawnArcChordAndPie) {
         s->Draw(&dc);
     }
     dc.DeleteDC();
-    QString dir = qEnvironmentVariable("POSTCARD_DRAW_PNG_DIR", TestSupport::TempDir());
-    image.save(dir + QStringLiteral("/arcs.png"), "PNG");
+    KeepPng(image, "arcs.png");
     auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
     // The arc draws no inside; the chord and the pie fill theirs.
     EXPECT_EQ(at(85, 35), 0xFFFFFFu);

@@ -1,4 +1,5 @@
 #include "DrawTestSupport.h"
+#include "tests/TestSupport.h"
 
 namespace DrawTest {
 QByteArray Stored(const std::function<void(CArchive&)>& write) {
@@ -29,6 +30,27 @@ CStroke* LoadStroke(const QByteArray& bytes) {
     CStroke* p = nullptr;
     Load(bytes, [&p](CArchive& ar) { ar >> p; });
     return p;
+}
+
+QByteArray Le16(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) {
+        out.append(char(unsigned(v) & 0xFF));
+        out.append(char((unsigned(v) >> 8) & 0xFF));
+    }
+    return out;
+}
+
+QByteArray StoredClassTag(const char* name) {
+    QByteArray tag = QByteArray::fromHex("ffff0100");
+    tag.append(char(qstrlen(name)));
+    tag.append('\0');
+    return tag + name;
+}
+
+void KeepPng(const QImage& image, const char* name) {
+    QString dir = qEnvironmentVariable("POSTCARD_DRAW_PNG_DIR", TestSupport::TempDir());
+    image.save(dir + u'/' + QString::fromUtf8(name), "PNG");
 }
 
 QByteArray Le32(std::initializer_list<int> values) {

@@ -5,6 +5,7 @@
 #include "platform/core/File.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <functional>
 #include <vector>
@@ -17,6 +18,12 @@ QByteArray StoredObject(const CObject* pOb);
 // The stroke read back by the extraction operator.
 CStroke* LoadStroke(const QByteArray& bytes);
 QByteArray Le32(std::initializer_list<int> values);
+QByteArray Le16(std::initializer_list<int> values);
+// The tag WriteObject gives a class stored for the first time (schema 1).
+QByteArray StoredClassTag(const char* name);
+// Saves a picture where a person can look at it: $POSTCARD_DRAW_PNG_DIR, else
+// the test run's folder.
+void KeepPng(const QImage& image, const char* name);
 
 // A view without grid that records what strokes ask of it.
 class FakeView : public CStrokeViewSite {

@@ -1,5 +1,4 @@
 #include "DrawTestSupport.h"
-#include "tests/TestSupport.h"
 
 #include "draw/ArcStroke.h"
 #include "draw/GroupStroke.h"
@@ -21,22 +20,6 @@
 using namespace DrawTest;
 
 namespace {
-QByteArray ClassTag(const char* name) {
-    QByteArray tag = QByteArray::fromHex("ffff0100");
-    tag.append(char(qstrlen(name)));
-    tag.append('\0');
-    return tag + name;
-}
-
-QByteArray Le16(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values) {
-        out.append(char(unsigned(v) & 0xFF));
-        out.append(char((unsigned(v) >> 8) & 0xFF));
-    }
-    return out;
-}
-
 template <class T> T* Dragged(RECT r) {
     FakeView view;
     auto* s = new T;
@@ -66,7 +49,7 @@ QByteArray RectRecord(RECT r) {
 
 // A group record with no children after the base record.
 QByteArray GroupHead(int version, RECT drawn, int flags) {
-    return ClassTag("CGroupStroke") + QByteArray::fromHex("01") + Le32({0, 0, 10, 10, 0, 0}) +
+    return StoredClassTag("CGroupStroke") + QByteArray::fromHex("01") + Le32({0, 0, 10, 10, 0, 0}) +
            QByteArray(1, char(version)) + Le32({0}) +
            Le32({int(drawn.left), int(drawn.top), int(drawn.right), int(drawn.bottom)}) +
            Le16({flags});
@@ -180,10 +163,10 @@ TEST(GroupStroke, ArchiveBytesWithChildren) {
     auto g = std::make_unique<CGroupStroke>();
     g->AddChild(Dragged<CRectStroke>({10, 20, 110, 70}), FALSE);
     g->AddChild(Dragged<CEllipseStroke>({0, 0, 40, 30}), FALSE);
-    QByteArray expected = ClassTag("CGroupStroke") + QByteArray::fromHex("01") +
+    QByteArray expected = StoredClassTag("CGroupStroke") + QByteArray::fromHex("01") +
                           Le32({0, 0, 110, 70, 0, 0}) + QByteArray::fromHex("03") + Le32({2}) +
-                          Le32({0, 0, 110, 70}) + Le16({0}) + ClassTag("CRectStroke") +
-                          RectRecord({10, 20, 110, 70}) + ClassTag("CEllipseStroke") +
+                          Le32({0, 0, 110, 70}) + Le16({0}) + StoredClassTag("CRectStroke") +
+                          RectRecord({10, 20, 110, 70}) + StoredClassTag("CEllipseStroke") +
                           RectRecord({0, 0, 40, 30}) + QByteArray::fromHex("01");
     QByteArray bytes = StoredObject(g.get());
     EXPECT_EQ(bytes.toHex(), expected.toHex());
@@ -202,7 +185,7 @@ TEST(GroupStroke, ArchiveBytesWithClipAndTransparentColour) {
     g.SetClip(bits, 3, "ハート", 2, &clip);
     g.SetTransparentColor(RGB(0, 255, 0));
     QByteArray expected = GroupHead(3, {0, 0, 0, 0}, 5);
-    expected.replace(ClassTag("CGroupStroke").size() + 1, 24, Le32({0, 0, 0, 0, 0, 0}));
+    expected.replace(StoredClassTag("CGroupStroke").size() + 1, 24, Le32({0, 0, 0, 0, 0, 0}));
     expected += Le32({1, 2, 8, 9}) + Le16({7, 3}) + QByteArray::fromHex("02") +
                 QByteArray::fromHex("836e815b836700") + "abc" + QByteArray::fromHex("01") +
                 Le32({int(RGB(0, 255, 0))});
@@ -379,8 +362,7 @@ TEST(GroupStroke, DrawsItsChildrenInOrder) {
     g.AddChild(front, FALSE);
     g.Draw(&dc);
     dc.DeleteDC();
-    QString dir = qEnvironmentVariable("POSTCARD_DRAW_PNG_DIR", TestSupport::TempDir());
-    image.save(dir + QStringLiteral("/group.png"), "PNG");
+    KeepPng(image, "group.png");
     auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
     EXPECT_EQ(at(30, 30), 0xFF0000u);
     EXPECT_EQ(at(120, 70), 0x00A000u) << "the later child lies in front";
@@ -485,12 +467,12 @@ TEST(GroupStroke, GroupsNestedWithoutEndAreRefused) {
     // Each group holds one more group, far deeper than any design does.
     const QByteArray head = QByteArray::fromHex("01") + Le32({0, 0, 1, 1, 0, 0}) +
                             QByteArray::fromHex("03") + Le32({1}) + Le32({0, 0, 1, 1}) + Le16({0});
-    QByteArray bytes = ClassTag("CGroupStroke") + head;
+    QByteArray bytes = StoredClassTag("CGroupStroke") + head;
     for (int i = 0; i < 5000; ++i)
         bytes += QByteArray::fromHex("0180") + head; // the group's class by index
     EXPECT_EQ(ArchiveCause(bytes), CArchiveException::generic);
     // A few levels are read.
-    QByteArray few = ClassTag("CGroupStroke") + head + QByteArray::fromHex("0180") + head +
+    QByteArray few = StoredClassTag("CGroupStroke") + head + QByteArray::fromHex("0180") + head +
                      QByteArray::fromHex("0000");
     std::unique_ptr<CStroke> back(LoadStroke(few));
     ASSERT_TRUE(back);

@@ -1,5 +1,4 @@
 #include "DrawTestSupport.h"
-#include "tests/TestSupport.h"
 
 #include "draw/PolyPolygonStroke.h"
 #include "platform/core/Exception.h"
@@ -19,22 +18,6 @@ using namespace DrawTest;
 namespace {
 const LOGPEN kPen{PS_SOLID, {1, 1}, RGB(0, 0, 0)};
 const LOGBRUSH kBrush{BS_SOLID, RGB(0, 0, 255), 0};
-
-QByteArray ClassTag(const char* name) {
-    QByteArray tag = QByteArray::fromHex("ffff0100");
-    tag.append(char(qstrlen(name)));
-    tag.append('\0');
-    return tag + name;
-}
-
-QByteArray Le16(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values) {
-        out.append(char(unsigned(v) & 0xFF));
-        out.append(char((unsigned(v) >> 8) & 0xFF));
-    }
-    return out;
-}
 
 // META_POLYPOLYGON of two squares, (10,10)-(90,90) and (30,30)-(70,70).
 std::vector<WORD> RingRecord() {
@@ -92,7 +75,7 @@ TEST(PolyPolygonStroke, ArchiveBytes) {
     const POINT pts[5] = {{10, 20}, {30, 20}, {10, 40}, {50, 50}, {60, 60}};
     const int counts[2] = {3, 2};
     ASSERT_TRUE(s.InitPolygons(pts, 5, counts, 2, &kPen, &kBrush));
-    QByteArray expected = ClassTag("CPolyPolygonStroke") + QByteArray::fromHex("01") +
+    QByteArray expected = StoredClassTag("CPolyPolygonStroke") + QByteArray::fromHex("01") +
                           Le32({10, 20, 61, 61, 51, 41}) + QByteArray::fromHex("01") +
                           Le32({10, 20, 61, 61}) + Le32({BS_SOLID, RGB(0, 0, 255), 0}) +
                           Le32({PS_SOLID, 1, 1, 0}) + Le32({ALTERNATE, R2_COPYPEN, 2, 5, 3, 2}) +
@@ -108,7 +91,7 @@ TEST(PolyPolygonStroke, ArchiveBytes) {
 
 TEST(PolyPolygonStroke, DamagedRecordsAreRefused) {
     const QByteArray head =
-        ClassTag("CPolyPolygonStroke") + QByteArray::fromHex("01") + Le32({0, 0, 2, 2, 2, 2});
+        StoredClassTag("CPolyPolygonStroke") + QByteArray::fromHex("01") + Le32({0, 0, 2, 2, 2, 2});
     const QByteArray shape =
         Le32({0, 0, 2, 2}) + Le32({BS_SOLID, 0, 0}) + Le32({PS_SOLID, 1, 1, 0});
     struct Case {
@@ -269,8 +252,7 @@ TEST(PolyPolygonStroke, AlternateFillDrawsARing) {
     auto s = Ring();
     s->Draw(&dc);
     dc.DeleteDC();
-    QString dir = qEnvironmentVariable("POSTCARD_DRAW_PNG_DIR", TestSupport::TempDir());
-    image.save(dir + QStringLiteral("/polypolygon.png"), "PNG");
+    KeepPng(image, "polypolygon.png");
     auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
     EXPECT_EQ(at(20, 50), 0x0000FFu);
     EXPECT_EQ(at(50, 50), 0xFFFFFFu);
