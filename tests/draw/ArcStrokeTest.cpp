@@ -327,3 +327,53 @@ TEST(ArcStroke, DrawnArcChordAndPie) {
     EXPECT_EQ(at(60, 100), 0xFFFFFFu);
     EXPECT_EQ(at(280, 100), 0xFFFFFFu);
 }
+
+TEST(ArcStroke, BandsOfBothGesturesEraseThemselves) {
+    QImage image(240, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    ASSERT_TRUE(dc.AttachDevice(&image));
+    FakeView view;
+    CArcStroke arc;
+    CPieStroke pie;
+    arc.BeginTrack(0, 10, 10, &dc, view.View());
+    pie.BeginTrack(0, 130, 10, &dc, view.View());
+    for (int x : {40, 80, 110}) {
+        arc.TrackMove(0, x, 110, &dc, view.View());
+        pie.TrackMove(0, x + 120, 110, &dc, view.View());
+    }
+    EXPECT_EQ(arc.EndTrack(0, 110, 110, &dc, view.View()), STROKE_TRACK_MORE);
+    EXPECT_EQ(pie.EndTrack(0, 230, 110, &dc, view.View()), STROKE_TRACK_MORE);
+    // The direction line follows the mouse, then the arc's end.
+    for (int y : {20, 40, 60}) {
+        arc.TrackMove(0, 110, y, &dc, view.View());
+        pie.TrackMove(0, 230, y, &dc, view.View());
+    }
+    QImage radial = image.copy();
+    arc.BeginTrack(0, 110, 60, &dc, view.View());
+    pie.BeginTrack(0, 230, 60, &dc, view.View());
+    for (int x : {100, 80, 60}) {
+        arc.TrackMove(0, x, 10, &dc, view.View());
+        pie.TrackMove(0, x + 120, 10, &dc, view.View());
+    }
+    QImage sweep = image.copy();
+    EXPECT_EQ(arc.EndTrack(0, 60, 10, &dc, view.View()), STROKE_TRACK_ACCEPTED);
+    EXPECT_EQ(pie.EndTrack(0, 180, 10, &dc, view.View()), STROKE_TRACK_ACCEPTED);
+    dc.DeleteDC();
+    KeepPng(radial, "arc-direction-band.png");
+    KeepPng(sweep, "arc-sweep-band.png");
+    // A one-pixel band is looked for within a pixel of where it runs.
+    auto black = [](const QImage& im, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if ((im.pixel(x + dx, y + dy) & 0xFFFFFF) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(black(radial, 85, 60)) << "the radial line from the centre";
+    EXPECT_TRUE(black(radial, 60, 10)) << "the ellipse";
+    EXPECT_TRUE(black(sweep, 200, 60)) << "the pie band's radius to the centre";
+    EXPECT_FALSE(black(sweep, 60, 110)) << "no arc below";
+    QImage white(image.size(), image.format());
+    white.fill(Qt::white);
+    EXPECT_EQ(image, white) << "every band drawn is erased when creation ends";
+}
