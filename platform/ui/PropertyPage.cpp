@@ -20,6 +20,10 @@ CString CPropertyPage::GetTitle() const {
     return t ? t->caption : CString();
 }
 
+CPropertyPage::~CPropertyPage() {
+    if (m_pSheet) m_pSheet->ForgetPage(this);
+}
+
 BOOL CPropertyPage::CreatePage(CPropertySheet* pSheet, const QRect& rect) {
     const DialogTemplate* found = DialogTemplates::Find(m_nIDTemplate);
     if (!found) {

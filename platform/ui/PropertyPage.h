@@ -21,6 +21,7 @@ class CPropertyPage : public CDialog {
     DECLARE_DYNAMIC(CPropertyPage)
 public:
     explicit CPropertyPage(UINT nIDTemplate = 0, UINT nIDCaption = 0);
+    ~CPropertyPage() override;
 
     virtual BOOL OnSetActive();
     virtual BOOL OnKillActive();

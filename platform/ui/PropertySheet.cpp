@@ -43,13 +43,30 @@ CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelec
 
 CPropertySheet::~CPropertySheet() {
     // Pages belong to their owners; their windows go first, while the sheet is whole.
-    for (CPropertyPage* p : m_pages)
+    for (CPropertyPage* p : m_pages) {
         if (p->GetSafeHwnd()) p->DestroyWindow();
+        p->m_pSheet = nullptr;
+    }
+}
+
+void CPropertySheet::ForgetPage(CPropertyPage* pPage) {
+    const int nPage = GetPageIndex(pPage);
+    if (nPage < 0) return;
+    m_pages.erase(m_pages.begin() + nPage);
+    if (m_nActive > nPage)
+        --m_nActive;
+    else if (m_nActive == nPage)
+        m_nActive = -1;
+    if (QTabBar* t = Tabs()) {
+        QSignalBlocker block(t);
+        t->removeTab(nPage);
+    }
 }
 
 void CPropertySheet::AddPage(CPropertyPage* pPage) {
     if (!pPage || GetPageIndex(pPage) >= 0) return;
     m_pages.push_back(pPage);
+    pPage->m_pSheet = this;
     if (GetSafeHwnd()) {
         if (QTabBar* t = Tabs()) {
             QSignalBlocker block(t);
@@ -68,15 +85,8 @@ void CPropertySheet::RemovePage(int nPage) {
     CPropertyPage* p = m_pages[size_t(nPage)];
     if (nPage == m_nActive && GetPageCount() > 1) ActivatePage(nPage == 0 ? 1 : nPage - 1);
     if (p->GetSafeHwnd()) p->DestroyWindow();
-    m_pages.erase(m_pages.begin() + nPage);
-    if (m_nActive > nPage)
-        --m_nActive;
-    else if (m_nActive == nPage)
-        m_nActive = -1;
-    if (QTabBar* t = Tabs()) {
-        QSignalBlocker block(t);
-        t->removeTab(nPage);
-    }
+    p->m_pSheet = nullptr;
+    ForgetPage(p);
 }
 
 CPropertyPage* CPropertySheet::GetPage(int nPage) const {

@@ -86,6 +86,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    friend class CPropertyPage;
+    // A page that goes before its sheet (a page kept as a member of a derived sheet)
+    // leaves the sheet's list without activating another page.
+    void ForgetPage(CPropertyPage* pPage);
     DialogTemplate BuildTemplate() const;
     QTabBar* Tabs() const;
     BOOL ActivatePage(int nPage);
