@@ -11,6 +11,7 @@
 
 class CZipCnvPst;
 class CVavezDoc;
+class CSender;
 
 struct AddressAppServices {
     // Addressee postal-code layout: TRUE for the two 7-digit layouts.
@@ -22,6 +23,16 @@ struct AddressAppServices {
     // The application setting stored under "ManualMode".
     BOOL bManualMode = FALSE;
     CString strDefaultHonorific = "様";
+    // Sender postal-code layout: TRUE for the 7-digit form.
+    BOOL bPrZip7Src = TRUE;
+    // Company readings are filled in automatically.
+    BOOL bCorpFuri = TRUE;
+    // Postal-code look-ups add the prefecture (the sheet may change it).
+    BOOL bAddCity = TRUE;
+    // The folder of the user's forms and the sender file ("...UForm/").
+    CString strUFormFolder;
+    // The application's one sender store (null: none).
+    CSender* pSender = nullptr;
     // The application's list font, each book's list font at its start.
     LOGFONT listFont{};
     // Folder proposed for new books.

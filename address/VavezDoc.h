@@ -11,6 +11,7 @@
 #include <memory>
 
 class CFlexUndo;
+class KstComboBoxCtrl;
 class CView;
 class CVavezHandler; // the address window's layout handler
 
@@ -101,6 +102,25 @@ public:
     CString StripLegalForm(const CString& reading) const;
     const CStringArray& GetSenderChoices() const { return m_senderChoices; }
     void FillSenderChoices(const CStringArray& senderNames);
+    // From the application's sender store (none: the two fixed choices only).
+    void FillSenderChoices();
+
+    // ---- choice lists of the combo-box items ----
+    enum { choiceNone = 12, choiceSender = 10, companyMemoryMax = 31 };
+    static int ItemToChoiceList(int nItem);
+    void LoadChoiceList(CStringArray& list, int nItem);
+    void SaveChoiceList(CStringArray& list, int nItem);
+    void BindChoiceCombo(KstComboBoxCtrl* pCombo, int nItem);
+    CString PrepareChoiceCombo(KstComboBoxCtrl* pCombo, int nItem);
+    void CommitChoice(KstComboBoxCtrl* pCombo, CString& text, int nItem, int nRecord);
+    BOOL SetHonorificText(CString& text, int nItem, int nRecord);
+    static void HonorificEditText(CString& text, int nItem);
+    // Office data remembered per company name.
+    void RememberCompany(int nRecord);
+    int GetCompanyMemory(LPCSTR name, CStringArray& values);
+    int FindCompanyMemory(LPCSTR name);
+    static int CompanyMemoryItem(int nPosition);
+    const CStringArray& GetCompanyMemoryList() const { return m_corpItems; }
 
     // ---- navigation and highlight ----
     CKstDBRecord* MoveToCard(int nRecord, BOOL bUpdate = TRUE, int nFlag = 0);
@@ -237,6 +257,7 @@ private:
     CString m_strRecoveryName;
     int m_bBusy = 0;
     CStringArray m_senderChoices;
+    CStringArray m_corpItems;
     CString m_strUntitled;
     int m_bNoAutoConvert = 0;
     int m_bLoading = 0;
