@@ -1,7 +1,9 @@
 #include "address/Sender.h"
 #include "address/AddressAppServices.h"
 #include "platform/ui/MessageBox.h"
+#include "postal/ZipCnvPst.h"
 #include "tests/TestSupport.h"
+#include "tests/postal/SmallDictionary.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,4 +149,30 @@ TEST_F(SenderTest, SavingAfterADamagedFileKeepsTheDamagedFileAside) {
     CSender s;
     EXPECT_TRUE(s.Load());
     EXPECT_EQ(s.GetSenderName(0).ToStdString(), "新");
+}
+
+TEST_F(SenderTest, APendingConversionDerivesTheOtherPostalCodeOnce) {
+    CZipCnvPst sheet("ZipCode7", nullptr, CString(SmallDictionary::Folder()).c_str());
+    GetAddressAppServices().pZipSheet = &sheet;
+    CSender s;
+    const int a = s.SetSenderField(CSender::fieldAddress1, "東京都渋谷区渋谷２丁目１－１",
+                                   CSender::newSender);
+    s.SetPendingConversion(TRUE);
+    s.SetSenderField(CSender::fieldZip7, "1500002", a);
+    EXPECT_FALSE(s.IsPendingConversion());
+    EXPECT_EQ(Field(s, CSender::fieldZip7, a), "1500002");
+    EXPECT_EQ(Field(s, CSender::fieldZip5, a), "150");
+
+    const int b = s.SetSenderField(CSender::fieldAddress1, "東京都渋谷区渋谷２丁目１－１",
+                                   CSender::newSender);
+    s.SetPendingConversion(TRUE);
+    s.SetSenderField(CSender::fieldZip5, "150", b);
+    EXPECT_NE(Field(s, CSender::fieldZip7, b).find("0002"), std::string::npos)
+        << Field(s, CSender::fieldZip7, b);
+    // Without the flag nothing is derived.
+    const int c = s.SetSenderField(CSender::fieldAddress1, "東京都渋谷区渋谷２丁目１－１",
+                                   CSender::newSender);
+    s.SetSenderField(CSender::fieldZip7, "1500002", c);
+    EXPECT_EQ(Field(s, CSender::fieldZip5, c), "");
+    GetAddressAppServices().pZipSheet = nullptr;
 }
