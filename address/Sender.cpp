@@ -243,6 +243,35 @@ void CSender::SetAttrBit(int nWord, WORD wBit, BOOL b, int nIndex) {
     SetDataModify(TRUE);
 }
 
+void CSender::ImportOldSenders(CKsclProfile* pOld) {
+    OnNewDocument();
+    m_bLoaded = TRUE;
+    m_bDamaged = FALSE;
+    if (!pOld) return;
+    // Old string -> sender field; the first write creates the sender.
+    static constexpr std::pair<int, int> kMap[] = {
+        {15, fieldZip7}, {0, fieldZip5},   {1, 1},         {2, 2},          {3, 3},  {4, 4},
+        {5, 5},          {6, 6},           {7, 7},         {8, 9},          {9, 11}, {12, 13},
+        {13, 15},        {10, fieldPhone}, {11, fieldFax}, {14, fieldMail},
+    };
+    CStringArray titles;
+    pOld->GetProfileStrings(kOldSenders, "titles", titles);
+    for (int i = 0; i < titles.GetSize() && GetStoredCount() < maxSenders; ++i) {
+        CString key;
+        key.Format("%02d", i);
+        CStringArray old;
+        // An entry that cannot be read is left out.
+        if (pOld->GetProfileStrings(kOldSenders, key, old) < 16) continue;
+        int index = newSender;
+        for (const auto& [from, to] : kMap)
+            index = SetSenderField(to, old[from], index);
+        if (index >= 0) SetSenderName(index, titles[i]);
+    }
+    CKsclProfile own;
+    SetCurrentIndex(own.GetProfileInt(kOldSenderData, "Current", 0));
+    Save();
+}
+
 void CSender::DeleteOldSenders(CKsclProfile* pOld) {
     if (!pOld) return;
     pOld->WriteProfileString(kOldSenderData, nullptr, nullptr);

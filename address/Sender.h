@@ -83,6 +83,8 @@ public:
     void SetPendingConversion(BOOL b) { m_bPendingConversion = b; }
     BOOL IsPendingConversion() const { return m_bPendingConversion; }
 
+    // The one-time import of an older version's senders (the store is replaced).
+    void ImportOldSenders(CKsclProfile* pOld);
     // Removes an older version's sender sections from its profile.
     static void DeleteOldSenders(CKsclProfile* pOld);
 

@@ -1,5 +1,6 @@
 #include "address/Sender.h"
 #include "address/AddressAppServices.h"
+#include "platform/store/KsclProfile.h"
 #include "platform/ui/MessageBox.h"
 #include "postal/ZipCnvPst.h"
 #include "tests/TestSupport.h"
@@ -175,4 +176,48 @@ TEST_F(SenderTest, APendingConversionDerivesTheOtherPostalCodeOnce) {
     s.SetSenderField(CSender::fieldZip7, "1500002", c);
     EXPECT_EQ(Field(s, CSender::fieldZip5, c), "");
     GetAddressAppServices().pZipSheet = nullptr;
+}
+
+TEST_F(SenderTest, OldSendersAreImportedOnceAndTheirSectionsRemoved) {
+    CKsclProfile old(0, "", "OldPostcard\\Settings", 1);
+    CStringArray titles;
+    titles.Add("自宅");
+    titles.Add("壊れた");
+    titles.Add("会社");
+    old.WriteProfileStrings("List of Sender", "titles", titles);
+    auto writeSender = [&old](const char* key, const char* name, const char* zip) {
+        CStringArray a;
+        for (int i = 0; i < 16; ++i)
+            a.Add(CString(QString("s%1").arg(i)));
+        a[6] = name;
+        a[15] = zip;
+        old.WriteProfileStrings("List of Sender", key, a);
+    };
+    writeSender("00", "山田 太郎", "1000001");
+    writeSender("02", "山田 商事", "1500002");
+    old.WriteProfileString("List of Sender", "01", "not a list");
+    old.WriteProfileString("Sender's Data", "Current", "1");
+    CKsclProfile().WriteProfileInt("Sender's Data", "Current", 1);
+
+    CSender s;
+    s.SetSenderFields(CStringArray(), "消える", CSender::newSender);
+    s.ImportOldSenders(&old);
+    ASSERT_EQ(s.GetSenderCount(), 2);
+    EXPECT_EQ(s.GetSenderName(0).ToStdString(), "自宅");
+    EXPECT_EQ(s.GetSenderName(1).ToStdString(), "会社");
+    EXPECT_EQ(Field(s, CSender::fieldZip7, 1), "1500002");
+    EXPECT_EQ(Field(s, CSender::fieldZip5, 1), "s0");
+    EXPECT_EQ(Field(s, CSender::fieldName, 1), "山田 商事");
+    EXPECT_EQ(Field(s, 9, 1), "s8");
+    EXPECT_EQ(Field(s, 15, 1), "s13");
+    EXPECT_EQ(Field(s, CSender::fieldPhone, 1), "s10");
+    EXPECT_EQ(Field(s, CSender::fieldMail, 1), "s14");
+    EXPECT_EQ(s.GetCurrentIndex(), 1);
+    EXPECT_TRUE(QFile::exists(FilePath()));
+
+    CSender::DeleteOldSenders(&old);
+    CStringArray left;
+    EXPECT_EQ(old.GetProfileStrings("List of Sender", "titles", left), 0);
+    EXPECT_EQ(old.GetProfileString("Sender's Data", "Current", "gone").ToStdString(), "gone");
+    CKsclProfile().WriteProfileString("Sender's Data", nullptr, nullptr);
 }
