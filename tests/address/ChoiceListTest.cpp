@@ -162,3 +162,18 @@ TEST_F(ChoiceTest, ACardNamingADeletedSenderFallsBackToTheDefault) {
     senders.SetModifiedFlag(FALSE);
     app.pSender = nullptr;
 }
+
+TEST_F(ChoiceTest, TheBoundComboKeepsItsListWhereTheDocumentReadsIt) {
+    const int pos = AddCard({{1, "山田"}});
+    doc->MoveToCard(pos);
+    doc->PrepareChoiceCombo(combo.get(), 35);
+    ASSERT_EQ(combo->count(), 20);
+    combo->insertItem(0, "新規事業部");
+    CString text = "新規事業部";
+    doc->CommitChoice(combo.get(), text, 35, CKstDBase::recCurrent);
+    EXPECT_EQ(Stored(35, pos), "新規事業部");
+    CStringArray list;
+    doc->LoadChoiceList(list, 35);
+    ASSERT_EQ(list.GetSize(), 21);
+    EXPECT_EQ(list[0].ToStdString(), "新規事業部");
+}
