@@ -1,6 +1,7 @@
 #include "shell/PostcardApp.h"
 
 #include "address/AddressAppServices.h"
+#include "address/Sender.h"
 #include "address/VavezDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
@@ -212,6 +213,8 @@ CPostcardApp::CPostcardApp() {
 CPostcardApp::~CPostcardApp() {
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
+    delete m_pSender;
+    m_pSender = nullptr;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -274,6 +277,9 @@ BOOL CPostcardApp::InitInstance() {
         m_pMainWnd = nullptr;
         return FALSE;
     }
+
+    // The sender store reads its file on first use, once the user-form folder is known.
+    m_pSender = new CSender;
 
     try {
         const CString folder = m_strDictionaryFolder;
@@ -379,6 +385,11 @@ int CPostcardApp::ExitInstance() {
     SessionEnd::Uninstall();
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
+    // A sender's postal-code conversion may have changed the prefecture choice.
+    m_bAddCity = GetAddressAppServices().bAddCity;
+    // Saves the senders when they changed; the services still name their folder.
+    delete m_pSender;
+    m_pSender = nullptr;
     // The address books' services point into this object: back to their defaults.
     SetAddressAppServices(AddressAppServices());
     SaveSettings();
@@ -469,6 +480,8 @@ void CPostcardApp::LoadSettings() {
     QDir().mkpath(userFolder.q());
     p[secSystem][entModulePath].Write(userFolder);
     LoadDataFolders();
+    // The sender store and the user's forms are written there from the first run.
+    QDir().mkpath(m_strUFormFolder.q());
     m_strDialogFolder = m_strDataFolder;
 
     p.SetDefault(1);
@@ -591,6 +604,11 @@ void CPostcardApp::PublishAddressServices() {
     s.strDefaultHonorific = m_strHonorificDef;
     s.strDataFolder = m_strDataFolder;
     s.pZipSheet = m_pZipSheet;
+    s.pSender = m_pSender;
+    s.strUFormFolder = m_strUFormFolder;
+    s.bPrZip7Src = m_bPrZip7Src;
+    s.bCorpFuri = m_bCorpFuri;
+    s.bAddCity = m_bAddCity;
     s.bAutoSaving = m_bAutoSaving;
     s.strCommandLineTarget = m_strSecondPath;
     s.bCommandLinePending = !m_strSecondPath.IsEmpty();

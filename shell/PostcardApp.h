@@ -17,6 +17,7 @@ class CMainFrame;
 class CVavezDocTemplate;
 class CZorareDocTemplate;
 class CZipCnvPst;
+class CSender;
 
 class CPostcardApp : public CBaseWinApp {
     DECLARE_DYNAMIC(CPostcardApp)
@@ -106,6 +107,8 @@ public:
     CZorareDocTemplate* m_pDesignTemplate = nullptr;
     CZorareDocTemplate* m_pImageTemplate = nullptr;
     CZipCnvPst* m_pZipSheet = nullptr;
+    // The one sender store of the program, shared by every address book and layout.
+    CSender* m_pSender = nullptr;
     int m_nVersion = 0;
     char m_chRevision = '0';
     CString m_strDialogFolder;
