@@ -180,3 +180,55 @@ TEST(DrawInnerBorder, FrameWithoutCorners) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChildWindowRect, RelativeToParentClientArea) {
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPED, 50, 60, 300, 200, nullptr, 0));
+    CWnd child;
+    ASSERT_TRUE(
+        child.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 20, 40, 60), &host, 100));
+    const RECT want{10, 20, 40, 60};
+    RECT r{};
+    GetChildWindowRect(&host, &child, &r);
+    EXPECT_EQ(CRect(r), CRect(want));
+    RECT h{};
+    GetChildRectFromHwnd(host.GetSafeHwnd(), child.GetSafeHwnd(), &h);
+    EXPECT_EQ(CRect(h), CRect(want));
+
+    RECT s = want;
+    ClientRectToScreen(host.GetSafeHwnd(), &s);
+    POINT origin{0, 0};
+    host.ClientToScreen(&origin);
+    EXPECT_EQ(CRect(s), CRect(10 + origin.x, 20 + origin.y, 40 + origin.x, 60 + origin.y));
+    child.DestroyWindow();
+    host.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DrawBevelFrame, StyleTwoDrawsOnlyLeftAndTop) {
+    CPen light(PS_SOLID, 1, RGB(255, 255, 255)), shadow(PS_SOLID, 1, RGB(128, 128, 128)),
+        dark(PS_SOLID, 1, RGB(0, 0, 0));
+    QImage image = Draw(6, 6, [&](CDC& dc) {
+        EXPECT_TRUE(DrawBevelFrame(&dc, RECT{0, 0, 6, 6}, 1, 2, 0, 0, 0, 0, 0, nullptr, &light,
+                                   &shadow, &dark));
+    });
+    const QRgb grey = qRgb(128, 128, 128), blue = qRgb(0, 0, 255);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(image.pixel(i, 0), grey) << i;
+        EXPECT_EQ(image.pixel(0, i), grey) << i;
+    }
+    for (int i = 1; i < 6; ++i) {
+        EXPECT_EQ(image.pixel(i, 5), blue) << i;
+        EXPECT_EQ(image.pixel(5, i), blue) << i;
+    }
+    light.DeleteObject();
+    shadow.DeleteObject();
+    dark.DeleteObject();
+}
+
+} // namespace
