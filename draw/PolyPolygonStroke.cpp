@@ -79,13 +79,8 @@ void CPolyPolygonStroke::Serialize(CArchive& ar) {
 }
 
 void CPolyPolygonStroke::ReadOld(CArchive& ar) {
-    WORD wVersion = ShapeRecords::ReadOldVersion(ar);
     SIZE size{};
-    ShapeRecords::ReadOldRect(ar, m_rcBounds);
-    ShapeRecords::ReadOldSize(ar, size);
-    ShapeRecords::ReadOldRect(ar, m_rcShape);
-    ShapeRecords::ReadOldBrush(ar, m_brush);
-    ShapeRecords::ReadOldPen(ar, m_pen);
+    const WORD wVersion = ReadOldShapeHead(ar, size);
     short m = ShapeRecords::ReadOldShort(ar);
     short fill = ShapeRecords::ReadOldShort(ar);
     short rop = ShapeRecords::ReadOldShort(ar);
@@ -101,12 +96,7 @@ void CPolyPolygonStroke::ReadOld(CArchive& ar) {
         ShapeRecords::ScaleOld(wVersion, pt);
     }
     if (!CountsMatch(counts, n)) AfxThrowFileException(CFileException::generic, -1);
-    ShapeRecords::ScaleOld(wVersion, m_rcBounds);
-    ShapeRecords::ScaleOld(wVersion, size);
-    ShapeRecords::ScaleOld(wVersion, m_rcShape);
-    ShapeRecords::ScaleOld(wVersion, m_pen);
-    m_nWidth = size.cx;
-    m_nHeight = size.cy;
+    FinishOldShapeHead(wVersion, size);
     m_nPolyFillMode = fill;
     m_nRop2 = rop;
     m_nClosed = 1;

@@ -102,14 +102,29 @@ void CPolygonStroke::Serialize(CArchive& ar) {
     UpdateDrawPoints();
 }
 
-void CPolygonStroke::ReadOld(CArchive& ar) {
-    WORD wVersion = ShapeRecords::ReadOldVersion(ar);
-    SIZE size{};
+WORD CPolygonStroke::ReadOldShapeHead(CArchive& ar, SIZE& size) {
+    const WORD wVersion = ShapeRecords::ReadOldVersion(ar);
     ShapeRecords::ReadOldRect(ar, m_rcBounds);
     ShapeRecords::ReadOldSize(ar, size);
     ShapeRecords::ReadOldRect(ar, m_rcShape);
     ShapeRecords::ReadOldBrush(ar, m_brush);
     ShapeRecords::ReadOldPen(ar, m_pen);
+    return wVersion;
+}
+
+void CPolygonStroke::FinishOldShapeHead(WORD wVersion, const SIZE& size) {
+    SIZE scaled = size;
+    ShapeRecords::ScaleOld(wVersion, m_rcBounds);
+    ShapeRecords::ScaleOld(wVersion, scaled);
+    ShapeRecords::ScaleOld(wVersion, m_rcShape);
+    ShapeRecords::ScaleOld(wVersion, m_pen);
+    m_nWidth = scaled.cx;
+    m_nHeight = scaled.cy;
+}
+
+void CPolygonStroke::ReadOld(CArchive& ar) {
+    SIZE size{};
+    const WORD wVersion = ReadOldShapeHead(ar, size);
     short n = ShapeRecords::ReadOldShort(ar);
     short fill = ShapeRecords::ReadOldShort(ar);
     short rop = ShapeRecords::ReadOldShort(ar);
@@ -121,12 +136,7 @@ void CPolygonStroke::ReadOld(CArchive& ar) {
         ShapeRecords::ReadOldPoint(ar, pt);
         ShapeRecords::ScaleOld(wVersion, pt);
     }
-    ShapeRecords::ScaleOld(wVersion, m_rcBounds);
-    ShapeRecords::ScaleOld(wVersion, size);
-    ShapeRecords::ScaleOld(wVersion, m_rcShape);
-    ShapeRecords::ScaleOld(wVersion, m_pen);
-    m_nWidth = size.cx;
-    m_nHeight = size.cy;
+    FinishOldShapeHead(wVersion, size);
     m_nPolyFillMode = fill;
     m_nRop2 = rop;
     m_nClosed = closed;

@@ -70,6 +70,10 @@ public:
     int GetEditIndex() const { return m_nEditIndex; }
 
 protected:
+    // The head that the old polygon and poly-polygon records share (bounds, size,
+    // shape, brush, pen), and its scaling to tenths of a millimetre once read.
+    WORD ReadOldShapeHead(CArchive& ar, SIZE& size);
+    void FinishOldShapeHead(WORD wVersion, const SIZE& size);
     enum : BYTE { EDIT_ACTIVE = 0x01, EDIT_MOVED = 0x02 };
     // How a gesture of creation goes for this kind.
     enum class Gesture { clicks, line, freeHand };
