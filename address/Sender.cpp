@@ -1,7 +1,7 @@
 #include "address/Sender.h"
 
 #include "address/AddressAppServices.h"
-#include "platform/store/KsclProfile.h"
+#include "platform/profile/KsclProfile.h"
 #include "postal/ZipCnvPst.h"
 
 #include <QFile>

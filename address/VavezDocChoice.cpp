@@ -1,9 +1,9 @@
 // Choice lists of the combo-box items, the honorific choice and the company memory.
 #include "address/Sender.h"
 #include "address/VavezDoc.h"
-#include "platform/kst/KstComboBoxCtrl.h"
-#include "platform/store/KsclProfile.h"
-#include "platform/store/ProfileStore.h"
+#include "platform/kstctrl/KstComboBoxCtrl.h"
+#include "platform/profile/KsclProfile.h"
+#include "platform/profile/ProfileStore.h"
 
 #include <QStringList>
 

@@ -1,5 +1,6 @@
 // How long a dialog takes to come up: reading templates, and building a dialog of
 // twenty controls with its data exchange.
+#include "platform/kstctrl/KstControls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
 
@@ -30,6 +31,8 @@ QApplication& App() {
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
+    static const bool controls = (KstRegisterControls(), true);
+    (void)controls;
     return app;
 }
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs; runs apt-get only when one is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
   libsqlite3-dev sqlite3 libharfbuzz-dev libicu-dev libuemf-dev zlib1g-dev
   libphonenumber-dev

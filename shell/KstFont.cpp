@@ -3,7 +3,7 @@
 #include "platform/core/Archive.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/FontEnum.h"
-#include "platform/store/ProfileStore.h"
+#include "platform/profile/ProfileStore.h"
 #include "platform/ui/WinApp.h"
 
 #include <algorithm>

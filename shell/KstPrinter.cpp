@@ -2,8 +2,8 @@
 
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
-#include "platform/store/KsclProfile.h"
-#include "platform/store/KsclSysErrorException.h"
+#include "platform/profile/KsclProfile.h"
+#include "platform/profile/KsclSysErrorException.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"

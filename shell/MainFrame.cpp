@@ -1,6 +1,6 @@
 #include "shell/MainFrame.h"
 
-#include "platform/store/KsclProfile.h"
+#include "platform/profile/KsclProfile.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"

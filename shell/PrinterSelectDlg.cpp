@@ -1,6 +1,6 @@
 #include "shell/PrinterSelectDlg.h"
 
-#include "platform/store/KsclSysErrorException.h"
+#include "platform/profile/KsclSysErrorException.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "shell/ProfileStringList.h"
 
-#include "platform/store/KsclProfile.h"
+#include "platform/profile/KsclProfile.h"
 
 namespace {
 CString Loaded(UINT nId) {

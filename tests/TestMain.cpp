@@ -1,5 +1,6 @@
 // Every test program runs headless, with a profile, a data folder and a runtime
 // folder of its own, so that nothing of the user's machine is read or changed.
+#include "platform/kstctrl/KstControls.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,5 +20,6 @@ int main(int argc, char** argv)
     QFile::setPermissions(QDir(base).filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    KstRegisterControls();
     return RUN_ALL_TESTS();
 }

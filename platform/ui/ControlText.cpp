@@ -1,10 +1,7 @@
 #include "platform/ui/ControlText.h"
 
-#include "platform/kst/KstBmpButtonCtrl.h"
-#include "platform/kst/KstComboBoxCtrl.h"
-#include "platform/kst/KstEditCtrl.h"
-#include "platform/kst/KstScrollBarCtrl.h"
-#include "platform/kst/KstStaticCtrl.h"
+#include "platform/ui/KstCtrl.h"
+
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -56,18 +53,13 @@ QString Shown(const QString& text) {
 
 bool Get(const QWidget* w, QString& text) {
     if (!w) return false;
+    if (auto* k = dynamic_cast<const KstCtrl*>(w); k && k->GetWindowText(text)) return true;
     if (auto* e = qobject_cast<const QLineEdit*>(w))
         text = e->text();
     else if (auto* p = qobject_cast<const QPlainTextEdit*>(w))
         text = p->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-    else if (auto* n = dynamic_cast<const KstScrollBarCtrl*>(w))
-        text = n->TypedText();
     else if (auto* c = qobject_cast<const QComboBox*>(w))
         text = c->currentText();
-    else if (auto* s = dynamic_cast<const KstStaticCtrl*>(w))
-        text = s->Caption();
-    else if (auto* b = dynamic_cast<const KstBmpButtonCtrl*>(w))
-        text = b->GetProperty(3).toString();
     else if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
              qobject_cast<const QGroupBox*>(w))
         text = w->property(kTextProperty).toString();
@@ -78,22 +70,17 @@ bool Get(const QWidget* w, QString& text) {
 
 bool Set(QWidget* w, const QString& text) {
     if (!w) return false;
+    if (auto* k = dynamic_cast<KstCtrl*>(w); k && k->SetWindowText(text)) return true;
     if (auto* e = qobject_cast<QLineEdit*>(w))
         e->setText(text);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
         p->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    else if (auto* n = dynamic_cast<KstScrollBarCtrl*>(w))
-        n->SetTypedText(text);
     else if (auto* c = qobject_cast<QComboBox*>(w)) {
         if (c->isEditable())
             c->setEditText(text);
         else
             c->setCurrentIndex(c->findText(text));
-    } else if (auto* s = dynamic_cast<KstStaticCtrl*>(w))
-        s->SetCaption(text);
-    else if (auto* b = dynamic_cast<KstBmpButtonCtrl*>(w))
-        b->SetCaption(text);
-    else if (auto* a = qobject_cast<QAbstractButton*>(w)) {
+    } else if (auto* a = qobject_cast<QAbstractButton*>(w)) {
         a->setProperty(kTextProperty, text);
         a->setText(Shown(text));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {

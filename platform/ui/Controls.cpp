@@ -1,7 +1,6 @@
 #include "platform/ui/Controls.h"
 
-#include "platform/kst/KstCtrl.h"
-#include "platform/kst/KstListBoxCtrl.h"
+#include "platform/ui/KstCtrl.h"
 #include "platform/ui/ControlText.h"
 #include "platform/ui/EventSink.h"
 
@@ -296,9 +295,8 @@ QWidget* Create(const DialogControlTemplate& c, QWidget* parent) {
     if (!w) return nullptr;
     for (const auto& [dispid, value] : c.properties)
         if (KstCtrl* k = KstCtrl::FromWidget(w)) k->SetProperty(dispid, value);
-    if (auto* list = dynamic_cast<KstListBoxCtrl*>(w);
-        list && (c.style & BS_TYPEMASK) == BS_OWNERDRAW)
-        list->SetOwnerDraw(true);
+    if (auto* k = dynamic_cast<KstCtrl*>(w); k && (c.style & BS_TYPEMASK) == BS_OWNERDRAW)
+        k->SetOwnerDrawStyle(true);
     return w;
 }
 

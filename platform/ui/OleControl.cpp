@@ -1,7 +1,7 @@
 // CWnd's side of the maker's controls: creation by kind, properties and methods by
 // dispatch number, and the delivery of their events through event-sink maps.
 #include "platform/gdi/DC.h"
-#include "platform/kst/KstCtrl.h"
+#include "platform/ui/KstCtrl.h"
 #include "platform/ui/ControlText.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/Wnd.h"

@@ -1,6 +1,6 @@
 #include "platform/ui/WinApp.h"
 
-#include "platform/store/ProfileStore.h"
+#include "platform/profile/ProfileStore.h"
 #include "platform/ui/DocManager.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Menu.h"

@@ -1,6 +1,6 @@
 #include "address/Sender.h"
-#include "platform/kst/KstComboBoxCtrl.h"
-#include "platform/store/KsclProfile.h"
+#include "platform/kstctrl/KstComboBoxCtrl.h"
+#include "platform/profile/KsclProfile.h"
 #include "tests/address/DocFixture.h"
 
 namespace {

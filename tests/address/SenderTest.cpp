@@ -1,6 +1,6 @@
 #include "address/Sender.h"
 #include "address/AddressAppServices.h"
-#include "platform/store/KsclProfile.h"
+#include "platform/profile/KsclProfile.h"
 #include "platform/ui/MessageBox.h"
 #include "postal/ZipCnvPst.h"
 #include "tests/TestSupport.h"

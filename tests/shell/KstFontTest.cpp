@@ -3,7 +3,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
-#include "platform/store/ProfileStore.h"
+#include "platform/profile/ProfileStore.h"
 #include "platform/ui/WinApp.h"
 #include "tests/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "shell/PrintOffsetDlg.h"
 
-#include "platform/store/ProfileStore.h"
+#include "platform/profile/ProfileStore.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/TestSupport.h"

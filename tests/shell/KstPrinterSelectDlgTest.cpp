@@ -1,6 +1,6 @@
 #include "shell/PrinterSelectDlg.h"
 
-#include "platform/store/ProfileStore.h"
+#include "platform/profile/ProfileStore.h"
 #include "platform/ui/MessageBox.h"
 #include "tests/TestSupport.h"
 
