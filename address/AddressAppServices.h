@@ -12,8 +12,6 @@
 class CZipCnvPst;
 class CVavezDoc;
 class CSender;
-class CFrameWnd;
-struct CREATESTRUCT;
 
 struct AddressAppServices {
     // Addressee postal-code layout: TRUE for the two 7-digit layouts.
@@ -82,10 +80,6 @@ struct AddressAppServices {
     std::function<void(const CString& label, DWORD total, BOOL bCancel)> progressBegin;
     std::function<BOOL(DWORD done)> progressStep; // FALSE: the user cancelled
     std::function<void()> progressEnd;
-    // Places a new child frame of the address windows where its window was
-    // at the last end (by the class name of its view).
-    std::function<void(CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass)>
-        placeChildFrame;
     // Called at the steps of a safe save (tests stop the process there).
     std::function<void(int point)> safetyPoint;
 

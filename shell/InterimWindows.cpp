@@ -9,10 +9,12 @@
 
 IMPLEMENT_DYNCREATE(CInterimChildFrame, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CInterimCardFrame, CInterimChildFrame)
+IMPLEMENT_DYNCREATE(CInterimListFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimImageFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimView, CView)
 IMPLEMENT_DYNCREATE(CInterimCardView, CInterimView)
+IMPLEMENT_DYNCREATE(CInterimListView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimDesignDoc, CDocument)
 
@@ -35,6 +37,9 @@ LPCSTR CInterimChildFrame::ViewClassName() const {
 }
 LPCSTR CInterimCardFrame::ViewClassName() const {
     return "CInterimCardView";
+}
+LPCSTR CInterimListFrame::ViewClassName() const {
+    return "CInterimListView";
 }
 LPCSTR CInterimDesignFrame::ViewClassName() const {
     return "CInterimDesignView";

@@ -27,6 +27,7 @@ protected:
         LPCSTR ViewClassName() const override;                                                     \
     };
 POSTCARD_INTERIM_FRAME(CInterimCardFrame)
+POSTCARD_INTERIM_FRAME(CInterimListFrame)
 POSTCARD_INTERIM_FRAME(CInterimDesignFrame)
 POSTCARD_INTERIM_FRAME(CInterimImageFrame)
 #undef POSTCARD_INTERIM_FRAME
@@ -40,6 +41,9 @@ public:
 
 class CInterimCardView : public CInterimView {
     DECLARE_DYNCREATE(CInterimCardView)
+};
+class CInterimListView : public CInterimView {
+    DECLARE_DYNCREATE(CInterimListView)
 };
 class CInterimDesignView : public CInterimView {
     DECLARE_DYNCREATE(CInterimDesignView)

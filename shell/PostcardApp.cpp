@@ -2,8 +2,6 @@
 
 #include "address/AddressAppServices.h"
 #include "address/Sender.h"
-#include "address/SheetFrame.h"
-#include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
@@ -357,7 +355,7 @@ void CPostcardApp::RegisterTemplates() {
     m_pCardTemplate->m_bLoadLayoutOnOpen = TRUE;
     m_pListTemplate =
         new CVavezDocTemplate(129, 3052, beginner, 131, RUNTIME_CLASS(CVavezDoc),
-                              RUNTIME_CLASS(CSheetFrame), RUNTIME_CLASS(CTwSheetView));
+                              RUNTIME_CLASS(CInterimListFrame), RUNTIME_CLASS(CInterimListView));
     m_pDesignTemplate = new CZorareDocTemplate(
         132, 4073, beginner, 132, RUNTIME_CLASS(CInterimDesignDoc),
         RUNTIME_CLASS(CInterimDesignFrame), RUNTIME_CLASS(CInterimDesignView));
@@ -635,17 +633,6 @@ void CPostcardApp::PublishAddressServices() {
         }
         return app->m_pDocManager->DoPromptFileName(path, AFX_IDS_SAVEFILE, 0, FALSE,
                                                     app->m_pCardTemplate);
-    };
-    s.placeChildFrame = [this](CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass) {
-        const CViewData* record = FindRestoreRecord(lpszViewClass);
-        // A record without a readable placement leaves the default placement.
-        if (record && record->HasPlacement()) {
-            cs.x = int(record->m_rcNormal.left);
-            cs.y = int(record->m_rcNormal.top);
-            cs.cx = int(record->m_rcNormal.right - record->m_rcNormal.left);
-            cs.cy = int(record->m_rcNormal.bottom - record->m_rcNormal.top);
-        }
-        if (record && record->m_bActive) SetFrameToActivate(pFrame);
     };
     s.isRecoveryFileName = [](const CString& path) { return IsRecoveryFileName(path); };
     s.isUntitledName = [](const CString& path) { return IsUntitledName(path); };

@@ -1,0 +1,64 @@
+#pragma once
+// CVavezStroke: the base of the address strokes, one per slot kind of an address
+// layout (postal codes, address and name blocks, the sender's contact lines, the
+// customer barcode), and of the sender blocks placed on a card's design. The
+// composer fills its line records; the stroke draws them.
+#include "draw/Stroke.h"
+#include "layout/VavezLine.h"
+
+#include <memory>
+#include <vector>
+
+// Slot kinds of an address layout.
+enum VavezSlotKind : int {
+    SLOT_ADDRESSEE_ZIP = 0,
+    SLOT_ADDRESSEE_ADDRESS = 1,
+    SLOT_ADDRESSEE_NAME = 2,
+    SLOT_SENDER_ZIP = 3,
+    SLOT_SENDER_ADDRESS = 4,
+    SLOT_SENDER_NAME = 5,
+    SLOT_SENDER_TELFAX = 6,
+    SLOT_SENDER_EMAIL = 7,
+    SLOT_NOTES = 8,
+    SLOT_ADDRESSEE_ZIP2 = 9,
+    SLOT_SENDER_ZIP2 = 10,
+    SLOT_BARCODE = 11,
+    SLOT_COUNT = 12,
+};
+
+class CVavezStroke : public CStroke {
+public:
+    explicit CVavezStroke(int kind = SLOT_ADDRESSEE_ADDRESS);
+    ~CVavezStroke() override;
+
+    int GetSlotKind() const { return m_nKind; }
+    BOOL IsShown() const { return m_bShown; }
+    const CRect& GetBounds() const { return m_rcBounds; }
+    void SetBounds(const CRect& rc);
+    // Vertical writing: not wider than high.
+    bool IsVertical() const { return m_rcBounds.Width() <= m_rcBounds.Height(); }
+    // A sender block of the design side that names its sender record.
+    bool IsNamedSenderBlock() const { return m_bDesignSender && !m_strSenderName.IsEmpty(); }
+
+    // Line records.
+    CVavezLine* AddLine();
+    void ClearLines();
+    int GetLineCount() const { return int(m_lines.size()); }
+    CVavezLine* GetLine(int i) const { return m_lines[size_t(i)].get(); }
+    CRect GetLinesExtent() const;
+    void OffsetLines(int dx, int dy);
+
+    // What the composer needs of the stroke's effective font: its weight, its size
+    // mode (0 normal, 1 smaller, 2 larger) and whether it writes Shift-JIS.
+    int m_nFontWeight = 400;
+    int m_nSizeMode = 0;
+    bool m_bShiftJisFont = true;
+
+    BOOL m_bDesignSender = FALSE;
+    int m_nKind;
+    BOOL m_bShown = TRUE;
+    CString m_strSenderName;
+
+private:
+    std::vector<std::unique_ptr<CVavezLine>> m_lines;
+};
