@@ -1,5 +1,6 @@
 // The life cycle of an address-book file: new, open with recovery, the safe
 // save, save as, close, the save-name dialog, reports and conversion.
+#include "address/SafeSaveFiles.h"
 #include "address/VavezDoc.h"
 
 #include "platform/core/Archive.h"
@@ -47,14 +48,15 @@ CString TempNameFor(const CString& target) {
     return CString(name);
 }
 
-// The rename reaches the disk only with the folder's entry synced.
-void SyncFolder(const CString& path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path.q()).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+// The new file of a safe save: its writes and its flush go through the
+// safe save's operations.
+class SafeSaveFile : public CFile {
+public:
+    void Write(const void* lpBuf, UINT nCount) override {
+        CurrentSafeSaveFiles().write(*this, lpBuf, nCount);
+    }
+    void Flush() override { CurrentSafeSaveFiles().flush(*this); }
+};
 
 void RepaintMainFrame() {
     if (CWnd* main = AfxGetMainWnd()) main->UpdateWindow();
@@ -68,6 +70,35 @@ CString ForceBookExtension(const CString& path) {
 }
 
 } // namespace
+
+const SafeSaveFiles& RealSafeSaveFiles() {
+    static const SafeSaveFiles real = {
+        [](CFile& file, LPCTSTR path, UINT flags, CFileException* error) {
+            return file.CFile::Open(path, flags, error);
+        },
+        [](CFile& file, const void* lpBuf, UINT nCount) { file.CFile::Write(lpBuf, nCount); },
+        [](CFile& file) { file.CFile::Flush(); },
+        [](const char* from, const char* to) {
+            return ::rename(from, to) == 0 ? 0 : errno ? errno : EIO;
+        },
+        // The rename reaches the disk only with the folder's entry synced. A
+        // folder that cannot be opened for reading, or a file system without
+        // the sync, leaves it to the system.
+        [](const char* folder) {
+            const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) return 0;
+            const int err = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+            ::close(fd);
+            return err;
+        },
+    };
+    return real;
+}
+
+SafeSaveFiles& CurrentSafeSaveFiles() {
+    static SafeSaveFiles current = RealSafeSaveFiles();
+    return current;
+}
 
 // ---------------------------------------------------------------- new and open
 
@@ -287,10 +318,12 @@ BOOL CVavezDoc::SafeSave(LPCTSTR lpszPathName) {
     // A folder we cannot write to takes no temporary file: the book is written in place.
     const BOOL inPlace = !FolderWritable(path);
     const CString temp = inPlace ? path : TempNameFor(path);
-    CFile file;
+    const SafeSaveFiles& files = CurrentSafeSaveFiles();
+    SafeSaveFile file;
     for (;;) {
         CFileException fe;
-        if (file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary, &fe))
+        if (files.open(file, temp, CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary,
+                       &fe))
             break;
         if (fe.m_cause != CFileException::accessDenied) {
             ReportSaveLoadException(path, &fe, TRUE, 790);
@@ -315,9 +348,13 @@ BOOL CVavezDoc::SafeSave(LPCTSTR lpszPathName) {
         file.Close();
         point(safeTempComplete);
         if (!inPlace) {
-            if (::rename(temp.c_str(), path.c_str()) != 0)
-                CFileException::ThrowErrno(errno ? errno : EIO, path);
-            SyncFolder(path);
+            if (const int err = files.rename(temp.c_str(), path.c_str()))
+                CFileException::ThrowErrno(err, path);
+            // The new book stands at the path but may not stay there: the
+            // save is reported as failed and the book stays modified.
+            const QByteArray folder = QFile::encodeName(QFileInfo(path.q()).absolutePath());
+            if (const int err = files.syncFolder(folder.constData()))
+                CFileException::ThrowErrno(err, path);
         }
         point(safeRenamed);
     } catch (CException* e) {

@@ -1,4 +1,4 @@
-#include "DocFixture.h"
+#include "FileFixture.h"
 
 #include "platform/core/Exception.h"
 
@@ -7,62 +7,6 @@
 #include <QFileInfo>
 
 namespace {
-
-class FileTest : public DocTest {
-protected:
-    void SetUp() override {
-        DocTest::SetUp();
-        dir = TestSupport::TempDir() + QString("/book%1").arg(++serial);
-        QDir().mkpath(dir);
-        App().strDataFolder = CString(dir);
-        App().fileSaveDialog = [this](CString& path, const CString& title, const CString&,
-                                      const CString&) {
-            dialogs << title.q();
-            if (answers.isEmpty()) return FALSE;
-            path = CString(answers.takeFirst());
-            return TRUE;
-        };
-    }
-    QString Path(const QString& name) const { return dir + "/" + name; }
-    // A saved book of the given names.
-    void WriteBook(const QString& path, const std::vector<const char*>& names) {
-        CVavezDoc book;
-        book.m_bAutoDelete = FALSE;
-        book.OnNewDocument();
-        for (const char* n : names) {
-            const int r = book.InsertEmptyRecord(CKstDBase::recNew);
-            book.SetItemText(n, 2, r, FALSE);
-        }
-        ASSERT_TRUE(book.OnSaveDocument(CString(path)));
-    }
-    std::unique_ptr<CVavezDoc> Open(const QString& path) {
-        auto d = std::make_unique<CVavezDoc>();
-        d->m_bAutoDelete = FALSE;
-        if (!d->OnOpenDocument(CString(path))) return nullptr;
-        return d;
-    }
-    std::vector<std::string> Names(CVavezDoc& d) {
-        std::vector<std::string> out;
-        for (int i = 0; i < d.GetRecordCount(); ++i) {
-            CString s;
-            d.GetItemData(s, 2, i);
-            out.push_back(s.ToStdString());
-        }
-        return out;
-    }
-    void WriteText(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    std::string BoxText(int i) const { return boxes.Shown()[size_t(i)].text.ToStdString(); }
-    std::string BoxCaption(int i) const { return boxes.Shown()[size_t(i)].caption.ToStdString(); }
-
-    static inline int serial = 0;
-    QString dir;
-    QStringList answers; // names the file-save dialog gives, in order
-    QStringList dialogs; // titles of the dialogs shown
-};
 
 TEST_F(FileTest, NewBookSavedUnderAChosenNameAndOpened) {
     AddCard({{2, "山田"}});
@@ -414,6 +358,59 @@ TEST_F(FileTest, FailedSaveKeepsTheOldFileAndOffersSaveAs) {
     EXPECT_EQ(dialogs, QStringList{"名前を付けて保存"}); // the save-as dialog came, was cancelled
     EXPECT_TRUE(d->IsModified());
     EXPECT_EQ(Names(*Open(Path("kept.kxa"))), std::vector<std::string>{"saved"});
+}
+
+TEST_F(FileTest, FreshUnmodifiedBookIsWritten) {
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_TRUE(doc->IsNewBook());
+    EXPECT_TRUE(doc->OnSaveDocument(CString(Path("fresh.kxa"))));
+    EXPECT_FALSE(doc->IsNewBook());
+    auto again = Open(Path("fresh.kxa"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetRecordCount(), 0);
+}
+
+TEST_F(FileTest, RecoveryFileOpensAtItsCurrentCard) {
+    // The book left at its third card, the recovery file at its second.
+    for (const auto& [name, card] : {std::pair{"cur.kxa", 2}, std::pair{"cur.~kxaTemp", 1}}) {
+        CVavezDoc d;
+        d.m_bAutoDelete = FALSE;
+        d.OnNewDocument();
+        for (const char* n : {"a", "b", "c"})
+            d.SetItemText(n, 2, d.InsertEmptyRecord(CKstDBase::recNew), FALSE);
+        d.MoveToCard(card, FALSE);
+        ASSERT_TRUE(d.OnSaveDocument(CString(Path(name))));
+    }
+    boxes.Answer(IDYES);
+    auto recovered = Open(Path("cur.kxa"));
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->GetInfo(0), 1);
+    QFile::remove(Path("cur.~kxaTemp"));
+    auto book = Open(Path("cur.kxa"));
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->GetInfo(0), 0); // a book opens at its first card
+}
+
+TEST_F(FileTest, EmptyFileAtTheChosenNameIsTakenWithoutAsking) {
+    WriteText(Path("empty.kxa"), QByteArray());
+    answers << Path("empty.kxa");
+    CString path;
+    ASSERT_TRUE(doc->PromptSaveName(path, FALSE, nullptr));
+    EXPECT_EQ(path.q(), Path("empty.kxa"));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(FileTest, NoToTheConversionAsksForAnotherName) {
+    CString path(Path("old.txt"));
+    answers << Path("first.kxa") << Path("second.kxa");
+    boxes.Answer(IDNO);
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(doc->PromptSaveName(path, TRUE, nullptr));
+    EXPECT_EQ(path.q(), Path("second.kxa"));
+    EXPECT_EQ(dialogs.size(), 2);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(BoxCaption(0), "確認");
+    EXPECT_EQ(BoxText(0), "\"old.txt\"からトムロWin用住所録ﾌｧｲﾙ\"first.kxa\"を作成します。\n");
 }
 
 } // namespace
