@@ -52,6 +52,21 @@ public:
 };
 IMPLEMENT_SERIAL(CArcBroken, CObject, 1)
 
+// Class names at the stored limit: 63 characters fit, 64 do not.
+class CArcName63xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx : public CObject {
+    DECLARE_SERIAL(CArcName63xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx)
+public:
+    void Serialize(CArchive&) override {}
+};
+IMPLEMENT_SERIAL(CArcName63xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, CObject, 1)
+
+class CArcName64xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx : public CObject {
+    DECLARE_SERIAL(CArcName64xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx)
+public:
+    void Serialize(CArchive&) override {}
+};
+IMPLEMENT_SERIAL(CArcName64xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx, CObject, 1)
+
 namespace {
 
 QByteArray Hex(const char* hex) {
@@ -526,4 +541,46 @@ TEST(CArchive, ManyStringsAcrossBufferEdges) {
         }
         EXPECT_TRUE(ar.IsBufferEmpty());
     }
+}
+
+TEST(CArchive, CountEscapeOfAllOnesIsABadIndex) {
+    // Not the end of the file: the bytes are there, the count is what is wrong.
+    const QByteArray bytes = Hex("ffffffffffff") + QByteArray(64, 'x');
+    EXPECT_EQ(LoadCause(bytes, [](CArchive& ar) { ar.ReadCount(); }), CArchiveException::badIndex);
+}
+
+TEST(CArchive, ClassNamesUpToTheLimit) {
+    CArcName63xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx fits;
+    const QByteArray bytes = Stored([&](CArchive& ar) { ar << &fits; });
+    ASSERT_EQ(bytes.size(), 6 + 63);
+    EXPECT_EQ(bytes.left(6), Hex("ffff01003f00"));
+    Load(bytes, [](CArchive& ar) {
+        CObject* back = ar.ReadObject(nullptr);
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->IsKindOf(
+            RUNTIME_CLASS(CArcName63xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx)));
+        delete back;
+    });
+    CArcName64xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx tooLong;
+    EXPECT_THROW(
+        {
+            try {
+                Stored([&](CArchive& ar) { ar << &tooLong; });
+            } catch (CNotSupportedException* e) {
+                e->Delete();
+                throw 1;
+            }
+        },
+        int);
+}
+
+TEST(CArchive, ReadStringLines) {
+    // CR LF and LF end a line; a CR elsewhere stays; the last line needs no end.
+    Load(Hex("61620d0a0d0a630d640a8e52"), [](CArchive& ar) {
+        CString line;
+        std::vector<std::string> lines;
+        while (ar.ReadString(line))
+            lines.push_back(line.ToStdString());
+        EXPECT_EQ(lines, (std::vector<std::string>{"ab", "", "c\rd", "山"}));
+    });
 }

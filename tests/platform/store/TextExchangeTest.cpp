@@ -44,6 +44,67 @@ TEST(TextExchange, DetectsTheEncoding) {
     EXPECT_EQ(enc, TextExchange::Encoding::Utf8);
 }
 
+TEST(TextExchange, FieldAndRecordEdges) {
+    struct Case {
+        const char* text;
+        bool quote;
+        size_t max;
+        std::vector<QStringList> records;
+    };
+    const Case cases[] = {
+        {"\"ab\"cd,e", true, 0, {{"abcd", "e"}}},  // text after the closing quote
+        {"a,b,", true, 0, {{"a", "b", ""}}},       // a delimiter and no line break
+        {"\"\"\r\nx", true, 0, {{""}, {"x"}}},     // a line of only "" is a record
+        {"\r\n\r\nx", true, 0, {{"x"}}},           // blank lines are none
+        {"a\rb", false, 0, {{"a"}, {"b"}}},        // a lone CR ends a line
+        {"\"a\rb\"", true, 0, {{"a\rb"}}},         // and stays inside quotes
+        {"a\r\nb\r\nc", false, 2, {{"a"}, {"b"}}}, // the limit, no final line break
+        {"a\r\nb\r\nc", false, 3, {{"a"}, {"b"}, {"c"}}},
+        {"a\r\nb\r\nc", false, 1, {{"a"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QStringList> rows;
+        EXPECT_EQ(TextExchange::Parse(QString::fromUtf8(c.text), u',', c.quote, rows, c.max),
+                  c.records.size())
+            << c.text;
+        EXPECT_EQ(rows, c.records) << c.text;
+    }
+}
+
+TEST(TextExchange, FormattedRecordsReadBackAsWritten) {
+    const QStringList fields{"", "a", "x,y", "say \"hi\"", "cr\ronly", "lf\nonly", "末"};
+    for (bool quote : {false, true}) {
+        std::vector<QStringList> rows;
+        TextExchange::Parse(TextExchange::FormatRecord(fields, u',', quote), u',', true, rows);
+        ASSERT_EQ(rows.size(), 1u) << quote;
+        EXPECT_EQ(rows[0], fields) << quote;
+    }
+    // Byte for byte: an empty field stays empty with quoting on.
+    EXPECT_EQ(TextExchange::FormatRecord({"", "a", ""}, u',', true), QString(",\"a\","));
+    EXPECT_EQ(TextExchange::FormatRecord({"", "a", ""}, u'\t', false), QString("\ta\t"));
+}
+
+TEST(TextExchange, EncodingOfExportsAndPlainText) {
+    TextExchange::Encoding enc = TextExchange::Encoding::Utf8;
+    EXPECT_EQ(TextExchange::Encode(QString::fromUtf8("𠮷a"), &enc),
+              QByteArray("\xEF\xBB\xBF\xF0\xA0\xAE\xB7"
+                         "a"));
+    EXPECT_EQ(enc, TextExchange::Encoding::Utf8);
+    EXPECT_EQ(TextExchange::Encode(QString::fromUtf8("ｱ山"), &enc), QByteArray("\xB1\x8E\x52"));
+    EXPECT_EQ(enc, TextExchange::Encoding::Cp932);
+    // Pure ASCII is read as code page 932, the program's own.
+    for (const char* ascii : {"a,b\r\n", ""}) {
+        enc = TextExchange::Encoding::Utf8;
+        EXPECT_EQ(TextExchange::Decode(QByteArray(ascii), &enc), QString(ascii));
+        EXPECT_EQ(enc, TextExchange::Encoding::Cp932) << ascii;
+    }
+    EXPECT_EQ(TextExchange::Decode(QByteArray("\xEF\xBB\xBF"
+                                              "abc"),
+                                   &enc),
+              QString("abc"));
+    EXPECT_EQ(enc, TextExchange::Encoding::Utf8);
+}
+
 class Exchange : public ::testing::Test {
 protected:
     void SetUp() override {
