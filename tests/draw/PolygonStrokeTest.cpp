@@ -1,3 +1,4 @@
+#include "AllocationLimit.h"
 #include "DrawTestSupport.h"
 
 #include "draw/PolygonStroke.h"
@@ -139,15 +140,26 @@ TEST(PolygonStroke, ResizeScalesAndMirrorsDrawPoints) {
 }
 
 TEST(PolygonStroke, SideHandleTurnsAStraightLine) {
-    // A vertical line whose frame is widened from the right side (handle 3).
-    auto line = std::make_unique<CLineStroke>();
-    POINT pts[2] = {{10, 0}, {10, 100}};
-    LOGPEN pen{};
-    line->Init(pts, 2, &pen, nullptr, TRUE);
-    RECT old = Bounds(*line);
-    line->MapRect(old, RECT{10, 0, 41, 101}, 3);
-    EXPECT_EQ(Bounds(*line), (RECT{10, 0, 41, 101}));
-    EXPECT_EQ(DrawPoints(*line), (std::vector<POINT>{{10, 0}, {41, 100}}));
+    // A vertical line widened from the right side (handle 3), and the same turned
+    // a quarter: a horizontal line widened from the bottom side (handle 5).
+    const struct {
+        POINT from, to;
+        RECT frame;
+        int handle;
+        POINT turned;
+    } cases[] = {
+        {{10, 0}, {10, 100}, {10, 0, 41, 101}, 3, {41, 100}},
+        {{0, 10}, {100, 10}, {0, 10, 101, 41}, 5, {100, 41}},
+    };
+    for (const auto& c : cases) {
+        CLineStroke line;
+        POINT pts[2] = {c.from, c.to};
+        LOGPEN pen{};
+        line.Init(pts, 2, &pen, nullptr, TRUE);
+        line.MapRect(Bounds(line), c.frame, c.handle);
+        EXPECT_EQ(Bounds(line), c.frame) << c.handle;
+        EXPECT_EQ(DrawPoints(line), (std::vector<POINT>{c.from, c.turned})) << c.handle;
+    }
 }
 
 TEST(PolygonStroke, SetLogBrushOnlyForClosedStrokes) {
@@ -359,4 +371,110 @@ TEST(PolygonStroke, EachOpenKindAppendsItsVersionBytes) {
         EXPECT_EQ(QByteArray(back->GetRuntimeClass()->m_lpszClassName), QByteArray(c.name));
         EXPECT_EQ(StoredObject(back.get()), bytes);
     }
+}
+
+namespace {
+// Reads bytes with the reader under an allocation limit of 4 KB: the cause of
+// the exception it threw (-1 none) and the largest allocation refused.
+std::pair<int, size_t> ReadLimited(const QByteArray& bytes,
+                                   const std::function<void(CArchive&)>& read) {
+    int cause = -1;
+    size_t refused = 0;
+    try {
+        Load(bytes, [&](CArchive& ar) {
+            AllocationLimit limit(4096);
+            try {
+                read(ar);
+            } catch (...) {
+                refused = limit.Refused();
+                throw;
+            }
+            refused = limit.Refused();
+        });
+    } catch (CException* e) {
+        cause = e->IsKindOf(RUNTIME_CLASS(CArchiveException))
+                    ? static_cast<CArchiveException*>(e)->m_cause
+                    : 1000;
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+        cause = 2000;
+    }
+    return {cause, refused};
+}
+} // namespace
+
+TEST(PolygonStroke, DamagedCountsAreRefusedBeforeAnythingIsAllocated) {
+    const QByteArray head = QByteArray::fromHex("01") + Le32({0, 0, 1, 1, 1, 1}) +
+                            QByteArray::fromHex("01") + Le32({0, 0, 1, 1}) + Le32({0, 0, 0}) +
+                            Le32({0, 0, 0, 0}) + Le32({1, 13, 1});
+    const struct {
+        int count;
+        int pointBytes;
+    } cases[] = {{0x10000000, 0}, {-1, 64}, {1000, 4000}, {1000, 7999}};
+    for (const auto& c : cases) {
+        const auto [cause, refused] =
+            ReadLimited(head + Le32({c.count}) + QByteArray(c.pointBytes, '\1'),
+                        [](CArchive& ar) { CPolygonStroke().Serialize(ar); });
+        EXPECT_EQ(cause, CArchiveException::endOfFile) << c.count << " " << c.pointBytes;
+        EXPECT_EQ(refused, 0u) << c.count << " " << c.pointBytes;
+    }
+    // The count met exactly.
+    CPolygonStroke exact;
+    Load(head + Le32({1000}) + QByteArray(8000, '\0'), [&](CArchive& ar) { exact.Serialize(ar); });
+    EXPECT_EQ(exact.GetPointCount(), 1000);
+}
+
+TEST(PolygonStroke, DamagedOldCountsAreRefusedBeforeAnythingIsAllocated) {
+    // Version 1 head as in OldRecordVersionOne, then count, fill, rop, closed.
+    const QByteArray head = QByteArray::fromHex("0100"
+                                                "0000000064006400"
+                                                "64006400"
+                                                "0000000064006400"
+                                                "010000000000"
+                                                "0000"
+                                                "0000"
+                                                "1e001e00"
+                                                "00000000");
+    const struct {
+        int count;
+        int pointBytes;
+    } cases[] = {{0x7FFF, 0}, {0x7FFF, 4 * 0x7FFF - 1}, {-1, 64}, {-0x8000, 64}};
+    for (const auto& c : cases) {
+        CPolygonStroke s;
+        const auto [cause, refused] =
+            ReadLimited(head + Le16({c.count, 2, 13, 0}) + QByteArray(c.pointBytes, '\0'),
+                        [&](CArchive& ar) { s.ReadOld(ar); });
+        EXPECT_NE(cause, -1) << c.count;
+        EXPECT_NE(cause, 2000) << c.count;
+        EXPECT_EQ(refused, 0u) << c.count;
+        EXPECT_EQ(s.GetPointCount(), 0) << c.count;
+    }
+}
+
+TEST(PolygonStroke, MetafilePointsKeepTheirAxesAndSigns) {
+    // No symmetry: x and y differ at every point, one of them negative.
+    WORD rec[3 + 1 + 6] = {10, 0, META_POLYGON, 3, WORD(-5), 2, 30, 2, 30, 12};
+    CPolygonStroke s;
+    LOGPEN pen{};
+    LOGBRUSH brush{BS_SOLID, 0xFF, 0};
+    ASSERT_TRUE(s.InitFromMetaRecord(nullptr, reinterpret_cast<METARECORD*>(rec), &pen, &brush,
+                                     ALTERNATE, R2_COPYPEN));
+    EXPECT_EQ(DrawPoints(s), (std::vector<POINT>{{-5, 2}, {30, 2}, {30, 12}}));
+    EXPECT_EQ(Bounds(s), (RECT{-5, 2, 31, 13}));
+    // The record's size met exactly, and one word short.
+    WORD exact[3 + 1 + 4] = {8, 0, META_POLYLINE, 2, 1, 2, 3, 4};
+    CPolylineStroke line;
+    EXPECT_TRUE(line.InitFromMetaRecord(nullptr, reinterpret_cast<METARECORD*>(exact), &pen, &brush,
+                                        ALTERNATE, R2_COPYPEN));
+    exact[0] = 7;
+    CPolylineStroke shortLine;
+    EXPECT_FALSE(shortLine.InitFromMetaRecord(nullptr, reinterpret_cast<METARECORD*>(exact), &pen,
+                                              &brush, ALTERNATE, R2_COPYPEN));
+}
+
+TEST(PolygonStroke, ResizeByUnequalFactorsKeepsTheAxes) {
+    auto s = Polygon({{10, 20}, {109, 20}, {10, 69}}); // 100 by 50 at (10, 20)
+    s->MapRect(RECT{10, 20, 110, 70}, RECT{0, 0, 300, 100}, 4);
+    EXPECT_EQ(Bounds(*s), (RECT{0, 0, 300, 100}));
+    EXPECT_EQ(DrawPoints(*s), (std::vector<POINT>{{0, 0}, {297, 0}, {0, 98}}));
 }

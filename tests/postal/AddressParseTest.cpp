@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 std::string S(const CString& s) {
@@ -14,9 +16,31 @@ TEST(AddressParse, KanjiNumToInt) {
         const char* text;
         int value;
     } cases[] = {
-        {"二十三", 23},     {"三百五", 305}, {"二五", 25},   {"十五", 15}, {"千二百", 1200},
-        {"１２", 12},       {"12番", 12},    {"番地", 0},    {"", 0},      {"一〇〇", 100},
-        {"二〇二〇", 2020}, {"百", 100},     {"九十九", 99}, {"〇", 0},
+        {"二十三", 23},
+        {"三百五", 305},
+        {"二五", 25},
+        {"十五", 15},
+        {"千二百", 1200},
+        {"１２", 12},
+        {"12番", 12},
+        {"番地", 0},
+        {"", 0},
+        {"一〇〇", 100},
+        {"二〇二〇", 2020},
+        {"百", 100},
+        {"九十九", 99},
+        {"〇", 0},
+        // Signs, blanks and the ends of the int range.
+        {"-12", -12},
+        {"+5", 5},
+        {"  7番", 7},
+        {"－３", -3},
+        {"2147483647", 2147483647},
+        {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"九九九九九九九九九九", INT_MAX},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KanjiNumToInt(c.text), c.value) << c.text;
@@ -65,6 +89,43 @@ TEST(AddressParse, FindAreaEnd) {
     EXPECT_EQ(FindAreaEnd("千葉県匝瑳市八日市場イ", -1, 1), 12);
     EXPECT_EQ(FindAreaEnd("東京都千代田区", -1, 1), -1);
     EXPECT_EQ(FindAreaEnd("東京都千代田区", 10, 2), -1);
+}
+
+// The names each level rule was written for, and the byte limit met exactly.
+TEST(AddressParse, FindAreaEndRulesAndLimits) {
+    const struct {
+        const char* address;
+        int limit, mode, end;
+    } cases[] = {
+        {"東京都町田市", -1, 1, 12}, // a level name is never empty
+        {"岐阜県郡上市", -1, 1, 12},
+        {"愛知県蒲郡市", -1, 1, 12}, // no county right before a city
+        {"奈良県大和郡山市", -1, 1, 16},
+        {"石川県野々市市", -1, 1, 14},     // 市 twice
+        {"新潟県十日町市", -1, 1, 14},     // a town character before the city's end
+        {"北海道余市郡余市町", -1, 1, 12}, // 余市郡
+        {"北海道余市郡余市町", -1, 3, 18},
+        {"愛知県名古屋市中村区", -1, 2, 20}, // a ward ending in a village character
+        {"佐賀県杵島郡大町町", -1, 3, 18},   // a town ending in 町
+        {"北海道札幌市中央区", -1, 2, 18},
+        {"東京都千代田区", 6, 0, 6}, // limits at the end of the level
+        {"東京都千代田区", 5, 0, -1},
+        {"神奈川県横浜市", 8, 0, 8},
+        {"神奈川県横浜市", 7, 0, -1},
+        {"神奈川県横浜市", 14, 1, 14},
+        {"神奈川県横浜市", 13, 1, -1},
+        {"神奈川県横浜市", 1000, 1, 14}, // too large or negative: the whole text
+        {"神奈川県横浜市", -5, 1, 14},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindAreaEnd(c.address, c.limit, c.mode), c.end)
+            << c.address << " limit " << c.limit << " mode " << c.mode;
+}
+
+TEST(AddressParse, FindBuilding) {
+    EXPECT_EQ(FindBuilding("東京都新宿区西新宿新宿パークタワー３０階"), 18);
+    EXPECT_EQ(FindBuilding("ＯＡＰタワー"), 0);
+    EXPECT_EQ(FindBuilding("東京都千代田区丸の内１－１－１"), -1);
 }
 
 TEST(AddressParse, ParseAddressNumberBuildingsAndNames) {
