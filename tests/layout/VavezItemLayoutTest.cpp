@@ -277,7 +277,7 @@ TEST(VavezItemLayoutTest, AddressOverUpToFourLines) {
         Layout l;
         l.Compose({{1, row.line1}, {2, row.line2}});
         const CVavezStroke* s = l[SLOT_ADDRESSEE_ADDRESS];
-        EXPECT_EQ(AddressLines(s), row.lines) << row.line1;
+        EXPECT_EQ(AddressLines(s), row.lines) << row.line1 << "\n" << Dump(s);
         // One size for every line, each line a column inside the stroke, right to left,
         // and the last line ending at the foot of the stroke.
         const std::vector<const CVavezLine*> lines = Lines(s);
@@ -286,7 +286,9 @@ TEST(VavezItemLayoutTest, AddressOverUpToFourLines) {
             EXPECT_GE(lines[i]->m_rcBox.left, s->GetBounds().left) << row.line1;
             EXPECT_LE(lines[i]->m_rcBox.right, s->GetBounds().right) << row.line1;
             EXPECT_EQ(lines[i]->m_nDirection, CVavezLine::dirVertical);
-            if (i) EXPECT_EQ(lines[i]->m_rcBox.right, lines[i - 1]->m_rcBox.left) << row.line1;
+            if (i) {
+                EXPECT_EQ(lines[i]->m_rcBox.right, lines[i - 1]->m_rcBox.left) << row.line1;
+            }
         }
         if (lines.size() > 1) {
             const CVavezLine* last = lines.back();

@@ -1,4 +1,5 @@
 #include "layout/ZipBoxes.h"
+#include "layout/ZipStroke.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,9 @@ TEST(ZipBoxesTest, FiveBoxesAndBackKeepTheGeometry) {
             EXPECT_EQ(z.m_nBoxCount, 5);
             EXPECT_TRUE(z.m_boxes[5].IsRectEmpty());
             EXPECT_FALSE(z.m_boxes[4].IsRectEmpty());
-            if (addressee) EXPECT_GT(z.m_gap1, seven.m_gap1); // the old boxes stood further apart
+            if (addressee) {
+                EXPECT_GT(z.m_gap1, seven.m_gap1); // the old boxes stood further apart
+            }
             z.SetupBoxes(five, {7, false}, 1000, false);
             EXPECT_EQ(z.m_nBoxCount, 7);
             for (int i = 0; i < 7; ++i) {
@@ -140,6 +143,30 @@ TEST(ZipBoxesTest, BoxCountOfTheSettings) {
     EXPECT_FALSE(CZipBoxes::BoxCountFor(true, false, true, true).twoRows);
     EXPECT_EQ(CZipBoxes::BoxCountFor(false, false, false, true).count, 7);
     EXPECT_EQ(CZipBoxes::BoxCountFor(false, true, true, false).count, 5);
+}
+
+TEST(ZipBoxesTest, SecondCodeStrokeTakesOverOffThePaper) {
+    const CRect frame(40, 40, 960, 1430);
+    CZipStroke primary(SLOT_ADDRESSEE_ZIP), second(SLOT_ADDRESSEE_ZIP2);
+    primary.SetBounds(CRect(433, 113, 917, 206));
+    second.SetBounds(CRect(433, 300, 917, 393));
+    second.m_bShown = FALSE;
+    EXPECT_EQ(ChooseCodeStroke(&primary, &second, frame), &primary);
+    EXPECT_FALSE(second.m_bShown);
+    // Within the frame widened by the frame width and 5.
+    primary.SetBounds(CRect(433, 28, 917, 121));
+    EXPECT_EQ(ChooseCodeStroke(&primary, &second, frame), &primary);
+    primary.SetBounds(CRect(433, 27, 917, 121));
+    EXPECT_EQ(ChooseCodeStroke(&primary, &second, frame), &second);
+    EXPECT_TRUE(second.m_bShown);
+    EXPECT_EQ(ChooseCodeStroke(&primary, nullptr, frame), &primary);
+
+    // An upright sender code never prints.
+    CZipStroke sender(SLOT_SENDER_ZIP);
+    sender.SetBounds(CRect(60, 800, 110, 1100));
+    EXPECT_FALSE(sender.IsPrintableIn(frame));
+    sender.SetBounds(CRect(60, 1280, 340, 1344));
+    EXPECT_TRUE(sender.IsPrintableIn(frame));
 }
 
 } // namespace

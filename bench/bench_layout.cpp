@@ -1,0 +1,92 @@
+// Composing the address side of generated cards: postal code, address, name block
+// with joint names, sender and barcode, on a vertical postcard layout.
+#include "layout/VavezItemLayout.h"
+#include "layout/ZipBarCodeStroke.h"
+#include "layout/ZipStroke.h"
+#include "platform/core/String.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Card {
+    CString code, address1, address2, company, name, joint, senderCode, senderAddress, senderName;
+};
+
+std::vector<Card> Cards(int n) {
+    std::vector<Card> cards;
+    const char* towns[] = {"東京都千代田区霞が関", "大阪府大阪市北区梅田",
+                           "北海道札幌市中央区北一条西", "福岡県福岡市博多区博多駅前",
+                           "愛知県名古屋市中村区名駅"};
+    for (int i = 0; i < n; ++i) {
+        Card c;
+        c.code = FormatString("%03d-%04d", 100 + i % 900, i % 10000);
+        c.address1 =
+            FormatString("%s%d丁目%d番%d号", towns[i % 5], 1 + i % 9, 1 + i % 30, 1 + i % 20);
+        if (i % 3 == 0)
+            c.address2 = FormatString("グランドメゾン第%dビル%d号室", 1 + i % 5, 100 + i % 900);
+        if (i % 4 == 0) c.company = "株式会社山田商事";
+        c.name = i % 2 ? "山田　太郎" : "佐々木　花子";
+        if (i % 5 == 0) c.joint = "一郎";
+        c.senderCode = "123-4567";
+        c.senderAddress = "東京都港区芝５－２３－１２";
+        c.senderName = "鈴木　一郎";
+        cards.push_back(c);
+    }
+    return cards;
+}
+
+void BM_ComposeCard(benchmark::State& state) {
+    CVavezLayoutSettings settings;
+    std::unique_ptr<CVavezStroke> strokes[SLOT_COUNT];
+    auto zip = std::make_unique<CZipStroke>(SLOT_ADDRESSEE_ZIP);
+    zip->m_zip.SetBoxGeometry(TRUE, CSize(57, 80), 13, 16, CSize(54, 80), 14);
+    zip->SetBounds(CRect(433, 113, 433, 113));
+    strokes[SLOT_ADDRESSEE_ZIP] = std::move(zip);
+    auto senderZip = std::make_unique<CZipStroke>(SLOT_SENDER_ZIP);
+    senderZip->m_zip.SetBoxGeometry(TRUE, CSize(40, 62), 0, 0, CSize(40, 62), 0);
+    senderZip->SetBounds(CRect(60, 1280, 60, 1280));
+    strokes[SLOT_SENDER_ZIP] = std::move(senderZip);
+    const std::pair<int, CRect> blocks[] = {{SLOT_ADDRESSEE_ADDRESS, CRect(760, 260, 920, 1250)},
+                                            {SLOT_ADDRESSEE_NAME, CRect(380, 300, 660, 1300)},
+                                            {SLOT_SENDER_ADDRESS, CRect(200, 700, 300, 1250)},
+                                            {SLOT_SENDER_NAME, CRect(60, 700, 200, 1250)}};
+    for (const auto& [kind, rc] : blocks) {
+        strokes[kind] = std::make_unique<CVavezStroke>(kind);
+        strokes[kind]->SetBounds(rc);
+    }
+    strokes[SLOT_BARCODE] = std::make_unique<CZipBarCodeStroke>();
+    strokes[SLOT_BARCODE]->SetBounds(CRect(100, 1300, 800, 1350));
+    CVavezStroke* bound[SLOT_COUNT];
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        bound[i] = strokes[i].get();
+
+    const std::vector<Card> cards = Cards(1000);
+    CVavezItemLayout composer(&settings);
+    size_t i = 0;
+    for (auto _ : state) {
+        const Card& c = cards[i++ % cards.size()];
+        composer.ResetItems();
+        composer.BindStrokes(bound, 0);
+        composer.SetItemText(c.code, 0);
+        composer.SetItemText(c.address1, 1);
+        composer.SetItemText(c.address2, 2);
+        composer.SetItemText(c.company, 3);
+        composer.SetItemText(c.name, 6);
+        composer.SetItemText(CString("様"), 7);
+        composer.SetItemText(c.joint, 8);
+        composer.SetItemText(c.joint.IsEmpty() ? CString() : CString("様"), 11);
+        composer.SetItemText(c.senderCode, 14);
+        composer.SetItemText(c.senderAddress, 15);
+        composer.SetItemText(c.senderName, 20);
+        composer.LayoutAll();
+        benchmark::DoNotOptimize(strokes[SLOT_ADDRESSEE_NAME]->GetLineCount());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_ComposeCard)->Unit(benchmark::kMicrosecond);
+
+} // namespace
