@@ -2,6 +2,11 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/core/Markers.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
+
+#include <cmath>
+#include <cstring>
 
 CVavezLine::CVavezLine(const CVavezLine& other) {
     *this = other;
@@ -97,4 +102,104 @@ double CVavezLine::MeasureLength(int from, int to, BOOL trailing, CDC* /*pDC*/) 
             length -= last - size;
     }
     return length;
+}
+
+namespace {
+
+// Estimated advance of one character, as measured.
+double Advance(const CVavezLine& line, char16_t c) {
+    const double pitch = line.m_dPitch != 0 ? line.m_dPitch : line.m_nSize;
+    const double size = line.m_nSize;
+    if (c == Markers::kNameSeparator) return 0;
+    if (line.IsGlyphMode()) {
+        if (IsBlank(c)) return size / 4;
+        if (c == u'（' || c == u'）') return size * 0.43;
+        return Cp932::IsHalfWidth(c) ? size * 0.96 * 0.6 : size * 0.96;
+    }
+    if (IsBlank(c)) return pitch * 0.5;
+    return Cp932::IsHalfWidth(c) ? pitch * 0.6 : pitch;
+}
+
+void SetFace(LOGFONT& lf, const CString& face) {
+    const QByteArray utf8 = face.q().toUtf8();
+    std::memset(lf.lfFaceName, 0, sizeof(lf.lfFaceName));
+    std::memcpy(lf.lfFaceName, utf8.constData(),
+                std::min<size_t>(size_t(utf8.size()), sizeof(lf.lfFaceName) - 1));
+}
+
+} // namespace
+
+void CVavezLine::Draw(CDC* pDC, const CString& face, int weight) const {
+    const QString& s = m_strText.q();
+    if (s.isEmpty() || m_nSize <= 0) return;
+    const bool vertical = IsVertical() && m_nEscapement == 0;
+    LOGFONT lf{};
+    lf.lfHeight = -m_nSize;
+    lf.lfWeight = weight;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfEscapement = lf.lfOrientation = vertical ? 0 : m_nEscapement;
+    SetFace(lf, face);
+    CFont upright;
+    upright.CreateFontIndirect(&lf);
+    // Characters turned in vertical lines: dashes, prolonged marks, brackets.
+    lf.lfEscapement = lf.lfOrientation = -900;
+    CFont turned;
+    turned.CreateFontIndirect(&lf);
+    CFont* old = pDC->SelectObject(&upright);
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+
+    const int along = vertical ? m_rcBox.Height() : m_rcBox.Width();
+    double pos = 0;
+    if (m_nAlign != alignStart && m_nAlign != alignGlyphStart) {
+        const double free = along - MeasureLength(0, -1, TRUE);
+        pos = m_nAlign == alignCentre ? free / 2 : free;
+    }
+    const UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        const double advance = Advance(*this, c);
+        if (IsBlank(c)) {
+            pos += advance;
+            continue;
+        }
+        const int p = int(std::lround(pos));
+        CString ch(c == Markers::kNameSeparator ? u'・' : c);
+        if (vertical) {
+            const int cx = (m_rcBox.left + m_rcBox.right) / 2;
+            const int y = m_rcBox.top + p;
+            const double cell =
+                c == Markers::kNameSeparator ? m_nSize / 3.0 : std::max(advance, 1.0);
+            const bool turn = QStringView(u"ー－―‐〜～…（）「」『』【】〔〕［］｛｝＜＞《》")
+                                  .contains(QChar(c)) ||
+                              Cp932::IsHalfWidth(c);
+            if (turn) {
+                pDC->SelectObject(&turned);
+                pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
+                // Turned a quarter clockwise: the baseline runs down the middle of the column.
+                pDC->TextOut(cx - int(m_nSize * 0.38), y, ch, ch.GetLength());
+                pDC->SetTextAlign(TA_LEFT | TA_TOP);
+                pDC->SelectObject(&upright);
+            } else {
+                CRect box(cx - m_nSize, y, cx + m_nSize, y + int(std::lround(cell)));
+                pDC->DrawText(ch, &box,
+                              format | DT_CENTER |
+                                  (c == Markers::kNameSeparator ? DT_VCENTER : DT_TOP));
+                if (c == Markers::kNameSeparator) pos += m_nSize / 3;
+            }
+        } else {
+            const int x = m_rcBox.left + p;
+            if (c == Markers::kNameSeparator) {
+                // At least a third of the size between the names.
+                CRect box(x, m_rcBox.top, x + m_nSize / 3, m_rcBox.bottom);
+                pDC->DrawText(ch, &box, format | DT_CENTER | DT_VCENTER);
+                pos += m_nSize / 3;
+            } else {
+                CRect box(x, m_rcBox.top, x + int(std::lround(advance)) + m_nSize, m_rcBox.bottom);
+                pDC->DrawText(ch, &box, format | DT_LEFT | DT_VCENTER);
+            }
+        }
+        pos += advance;
+    }
+    pDC->SetBkMode(oldMode);
+    pDC->SelectObject(old);
 }

@@ -46,6 +46,11 @@ public:
     double MeasureLength(int from = 0, int to = -1, BOOL trailing = FALSE,
                          CDC* pDC = nullptr) const;
 
+    // Draws this record (not its chain) character by character with a font of the
+    // face and weight at the record's size, in its direction; the device context
+    // maps 0.1 mm.
+    void Draw(CDC* pDC, const CString& face, int weight) const;
+
     CRect m_rcBox;
     CString m_strText;
     int m_nItem = 0;

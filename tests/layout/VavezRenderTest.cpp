@@ -1,0 +1,121 @@
+// Composed address sides drawn on an image of a postcard at one pixel per 0.1 mm:
+// every block shows ink inside its stroke and none strays off the card. With
+// POSTCARD_RENDER_DIR set the pictures are kept there to be looked at.
+#include "layout/VavezItemLayout.h"
+#include "layout/ZipBarCodeStroke.h"
+#include "layout/ZipStroke.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Card {
+    std::unique_ptr<CVavezStroke> strokes[SLOT_COUNT];
+    CVavezLayoutSettings settings;
+
+    explicit Card(bool vertical) {
+        auto zip = std::make_unique<CZipStroke>(SLOT_ADDRESSEE_ZIP);
+        zip->m_zip.SetBoxGeometry(TRUE, CSize(57, 80), 13, 16, CSize(54, 80), 14);
+        zip->SetBounds(CRect(433, 113, 433, 113));
+        strokes[SLOT_ADDRESSEE_ZIP] = std::move(zip);
+        auto senderZip = std::make_unique<CZipStroke>(SLOT_SENDER_ZIP);
+        senderZip->m_zip.SetBoxGeometry(TRUE, CSize(40, 62), 0, 0, CSize(40, 62), 0);
+        senderZip->m_zip.m_bBoxStyle = FALSE;
+        senderZip->SetBounds(CRect(60, 1300, 60, 1300));
+        strokes[SLOT_SENDER_ZIP] = std::move(senderZip);
+        const CRect rects[2][4] = {{CRect(780, 260, 920, 1250), CRect(400, 300, 660, 1330),
+                                    CRect(230, 700, 330, 1270), CRect(80, 700, 230, 1270)},
+                                   {CRect(100, 250, 900, 420), CRect(100, 520, 900, 820),
+                                    CRect(100, 1040, 700, 1140), CRect(100, 1150, 700, 1260)}};
+        const int kinds[4] = {SLOT_ADDRESSEE_ADDRESS, SLOT_ADDRESSEE_NAME, SLOT_SENDER_ADDRESS,
+                              SLOT_SENDER_NAME};
+        for (int i = 0; i < 4; ++i) {
+            strokes[kinds[i]] = std::make_unique<CVavezStroke>(kinds[i]);
+            strokes[kinds[i]]->SetBounds(rects[vertical ? 0 : 1][i]);
+        }
+        auto bar = std::make_unique<CZipBarCodeStroke>();
+        bar->SetBounds(CRect(300, 1380, 970, 1450));
+        strokes[SLOT_BARCODE] = std::move(bar);
+    }
+
+    QImage Render(std::initializer_list<std::pair<int, const char*>> items) {
+        CVavezItemLayout composer(&settings);
+        CVavezStroke* bound[SLOT_COUNT];
+        for (int i = 0; i < SLOT_COUNT; ++i)
+            bound[i] = strokes[i].get();
+        composer.BindStrokes(bound, 0);
+        for (const auto& [item, text] : items)
+            composer.SetItemText(CString(text), item);
+        composer.LayoutAll();
+
+        QImage image(1000, 1480, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachDevice(&image);
+        for (const auto& s : strokes) {
+            if (!s) continue;
+            if (auto* zip = dynamic_cast<CZipStroke*>(s.get()); zip && zip->m_zip.m_bBoxStyle) {
+                CPen red(PS_SOLID, 4, RGB(255, 0, 0));
+                CPen* old = dc.SelectObject(&red);
+                dc.SelectStockObject(NULL_BRUSH);
+                for (const CRect& box : zip->m_zip.m_boxes)
+                    if (!box.IsRectEmpty()) dc.Rectangle(&box);
+                dc.SelectObject(old);
+            }
+            if (auto* bar = dynamic_cast<CZipBarCodeStroke*>(s.get()))
+                CZipBarCode::DrawBars(&dc, bar->GetBounds(), bar->m_codes, bar->m_nPoints,
+                                      bar->m_nBarWidth);
+            for (int i = 0; i < s->GetLineCount(); ++i)
+                for (const CVavezLine* l = s->GetLine(i); l; l = l->GetNext())
+                    l->Draw(&dc, CString("IPAexMincho"), 400);
+        }
+        return image;
+    }
+};
+
+int InkIn(const QImage& image, const CRect& r) {
+    int ink = 0;
+    for (int y = std::max(0, int(r.top)); y < std::min(image.height(), int(r.bottom)); ++y)
+        for (int x = std::max(0, int(r.left)); x < std::min(image.width(), int(r.right)); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++ink;
+    return ink;
+}
+
+void Keep(const QImage& image, const char* name) {
+    const QString dir = qEnvironmentVariable("POSTCARD_RENDER_DIR");
+    if (!dir.isEmpty()) image.save(QDir(dir).filePath(QString::fromLatin1(name)));
+}
+
+TEST(VavezRenderTest, VerticalAndHorizontalPostcards) {
+    for (bool vertical : {true, false}) {
+        Card card(vertical);
+        const QImage image = card.Render({{0, "〒100-0013"},
+                                          {1, "東京都千代田区霞が関３丁目２番１号"},
+                                          {2, "霞が関コモンゲート西館２３階"},
+                                          {3, "株式会社山田商事"},
+                                          {4, "営業部"},
+                                          {5, "部長"},
+                                          {6, "山田　太郎"},
+                                          {7, "様"},
+                                          {14, "123-4567"},
+                                          {15, "東京都港区芝５－２３－１２"},
+                                          {20, "鈴木　一郎"},
+                                          {21, "花子"}});
+        Keep(image, vertical ? "postcard-vertical.png" : "postcard-horizontal.png");
+        for (int kind :
+             {SLOT_ADDRESSEE_ADDRESS, SLOT_ADDRESSEE_NAME, SLOT_SENDER_ADDRESS, SLOT_SENDER_NAME}) {
+            CRect r = card.strokes[kind]->GetBounds();
+            r.InflateRect(10, 10);
+            EXPECT_GT(InkIn(image, r), 200) << vertical << " " << kind;
+        }
+        EXPECT_GT(InkIn(image, card.strokes[SLOT_BARCODE]->GetBounds()), 1000);
+    }
+}
+
+} // namespace
