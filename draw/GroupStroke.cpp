@@ -527,3 +527,24 @@ void CGroupStroke::ReleaseMask() {
         m_transparentColor = 0;
     }
 }
+
+void CGroupStroke::DropEmptyPlaces() {
+    std::erase(m_children, nullptr);
+    if (!m_children.empty()) RebuildExtents();
+}
+
+CStroke* CGroupStroke::TakeChildAt(int nIndex) {
+    if (nIndex < 0 || nIndex >= int(m_children.size())) return nullptr;
+    CStroke* p = m_children[size_t(nIndex)];
+    m_children.erase(m_children.begin() + nIndex);
+    RebuildExtents();
+    return p;
+}
+
+BOOL CGroupStroke::InsertChildAt(int nIndex, CStroke* pStroke) {
+    if (!pStroke) return FALSE;
+    const size_t at = nIndex < 0 ? 0 : std::min(size_t(nIndex), m_children.size());
+    m_children.insert(m_children.begin() + std::ptrdiff_t(at), pStroke);
+    RebuildExtents();
+    return TRUE;
+}

@@ -77,6 +77,12 @@ public:
     // Fills a place an old record left empty; the group takes the stroke.
     BOOL SetChildAt(int nIndex, CStroke* pStroke);
     WORD GetFlags() const { return m_flags; }
+    // Takes the child at nIndex out of the group (null when there is none),
+    // and puts one in at nIndex (at the end when nIndex is past it).
+    CStroke* TakeChildAt(int nIndex);
+    BOOL InsertChildAt(int nIndex, CStroke* pStroke);
+    // Closes the places that old records left empty.
+    void DropEmptyPlaces();
 
 private:
     enum : WORD { FLAG_CLIP = 0x01, FLAG_FRAME = 0x02, FLAG_TRANSPARENT = 0x04 };

@@ -1,5 +1,7 @@
 #include "draw/StrokeSite.h"
 
+#include "draw/ZaveveDoc.h"
+
 namespace {
 StrokeDocResolver g_docResolver = nullptr;
 StrokeViewResolver g_viewResolver = nullptr;
@@ -11,7 +13,9 @@ void SetStrokeSiteResolvers(StrokeDocResolver docResolver, StrokeViewResolver vi
 }
 
 CStrokeDocSite* StrokeDocSiteOf(CZaveveDoc* pDoc) {
-    return pDoc && g_docResolver ? g_docResolver(pDoc) : nullptr;
+    if (!pDoc) return nullptr;
+    // Without a resolver of its own the design document answers itself.
+    return g_docResolver ? g_docResolver(pDoc) : static_cast<CStrokeDocSite*>(pDoc);
 }
 
 CStrokeViewSite* StrokeViewSiteOf(CZorareView* pView) {

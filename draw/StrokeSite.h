@@ -2,8 +2,9 @@
 // What a stroke asks of the design document that owns it and of the design view
 // that tracks it. Strokes hold the document and receive the view as the
 // framework's types; the document and the view answer through these interfaces,
-// which they install with SetStrokeSiteResolvers. Without a resolver (or for a
-// null document or view) the calls do nothing: strokes stay usable on their own.
+// which they install with SetStrokeSiteResolvers. Without a document resolver
+// the design document answers itself; without a view resolver (or for a null
+// document or view) the calls do nothing: strokes stay usable on their own.
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 

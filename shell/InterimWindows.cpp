@@ -1,6 +1,7 @@
 #include "shell/InterimWindows.h"
 
 #include "address/VavezDoc.h"
+#include "draw/ZaveveDoc.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
@@ -16,7 +17,6 @@ IMPLEMENT_DYNCREATE(CInterimView, CView)
 IMPLEMENT_DYNCREATE(CInterimCardView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimListView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
-IMPLEMENT_DYNCREATE(CInterimDesignDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CInterimChildFrame, CMDIChildWnd)
 ON_MESSAGE(WM_MODE_CHANGED, OnModeChanged)
@@ -69,6 +69,22 @@ void CInterimView::OnDraw(CDC* pDC) {
     pDC->FillSolidRect(&rc, RGB(255, 255, 255));
     CDocument* doc = GetDocument();
     if (!doc) return;
+    if (auto* design = dynamic_cast<CZaveveDoc*>(doc)) {
+        // The page at a fixed scale of 0.4 pixels a tenth of a millimetre,
+        // 10 pixels from the corner.
+        const SIZE paper = design->GetPaperSize();
+        const int saved = pDC->SaveDC();
+        pDC->SetMapMode(MM_ANISOTROPIC);
+        pDC->SetWindowOrg(0, 0);
+        pDC->SetWindowExt(10, 10);
+        pDC->SetViewportOrg(10, 40);
+        pDC->SetViewportExt(4, 4);
+        CRect page(0, 0, paper.cx, paper.cy);
+        pDC->FillSolidRect(&page, RGB(255, 255, 255));
+        pDC->Rectangle(&page);
+        design->DrawStrokes(pDC, nullptr);
+        pDC->RestoreDC(saved);
+    }
     CString line = doc->GetPathName().IsEmpty() ? doc->GetTitle() : doc->GetPathName();
     pDC->SetBkMode(TRANSPARENT);
     pDC->TextOut(12, 12, line);
@@ -81,9 +97,4 @@ void CInterimView::OnDraw(CDC* pDC) {
 
 void CInterimView::OnUpdate(CView*, LPARAM, CObject*) {
     Invalidate();
-}
-
-BOOL CInterimDesignDoc::OnOpenDocument(LPCTSTR) {
-    AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
-    return FALSE;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Frames, views and the design document that the templates use until the
-// card, list, design and address windows are built: plain MDI children that
-// show which document they hold, and a design document that opens nothing.
-// They take their restored place like the real frames will.
+// Frames and views that the templates use until the card, list, design and
+// address windows are built: plain MDI children that show which document they
+// hold (a design with its strokes on the page). They take their restored place
+// like the real frames will.
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
@@ -47,11 +47,4 @@ class CInterimListView : public CInterimView {
 };
 class CInterimDesignView : public CInterimView {
     DECLARE_DYNCREATE(CInterimDesignView)
-};
-
-// Design files cannot be read yet: opening one reports the failure.
-class CInterimDesignDoc : public CDocument {
-    DECLARE_DYNCREATE(CInterimDesignDoc)
-public:
-    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
 };

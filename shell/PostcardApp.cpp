@@ -3,6 +3,8 @@
 #include "address/AddressAppServices.h"
 #include "address/Sender.h"
 #include "address/VavezDoc.h"
+#include "draw/DesignAppServices.h"
+#include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
 #include "platform/gdi/FaceTable.h"
@@ -356,13 +358,13 @@ void CPostcardApp::RegisterTemplates() {
     m_pListTemplate =
         new CVavezDocTemplate(129, 3052, beginner, 131, RUNTIME_CLASS(CVavezDoc),
                               RUNTIME_CLASS(CInterimListFrame), RUNTIME_CLASS(CInterimListView));
-    m_pDesignTemplate = new CZorareDocTemplate(
-        132, 4073, beginner, 132, RUNTIME_CLASS(CInterimDesignDoc),
-        RUNTIME_CLASS(CInterimDesignFrame), RUNTIME_CLASS(CInterimDesignView));
+    m_pDesignTemplate = new CZorareDocTemplate(132, 4073, beginner, 132, RUNTIME_CLASS(CZaveveDoc),
+                                               RUNTIME_CLASS(CInterimDesignFrame),
+                                               RUNTIME_CLASS(CInterimDesignView));
     m_pDesignTemplate->SetContainerInfo(4054);
-    m_pImageTemplate = new CAtnImgDocTemplate(
-        130, 3119, beginner, 130, RUNTIME_CLASS(CInterimDesignDoc),
-        RUNTIME_CLASS(CInterimImageFrame), RUNTIME_CLASS(CInterimDesignView));
+    m_pImageTemplate = new CAtnImgDocTemplate(130, 3119, beginner, 130, RUNTIME_CLASS(CZaveveDoc),
+                                              RUNTIME_CLASS(CInterimImageFrame),
+                                              RUNTIME_CLASS(CInterimDesignView));
     m_pImageTemplate->SetContainerInfo(4054);
     AddDocTemplate(m_pCardTemplate);
     AddDocTemplate(m_pImageTemplate);
@@ -392,6 +394,7 @@ int CPostcardApp::ExitInstance() {
     m_pSender = nullptr;
     // The address books' services point into this object: back to their defaults.
     SetAddressAppServices(AddressAppServices());
+    SetDesignAppServices(DesignAppServices());
     SaveSettings();
     InstanceGuard().ExitInstance();
     return CBaseWinApp::ExitInstance();
@@ -661,6 +664,48 @@ void CPostcardApp::PublishAddressServices() {
     s.progressEnd = [] {
         if (CPostcardApp* app = PostcardApp()) app->CloseIndicator(TRUE, 0);
     };
+    PublishDesignServices();
+}
+
+void CPostcardApp::PublishDesignServices() {
+    DesignAppServices& d = GetDesignAppServices();
+    d.bAutoSaving = m_bAutoSaving;
+    d.getRecoveryFileName = [](const CZaveveDoc* doc, const CString& path) {
+        CString name = path;
+        GetRecoveryFileName(const_cast<CZaveveDoc*>(doc), name);
+        return name;
+    };
+    d.isRecoveryFileName = [](const CString& path) { return IsRecoveryFileName(path); };
+    d.isUntitledName = [](const CString& path) { return IsUntitledName(path); };
+    d.fileSaveDialog = [](CString& path, CZaveveDoc& doc) {
+        CPostcardApp* app = PostcardApp();
+        if (!app || !app->m_pDocManager) return FALSE;
+        if (path.IsEmpty() || !path.q().contains(u'/')) {
+            QDir().mkpath(app->m_strDialogFolder.q());
+            path = CString(QDir(app->m_strDialogFolder.q()).filePath(path.q()));
+        }
+        return app->m_pDocManager->DoPromptFileName(path, 61444, 0, FALSE, doc.GetDocTemplate());
+    };
+    d.isOpenElsewhere = [](const CString& path, const CZaveveDoc* self) {
+        CPostcardApp* app = PostcardApp();
+        if (!app) return FALSE;
+        for (CDocument* doc : DocumentsOf(app->m_pDesignTemplate))
+            if (doc != self && doc->GetPathName().q().toUpper() == path.q().toUpper()) return TRUE;
+        return FALSE;
+    };
+    d.recordDocumentViews = [](CZaveveDoc& doc, const CString& path) {
+        CString key = path;
+        RecordDocumentViews(&doc, key);
+    };
+    d.progressBegin = [](const CString& label, int total) {
+        if (CPostcardApp* app = PostcardApp()) app->OpenIndicator(label, total, FALSE, 500, -1);
+    };
+    d.progressStep = [](int done) {
+        if (CPostcardApp* app = PostcardApp()) app->CheckCancel(done);
+    };
+    d.progressEnd = [](BOOL bCompleted) {
+        if (CPostcardApp* app = PostcardApp()) app->CloseIndicator(bCompleted, 100);
+    };
 }
 
 // ---------------------------------------------------------------- auto-save
@@ -675,6 +720,7 @@ void CPostcardApp::SetAutoSaveInterval(int nMilliseconds) {
 void CPostcardApp::StartAutoSave(int nMode) {
     m_bAutoSaving = FALSE;
     GetAddressAppServices().bAutoSaving = FALSE;
+    GetDesignAppServices().bAutoSaving = FALSE;
     if (m_pMainWnd) m_pMainWnd->KillTimer(ID_TIMER_AUTOSAVE);
     if (nMode != 1) return;
     CAutoSaveAction::Hooks hooks;
@@ -693,6 +739,7 @@ void CPostcardApp::StartAutoSave(int nMode) {
 void CPostcardApp::RunAutoSave() {
     m_bAutoSaving = TRUE;
     GetAddressAppServices().bAutoSaving = TRUE;
+    GetDesignAppServices().bAutoSaving = TRUE;
     SaveAllModified();
     // Armed again whatever the save-all answered.
     SetAutoSaveInterval(m_nAutoSaveInterval);
@@ -863,6 +910,7 @@ void CPostcardApp::RestoreOpenDocuments() {
         m_pCardTemplate->m_bLoadLayoutOnOpen = FALSE;
         m_bRestoring = TRUE;
         GetAddressAppServices().bRestoringAutoSaved = m_bLastAutoSaved;
+        GetDesignAppServices().bRestoringAutoSaved = m_bLastAutoSaved;
         BOOL opened = FALSE, layoutRecorded = FALSE;
         CDocument* firstBook = nullptr;
         const CString layoutExt = Str(strLayoutExt);
@@ -915,6 +963,7 @@ void CPostcardApp::RestoreOpenDocuments() {
         }
         m_bRestoring = FALSE;
         GetAddressAppServices().bRestoringAutoSaved = FALSE;
+        GetDesignAppServices().bRestoringAutoSaved = FALSE;
         m_mapRestoreViews.clear();
         m_pCardTemplate->m_bLoadLayoutOnOpen = TRUE;
     }

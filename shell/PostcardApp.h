@@ -52,6 +52,8 @@ public:
     static BOOL DefaultZip7Dst(int year, int month, int day);
     // Hands the settings that the address books read to their services.
     void PublishAddressServices();
+    // The design documents' part of the same settings and hooks.
+    void PublishDesignServices();
 
     // ---- auto-save ----
     void SetAutoSaveInterval(int nMilliseconds);

@@ -68,12 +68,27 @@ CStrokeDocSite* ResolveDoc(CZaveveDoc* p) {
 CStrokeViewSite* ResolveView(CZorareView* p) {
     return reinterpret_cast<CStrokeViewSite*>(p);
 }
+
+// The stand-ins answer for documents and views while any of them lives; the
+// real design document answers for itself again afterwards.
+int g_fakes = 0;
+
+void FakeArrived() {
+    ++g_fakes;
+    SetStrokeSiteResolvers(ResolveDoc, ResolveView);
+}
+
+void FakeLeft() {
+    if (--g_fakes == 0) SetStrokeSiteResolvers(nullptr, nullptr);
+}
 } // namespace
 
 FakeView::FakeView() {
-    SetStrokeSiteResolvers(ResolveDoc, ResolveView);
+    FakeArrived();
 }
-FakeView::~FakeView() = default;
+FakeView::~FakeView() {
+    FakeLeft();
+}
 
 void FakeView::SnapToGrid(POINT* pt) {
     if (grid <= 0) return;
@@ -82,7 +97,9 @@ void FakeView::SnapToGrid(POINT* pt) {
 }
 
 FakeDoc::FakeDoc() {
-    SetStrokeSiteResolvers(ResolveDoc, ResolveView);
+    FakeArrived();
 }
-FakeDoc::~FakeDoc() = default;
+FakeDoc::~FakeDoc() {
+    FakeLeft();
+}
 } // namespace DrawTest

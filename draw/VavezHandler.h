@@ -1,0 +1,86 @@
+#pragma once
+// CVavezHandler: the address layout that every design document owns. It keeps
+// the paper, the names of the layout and of its merge text file, the
+// data-conversion flags and the layout strokes, and stores them as the block
+// at the end of the design file. Kind 1 is a design (merge layout), kind 0 the
+// address side of the address window, whose address and free-item slots come
+// with the address strokes.
+#include "layout/PaperInfo.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Object.h"
+
+#include <vector>
+
+class CStroke;
+class CZaveveDoc;
+
+class CVavezHandler : public CObject {
+    DECLARE_SERIAL(CVavezHandler)
+public:
+    enum { kindAddress = 0, kindDesign = 1 };
+    enum { addressSlots = 12, freeItemSlots = 47 };
+
+    CVavezHandler();
+    CVavezHandler(CZaveveDoc* pOwner, int nKind);
+    ~CVavezHandler() override;
+    CVavezHandler(const CVavezHandler&) = delete;
+    CVavezHandler& operator=(const CVavezHandler&) = delete;
+
+    // The block: version 0, kind, layout name, layout file name, merge text
+    // path, the flags word (kind 1), the paper record, the slot arrays (kind 0)
+    // and the layout strokes. A version above 0 or an element that is not a
+    // stroke is refused; nothing changes until the whole block was read.
+    void Serialize(CArchive& ar) override;
+
+    int GetKind() const { return m_nKind; }
+    void SetKind(int nKind);
+    CZaveveDoc* GetOwner() const { return m_pOwner; }
+    void SetOwner(CZaveveDoc* pOwner);
+
+    // The paper's size in tenths of a millimetre, orientation applied.
+    SIZE* GetLayoutSize(SIZE* pOut) const;
+    // The printable frame: the whole paper until a printer gives its margins.
+    RECT* GetPrintFrame(RECT* pOut) const;
+    RECT* GetCellRect(int nCell, RECT* pOut) const;
+    const CPaperInfo& GetPaper() const { return m_paper; }
+    void SetPaper(const CPaperInfo& paper) { m_paper = paper; }
+    // The paper of an old file's header: 1 A3, 2 A4, 3 A5, 4 B4, 5 B5, 6 a user
+    // size of width by height, anything else the postcard.
+    void SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait);
+
+    DWORD GetConversionFlags() const { return m_dwConversionFlags; }
+    void SetConversionFlags(DWORD dw) { m_dwConversionFlags = dw; }
+    const CString& GetLayoutName() const { return m_strLayoutName; }
+    void SetLayoutName(const CString& s) { m_strLayoutName = s; }
+    const CString& GetLayoutFileName() const { return m_strLayoutFile; }
+    void SetLayoutFileName(const CString& s) { m_strLayoutFile = s; }
+    const CString& GetMergeTextPath() const { return m_strMergeText; }
+    void SetMergeTextPath(const CString& s) { m_strMergeText = s; }
+
+    // Readers that want only the paper of a file set it; loading then stops
+    // after the paper with an archive exception (generic).
+    void SetPaperOnly(BOOL b) { m_bPaperOnly = b; }
+
+    int GetLayoutStrokeCount() const { return int(m_layoutStrokes.size()); }
+    CStroke* GetLayoutStroke(int i) const { return m_layoutStrokes[size_t(i)]; }
+    // Takes the stroke.
+    void AddLayoutStroke(CStroke* pStroke);
+    // Copies paper, names, flags and deep copies of the layout strokes.
+    void AssignLayout(const CVavezHandler& src);
+
+private:
+    void DeleteStrokes();
+
+    CZaveveDoc* m_pOwner = nullptr;
+    int m_nKind = kindDesign;
+    BOOL m_bPaperOnly = FALSE;
+    DWORD m_dwConversionFlags = 0;
+    CString m_strLayoutName;
+    CString m_strLayoutFile;
+    CString m_strMergeText;
+    CPaperInfo m_paper;
+    std::vector<CStroke*> m_addressSlots;
+    std::vector<CStroke*> m_freeSlots;
+    std::vector<CStroke*> m_layoutStrokes;
+};

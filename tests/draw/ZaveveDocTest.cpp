@@ -1,0 +1,631 @@
+#include "DrawTestSupport.h"
+#include "tests/TestSupport.h"
+
+#include "draw/ArcStroke.h"
+#include "draw/DesignAppServices.h"
+#include "draw/GroupStroke.h"
+#include "draw/PolyPolygonStroke.h"
+#include "draw/PolygonStroke.h"
+#include "draw/PolylineStroke.h"
+#include "draw/RectStroke.h"
+#include "draw/RoundRectStroke.h"
+#include "draw/VavezHandler.h"
+#include "draw/ZaveveDoc.h"
+#include "platform/core/Exception.h"
+#include "platform/kst/FlexUndo.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace DrawTest;
+
+namespace {
+const LOGPEN kPen{PS_SOLID, {3, 3}, RGB(0, 0, 0)};
+const LOGBRUSH kBrush{BS_SOLID, RGB(255, 0, 0), 0};
+constexpr const char* kDamaged = "この文面ﾌｧｲﾙは壊れているため読めません";
+
+template <class T> T* Dragged(RECT r) {
+    auto* s = new T;
+    s->BeginTrack(0, r.left, r.top, nullptr, nullptr);
+    s->TrackMove(0, r.right, r.bottom, nullptr, nullptr);
+    s->EndTrack(0, r.right, r.bottom, nullptr, nullptr);
+    s->SetLogPen(&kPen);
+    s->SetLogBrush(&kBrush);
+    return s;
+}
+
+CStroke* Polygon(std::vector<POINT> pts, BOOL open = FALSE) {
+    auto* p = new CPolygonStroke;
+    p->Init(pts.data(), int(pts.size()), &kPen, &kBrush, open);
+    return p;
+}
+
+// A design with every stroke kind there is.
+void FillEveryKind(CZaveveDoc& doc) {
+    doc.AddStroke(Dragged<CRectStroke>({10, 10, 110, 80}));
+    doc.AddStroke(Dragged<CEllipseStroke>({130, 10, 260, 80}));
+    auto* round = new CRoundRectStroke;
+    const POINT rr[3] = {{10, 100}, {130, 180}, {20, 16}};
+    if (!round->CreateFromShape(rr, 3, &kPen, &kBrush, 20, 16)) {
+        delete round;
+        doc.AddStroke(Dragged<CRoundRectStroke>({10, 100, 130, 180}));
+    } else {
+        doc.AddStroke(round);
+    }
+    doc.AddStroke(Polygon({{200, 100}, {230, 180}, {160, 130}, {240, 130}, {170, 180}}));
+    auto* polyline = new CPolylineStroke;
+    const std::vector<POINT> zig = {{270, 100}, {300, 180}, {330, 100}, {360, 180}};
+    polyline->Init(zig.data(), int(zig.size()), &kPen, nullptr, TRUE);
+    doc.AddStroke(polyline);
+    auto* line = new CLineStroke;
+    const POINT ends[2] = {{10, 200}, {400, 210}};
+    line->Init(ends, 2, &kPen, nullptr, TRUE);
+    doc.AddStroke(line);
+    auto* pp = new CPolyPolygonStroke;
+    const POINT rings[8] = {{20, 230}, {120, 230}, {120, 330}, {20, 330},
+                            {50, 260}, {90, 260},  {90, 300},  {50, 300}};
+    const int counts[2] = {4, 4};
+    pp->InitPolygons(rings, 8, counts, 2, &kPen, &kBrush);
+    doc.AddStroke(pp);
+    const POINT arc[4] = {{150, 230}, {250, 330}, {250, 280}, {200, 230}};
+    for (CArcStroke* a :
+         {static_cast<CArcStroke*>(new CArcStroke), static_cast<CArcStroke*>(new CChordStroke),
+          static_cast<CArcStroke*>(new CPieStroke)}) {
+        a->CreateFromShape(arc, 4, &kPen, &kBrush, 0, 0);
+        doc.AddStroke(a);
+    }
+    auto* group = new CGroupStroke(&doc);
+    group->AddChild(Dragged<CRectStroke>({300, 230, 350, 280}), FALSE);
+    group->AddChild(Polygon({{360, 230}, {400, 280}, {360, 280}}), FALSE);
+    doc.AddStroke(group);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+DWORD Le32At(const QByteArray& b, int at) {
+    DWORD v = 0;
+    std::memcpy(&v, b.constData() + at, 4);
+    return v;
+}
+
+QByteArray Le32(DWORD v) {
+    return QByteArray(reinterpret_cast<const char*>(&v), 4);
+}
+
+class ZaveveDocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetStrokeSiteResolvers(nullptr, nullptr);
+        SetDesignAppServices(DesignAppServices());
+        dir = TestSupport::TempDir() + QStringLiteral("/design-") +
+              QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+    }
+    void TearDown() override { SetDesignAppServices(DesignAppServices()); }
+
+    std::unique_ptr<CZaveveDoc> NewDoc() {
+        auto doc = std::make_unique<CZaveveDoc>();
+        doc->OnNewDocument();
+        return doc;
+    }
+    QString Path(const char* name) const { return dir + u'/' + QString::fromUtf8(name); }
+
+    QString dir;
+};
+} // namespace
+
+TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    ASSERT_EQ(doc->GetStrokeCount(), 11);
+    const QByteArray first = doc->SaveToBytes();
+
+    // Banner, signature, version and counts at their offsets.
+    ASSERT_GT(first.size(), 88);
+    EXPECT_EQ(first.mid(44, 4), QByteArray("\r\n\x1a\0", 4));
+    EXPECT_EQ(first.mid(48, 16), QByteArray("TOMU\xa0ZORAREFILE\0", 16));
+    EXPECT_EQ(first.mid(64, 4), QByteArray("\x03\0\0\0", 4));
+    EXPECT_EQ(Le32At(first, 68), 11u);
+    RECT extent;
+    doc->GetStrokesExtent(&extent);
+    EXPECT_EQ(first.mid(72, 16),
+              Le32(extent.left) + Le32(extent.top) + Le32(extent.right) + Le32(extent.bottom));
+    EXPECT_EQ(first.mid(88, 2), QByteArray("\xff\xff", 2)); // a new class follows
+
+    CZaveveDoc back;
+    ASSERT_TRUE(back.LoadFromBytes(first));
+    EXPECT_EQ(back.GetStrokeCount(), 11);
+    EXPECT_EQ(back.SaveToBytes(), first);
+    EXPECT_FALSE(back.IsModified());
+}
+
+TEST_F(ZaveveDocTest, SelectionPartStartsAtTheOriginAndLeavesTheSourceAlone) {
+    auto doc = NewDoc();
+    POSITION a = doc->AddStroke(Dragged<CRectStroke>({120, 80, 200, 150}));
+    doc->AddStroke(Dragged<CRectStroke>({0, 0, 10, 10}));
+    POSITION c = doc->AddStroke(Dragged<CEllipseStroke>({150, 100, 300, 200}));
+    const QByteArray whole = doc->SaveToBytes();
+    RECT ra, rc;
+    doc->GetStrokeAt(a)->GetBoundRect(&ra);
+    doc->GetStrokeAt(c)->GetBoundRect(&rc);
+    CPositionArray sel{a, c};
+    const QByteArray part = doc->SaveToBytes(&sel);
+    EXPECT_EQ(Le32At(part, 68), 2u);
+    const LONG w = std::max(ra.right, rc.right) - std::min(ra.left, rc.left);
+    const LONG h = std::max(ra.bottom, rc.bottom) - std::min(ra.top, rc.top);
+    EXPECT_EQ(part.mid(72, 16), Le32(0) + Le32(0) + Le32(w) + Le32(h));
+    EXPECT_EQ(doc->SaveToBytes(), whole); // strokes and design rectangle as before
+
+    CZaveveDoc back;
+    ASSERT_TRUE(back.LoadFromBytes(part));
+    RECT all;
+    back.GetStrokesExtent(&all);
+    EXPECT_EQ(all.left, 0);
+    EXPECT_EQ(all.top, 0);
+}
+
+namespace {
+// An old header of 128 bytes with the given version, count and extent.
+QByteArray OldHeader(int version, DWORD count, RECT extent, int paper, int w, int h) {
+    QByteArray b(128, '\0');
+    b.replace(48, 16,
+              QByteArray("TOMU\xa0"
+                         "BUNF~WIN  \0",
+                         16));
+    auto put16 = [&](int at, int v) {
+        b[at] = char(v & 0xFF);
+        b[at + 1] = char((v >> 8) & 0xFF);
+    };
+    put16(64, version);
+    put16(72, 1);
+    b.replace(74, 4, Le32(count));
+    put16(78, extent.left);
+    put16(80, extent.top);
+    put16(82, extent.right);
+    put16(84, extent.bottom);
+    put16(86, w);
+    put16(88, h);
+    put16(90, paper);
+    return b;
+}
+
+// An old rectangle record (tag 0) of the given version.
+QByteArray OldRect(int version, RECT r) {
+    QByteArray b = QByteArray::fromHex("0000"); // tag
+    auto put16 = [&](int v) {
+        b.append(char(v & 0xFF));
+        b.append(char((v >> 8) & 0xFF));
+    };
+    put16(version);
+    for (int i = 0; i < 2; ++i) {
+        put16(r.left);
+        put16(r.top);
+        put16(r.right);
+        put16(r.bottom);
+    }
+    b += QByteArray::fromHex("00000500050033221100"); // pen
+    b += QByteArray::fromHex("0000665544000000");     // brush
+    return b;
+}
+} // namespace
+
+TEST_F(ZaveveDocTest, OlderLayoutsReadAsTheirHeadersSay) {
+    // Version 1: hundredths of a millimetre.
+    QByteArray v1 = OldHeader(1, 2, {500, 700, 1500, 2000}, 0, 0, 0);
+    v1 += OldRect(1, {100, 200, 600, 900});
+    v1 += OldRect(1, {100, 200, 100, 900}); // zero width: dropped
+    CZaveveDoc one;
+    ASSERT_TRUE(one.LoadFromBytes(v1));
+    EXPECT_EQ(g_nLegacyVersion, 1);
+    EXPECT_EQ(one.GetStoredDesignRect(), CRect(50, 70, 150, 200));
+    ASSERT_EQ(one.GetStrokeCount(), 1);
+    RECT rc;
+    one.GetStrokeAt(one.GetFirstStrokePosition())->GetRect(&rc);
+    EXPECT_EQ(rc, (RECT{10, 20, 60, 90}));
+
+    // Version 2: design units and the paper of the header (2: A4).
+    QByteArray v2 = OldHeader(2, 1, {0, 0, 2100, 2970}, 2, 2100, 2970);
+    v2 += OldRect(2, {100, 200, 600, 900});
+    CZaveveDoc two;
+    ASSERT_TRUE(two.LoadFromBytes(v2));
+    EXPECT_EQ(two.GetOldPaper(), 2);
+    EXPECT_EQ(two.GetPaperSize().cx, 2100);
+    SIZE layout;
+    two.GetVavezHandler()->GetLayoutSize(&layout);
+    EXPECT_EQ(layout.cy, 2970);
+    two.GetStrokeAt(two.GetFirstStrokePosition())->GetRect(&rc);
+    EXPECT_EQ(rc, (RECT{100, 200, 600, 900}));
+}
+
+TEST_F(ZaveveDocTest, DamagedFilesOpenWithTheirMessageAndStayUntouched) {
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    const QByteArray good = doc->SaveToBytes();
+    const int handlerAt = [&] {
+        CZaveveDoc empty;
+        empty.OnNewDocument();
+        return int(good.size() - (empty.SaveToBytes().size() - 88));
+    }();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    for (int cut : {0, 20, 47, 48, 63, 64, 66, 68, 72, 80, 88, 90, 120, handlerAt - 1, handlerAt,
+                    handlerAt + 3, int(good.size()) - 1})
+        cases.push_back({"truncated", good.left(cut)});
+    QByteArray many = good;
+    many.replace(68, 4, Le32(0x10000000));
+    cases.push_back({"count larger than the file", many});
+    QByteArray unknown = good;
+    const int at = int(unknown.indexOf("CRectStroke"));
+    unknown.replace(at, 11, "CWhatStroke");
+    cases.push_back({"unknown class", unknown});
+    for (int v : {0, 4}) {
+        QByteArray b = good;
+        b[64] = char(v);
+        cases.push_back({"version", b});
+    }
+    QByteArray signature = good;
+    signature[50] = 'X';
+    cases.push_back({"signature", signature});
+
+    const QString path = Path("damaged.kxb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.bytes.size()));
+        WriteAll(path, c.bytes);
+        ScriptedMessageBoxes boxes;
+        CZaveveDoc opened;
+        EXPECT_FALSE(opened.OnOpenDocument(CString(path)));
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Shown()[0].text, CString(kDamaged));
+        EXPECT_EQ(opened.GetStrokeCount(), 0);
+        EXPECT_EQ(ReadAll(path), c.bytes);
+    }
+    // The whole file opens.
+    WriteAll(path, good);
+    ScriptedMessageBoxes boxes;
+    CZaveveDoc opened;
+    EXPECT_TRUE(opened.OnOpenDocument(CString(path)));
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(opened.GetStrokeCount(), 11);
+}
+
+TEST_F(ZaveveDocTest, SaveWritesAFreshFileAndAFailedSaveKeepsTheOldOne) {
+    const QString path = Path("card.kxb");
+    auto doc = NewDoc();
+    doc->AddStroke(Dragged<CRectStroke>({10, 10, 100, 100}));
+    ASSERT_TRUE(doc->OnSaveDocument(CString(path)));
+    const QByteArray saved = ReadAll(path);
+    EXPECT_EQ(saved, doc->SaveToBytes());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
+
+    // A full disk while the new file is written: the old design stays whole.
+    doc->AddStroke(Dragged<CEllipseStroke>({10, 10, 100, 100}));
+    GetDesignAppServices().safetyPoint = [](int point) {
+        if (point == designTempOpened) AfxThrowFileException(CFileException::diskFull);
+    };
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(doc->OnSaveDocument(CString(path)));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text, CString("ﾃﾞｨｽｸがいっぱいです。保存に失敗しました。"));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(ReadAll(path), saved);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // A folder that is not there: the open error, nothing written.
+    GetDesignAppServices().safetyPoint = nullptr;
+    EXPECT_FALSE(doc->OnSaveDocument(CString(Path("missing/card.kxb"))));
+    EXPECT_EQ(boxes.Shown().back().text, CString("ﾌｧｲﾙｵｰﾌﾟﾝｴﾗｰ"));
+}
+
+TEST_F(ZaveveDocTest, RecoveryFileIsOfferedAndRemovedOnlyAfterASave) {
+    const QString path = Path("card.kxb");
+    const QString recovery = Path("card.~kxbTemp");
+    auto doc = NewDoc();
+    doc->AddStroke(Dragged<CRectStroke>({10, 10, 100, 100}));
+    ASSERT_TRUE(doc->OnSaveDocument(CString(path)));
+    doc->AddStroke(Dragged<CEllipseStroke>({20, 20, 200, 200}));
+    // The auto-save writes the recovery file and leaves the design itself.
+    GetDesignAppServices().bAutoSaving = TRUE;
+    ASSERT_TRUE(doc->OnSaveDocument(CString(path)));
+    GetDesignAppServices().bAutoSaving = FALSE;
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(QFileInfo::exists(recovery));
+    const QByteArray recovered = ReadAll(recovery);
+    EXPECT_NE(recovered, ReadAll(path));
+
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        CZaveveDoc opened;
+        ASSERT_TRUE(opened.OnOpenDocument(CString(path)));
+        EXPECT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(opened.GetStrokeCount(), 2);
+        EXPECT_TRUE(opened.IsModified());
+        // A failed save keeps the recovery file.
+        GetDesignAppServices().safetyPoint = [](int point) {
+            if (point == designTempWritten) AfxThrowFileException(CFileException::hardIO);
+        };
+        EXPECT_FALSE(opened.OnSaveDocument(CString(path)));
+        EXPECT_TRUE(QFileInfo::exists(recovery));
+        GetDesignAppServices().safetyPoint = nullptr;
+        ASSERT_TRUE(opened.OnSaveDocument(CString(path)));
+        EXPECT_FALSE(QFileInfo::exists(recovery));
+        EXPECT_EQ(ReadAll(path), recovered);
+    }
+    // Answering No deletes the recovery file and opens the design unmodified.
+    WriteAll(recovery, recovered);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    CZaveveDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(CString(path)));
+    EXPECT_FALSE(opened.IsModified());
+    EXPECT_FALSE(QFileInfo::exists(recovery));
+}
+
+TEST_F(ZaveveDocTest, MissingFileIsReportedWithItsPath) {
+    ScriptedMessageBoxes boxes;
+    CZaveveDoc doc;
+    const QString path = Path("none.kxb");
+    EXPECT_FALSE(doc.OnOpenDocument(CString(path)));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.q().contains(path));
+    EXPECT_NE(doc.GetUndoLog(), nullptr);
+}
+
+TEST_F(ZaveveDocTest, CopyKeepsARecoveryFileOfItsOwn) {
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    GetDesignAppServices().bAutoSaving = TRUE;
+    doc->OnSaveDocument(CString(Path("a.kxb")));
+    GetDesignAppServices().bAutoSaving = FALSE;
+    ASSERT_FALSE(doc->GetRecoveryPath().IsEmpty());
+    CZaveveDoc copy;
+    copy.OnNewDocument();
+    copy.CopyFromDoc(doc.get());
+    EXPECT_TRUE(copy.GetRecoveryPath().IsEmpty());
+    EXPECT_EQ(copy.SaveToBytes(), doc->SaveToBytes());
+    EXPECT_FALSE(copy.CanUndo());
+}
+
+// ---------------------------------------------------------------- stroke management
+
+namespace {
+// A stroke with a fixed delete mode.
+struct Guarded : CRectStroke {
+    explicit Guarded(int m) : mode(m) {}
+    int GetDeleteMode() const override { return mode; }
+    int SetVisible(BOOL b) override {
+        hidden = !b;
+        return 7;
+    }
+    int mode;
+    BOOL hidden = FALSE;
+};
+
+// A stroke that keeps its place at the tail, as the address strokes do.
+struct Layout : CRectStroke {
+    BOOL CanChangeOrder() const override { return FALSE; }
+};
+} // namespace
+
+TEST_F(ZaveveDocTest, DeleteAnswersAreDistinct) {
+    auto doc = NewDoc();
+    auto* kept = new Guarded(1);
+    auto* hidden = new Guarded(2);
+    POSITION pk = doc->AddStroke(kept);
+    POSITION ph = doc->AddStroke(hidden);
+    doc->GetUndoLog()->Clear();
+    EXPECT_EQ(doc->DeleteStroke(pk), CZaveveDoc::deleteProtected);
+    EXPECT_FALSE(doc->CanUndo());
+    EXPECT_EQ(doc->DeleteStroke(ph), CZaveveDoc::deleteHidden);
+    EXPECT_TRUE(hidden->hidden);
+    EXPECT_EQ(doc->DeleteStroke(nullptr), CZaveveDoc::deleteNotFound);
+    CRectStroke stranger;
+    EXPECT_FALSE(doc->RemoveStroke(&stranger, TRUE, FALSE));
+    EXPECT_EQ(doc->GetStrokeCount(), 2);
+}
+
+TEST_F(ZaveveDocTest, LayoutStrokesStayAtTheTail) {
+    auto doc = NewDoc();
+    POSITION a = doc->AddStroke(Dragged<CRectStroke>({0, 0, 10, 10}));
+    POSITION name = doc->AddStroke(new Layout);
+    POSITION zip = doc->AddStroke(new Layout);
+    POSITION b = doc->AddStroke(Dragged<CRectStroke>({0, 0, 20, 20}));
+    EXPECT_EQ(doc->GetStrokeIndex(a), 0);
+    EXPECT_EQ(doc->GetStrokeIndex(b), 1);
+    EXPECT_EQ(doc->GetFirstLayoutPosition(), name);
+    EXPECT_EQ(doc->GetStrokeIndex(zip), 3);
+    doc->BringToFront(a);
+    EXPECT_EQ(doc->GetStrokeIndex(a), 1);
+    doc->DeleteStroke(name);
+    EXPECT_EQ(doc->GetFirstLayoutPosition(), zip);
+    doc->DeleteStroke(zip);
+    EXPECT_EQ(doc->GetFirstLayoutPosition(), nullptr);
+    POSITION c = doc->AddStroke(Dragged<CRectStroke>({0, 0, 5, 5}));
+    EXPECT_EQ(doc->GetLastStrokePosition(), c);
+}
+
+// ---------------------------------------------------------------- undo and redo
+
+namespace {
+struct Change {
+    const char* name;
+    std::function<void(CZaveveDoc&, std::vector<POSITION>&)> run;
+};
+} // namespace
+
+TEST_F(ZaveveDocTest, EveryChangeIsUndoneAndRedoneToTheSameBytes) {
+    const std::vector<Change> changes = {
+        {"add",
+         [](CZaveveDoc& d, auto&) {
+             d.AddStroke(Dragged<CRectStroke>({5, 5, 50, 50}));
+         }},
+        {"delete", [](CZaveveDoc& d, auto& p) { d.DeleteStroke(p[2]); }},
+        {"move", [](CZaveveDoc& d, auto& p) { d.MoveStroke(p[1], 30, -7); }},
+        {"resize",
+         [](CZaveveDoc& d, auto& p) {
+             RECT rc;
+             d.GetStrokeAt(p[0])->GetRect(&rc);
+             d.ResizeStroke(p[0], rc, RECT{0, 0, 300, 40}, -1);
+         }},
+        {"front", [](CZaveveDoc& d, auto& p) { d.BringToFront(p[0]); }},
+        {"back", [](CZaveveDoc& d, auto& p) { d.SendToBack(p[4]); }},
+        {"forward", [](CZaveveDoc& d, auto& p) { d.BringForward({p[0]}); }},
+        {"backward", [](CZaveveDoc& d, auto& p) { d.SendBackward({p[3]}); }},
+        {"group",
+         [](CZaveveDoc& d, auto& p) {
+             CPositionArray sel{p[0], p[2], p[3]};
+             d.GroupStrokes(sel);
+         }},
+        {"ungroup", [](CZaveveDoc& d, auto& p) { d.UngroupStroke(p[5]); }},
+        {"rotate",
+         [](CZaveveDoc& d, auto& p) {
+             CPositionArray sel{p[0], p[3]};
+             POINT c{100, 100};
+             RECT u{0, 0, 0, 0};
+             d.RotateStrokes(sel, 30.0, &c, &u);
+         }},
+        {"rotate rectangle",
+         [](CZaveveDoc& d, auto& p) {
+             CPositionArray sel{p[0]};
+             POINT c{100, 100};
+             d.RotateStrokes(sel, 30.0, &c, nullptr);
+         }},
+        {"rotate polygon",
+         [](CZaveveDoc& d, auto& p) {
+             CPositionArray sel{p[3]};
+             POINT c{100, 100};
+             d.RotateStrokes(sel, 30.0, &c, nullptr);
+         }},
+        {"skew",
+         [](CZaveveDoc& d, auto& p) {
+             CPositionArray sel{p[1], p[3]};
+             POINT c{100, 100};
+             RECT u{0, 0, 0, 0};
+             d.SkewStrokes(sel, 0.3, 0.0, &c, &u);
+         }},
+        {"pen",
+         [](CZaveveDoc& d, auto& p) {
+             d.RecordPenUndo(p[1]);
+             LOGPEN pen{PS_DASH, {9, 9}, RGB(1, 2, 3)};
+             d.GetStrokeAt(p[1])->SetLogPen(&pen);
+         }},
+        {"brush",
+         [](CZaveveDoc& d, auto& p) {
+             d.RecordBrushUndo(p[1]);
+             LOGBRUSH brush{BS_SOLID, RGB(9, 8, 7), 0};
+             d.GetStrokeAt(p[1])->SetLogBrush(&brush);
+         }},
+        {"content",
+         [](CZaveveDoc& d, auto& p) {
+             d.RecordStrokeUndoAt(p[3]);
+             d.GetStrokeAt(p[3])->Offset(11, 12);
+         }},
+        {"move three",
+         [](CZaveveDoc& d, auto& p) {
+             const BOOL was = d.SetUndoJoin(FALSE);
+             for (int i : {0, 1, 3}) {
+                 d.MoveStroke(p[size_t(i)], 5, 5);
+                 d.SetUndoJoin(TRUE);
+             }
+             d.SetUndoJoin(was);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        auto doc = NewDoc();
+        std::vector<POSITION> p;
+        p.push_back(doc->AddStroke(Dragged<CRectStroke>({10, 10, 110, 80})));
+        p.push_back(doc->AddStroke(Dragged<CEllipseStroke>({60, 40, 260, 180})));
+        p.push_back(doc->AddStroke(Dragged<CRectStroke>({200, 150, 300, 250})));
+        p.push_back(doc->AddStroke(Polygon({{20, 200}, {120, 220}, {60, 300}})));
+        p.push_back(doc->AddStroke(Dragged<CRectStroke>({100, 100, 140, 140})));
+        auto* group = new CGroupStroke(doc.get());
+        group->AddChild(Dragged<CRectStroke>({300, 10, 350, 60}), FALSE);
+        group->AddChild(Polygon({{360, 10}, {400, 60}, {360, 60}}), FALSE);
+        p.push_back(doc->AddStroke(group));
+        doc->GetUndoLog()->Clear();
+        const QByteArray before = doc->SaveToBytes();
+        c.run(*doc, p);
+        const QByteArray after = doc->SaveToBytes();
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(doc->CanUndo());
+        doc->UndoRedo(CZaveveDoc::undoMode);
+        EXPECT_EQ(doc->SaveToBytes(), before);
+        EXPECT_FALSE(doc->CanUndo()); // one step
+        ASSERT_TRUE(doc->CanRedo());
+        doc->UndoRedo(CZaveveDoc::redoMode);
+        EXPECT_EQ(doc->SaveToBytes(), after);
+        doc->UndoRedo(CZaveveDoc::undoMode);
+        EXPECT_EQ(doc->SaveToBytes(), before);
+    }
+}
+
+TEST_F(ZaveveDocTest, ModifiedFlagFollowsTheSavedState) {
+    const QString path = Path("m.kxb");
+    auto doc = NewDoc();
+    doc->AddStroke(Dragged<CRectStroke>({10, 10, 110, 80}));
+    ASSERT_TRUE(doc->OnSaveDocument(CString(path)));
+    EXPECT_FALSE(doc->IsModified());
+    POSITION pos = doc->GetFirstStrokePosition();
+    doc->MoveStroke(pos, 10, 0);
+    EXPECT_TRUE(doc->IsModified());
+    doc->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_FALSE(doc->IsModified()); // back where the file stands
+    doc->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_TRUE(doc->IsModified()); // before the save: differs from the file
+    doc->UndoRedo(CZaveveDoc::redoMode);
+    EXPECT_FALSE(doc->IsModified());
+    doc->UndoRedo(CZaveveDoc::redoMode);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ZaveveDocTest, ABigLogDropsItsOldestStepsOnly) {
+    auto doc = NewDoc();
+    // Polygons of 8,000 points give snapshots of some 64 KB each.
+    std::vector<POINT> pts;
+    for (int i = 0; i < 8000; ++i)
+        pts.push_back(POINT{i % 500, (i * 7) % 400});
+    for (int i = 0; i < 40; ++i)
+        doc->AddStroke(Polygon(pts));
+    for (int i = 0; i < 40; ++i)
+        doc->DeleteStroke(doc->GetFirstStrokePosition());
+    EXPECT_LE(doc->GetUndoLog()->GetUsedBytes(), 2048000u);
+    // The newest deletions come back one by one.
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(doc->CanUndo());
+        doc->UndoRedo(CZaveveDoc::undoMode);
+        EXPECT_EQ(doc->GetStrokeCount(), i);
+    }
+}
+
+TEST_F(ZaveveDocTest, OpeningLeavesNothingToUndo) {
+    const QString path = Path("o.kxb");
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    ASSERT_TRUE(doc->OnSaveDocument(CString(path)));
+    CZaveveDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(CString(path)));
+    EXPECT_FALSE(opened.CanUndo());
+    EXPECT_FALSE(opened.IsModified());
+}
