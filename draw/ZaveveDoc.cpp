@@ -3,7 +3,7 @@
 #include "draw/ZaveveDoc.h"
 
 #include "draw/DesignAppServices.h"
-#include "draw/VavezHandler.h"
+#include "draw/LayoutHandler.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -88,7 +88,7 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_REDO_CMD, OnUpdateRedo)
 END_MESSAGE_MAP()
 
 CZaveveDoc::CZaveveDoc() {
-    Construct(CVavezHandler::kindDesign);
+    Construct(CLayoutHandler::kindDesign);
 }
 
 CZaveveDoc::CZaveveDoc(int nKind) {
@@ -96,7 +96,7 @@ CZaveveDoc::CZaveveDoc(int nKind) {
 }
 
 void CZaveveDoc::Construct(int nKind) {
-    m_pVavezHandler = new CVavezHandler(this, nKind);
+    m_pVavezHandler = CLayoutHandler::Create(this, nKind);
     SIZE size;
     m_sizePaper = *m_pVavezHandler->GetLayoutSize(&size);
     if (App().designCountChanged) App().designCountChanged(+1);
@@ -228,7 +228,7 @@ BOOL CZaveveDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     if (autoSaving) {
         // Only the recovery file holds the changes: the design stays modified.
         m_bChangedSinceBackup = FALSE;
-        if (m_pVavezHandler->GetKind() == CVavezHandler::kindDesign && App().recordDocumentViews)
+        if (m_pVavezHandler->GetKind() == CLayoutHandler::kindDesign && App().recordDocumentViews)
             App().recordDocumentViews(*this, target);
         return TRUE;
     }
@@ -327,7 +327,7 @@ void CZaveveDoc::OnFileSave() {
     if (m_strRecoveryPath.IsEmpty()) m_strRecoveryPath = App().RecoveryFileName(this, path);
     if (App().bAutoSaving) {
         if (m_strRecoveryPath == path) m_bChangedSinceBackup = FALSE;
-        if (m_pVavezHandler->GetKind() == CVavezHandler::kindDesign && !m_bChangedSinceBackup) {
+        if (m_pVavezHandler->GetKind() == CLayoutHandler::kindDesign && !m_bChangedSinceBackup) {
             if (App().recordDocumentViews && !m_strRecoveryPath.IsEmpty())
                 App().recordDocumentViews(*this, m_strRecoveryPath);
             return;
@@ -414,7 +414,7 @@ BOOL CZaveveDoc::SaveModified() {
     }
     CString name = GetPathName();
     if (name.IsEmpty()) name = CString("文面 ") + GetTitle();
-    if (m_pVavezHandler->GetKind() == CVavezHandler::kindDesign) {
+    if (m_pVavezHandler->GetKind() == CLayoutHandler::kindDesign) {
         CString text;
         text.Format(798, name.c_str());
         switch (Show(text, kDesignCaption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
@@ -516,7 +516,7 @@ BOOL CZaveveDoc::FitStrokesToPaper(SIZE newPaper) {
              MB_YESNO | MB_ICONQUESTION) != IDYES)
         return TRUE;
     RECT target;
-    if (m_pVavezHandler->GetPaper().HasCells())
+    if (m_pVavezHandler->HasCells())
         m_pVavezHandler->GetCellRect(0, &target);
     else
         GetDesignRect(&target);

@@ -20,7 +20,7 @@ class CCmdUI;
 class CDC;
 class CFlexUndo;
 class CGroupStroke;
-class CVavezHandler;
+class CLayoutHandler;
 
 // Version of the old design format being read (1 or 2; 0 otherwise): the old
 // readers of some strokes take their coordinates in hundredths of a millimetre
@@ -51,7 +51,7 @@ public:
     BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
     BOOL DoFileSave() override;
 
-    CVavezHandler* GetVavezHandler() const { return m_pVavezHandler; }
+    CLayoutHandler* GetVavezHandler() const { return m_pVavezHandler; }
     RECT* GetDesignRect(RECT* pOut) const;
     void RedrawAllViews();
     BOOL InvalidateStroke(CStroke* pStroke, BOOL bUpdateNow);
@@ -239,7 +239,7 @@ private:
     void MoveMarkOff(POSITION pos);
     void FixMark();
 
-    CVavezHandler* m_pVavezHandler = nullptr;
+    CLayoutHandler* m_pVavezHandler = nullptr;
     CStrokeList m_strokes;
     CRect m_rcDesign;
     CSize m_sizeWriteOffset;

@@ -7,7 +7,7 @@
 // the old records, each after a WORD type tag.
 #include "draw/DesignAppServices.h"
 #include "draw/GroupStroke.h"
-#include "draw/VavezHandler.h"
+#include "draw/LayoutHandler.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Cp932.h"

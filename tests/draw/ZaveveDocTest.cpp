@@ -9,8 +9,8 @@
 #include "draw/PolylineStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/RoundRectStroke.h"
-#include "draw/VavezHandler.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/VavezHandler.h"
 #include "platform/core/Exception.h"
 #include "platform/kst/FlexUndo.h"
 #include "platform/ui/MessageBox.h"
@@ -151,6 +151,7 @@ TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
 
     CZaveveDoc back;
     ASSERT_TRUE(back.LoadFromBytes(first));
+    EXPECT_TRUE(back.GetVavezHandler()->IsKindOf(RUNTIME_CLASS(CVavezHandler)));
     EXPECT_EQ(back.GetStrokeCount(), 11);
     EXPECT_EQ(back.SaveToBytes(), first);
     EXPECT_FALSE(back.IsModified());

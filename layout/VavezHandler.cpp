@@ -1,11 +1,11 @@
-#include "draw/VavezHandler.h"
+#include "layout/VavezHandler.h"
 
 #include "draw/Stroke.h"
 #include "platform/core/Exception.h"
 
 #include <memory>
 
-IMPLEMENT_SERIAL(CVavezHandler, CObject, 0)
+IMPLEMENT_SERIAL(CVavezHandler, CLayoutHandler, 0)
 
 namespace {
 using StrokeArray = std::vector<CStroke*>;
@@ -213,8 +213,10 @@ void CVavezHandler::AddLayoutStroke(CStroke* pStroke) {
     m_layoutStrokes.push_back(pStroke);
 }
 
-void CVavezHandler::AssignLayout(const CVavezHandler& src) {
-    if (&src == this) return;
+void CVavezHandler::AssignLayout(const CLayoutHandler& other) {
+    auto* pSrc = dynamic_cast<const CVavezHandler*>(&other);
+    if (!pSrc || pSrc == this) return;
+    const CVavezHandler& src = *pSrc;
     m_dwConversionFlags = src.m_dwConversionFlags;
     m_strLayoutName = src.m_strLayoutName;
     m_strLayoutFile = src.m_strLayoutFile;

@@ -5,6 +5,7 @@
 // at the end of the design file. Kind 1 is a design (merge layout), kind 0 the
 // address side of the address window, whose address and free-item slots come
 // with the address strokes.
+#include "draw/LayoutHandler.h"
 #include "layout/PaperInfo.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Geometry.h"
@@ -15,10 +16,9 @@
 class CStroke;
 class CZaveveDoc;
 
-class CVavezHandler : public CObject {
+class CVavezHandler : public CLayoutHandler {
     DECLARE_SERIAL(CVavezHandler)
 public:
-    enum { kindAddress = 0, kindDesign = 1 };
     enum { addressSlots = 12, freeItemSlots = 47 };
 
     CVavezHandler();
@@ -33,21 +33,21 @@ public:
     // stroke is refused; nothing changes until the whole block was read.
     void Serialize(CArchive& ar) override;
 
-    int GetKind() const { return m_nKind; }
-    void SetKind(int nKind);
+    int GetKind() const override { return m_nKind; }
+    void SetKind(int nKind) override;
     CZaveveDoc* GetOwner() const { return m_pOwner; }
-    void SetOwner(CZaveveDoc* pOwner);
+    void SetOwner(CZaveveDoc* pOwner) override;
 
     // The paper's size in tenths of a millimetre, orientation applied.
-    SIZE* GetLayoutSize(SIZE* pOut) const;
+    SIZE* GetLayoutSize(SIZE* pOut) const override;
     // The printable frame: the whole paper until a printer gives its margins.
-    RECT* GetPrintFrame(RECT* pOut) const;
-    RECT* GetCellRect(int nCell, RECT* pOut) const;
+    RECT* GetPrintFrame(RECT* pOut) const override;
+    RECT* GetCellRect(int nCell, RECT* pOut) const override;
     const CPaperInfo& GetPaper() const { return m_paper; }
     void SetPaper(const CPaperInfo& paper) { m_paper = paper; }
     // The paper of an old file's header: 1 A3, 2 A4, 3 A5, 4 B4, 5 B5, 6 a user
     // size of width by height, anything else the postcard.
-    void SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait);
+    void SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait) override;
 
     DWORD GetConversionFlags() const { return m_dwConversionFlags; }
     void SetConversionFlags(DWORD dw) { m_dwConversionFlags = dw; }
@@ -67,7 +67,8 @@ public:
     // Takes the stroke.
     void AddLayoutStroke(CStroke* pStroke);
     // Copies paper, names, flags and deep copies of the layout strokes.
-    void AssignLayout(const CVavezHandler& src);
+    void AssignLayout(const CLayoutHandler& src) override;
+    BOOL HasCells() const override { return m_paper.HasCells(); }
 
 private:
     void DeleteStrokes();

@@ -1,0 +1,36 @@
+#pragma once
+// CLayoutHandler: what a design document asks of the address layout handler it
+// owns (the paper, the stored block at the end of the design file, the layout
+// kind). The address layout (layout/VavezHandler) answers it; the document
+// makes its handler by the class name "CVavezHandler".
+#include "platform/core/Archive.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Object.h"
+
+class CZaveveDoc;
+
+class CLayoutHandler : public CObject {
+    DECLARE_DYNAMIC(CLayoutHandler)
+public:
+    enum { kindAddress = 0, kindDesign = 1 };
+
+    // Reads or writes the handler's block of the design file.
+    void Serialize(CArchive& ar) override = 0;
+    virtual int GetKind() const = 0;
+    virtual void SetKind(int nKind) = 0;
+    virtual void SetOwner(CZaveveDoc* pOwner) = 0;
+    // The paper's size in tenths of a millimetre, orientation applied.
+    virtual SIZE* GetLayoutSize(SIZE* pOut) const = 0;
+    virtual RECT* GetPrintFrame(RECT* pOut) const = 0;
+    // Label and card sheets have cells; GetCellRect gives one.
+    virtual BOOL HasCells() const = 0;
+    virtual RECT* GetCellRect(int nCell, RECT* pOut) const = 0;
+    // The paper of an old file's header.
+    virtual void SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait) = 0;
+    // Takes over another handler's layout.
+    virtual void AssignLayout(const CLayoutHandler& src) = 0;
+
+    // The handler for a new document: the registered "CVavezHandler" of the
+    // given kind; throws the framework's not-supported exception without one.
+    static CLayoutHandler* Create(CZaveveDoc* pOwner, int nKind);
+};
