@@ -84,14 +84,14 @@ constexpr const char16_t* kIslandPairs[] = {u"原諸", u"青ヶ", u"青ケ", u"�
 constexpr const char16_t* kBlockWords[] = {u"丁目", u"番地", u"番号", u"番丁", u"番町",
                                            u"街区", u"以上", u"以下", u"林班", u"地割",
                                            u"番",   u"号",   u"丁",   u"条",   u"組"};
-constexpr char16_t kNumberSeparators[] = u"ー－‐―～・のノ乃之-";
+constexpr char16_t kNumberSeparators[] = u"ー－‐―−～・のノ乃之-";
 // After a numeral, 丁 followed by one of these is part of a place name (八丁堀).
 constexpr char16_t kChoNameNext[] = u"堀平田歩台道町掛柳地通原畷";
 constexpr char16_t kChoNamePrev[] = u"下上野市";
 constexpr const char16_t* kBuildingNumbers[] = {u"号舎", u"号棟", u"号館", u"庁舎"};
 constexpr char16_t kDirections[] = u"東西南北";
 // What may follow a kanji numeral that starts block numbers.
-constexpr char16_t kKanjiBlockNext[] = u"丁番号条地線－ー‐―-組";
+constexpr char16_t kKanjiBlockNext[] = u"丁番号条地線－ー‐―−-組";
 
 bool In(const char16_t* set, char16_t c) {
     for (; *set; ++set)
@@ -191,27 +191,26 @@ bool IsNumeralChar(char16_t c) {
 int KanjiNumToInt(const CString& text) {
     const QString& s = text.q();
     if (!s.isEmpty() && IsKanjiNumeral(s[0].unicode())) {
-        long long v = 0;
-        int d = 0;
-        bool afterDigit = false;
+        // Multipliers close a group (二百, 千); digits in a row are positional, also
+        // after a multiplier: 一〇〇 is 100, 千二三四 and 千二百三四 are 1234.
+        long long groups = 0, digits = 0;
+        bool haveDigits = false;
         for (QChar qc : s) {
             char16_t c = qc.unicode();
             if (!IsKanjiNumeral(c)) break;
             int mult = c == u'千' ? 1000 : c == u'百' ? 100 : c == u'十' ? 10 : 0;
             if (mult) {
-                v += (afterDigit && d != 0) ? (long long)d * (mult - 1) : mult;
-                d = 0;
-                afterDigit = false;
+                groups += (haveDigits ? digits : 1) * mult;
+                digits = 0;
+                haveDigits = false;
             } else {
                 int f = int(std::char_traits<char16_t>::find(kKanjiDigits, 10, c) - kKanjiDigits);
-                // Digits in a row are positional: 一〇〇 is 100, 二〇二〇 is 2020.
-                v = afterDigit ? v * 10 + f : v + f;
-                d = f;
-                afterDigit = true;
+                digits = digits * 10 + f;
+                haveDigits = true;
             }
-            if (v > INT_MAX) return INT_MAX;
+            if (groups + digits > INT_MAX) return INT_MAX;
         }
-        return int(v);
+        return int(groups + digits);
     }
     QString h = StringToHan(text).q();
     qsizetype i = 0;
@@ -389,7 +388,11 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
             building = (run > 0 && s[run - 1] == u'第') ? run - 1 : run;
             break;
         }
-        start = (run > 0 && s[run - 1] == u'第' && s.mid(end).startsWith(u"地割")) ? run - 1 : run;
+        // 第 belongs to the numbers it leads (第８地割, 第１号).
+        bool ordinal =
+            run > 0 && s[run - 1] == u'第' &&
+            (At(s, end, u"地割") || At(s, end, u"号") || At(s, end, u"番") || At(s, end, u"組"));
+        start = ordinal ? run - 1 : run;
         break;
     }
     int total = Cp932::Length(s);
@@ -425,6 +428,22 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
     for (int p : {*p1, *p2, *p3, *p4, *p5})
         if (p >= 0) ++n;
     return n;
+}
+
+void SplitBlockNumbers(const CString& text, CString* block, CString* building) {
+    const QString& s = text.q();
+    block->Empty();
+    building->Empty();
+    qsizetype start = s.startsWith(u'第') ? 1 : 0;
+    if (start >= s.size() || !IsNumeralChar(s[start].unicode())) {
+        *building = text;
+        return;
+    }
+    qsizetype end = NumberPartEnd(s, start);
+    // A short rest stays with the numbers, as the splitter keeps it.
+    if (Cp932::Length(s.mid(end)) < 5) end = s.size();
+    *block = CString(s.left(end));
+    *building = CString(s.mid(end));
 }
 
 int SplitAddress(const CString& address, CString* part1, CString* part2, CString* part3,
@@ -478,9 +497,12 @@ int SplitAddress(const CString& address, CString* part1, CString* part2, CString
         *part4 = address;
         return 1;
     }
+    // Blanks between the levels (仙台市 若林区) belong to no name.
     for (int k = 0; k < 4; ++k) {
         parts[k]->TrimRight();
         parts[k]->TrimRight(u'　');
+        parts[k]->TrimLeft();
+        parts[k]->TrimLeft(u'　');
     }
     auto countyLike = [](const CString& s) {
         return s.q().endsWith(u'郡') || s.q().endsWith(u'島') || IsDesignatedCity(s);

@@ -17,5 +17,7 @@ int FindAreaEnd(const CString& address, int limit, int mode);
 // Byte positions of the city, level-2, town, block-number and building starts
 // (-1 when absent); answers how many are set.
 int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p4, int* p5);
+// Block numbers at the start of the text and what follows them (a building).
+void SplitBlockNumbers(const CString& text, CString* block, CString* building);
 int SplitAddress(const CString& address, CString* part1, CString* part2, CString* part3,
                  CString* part4, CString* part5, CString* part6);

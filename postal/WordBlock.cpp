@@ -132,6 +132,23 @@ void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
         indices.push_back(WORD(it->second));
 }
 
+const std::vector<CPreparedTown>& CRecLayout::Towns() const {
+    if (!townsMade) {
+        const unsigned char* base = file->Data();
+        towns.resize(first.size() - 1);
+        for (size_t r = 0; r + 1 < first.size(); ++r) {
+            CPreparedTown& t = towns[r];
+            if (first[r] + 1 < first[r + 1]) {
+                uint32_t s = first[r] + 1;
+                t = PrepareTown(ZipDecode(base + offset[s], length[s]));
+            }
+            t.building = first[r] + 4 < first[r + 1] && length[first[r] + 4] > 0;
+        }
+        townsMade = true;
+    }
+    return towns;
+}
+
 BOOL CWordBlock::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
     const auto& layout = m_list.Layout();
     if (!layout) return FALSE;
@@ -192,15 +209,35 @@ int CWordBlock::FindBestRecords(const CString& town, const CString& block, const
         return int(pIndices->size());
     }
     const CTypedAddress typed(town, block, building);
+    const auto& layout = m_list.Layout();
+    const std::vector<CPreparedTown>* towns = layout ? &layout->Towns() : nullptr;
     int best = 0;
     for (int i = 0; i < n; ++i) {
-        int score = ScoreRecord(typed, GetRecord(i));
+        int score = towns ? ScoreRecord(typed, (*towns)[size_t(i)], *this, i)
+                          : ScoreRecord(typed, GetRecord(i));
         if (score < 1) continue;
         if (score > best) {
             pIndices->clear();
             best = score;
         }
         if (score == best) pIndices->push_back(WORD(i));
+    }
+    // Of equal scores, a town named as typed goes before one read through its note
+    // (東田中郷町 before 東田町（中郷）).
+    if (towns && pIndices->size() > 1) {
+        std::vector<WORD> exact;
+        for (WORD i : *pIndices) {
+            const CPreparedTown& t = (*towns)[i];
+            if (t.written.IsEmpty() && t.base == typed.townNormalised) exact.push_back(i);
+        }
+        if (!exact.empty() && exact.size() < pIndices->size()) *pIndices = std::move(exact);
+    }
+    // A typed town that only the municipality's own record also takes goes to the town.
+    if (towns && pIndices->size() > 1) {
+        std::vector<WORD> named;
+        for (WORD i : *pIndices)
+            if (!(*towns)[i].empty) named.push_back(i);
+        if (!named.empty() && named.size() < pIndices->size()) *pIndices = std::move(named);
     }
     return int(pIndices->size());
 }

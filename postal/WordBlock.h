@@ -11,6 +11,13 @@
 // condition, 4 building; at least five fields.
 using ZipRecord = std::vector<CString>;
 
+// A record's town prepared for matching: without its note and normalised, the note
+// as written and normalised, and whether the record names a building.
+struct CPreparedTown {
+    CString base, written, note;
+    bool empty = true, building = false;
+};
+
 // Where the fields of a stored record list lie in the mapped file. Built once per
 // block and shared, so that moving between words decodes nothing.
 struct CRecLayout {
@@ -22,6 +29,12 @@ struct CRecLayout {
     mutable std::vector<std::pair<uint32_t, uint32_t>> codes;
     mutable bool codesMade = false;
     void FindCode7(uint32_t code, std::vector<WORD>& indices) const;
+    // Every record's town prepared, made on first use.
+    const std::vector<CPreparedTown>& Towns() const;
+
+private:
+    mutable std::vector<CPreparedTown> towns;
+    mutable bool townsMade = false;
 };
 
 class CRecList {

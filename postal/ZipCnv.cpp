@@ -311,16 +311,10 @@ const T* Cached(std::unordered_map<DWORD, std::shared_ptr<const T>>& cache, cons
 } // namespace
 
 const CRecLayout* CZipCnv::PeekLayout(int division, int pref, int city, int word) {
-    if (!LoadIndex()) return nullptr;
-    CZipShared& s = *m_shared;
+    const CWordIdx* words = PeekWords(division, pref, city);
     DWORD offset;
-    if (!s.kubun->GetOffset(division, offset)) return nullptr;
-    const CPrefIdx* prefs = Cached(s.prefBlocks, *s.kxz, offset);
-    if (!prefs || !prefs->GetEntry(pref, nullptr, &offset)) return nullptr;
-    const CCityIdx* cities = Cached(s.cityBlocks, *s.kxz, offset);
-    if (!cities || !cities->GetOffset(city, offset)) return nullptr;
-    const CWordIdx* words = Cached(s.wordBlocks, *s.kxz, offset);
     if (!words || !words->GetOffset(word, offset)) return nullptr;
+    CZipShared& s = *m_shared;
     auto& cache = s.recBlocks[offset];
     if (!cache && offset < s.kxz->Size()) {
         try {
@@ -338,6 +332,120 @@ const CRecLayout* CZipCnv::PeekLayout(int division, int pref, int city, int word
         return nullptr;
     }
     return cache.get();
+}
+
+const CWordIdx* CZipCnv::PeekWords(int division, int pref, int city) {
+    if (!LoadIndex()) return nullptr;
+    CZipShared& s = *m_shared;
+    DWORD offset;
+    if (!s.kubun->GetOffset(division, offset)) return nullptr;
+    const CPrefIdx* prefs = Cached(s.prefBlocks, *s.kxz, offset);
+    if (!prefs || !prefs->GetEntry(pref, nullptr, &offset)) return nullptr;
+    const CCityIdx* cities = Cached(s.cityBlocks, *s.kxz, offset);
+    if (!cities || !cities->GetOffset(city, offset)) return nullptr;
+    return Cached(s.wordBlocks, *s.kxz, offset);
+}
+
+namespace {
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'　' || c == u'\t';
+}
+
+qsizetype SkipBlanks(const QString& s, qsizetype i) {
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    return i;
+}
+
+// Characters of s from i that spell name, as written or normalised; 0 when they do not.
+qsizetype NameAt(const QString& s, qsizetype i, const CString& name, bool normalised) {
+    const QString& n = name.q();
+    if (n.isEmpty()) return 0;
+    if (QStringView(s).mid(i).startsWith(n)) return n.size();
+    if (!normalised) return 0;
+    CString key = name;
+    NormaliseName(key);
+    for (qsizetype len = std::max<qsizetype>(1, n.size() - 1); len <= n.size() + 1; ++len) {
+        if (i + len > s.size()) break;
+        CString part(s.mid(i, len));
+        NormaliseName(part);
+        if (part == key) return len;
+    }
+    return 0;
+}
+
+// Characters of rest that name the longest town of the records.
+qsizetype LongestTown(const CRecLayout* layout, const QString& rest) {
+    if (!layout || rest.isEmpty()) return 0;
+    qsizetype best = 0;
+    CString typed(rest);
+    NormaliseName(typed);
+    for (const CPreparedTown& t : layout->Towns()) {
+        const QString& base = t.base.q();
+        if (base.isEmpty() || base.size() <= best || !typed.q().startsWith(base)) continue;
+        // Back to characters as typed: the shortest part whose normal form is the town.
+        for (qsizetype len = std::max<qsizetype>(1, base.size() - 2); len <= rest.size(); ++len) {
+            CString part(rest.left(len));
+            NormaliseName(part);
+            if (part == t.base) {
+                best = std::max(best, len);
+                break;
+            }
+            if (part.GetLength() > base.size()) break;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+BOOL CZipCnv::SplitPlace(const CString& text, CPlaceSplit& out) {
+    out = CPlaceSplit();
+    if (m_nDivision < 0 || m_nPref < 0 || !LoadPrefBlock()) return FALSE;
+    const QString s = text.q();
+    const qsizetype from = SkipBlanks(s, 0);
+    int bestScore = -1;
+    const CCityIdx& cities = *m_pCityIdx;
+    // Names as written first; their normal forms only when none is written so.
+    for (int pass = 0; pass < 2 && bestScore < 0; ++pass)
+        for (int c = 0; c < cities.GetCount(); ++c) {
+            qsizetype cityLen = NameAt(s, from, cities.m_names[size_t(c)], pass == 1);
+            if (cityLen == 0) continue;
+            const qsizetype afterCity = SkipBlanks(s, from + cityLen);
+            const CWordIdx* words = PeekWords(m_nDivision, m_nPref, c);
+            if (!words) continue;
+            auto consider = [&](int w, qsizetype end) {
+                QString rest = s.mid(SkipBlanks(s, end));
+                qsizetype town =
+                    w < 0 ? 0 : LongestTown(PeekLayout(m_nDivision, m_nPref, c, w), rest);
+                // A named word counts over none; a longer reading over a shorter one.
+                int score = int(end - from + town) * 2 + (w >= 0 ? 1 : 0);
+                if (score <= bestScore) return;
+                bestScore = score;
+                out.city = c;
+                out.word = w;
+                out.cityName = cities.m_names[size_t(c)];
+                out.wordName = w >= 0 ? words->m_names[size_t(w)] : CString();
+                out.rest = CString(rest);
+                out.townLength = int(town);
+            };
+            bool named = false;
+            for (int w = 0; w < words->GetCount(); ++w) {
+                const CString& word = words->m_names[size_t(w)];
+                if (word.IsEmpty()) {
+                    consider(w, from + cityLen);
+                    continue;
+                }
+                qsizetype wordLen = NameAt(s, afterCity, word, true);
+                if (wordLen == 0) continue;
+                named = true;
+                consider(w, afterCity + wordLen);
+            }
+            if (!named && words->GetCount() > 0 && !words->m_names[0].IsEmpty())
+                consider(-1, from + cityLen);
+        }
+    return out.city >= 0;
 }
 
 void CZipCnv::RefreshName2() {
@@ -552,7 +660,11 @@ int CZipCnv::SelectCityByName(const CString& name, std::vector<CString>* pCandid
             }
             if (n == 1 && words[0].IsEmpty()) {
                 SelectWord(0);
-                if (FindRecords(town, CString(), CString()) > 0) return 1;
+                // The town must be one of the city's own, not its whole-city record
+                // (府中市府川町 is Hiroshima's, not Tokyo's).
+                if (FindRecords(town, CString(), CString()) > 0 &&
+                    !(*m_pResult->GetRecord(0))[1].IsEmpty())
+                    return 1;
             }
         }
     }
@@ -641,6 +753,23 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
             if (MatchZipRecords(first3, rest, bFirst3Only, bOldForm, &matches,
                                 m_pWordBlock.get()) <= 0)
                 continue;
+            // Records of one code that read the same (a note split into places:
+            // 天王（追分）, 天王（長沼）) are one address: the first stands for all.
+            if (matches.size() > 1) {
+                std::vector<CString> shown;
+                size_t kept = 0;
+                for (WORD m : matches) {
+                    const ZipRecord* rec = m_pWordBlock->GetRecord(m);
+                    if (!rec) continue;
+                    CString town = (*rec)[1];
+                    ExtractNote(town, TRUE);
+                    CString key = town + u'\t' + (*rec)[3] + u'\t' + (*rec)[4];
+                    if (std::find(shown.begin(), shown.end(), key) != shown.end()) continue;
+                    shown.push_back(key);
+                    matches[kept++] = m;
+                }
+                matches.resize(kept);
+            }
             CString label = m_selNames[1];
             CString city, word;
             GetCityName(city);

@@ -94,6 +94,16 @@ public:
     BOOL ZipToAddress(const CString& first3, const CString& rest, BOOL bFirst3Only, BOOL bOldForm);
     int FindRecords(const CString& town, const CString& block, const CString& building);
     int FindTownInPref(int* pCity, int* pWord, const CString& town);
+    // Reads the city, word and town that the text (what follows the prefecture) starts
+    // with, by the names of the selected prefecture: the longest reading whose town
+    // is one of the word's towns wins. Answers FALSE when no city of the prefecture
+    // starts the text; the word is empty when the city has words and none follows.
+    struct CPlaceSplit {
+        int city = -1, word = -1;
+        CString cityName, wordName, rest;
+        int townLength = 0; // characters of rest that name a town of the word
+    };
+    BOOL SplitPlace(const CString& text, CPlaceSplit& out);
     int FindTown(CString town, CString rest, std::vector<CString>* pPrefs,
                  std::vector<CString>* pCities, std::vector<CString>* pTowns);
     int FindLargeOffice(const CString& name, CZipCnv* pEngine = nullptr);
@@ -116,6 +126,7 @@ private:
     // The record layout of a word by its path, read through the shared caches
     // without changing the selection; null when a block cannot be read.
     const CRecLayout* PeekLayout(int division, int pref, int city, int word);
+    const CWordIdx* PeekWords(int division, int pref, int city);
     void RefreshName2();
     void RefreshName3();
     bool IsOpen() const { return m_shared && m_shared->kxz; }

@@ -199,16 +199,17 @@ void CZipCnvPst::ApplyCandidate(int index) {
     if (!office && (m_nPage == pageZipToAdr || m_nPage == pageTelToZip)) {
         // The label and the record's address; "(丁目)" and "(番地)" say only that the
         // town has such numbers and are no part of an address.
-        CString text;
-        block->FormatRecord(text, index, FALSE);
+        // Only the label is split: the record's town, block numbers and building are
+        // known as they stand, and splitting them again would cut names that hold
+        // numerals or level characters (第５町内, 二条大路南).
+        CString company = m_parts[7];
+        PrepareAddress(label, CString(), CString());
+        m_parts[7] = company;
         CString town = r[1];
         ExtractNote(town, TRUE);
-        text += town;
-        if (r[3] != "(丁目)" && r[3] != "(番地)") text += r[3];
-        text += r[4];
-        CString company = m_parts[7];
-        PrepareAddress(text, CString(), CString());
-        m_parts[7] = company;
+        m_parts[4] += town;
+        m_parts[5] = bareNumbers ? CString() : r[3];
+        m_parts[6].Empty();
     } else if (!office) {
         CString town = r[1];
         ExtractNote(town, TRUE);
@@ -235,12 +236,15 @@ void CZipCnvPst::ApplyCandidate(int index) {
         ExtractNote(town, TRUE);
         m_items[itemAddress1] = (m_bWithPref ? pref : CString()) + town + StringToZen(r[3]);
     } else {
-        CString blockText =
-            (m_nPage == pageZipToAdr || !edited || r[3].Find(u'～') >= 0) ? m_parts[5]
-            : bareNumbers                                                   ? CString()
-                                                                            : r[3];
+        CString blockText = (m_nPage == pageZipToAdr || !edited || r[3].Find(u'～') >= 0)
+                                ? m_parts[5]
+                            : bareNumbers ? CString()
+                                          : r[3];
         blockText = StringToZen(blockText);
-        if (blockText.Find(u'～') >= 0) blockText.Empty();
+        // A range is the list's, not an address.
+        if (blockText.Find(u'～') >= 0 || blockText.Find("以上") >= 0 ||
+            blockText.Find("以下") >= 0)
+            blockText.Empty();
         m_items[itemAddress1] = (m_bWithPref ? m_parts[1] : CString()) + m_parts[2] + m_parts[3] +
                                 m_parts[4] + blockText;
     }
@@ -335,6 +339,7 @@ BOOL CZipCnvPst::SearchAddressCascade(BOOL bAutoPick) {
     if (!p[1].IsEmpty()) {
         CString current;
         if (!e.GetPrefName(current) || current != p[1]) e.SelectPrefByName(p[1]);
+        ResplitByNames(e);
     }
     if (!p[2].IsEmpty()) {
         CString current;
@@ -356,12 +361,64 @@ BOOL CZipCnvPst::SearchAddressCascade(BOOL bAutoPick) {
     if (p[1].IsEmpty()) e.GetPrefName(p[1]);
     if (p[2].IsEmpty()) e.GetCityName(p[2]);
     int n = e.FindRecords(p[4], p[5], p[6]);
-    if (n == 1 && bAutoPick) {
+    if (n > 1 && p[4].IsEmpty() && p[5].IsEmpty() && p[6].IsEmpty()) {
+        // Only the municipality typed: its own code, the record without a town.
+        CWordBlock* found = e.GetResult();
+        std::vector<WORD> whole;
+        for (int i = 0; i < n; ++i) {
+            const ZipRecord& r = *found->GetRecord(i);
+            if (r[1].IsEmpty() && r[3].IsEmpty() && r[4].IsEmpty()) whole.push_back(WORD(i));
+        }
+        if (whole.size() == 1) {
+            CWordBlock* records = nullptr;
+            e.GetRecords(records);
+            std::vector<WORD> all;
+            records->FindBestRecords(CString(), CString(), CString(), &all);
+            std::vector<WORD> keep{all[whole[0]]};
+            found->RemoveAll();
+            n = e.AddRecords(&keep, nullptr);
+        }
+    }
+    // Several records of one code (a note listing the same place twice) are one answer.
+    bool oneCode = n > 1;
+    for (int i = 1; i < n && oneCode; ++i)
+        oneCode = (*e.GetResult()->GetRecord(i))[0] == (*e.GetResult()->GetRecord(0))[0];
+    if ((n == 1 || oneCode) && bAutoPick) {
         m_nPage = pageAdrToZip;
         ApplyCandidate(0);
         return TRUE;
     }
     return FALSE;
+}
+
+void CZipCnvPst::ResplitByNames(CZipCnv& e) {
+    auto& p = m_parts;
+    if (e.GetPref() < 0 || (p[2].IsEmpty() && p[3].IsEmpty() && p[4].IsEmpty())) return;
+    // What the splitter took for a building on the first line may still be the
+    // town's (二条大路南 read as 二条 and a building 大路南).
+    const bool buildingOfLine1 = m_nPlacement == 1;
+    const CString numbers = p[5] + (buildingOfLine1 ? p[6] : CString());
+    const CString full = p[2] + p[3] + p[4] + numbers;
+    const int blockStart = (p[2] + p[3] + p[4]).GetLength();
+    CZipCnv::CPlaceSplit split;
+    if (!e.SplitPlace(full, split)) return;
+    const QString& rest = split.rest.q();
+    const int restStart = full.GetLength() - int(rest.size());
+    const int parserTown = blockStart - restStart;
+    p[2] = split.cityName;
+    p[3] = split.wordName;
+    if (split.townLength > parserTown) {
+        // A town whose name runs on into numbers or beyond (春日丘７番町, 十二丁目).
+        p[4] = CString(rest.left(split.townLength));
+        CString building;
+        SplitBlockNumbers(CString(rest.mid(split.townLength)), &p[5], &building);
+        if (buildingOfLine1 || !building.IsEmpty()) p[6] = building;
+    } else {
+        p[4] = CString(rest.left(std::max(parserTown, 0)));
+        if (parserTown < 0) p[5] = CString(rest);
+    }
+    p[4].TrimRight();
+    p[4].TrimRight(u'　');
 }
 
 BOOL CZipCnvPst::SearchLargeOffice(BOOL bAutoPick) {

@@ -69,6 +69,9 @@ protected:
     BOOL SearchZipToAddress(BOOL bAutoPick);
     BOOL SearchAddressCascade(BOOL bAutoPick);
     BOOL SearchLargeOffice(BOOL bAutoPick);
+    // Splits city, word, town and block numbers again by the selected prefecture's
+    // names, where the splitter cannot know them (刈谷市場割町, 新宿区市谷).
+    void ResplitByNames(CZipCnv& e);
     BOOL SearchTelephone(BOOL bAutoPick);
 
     std::vector<CString> m_items;

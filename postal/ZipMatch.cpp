@@ -72,7 +72,7 @@ int BytesOf(const QString& s, qsizetype n) {
 }
 
 bool IsSeparator(char16_t c) {
-    return c == u'-' || c == u'ｰ' || c == u'ﾉ';
+    return c == u'-' || c == u'ｰ' || c == u'ﾉ' || c == u'−';
 }
 bool IsWave(char16_t c) {
     return c == u'～' || c == u'~';
@@ -149,22 +149,21 @@ CString ExtractNote(CString& text, BOOL bKeepOther) {
 
 namespace {
 
-// MatchTown with the typed town already normalised.
-int MatchTownNormalised(CString r, CString u, CString* pNote) {
-    if (r.IsEmpty() && u.IsEmpty()) return 40;
+// MatchTown with the record's town prepared and the typed town normalised.
+int MatchPreparedTown(const CPreparedTown& t, CString u, CString* pNote) {
+    if (t.empty && u.IsEmpty()) return 40;
     if (u.IsEmpty()) return 8;
-    // The named notes are known by their written form (normalising deletes 大字).
-    const CString written = ExtractNote(r, FALSE);
-    CString note = written;
-    NormaliseName(note);
-    NormaliseName(r);
+    const CString& r = t.base;
+    const CString& note = t.note;
     if (pNote) *pNote = note;
-    if (written.IsEmpty()) {
+    if (t.written.IsEmpty()) {
         if (!u.q().startsWith(r.q())) return 0;
         if (u.GetLength() == r.GetLength()) return 40;
         if (r.IsEmpty()) return 20;
         return 32 + Cp932::Length(r) / 2;
     }
+    // The named notes are known by their written form (normalising deletes 大字).
+    const CString& written = t.written;
     if (written == "屋敷") return EndsWith(u, "屋敷") ? 40 : 0;
     if (written == "大字") return 20;
     if (written == "その他" || written == "各町") {
@@ -187,6 +186,26 @@ int MatchTownNormalised(CString r, CString u, CString* pNote) {
         score = 30;
     }
     return u == r ? score + 10 : 0;
+}
+
+} // namespace
+
+CPreparedTown PrepareTown(const CString& town) {
+    CPreparedTown t;
+    t.base = town;
+    t.empty = town.IsEmpty();
+    t.written = ExtractNote(t.base, FALSE);
+    t.note = t.written;
+    NormaliseName(t.note);
+    NormaliseName(t.base);
+    return t;
+}
+
+namespace {
+
+// MatchTown with the typed town already normalised.
+int MatchTownNormalised(const CString& r, CString u, CString* pNote) {
+    return MatchPreparedTown(PrepareTown(r), std::move(u), pNote);
 }
 
 } // namespace
@@ -285,7 +304,8 @@ void ParseBlockCondition(const CString& condition, CBlockCondition& out) {
             i = next;
             continue;
         }
-        cur = std::min(cur + 1, 2);
+        // Words before the first number (第１号) are its prefix, no level of their own.
+        if (!out.levels[0].empty() || cur > 0) cur = std::min(cur + 1, 2);
         while (i < s.size() && !IsNumeralChar(s[i].unicode()))
             ++i;
     }
@@ -431,17 +451,12 @@ int ScoreRecord(const CString& town, const CString& block, const CString& buildi
     return ScoreRecord(CTypedAddress(town, block, building), record);
 }
 
-int ScoreRecord(const CTypedAddress& a, const ZipRecord* record) {
-    if (!record || record->size() < 5) return 0;
-    const CString& r1 = (*record)[1];
-    const CString& r3 = (*record)[3];
-    const CString& r4 = (*record)[4];
-    if (!r1.IsEmpty() && a.town.IsEmpty()) return 10;
-    int l = MatchTownNormalised(r1, a.townNormalised, nullptr);
-    if (l <= 0) {
-        if (r1.IsEmpty() && r4.IsEmpty()) return 1;
-        return a.town.IsEmpty() ? 2 : 0;
-    }
+namespace {
+
+// The score once the town has matched with score l.
+int ScoreMatched(const CTypedAddress& a, int l, const ZipRecord& record) {
+    const CString& r3 = record[3];
+    const CString& r4 = record[4];
     if (l < 40 && (r3 == "(番地)" || r3 == "(丁目)")) return 0;
     int n = MatchBlockParsed(r3, a.block, a.blockParsed);
     if (n < 0) return n;
@@ -457,6 +472,33 @@ int ScoreRecord(const CTypedAddress& a, const ZipRecord* record) {
             return 0;
     }
     return score;
+}
+
+} // namespace
+
+int ScoreRecord(const CTypedAddress& a, const ZipRecord* record) {
+    if (!record || record->size() < 5) return 0;
+    const CPreparedTown t = PrepareTown((*record)[1]);
+    if (!t.empty && a.town.IsEmpty()) return 10;
+    int l = MatchPreparedTown(t, a.townNormalised, nullptr);
+    if (l <= 0) {
+        if (t.empty && (*record)[4].IsEmpty()) return 1;
+        return a.town.IsEmpty() ? 2 : 0;
+    }
+    return ScoreMatched(a, l, *record);
+}
+
+int ScoreRecord(const CTypedAddress& a, const CPreparedTown& t, const CWordBlock& block,
+                int index) {
+    if (!t.empty && a.town.IsEmpty()) return 10;
+    int l = MatchPreparedTown(t, a.townNormalised, nullptr);
+    if (l <= 0) {
+        if (t.empty && !t.building) return 1;
+        return a.town.IsEmpty() ? 2 : 0;
+    }
+    const ZipRecord* record = block.GetRecord(index);
+    if (!record || record->size() < 5) return 0;
+    return ScoreMatched(a, l, *record);
 }
 
 void SplitZipField(const char* f, int n, CString* pFirst3, CString* pRest, BOOL bOldForm) {

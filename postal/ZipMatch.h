@@ -14,6 +14,8 @@ void NormaliseName(CString& s);
 // Removes a parenthesised note from the text and answers it; a "下記以外" note
 // stays in the text unless bKeepOther.
 CString ExtractNote(CString& text, BOOL bKeepOther);
+// A record's town made ready for many matches.
+CPreparedTown PrepareTown(const CString& town);
 // Town score: 0 (no match) to 40 (exact).
 int MatchTown(CString recordTown, CString typedTown, CString* pNote = nullptr);
 
@@ -43,6 +45,10 @@ struct CTypedAddress {
     CBlockText blockParsed;
 };
 int ScoreRecord(const CTypedAddress& typed, const ZipRecord* record);
+// The same with the record's town prepared: the record itself is read only when
+// its town matches.
+int ScoreRecord(const CTypedAddress& typed, const CPreparedTown& town, const CWordBlock& block,
+                int record);
 
 // Reads field 0 in the seven-digit or the older form.
 void SplitZipField(const CString& field, CString* pFirst3, CString* pRest, BOOL bOldForm);

@@ -41,6 +41,11 @@ TEST(AddressParse, KanjiNumToInt) {
         {"99999999999", INT_MAX},
         {"-99999999999", INT_MIN},
         {"九九九九九九九九九九", INT_MAX},
+        // Digits in a row after a multiplier are positional.
+        {"千二三四", 1234},
+        {"千二百三四", 1234},
+        {"二千二十", 2020},
+        {"三百十", 310},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KanjiNumToInt(c.text), c.value) << c.text;
@@ -68,6 +73,11 @@ const Split kSplits[] = {
      {"大阪府", "大阪市", "北区", "梅田", "１丁目２－３", "　梅田ビル５階"}},
     {"東京都東村山市本町１", {"東京都", "東村山市", "", "本町", "１", ""}},
     {"三重県四日市市諏訪町１", {"三重県", "四日市市", "", "諏訪町", "１", ""}},
+    // A blank between the levels belongs to neither; U+2212 separates block numbers.
+    {"宮城県仙台市 若林区荒井１", {"宮城県", "仙台市", "若林区", "荒井", "１", ""}},
+    {"京都府宇治市莵道森本８−１０", {"京都府", "宇治市", "", "莵道森本", "８−１０", ""}},
+    // 第 leads the numbers of a 号 or 地割.
+    {"香川県高松市塩江町安原下第１号", {"香川県", "高松市", "", "塩江町安原下", "第１号", ""}},
 };
 
 TEST(AddressParse, SplitAddress) {

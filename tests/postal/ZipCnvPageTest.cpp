@@ -152,11 +152,11 @@ TEST(ZipCnvPage, CodeWithoutAddressIsToldAndOkStaysOff) {
 TEST(ZipCnvPage, AddressToCodeThroughTheLists) {
     Sheet s;
     ScriptedMessageBoxes boxes;
-    s.pst.SetItem("北海道札幌市中央区", CZipCnvPst::itemAddress1);
+    s.pst.SetItem("北海道札幌市中央区大通西", CZipCnvPst::itemAddress1);
     const int r = ConvertWith(s.pst, TRUE, [&](CZipCnvSheet& sheet) {
         EXPECT_EQ(sheet.GetActiveIndex(), CZipCnvPst::pageAdrToZip);
         CZipCnvPage* page = sheet.GetConvPage(CZipCnvPst::pageAdrToZip);
-        // The typed prefecture, city and ward are selected, the ward's towns listed.
+        // The typed prefecture, city and ward are selected, the town's two codes listed.
         EXPECT_GT(List(page, CAdrToZipPpg::IDC_DIVISION)->count(), 1);
         EXPECT_EQ(List(page, CAdrToZipPpg::IDC_PREF)->currentItem()->text(),
                   QString::fromUtf8("ﾎ 北海道"));
@@ -164,7 +164,7 @@ TEST(ZipCnvPage, AddressToCodeThroughTheLists) {
                   QString::fromUtf8("ｻ 札幌市"));
         EXPECT_EQ(List(page, CAdrToZipPpg::IDC_WORD)->currentItem()->text(),
                   QString::fromUtf8("ﾁ 中央区"));
-        EXPECT_EQ(List(page, CAdrToZipPpg::IDC_CANDIDATES)->count(), 5);
+        EXPECT_EQ(List(page, CAdrToZipPpg::IDC_CANDIDATES)->count(), 2);
         EXPECT_EQ(Item(page, CZipCnvPage::IDC_PROMPT)->property("text").toString(),
                   QString::fromUtf8("住所候補を選択してください"));
         // Another ward: its towns only; another city: its words, no towns yet.
@@ -207,7 +207,7 @@ TEST(ZipCnvPage, AddressToCodeThroughTheLists) {
 TEST(ZipCnvPage, TelephoneAndOfficePages) {
     Sheet s;
     ScriptedMessageBoxes boxes;
-    s.pst.SetItem("北海道札幌市中央区", CZipCnvPst::itemAddress1);
+    s.pst.SetItem("北海道札幌市中央区大通西", CZipCnvPst::itemAddress1);
     const int r = ConvertWith(s.pst, TRUE, [&](CZipCnvSheet& sheet) {
         ASSERT_TRUE(sheet.SetActivePage(CZipCnvPst::pageTelToZip));
         CZipCnvPage* tel = sheet.GetConvPage(CZipCnvPst::pageTelToZip);

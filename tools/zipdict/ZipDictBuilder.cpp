@@ -80,8 +80,23 @@ std::vector<ZipRecord> CZipDictBuilder::TownRecords(const QString& townIn, const
     const QString mark(Mark(kana));
     QString town = townIn;
     std::vector<ZipRecord> out;
-    if (town == kWholeCity || town.endsWith(QStringLiteral("の次に番地がくる場合"))) {
+    if (town == kWholeCity) {
         out.push_back(Record(QString(), mark, QString(), QString()));
+        return out;
+    }
+    // The municipality followed at once by its block numbers: apart from the
+    // municipality's own code by the numbers.
+    if (town.endsWith(QStringLiteral("の次に番地がくる場合"))) {
+        out.push_back(Record(QString(), mark, QStringLiteral("(番地)"), QString()));
+        return out;
+    }
+    // The municipality followed at once by block numbers of a range:
+    // 小菅村の次に１～６６３番地がくる場合.
+    static const QRegularExpression numbersNext(QStringLiteral("^.+の次に(.+)がくる場合$"));
+    if (QRegularExpressionMatch m = numbersNext.match(town); m.hasMatch()) {
+        QString range = m.captured(1);
+        range.replace(QStringLiteral("番地以降"), QStringLiteral("番地以上"));
+        out.push_back(Record(QString(), mark, range, QString()));
         return out;
     }
     qsizetype open = town.indexOf(u'（');
