@@ -5,5 +5,8 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release
+if [ ! -f build/release/app/ZipCode7.kxz ]; then
+    echo "run.sh: no postal-code conversion: Japan Post's lists are missing; scripts/get-postal-lists.sh gets them, then ./run.sh again"
+fi
 scripts/install-desktop.sh build/release/app/postcard
 exec build/release/app/postcard "$@"

@@ -6,6 +6,8 @@
 #include "tools/zipdict/ZipSource.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -45,8 +47,18 @@ int main(int argc, char** argv) {
            s.prefixes);
     printf("zipdict: telephone: %d of %d keys mapped; %d of %d area names matched a municipality\n",
            s.telKeysMapped, s.telKeys, s.telAreasMapped, s.telAreas);
+    // The names themselves go to a log beside the dictionary: they are no errors.
+    const QString log = QDir(output).filePath(name + QStringLiteral(".log"));
+    QSaveFile file(log);
+    QByteArray text = "Telephone area names that match no municipality of the address list:\n";
+    for (const QString& area : s.unmappedAreas)
+        text += area.toUtf8() + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        fprintf(stderr, "zipdict: %s: cannot be written\n", qPrintable(log));
+        return 1;
+    }
     if (!s.unmappedAreas.isEmpty())
-        printf("zipdict: area names without a municipality: %s\n",
-               qPrintable(s.unmappedAreas.join(u' ')));
+        printf("zipdict: %lld area names match no municipality (listed in %s)\n",
+               (long long)s.unmappedAreas.size(), qPrintable(log));
     return 0;
 }
