@@ -1,5 +1,6 @@
 // Composing the address side of generated cards: postal code, address, name block
 // with joint names, sender and barcode, on a vertical postcard layout.
+#include "layout/PostcardBoxes.h"
 #include "layout/VavezItemLayout.h"
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
@@ -42,14 +43,8 @@ std::vector<Card> Cards(int n) {
 void BM_ComposeCard(benchmark::State& state) {
     CVavezLayoutSettings settings;
     std::unique_ptr<CVavezStroke> strokes[SLOT_COUNT];
-    auto zip = std::make_unique<CZipStroke>(SLOT_ADDRESSEE_ZIP);
-    zip->m_zip.SetBoxGeometry(TRUE, CSize(57, 80), 13, 16, CSize(54, 80), 14);
-    zip->SetBounds(CRect(433, 113, 433, 113));
-    strokes[SLOT_ADDRESSEE_ZIP] = std::move(zip);
-    auto senderZip = std::make_unique<CZipStroke>(SLOT_SENDER_ZIP);
-    senderZip->m_zip.SetBoxGeometry(TRUE, CSize(40, 62), 0, 0, CSize(40, 62), 0);
-    senderZip->SetBounds(CRect(60, 1280, 60, 1280));
-    strokes[SLOT_SENDER_ZIP] = std::move(senderZip);
+    strokes[SLOT_ADDRESSEE_ZIP] = MakePostcardAddresseeZip();
+    strokes[SLOT_SENDER_ZIP] = MakePostcardSenderZip(CPoint(60, 1280));
     const std::pair<int, CRect> blocks[] = {{SLOT_ADDRESSEE_ADDRESS, CRect(760, 260, 920, 1250)},
                                             {SLOT_ADDRESSEE_NAME, CRect(380, 300, 660, 1300)},
                                             {SLOT_SENDER_ADDRESS, CRect(200, 700, 300, 1250)},

@@ -264,8 +264,9 @@ void SelectPrinterPaper(const CPaperInfo& paper, IPaperPrinter& printer) {
         }
     } else if ((kind == CPaperInfo::kindEnvelopeFront || kind == CPaperInfo::kindEnvelopeBack) &&
                paper.GetFlapSide() != 0) {
+        // Envelopes longer than 273 mm with their flap need A3.
         printer.SetPaperSize(DMPAPER_A4);
-        if (std::max(w, h) > 273 && !printer.SetPaperSize(DMPAPER_A3))
+        if (std::max(w, h) > 2730 && !printer.SetPaperSize(DMPAPER_A3))
             printer.SetPaperSize(DMPAPER_A4);
     } else if (paper.HasCells()) {
         const int k = MatchStandardPaper(paper);

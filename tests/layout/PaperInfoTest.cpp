@@ -296,6 +296,8 @@ private:
 TEST(PaperInfoTest, SelectPrinterPaper) {
     CPaperInfo envelope(3, 1200, 2350, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
     envelope.m_dwFlap = 0x01000001;
+    CPaperInfo large(3, 2400, 3320, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
+    large.m_dwFlap = 0x01000001;
     CPaperInfo reply(1, 1000, 1470, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0);
     CPaperInfo user(16, 1500, 1000, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1);
     CPaperInfo labelsOnPostcard(5, 1002, 1480, 400, 300, 2, 4, 0, 0, 0, 0, 0, 0);
@@ -313,8 +315,9 @@ TEST(PaperInfoTest, SelectPrinterPaper) {
         {"reply A5", reply, {69}, {"card 69", "size 11", "orient 1"}},
         {"reply B5", reply, {69, 11}, {"card 69", "size 11", "size 13", "orient 1"}},
         {"reply A4", reply, {69, 11, 13}, {"card 69", "size 11", "size 13", "size 9", "orient 1"}},
-        {"envelope", envelope, {}, {"size 9", "size 8", "orient 1"}},
-        {"envelope no A3", envelope, {8}, {"size 9", "size 8", "size 9", "orient 1"}},
+        {"envelope", envelope, {}, {"size 9", "orient 1"}},
+        {"large envelope", large, {}, {"size 9", "size 8", "orient 1"}},
+        {"large envelope no A3", large, {8}, {"size 9", "size 8", "size 9", "orient 1"}},
         {"labels on postcard", labelsOnPostcard, {}, {"card 43", "orient 1"}},
         {"labels odd size", odd, {}, {"size 256", "orient 2"}},
         {"B4", b4, {}, {"size 12", "orient 1"}},

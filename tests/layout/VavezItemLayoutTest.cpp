@@ -1,4 +1,5 @@
 #include "layout/VavezItemLayout.h"
+#include "layout/PostcardBoxes.h"
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
 #include "platform/core/Markers.h"
@@ -18,14 +19,8 @@ struct Layout {
     CVavezItemLayout composer{&settings};
 
     explicit Layout(bool vertical = true) {
-        auto zip = std::make_unique<CZipStroke>(SLOT_ADDRESSEE_ZIP);
-        zip->m_zip.SetBoxGeometry(TRUE, CSize(57, 80), 13, 16, CSize(54, 80), 14);
-        zip->SetBounds(CRect(433, 113, 433, 113));
-        strokes[SLOT_ADDRESSEE_ZIP] = std::move(zip);
-        auto senderZip = std::make_unique<CZipStroke>(SLOT_SENDER_ZIP);
-        senderZip->m_zip.SetBoxGeometry(TRUE, CSize(40, 62), 0, 0, CSize(40, 62), 0);
-        senderZip->SetBounds(CRect(60, 1280, 60, 1280));
-        strokes[SLOT_SENDER_ZIP] = std::move(senderZip);
+        strokes[SLOT_ADDRESSEE_ZIP] = MakePostcardAddresseeZip();
+        strokes[SLOT_SENDER_ZIP] = MakePostcardSenderZip(CPoint(60, 1280));
         if (vertical) {
             strokes[SLOT_ADDRESSEE_ADDRESS] =
                 Adr(SLOT_ADDRESSEE_ADDRESS, CRect(760, 260, 920, 1250));

@@ -1,6 +1,7 @@
 // Composed address sides drawn on an image of a postcard at one pixel per 0.1 mm:
 // every block shows ink inside its stroke and none strays off the card. With
 // POSTCARD_RENDER_DIR set the pictures are kept there to be looked at.
+#include "layout/PostcardBoxes.h"
 #include "layout/VavezItemLayout.h"
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
@@ -20,15 +21,9 @@ struct Card {
     CVavezLayoutSettings settings;
 
     explicit Card(bool vertical) {
-        auto zip = std::make_unique<CZipStroke>(SLOT_ADDRESSEE_ZIP);
-        zip->m_zip.SetBoxGeometry(TRUE, CSize(57, 80), 13, 16, CSize(54, 80), 14);
-        zip->SetBounds(CRect(433, 113, 433, 113));
-        strokes[SLOT_ADDRESSEE_ZIP] = std::move(zip);
-        auto senderZip = std::make_unique<CZipStroke>(SLOT_SENDER_ZIP);
-        senderZip->m_zip.SetBoxGeometry(TRUE, CSize(40, 62), 0, 0, CSize(40, 62), 0);
-        senderZip->m_zip.m_bBoxStyle = FALSE;
-        senderZip->SetBounds(CRect(60, 1300, 60, 1300));
-        strokes[SLOT_SENDER_ZIP] = std::move(senderZip);
+        strokes[SLOT_ADDRESSEE_ZIP] = MakePostcardAddresseeZip();
+        strokes[SLOT_SENDER_ZIP] = MakePostcardSenderZip(CPoint(60, 1300));
+        static_cast<CZipStroke*>(strokes[SLOT_SENDER_ZIP].get())->m_zip.m_bBoxStyle = FALSE;
         const CRect rects[2][4] = {{CRect(780, 260, 920, 1250), CRect(400, 300, 660, 1330),
                                     CRect(230, 700, 330, 1270), CRect(80, 700, 230, 1270)},
                                    {CRect(100, 250, 900, 420), CRect(100, 520, 900, 820),

@@ -1,4 +1,5 @@
 #include "layout/ZipBoxes.h"
+#include "layout/PostcardBoxes.h"
 #include "layout/ZipStroke.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,24 @@ TEST(ZipBoxesTest, SecondCodeStrokeTakesOverOffThePaper) {
     EXPECT_FALSE(sender.IsPrintableIn(frame));
     sender.SetBounds(CRect(60, 1280, 340, 1344));
     EXPECT_TRUE(sender.IsPrintableIn(frame));
+}
+
+} // namespace
+
+namespace {
+
+// The addressee's boxes stand where Japan Post's postcard has them printed: from
+// 44.3 mm to 92.0 mm across, 12.0 mm to 20.0 mm down, within 0.3 mm.
+TEST(ZipBoxesTest, PostcardBoxesOnThePrintedOnes) {
+    const auto zip = MakePostcardAddresseeZip();
+    const double lefts[7] = {44.3, 51.3, 58.3, 65.9, 72.7, 79.5, 86.3};
+    for (int i = 0; i < 7; ++i) {
+        const CRect& b = zip->m_zip.m_boxes[i];
+        EXPECT_NEAR(b.left / 10.0, lefts[i], 0.3) << i;
+        EXPECT_NEAR((b.right + 1) / 10.0, lefts[i] + 5.7, 0.3) << i;
+        EXPECT_NEAR(b.top / 10.0, 12.0, 0.3) << i;
+        EXPECT_NEAR((b.bottom + 1) / 10.0, 20.0, 0.3) << i;
+    }
 }
 
 } // namespace
