@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipaexfont-mincho fonts-ipaexfont-gothic fonts-noto-cjk
   poppler-utils
+  zint
 )
 missing=()
 for p in "${packages[@]}"; do
