@@ -1,13 +1,19 @@
 // Drawing objects at the sizes designs reach: hit tests through a long stroke
-// list, storing and reading a design's strokes, and drawing them on a page.
+// list, storing and reading a design's strokes, and drawing them on a page;
+// a design document of 500 strokes opened, saved, undone and drawn at 300 dpi.
 #include "draw/PolygonStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/StrokeList.h"
+#include "draw/ZaveveDoc.h"
+#include "layout/VavezHandler.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
+#include "platform/kst/FlexUndo.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -100,4 +106,79 @@ void BM_DrawPage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DrawPage)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// A design of n strokes as a document.
+std::unique_ptr<CZaveveDoc> Design(int n) {
+    (void)RUNTIME_CLASS(CVavezHandler);
+    auto doc = std::make_unique<CZaveveDoc>();
+    doc->OnNewDocument();
+    doc->SetInteractive(FALSE);
+    CStrokeList list;
+    Fill(list, n);
+    while (!list.IsEmpty())
+        doc->AddStroke(static_cast<CStroke*>(list.RemoveHead()));
+    doc->GetUndoLog()->Clear();
+    return doc;
+}
+
+void BM_DesignSave(benchmark::State& state) {
+    App();
+    auto doc = Design(int(state.range(0)));
+    QTemporaryDir dir;
+    const CString path(dir.filePath(QStringLiteral("bench.kxb")));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc->OnSaveDocument(path));
+}
+BENCHMARK(BM_DesignSave)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_DesignOpen(benchmark::State& state) {
+    App();
+    auto doc = Design(int(state.range(0)));
+    QTemporaryDir dir;
+    const CString path(dir.filePath(QStringLiteral("bench.kxb")));
+    doc->OnSaveDocument(path);
+    for (auto _ : state) {
+        CZaveveDoc opened;
+        opened.SetInteractive(FALSE);
+        benchmark::DoNotOptimize(opened.OnOpenDocument(path));
+    }
+}
+BENCHMARK(BM_DesignOpen)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_DesignUndoStep(benchmark::State& state) {
+    App();
+    auto doc = Design(500);
+    std::vector<POSITION> sel;
+    for (POSITION pos = doc->GetFirstStrokePosition(); pos && sel.size() < 50;) {
+        sel.push_back(pos);
+        doc->GetNextStroke(pos);
+    }
+    for (auto _ : state) {
+        // Rotating 50 strokes is one step; its undo and redo are measured.
+        state.PauseTiming();
+        const POINT centre{500, 700};
+        doc->RotateStrokes(sel, 10.0, &centre, nullptr);
+        state.ResumeTiming();
+        doc->UndoRedo(CZaveveDoc::undoMode);
+    }
+}
+BENCHMARK(BM_DesignUndoStep)->Unit(benchmark::kMillisecond);
+
+void BM_DesignDraw300Dpi(benchmark::State& state) {
+    App();
+    auto doc = Design(500);
+    // A postcard (100 x 147 mm) at 300 dots per inch.
+    QImage image(1181, 1736, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachDevice(&image);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(300, 300);
+        doc->DrawStrokes(&dc);
+        dc.DeleteDC();
+    }
+}
+BENCHMARK(BM_DesignDraw300Dpi)->Unit(benchmark::kMillisecond);
 } // namespace

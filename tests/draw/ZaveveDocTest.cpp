@@ -2,6 +2,7 @@
 #include "tests/TestSupport.h"
 
 #include "draw/ArcStroke.h"
+#include "draw/BunClipboard.h"
 #include "draw/DesignAppServices.h"
 #include "draw/GroupStroke.h"
 #include "draw/PolyPolygonStroke.h"
@@ -12,12 +13,18 @@
 #include "draw/ZaveveDoc.h"
 #include "layout/VavezHandler.h"
 #include "platform/core/Exception.h"
+#include "platform/gdi/DC.h"
 #include "platform/kst/FlexUndo.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -51,14 +58,11 @@ CStroke* Polygon(std::vector<POINT> pts, BOOL open = FALSE) {
 void FillEveryKind(CZaveveDoc& doc) {
     doc.AddStroke(Dragged<CRectStroke>({10, 10, 110, 80}));
     doc.AddStroke(Dragged<CEllipseStroke>({130, 10, 260, 80}));
-    auto* round = new CRoundRectStroke;
-    const POINT rr[3] = {{10, 100}, {130, 180}, {20, 16}};
-    if (!round->CreateFromShape(rr, 3, &kPen, &kBrush, 20, 16)) {
-        delete round;
-        doc.AddStroke(Dragged<CRoundRectStroke>({10, 100, 130, 180}));
-    } else {
-        doc.AddStroke(round);
-    }
+    // A rounded rectangle takes a second drag for its corners.
+    auto* round = Dragged<CRoundRectStroke>({10, 100, 130, 180});
+    round->TrackMove(0, 100, 150, nullptr, nullptr);
+    round->EndTrack(0, 100, 150, nullptr, nullptr);
+    doc.AddStroke(round);
     doc.AddStroke(Polygon({{200, 100}, {230, 180}, {160, 130}, {240, 130}, {170, 180}}));
     auto* polyline = new CPolylineStroke;
     const std::vector<POINT> zig = {{270, 100}, {300, 180}, {330, 100}, {360, 180}};
@@ -74,16 +78,20 @@ void FillEveryKind(CZaveveDoc& doc) {
     const int counts[2] = {4, 4};
     pp->InitPolygons(rings, 8, counts, 2, &kPen, &kBrush);
     doc.AddStroke(pp);
-    const POINT arc[4] = {{150, 230}, {250, 330}, {250, 280}, {200, 230}};
+    int x = 140;
     for (CArcStroke* a :
          {static_cast<CArcStroke*>(new CArcStroke), static_cast<CArcStroke*>(new CChordStroke),
           static_cast<CArcStroke*>(new CPieStroke)}) {
+        // Bounding box, start and end of the sweep.
+        const POINT arc[4] = {{x, 230}, {x + 60, 290}, {x + 60, 260}, {x + 30, 230}};
         a->CreateFromShape(arc, 4, &kPen, &kBrush, 0, 0);
+        a->SetLogBrush(&kBrush);
         doc.AddStroke(a);
+        x += 55;
     }
     auto* group = new CGroupStroke(&doc);
-    group->AddChild(Dragged<CRectStroke>({300, 230, 350, 280}), FALSE);
-    group->AddChild(Polygon({{360, 230}, {400, 280}, {360, 280}}), FALSE);
+    group->AddChild(Dragged<CEllipseStroke>({320, 230, 370, 280}), FALSE);
+    group->AddChild(Polygon({{370, 230}, {410, 280}, {370, 280}}), FALSE);
     doc.AddStroke(group);
 }
 
@@ -629,4 +637,127 @@ TEST_F(ZaveveDocTest, OpeningLeavesNothingToUndo) {
     ASSERT_TRUE(opened.OnOpenDocument(CString(path)));
     EXPECT_FALSE(opened.CanUndo());
     EXPECT_FALSE(opened.IsModified());
+}
+
+// ---------------------------------------------------------------- bytes from outside
+
+TEST_F(ZaveveDocTest, MangledDesignsNeverCrashTheReader) {
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    CPositionArray sel{doc->GetFirstStrokePosition(), doc->GetLastStrokePosition()};
+    const QByteArray seeds[] = {doc->SaveToBytes(), doc->SaveToBytes(&sel),
+                                OldHeader(2, 3, {0, 0, 100, 100}, 0, 1000, 1470) +
+                                    OldRect(2, {1, 2, 30, 40}) + OldRect(2, {5, 5, 50, 50})};
+    QRandomGenerator random(20261219);
+    int read = 0;
+    for (const QByteArray& seed : seeds) {
+        for (int round = 0; round < 600; ++round) {
+            QByteArray b = seed;
+            const int edits = 1 + int(random.bounded(4));
+            for (int e = 0; e < edits; ++e) {
+                const int at = int(random.bounded(int(b.size())));
+                switch (random.bounded(4)) {
+                case 0:
+                    b[at] = char(random.bounded(256));
+                    break;
+                case 1:
+                    b[at] = char(0xFF);
+                    break;
+                case 2:
+                    b.truncate(at);
+                    break;
+                default:
+                    b.insert(at, char(random.bounded(256)));
+                    break;
+                }
+                if (b.isEmpty()) break;
+            }
+            CZaveveDoc back;
+            back.SetInteractive(FALSE);
+            if (back.LoadFromBytes(b)) {
+                ++read;
+                back.SaveToBytes(); // whatever was read can be written
+            } else {
+                EXPECT_EQ(back.GetStrokeCount(), 0);
+            }
+        }
+    }
+    EXPECT_GT(read, 0);
+}
+
+TEST_F(ZaveveDocTest, ClipboardCarriesTheDesignAndAPictureForOthers) {
+    auto source = NewDoc();
+    POSITION a = source->AddStroke(Dragged<CRectStroke>({300, 200, 400, 260}));
+    source->AddStroke(Dragged<CRectStroke>({0, 0, 10, 10}));
+    POSITION c = source->AddStroke(Dragged<CEllipseStroke>({350, 240, 500, 400}));
+    CBunClipboard copy(source.get());
+    RECT bounds{};
+    ASSERT_TRUE(copy.Copy({a, c}, &bounds));
+    EXPECT_TRUE(CBunClipboard::HasPrivateData());
+    EXPECT_GT(bounds.right, 150);
+
+    // Another program sees a picture of the two strokes.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    const QImage picture = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(picture.width(), bounds.right);
+    EXPECT_EQ(picture.height(), bounds.bottom);
+
+    auto target = NewDoc();
+    target->AddStroke(Dragged<CRectStroke>({5, 5, 15, 15}));
+    target->GetUndoLog()->Clear();
+    const QByteArray before = target->SaveToBytes();
+    CBunClipboard paste(target.get());
+    CPositionArray sel;
+    RECT out{};
+    BOOL own = FALSE;
+    ASSERT_TRUE(paste.Paste(sel, &out, &own));
+    EXPECT_TRUE(own);
+    ASSERT_EQ(sel.size(), 2u);
+    RECT ra, rc, pa, pc;
+    source->GetStrokeAt(a)->GetRect(&ra);
+    source->GetStrokeAt(c)->GetRect(&rc);
+    target->GetStrokeAt(sel[0])->GetRect(&pc); // the selection went in reverse
+    target->GetStrokeAt(sel[1])->GetRect(&pa);
+    EXPECT_EQ(pc.left - pa.left, rc.left - ra.left);
+    EXPECT_EQ(pc.top - pa.top, rc.top - ra.top);
+    RECT design;
+    target->GetDesignRect(&design);
+    EXPECT_EQ(out.left, design.left);
+    EXPECT_EQ(out.top, design.top);
+    // One undo step takes the whole paste back.
+    target->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_EQ(target->SaveToBytes(), before);
+}
+
+TEST_F(ZaveveDocTest, PictureFromAnotherProgramIsNotTakenYet) {
+    auto* data = new QMimeData;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    data->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(data);
+    auto doc = NewDoc();
+    CBunClipboard paste(doc.get());
+    CPositionArray sel;
+    RECT out{};
+    BOOL own = TRUE;
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(paste.Paste(sel, &out, &own));
+    EXPECT_FALSE(own);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].caption, CString("貼り付け"));
+}
+
+TEST_F(ZaveveDocTest, DesignOfEveryKindAsAPersonSeesIt) {
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    QImage image(420, 350, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    ASSERT_TRUE(dc.AttachDevice(&image));
+    doc->DrawStrokes(&dc);
+    KeepPng(image, "design-every-kind.png");
+    // The red fill of the first rectangle and of the pie.
+    EXPECT_EQ(image.pixel(60, 45) & 0xFFFFFF, 0xFF0000u);
 }

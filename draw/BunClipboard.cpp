@@ -1,0 +1,149 @@
+#include "draw/BunClipboard.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QBuffer>
+
+#include <cstring>
+
+namespace {
+HGLOBAL BlockOf(const QByteArray& bytes) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size_t(bytes.size()));
+    if (!h) return nullptr;
+    if (void* p = GlobalLock(h)) {
+        std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+        GlobalUnlock(h);
+        return h;
+    }
+    GlobalFree(h);
+    return nullptr;
+}
+
+QByteArray BytesOf(HANDLE h) {
+    auto block = static_cast<HGLOBAL>(h);
+    const void* p = block ? GlobalLock(block) : nullptr;
+    if (!p) return {};
+    QByteArray bytes(static_cast<const char*>(p), qsizetype(GlobalSize(block)));
+    GlobalUnlock(block);
+    return bytes;
+}
+
+// A packed DIB (the BMP file without its 14-byte file header).
+QByteArray DibOf(const QImage& image) {
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP") || bmp.size() <= 14)
+        return {};
+    return bmp.mid(14);
+}
+} // namespace
+
+UINT CBunClipboard::PrivateFormat() {
+    static const UINT format = RegisterClipboardFormat("Dodaz-Zorare");
+    return format;
+}
+
+BOOL CBunClipboard::HasPrivateData() {
+    if (!OpenClipboard(nullptr)) return FALSE;
+    const BOOL has = IsClipboardFormatAvailable(PrivateFormat());
+    CloseClipboard();
+    return has;
+}
+
+QImage CBunClipboard::RenderPicture(const CPositionArray& sel) const {
+    CRect united;
+    united.SetRectEmpty();
+    for (POSITION pos : sel) {
+        CStroke* s = m_pDoc->GetStrokeAt(pos);
+        RECT rc;
+        if (s && s->CanDrawMetaFile()) united.UnionRect(&united, s->GetBoundRect(&rc));
+    }
+    if (united.IsRectEmpty() || united.Width() > 20000 || united.Height() > 20000) return {};
+    QImage image(united.Width(), united.Height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    CDC dc;
+    if (!dc.AttachDevice(&image)) return {};
+    dc.SetWindowOrg(united.left, united.top);
+    // The selection is drawn back to front, as on the page.
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it)
+        if (CStroke* s = m_pDoc->GetStrokeAt(*it); s && s->CanDrawMetaFile()) s->Draw(&dc);
+    return image;
+}
+
+BOOL CBunClipboard::Copy(const CPositionArray& sel, RECT* pBounds) {
+    if (!m_pDoc || sel.empty()) return FALSE;
+    const BOOL interactive = m_pDoc->IsInteractive();
+    m_pDoc->SetInteractive(FALSE);
+    const CPositionArray reversed(sel.rbegin(), sel.rend());
+    QByteArray part;
+    try {
+        part = m_pDoc->SaveToBytes(&reversed);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    m_pDoc->SetInteractive(interactive);
+    if (part.isEmpty() || !OpenClipboard(nullptr)) return FALSE;
+    EmptyClipboard();
+    HGLOBAL block = BlockOf(part);
+    BOOL placed = block && SetClipboardData(PrivateFormat(), block) != nullptr;
+    if (!placed && block) GlobalFree(block);
+    if (placed) {
+        const QImage picture = RenderPicture(sel);
+        if (!picture.isNull()) {
+            if (HGLOBAL dib = BlockOf(DibOf(picture))) {
+                if (SetClipboardData(CF_DIB, dib)) {
+                    if (pBounds) *pBounds = RECT{0, 0, picture.width(), picture.height()};
+                } else {
+                    GlobalFree(dib);
+                }
+            }
+        }
+    }
+    CloseClipboard();
+    return placed;
+}
+
+BOOL CBunClipboard::PasteDesignBytes(const QByteArray& bytes, CPositionArray& sel, RECT* pOut) {
+    CZaveveDoc part;
+    part.SetInteractive(FALSE);
+    if (!part.LoadFromBytes(bytes)) return FALSE;
+    RECT target;
+    m_pDoc->GetDesignRect(&target);
+    sel.clear();
+    CRect united;
+    united.SetRectEmpty();
+    const BOOL join = m_pDoc->SetUndoJoin(FALSE);
+    for (POSITION pos = part.GetFirstStrokePosition(); pos;) {
+        CStroke* s = part.GetNextStroke(pos);
+        if (s->IsLayoutStroke() || CZaveveDoc::IsBackgroundStroke(s)) continue;
+        part.RemoveStroke(s, FALSE, FALSE);
+        s->Offset(target.left, target.top);
+        sel.push_back(m_pDoc->AddStroke(s));
+        m_pDoc->SetUndoJoin(TRUE);
+        RECT rc;
+        united.UnionRect(&united, s->GetRect(&rc));
+        m_pDoc->InvalidateStroke(s, FALSE);
+    }
+    m_pDoc->SetUndoJoin(join);
+    if (pOut) *pOut = united;
+    return !sel.empty();
+}
+
+BOOL CBunClipboard::Paste(CPositionArray& sel, RECT* pOut, BOOL* pbOwnFormat) {
+    if (pbOwnFormat) *pbOwnFormat = FALSE;
+    if (!m_pDoc || !OpenClipboard(nullptr)) return FALSE;
+    if (IsClipboardFormatAvailable(PrivateFormat())) {
+        const QByteArray bytes = BytesOf(GetClipboardData(PrivateFormat()));
+        CloseClipboard();
+        if (pbOwnFormat) *pbOwnFormat = TRUE;
+        return PasteDesignBytes(bytes, sel, pOut);
+    }
+    CloseClipboard();
+    // Pictures of other programs become picture strokes once those exist.
+    MessageBoxes::Show(nullptr, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞには文面に取り込めるﾃﾞｰﾀがありません", "貼り付け",
+                       MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// CBunClipboard: selected strokes of a design to the clipboard and back. The
+// program's own format ("Dodaz-Zorare") carries a selection part of a design
+// file, byte for byte as it would be written to disk; a picture of the same
+// strokes (one pixel a tenth of a millimetre) goes with it for other programs.
+// Pasting the own format adds the strokes at the top-left corner of the
+// design's printable rectangle as one undo step and selects them.
+#include "draw/ZaveveDoc.h"
+
+#include <QImage>
+
+class CBunClipboard {
+public:
+    explicit CBunClipboard(CZaveveDoc* pDoc) : m_pDoc(pDoc) {}
+
+    // Puts the selection on the clipboard (opened and emptied here); pBounds
+    // receives the picture's rectangle (0, 0, width, height) when one went
+    // with it. FALSE when the own format could not be placed.
+    BOOL Copy(const CPositionArray& sel, RECT* pBounds);
+    // The picture of the strokes that can be drawn into a picture; null when
+    // there are none.
+    QImage RenderPicture(const CPositionArray& sel) const;
+    // Adds the clipboard's strokes; sel becomes them, pOut their bounds.
+    // *pbOwnFormat tells the own format. Nothing usable shows its message.
+    BOOL Paste(CPositionArray& sel, RECT* pOut, BOOL* pbOwnFormat);
+    // Reads a selection part into the document at the printable rectangle's
+    // top-left corner; FALSE (nothing added) when the bytes are no design.
+    BOOL PasteDesignBytes(const QByteArray& bytes, CPositionArray& sel, RECT* pOut);
+    static BOOL HasPrivateData();
+    static UINT PrivateFormat();
+
+private:
+    CZaveveDoc* m_pDoc;
+};
