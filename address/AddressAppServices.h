@@ -12,6 +12,8 @@
 class CZipCnvPst;
 class CVavezDoc;
 class CSender;
+class CFrameWnd;
+struct CREATESTRUCT;
 
 struct AddressAppServices {
     // Addressee postal-code layout: TRUE for the two 7-digit layouts.
@@ -27,6 +29,8 @@ struct AddressAppServices {
     BOOL bPrZip7Src = TRUE;
     // Company readings are filled in automatically.
     BOOL bCorpFuri = TRUE;
+    // Name readings are taken from the input method as the name is typed.
+    BOOL bNameFuri = TRUE;
     // Postal-code look-ups add the prefecture (the sheet may change it).
     BOOL bAddCity = TRUE;
     // The folder of the user's forms and the sender file ("...UForm/").
@@ -80,6 +84,10 @@ struct AddressAppServices {
     std::function<void(const CString& label, DWORD total, BOOL bCancel)> progressBegin;
     std::function<BOOL(DWORD done)> progressStep; // FALSE: the user cancelled
     std::function<void()> progressEnd;
+    // Places a new child frame of the address windows where its window was
+    // at the last end (by the class name of its view).
+    std::function<void(CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass)>
+        placeChildFrame;
     // Called at the steps of a safe save (tests stop the process there).
     std::function<void(int point)> safetyPoint;
 

@@ -53,6 +53,7 @@ CVavezDoc::CVavezDoc() : CVavezDoc(modeOwn, CKstAddrDB::defaultMaxCards) {}
 CVavezDoc::CVavezDoc(int nMode, DWORD nMaxCards) : CKstAddrDB(nMaxCards), m_nMode(nMode) {
     SetDefaultExtention(".kxa");
     FillSenderChoices(CStringArray());
+    swapHomeOffice = [](CVavezDoc& doc, int nRecord) { doc.SwapHomeOffice(nRecord); };
 }
 
 CVavezDoc::~CVavezDoc() = default;
@@ -146,6 +147,7 @@ void CVavezDoc::DeleteContents() {
     ApplyFormPreset(0, FALSE);
     if (App().bManualMode) ApplyFormPreset(1, FALSE);
     m_bBusy = 0;
+    m_afterBusy.clear();
     m_strRecoveryName.Empty();
     m_bViewNotify = 1;
     m_bExtractCopy = 0;
@@ -651,6 +653,29 @@ constexpr Label kWorkLabels[] = {
 
 } // namespace
 
+void CVavezDoc::RunWhenIdle(std::function<void()> work) {
+    if (!work) return;
+    if (!m_bBusy) {
+        work();
+        return;
+    }
+    m_afterBusy.push_back(std::move(work));
+}
+
+void CVavezDoc::EndBusy() {
+    m_bBusy = 0;
+    // Work kept during the long work runs now, in the order it came.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(m_afterBusy);
+    for (auto& work : waiting) {
+        if (m_bBusy) {
+            m_afterBusy.push_back(std::move(work));
+            continue;
+        }
+        work();
+    }
+}
+
 void CVavezDoc::OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel) {
     m_bBusy = 1;
     if (label.IsEmpty() || !App().progressBegin) return;
@@ -686,7 +711,7 @@ void CVavezDoc::OnEndSerialize(int nKind, BOOL bLoading, DWORD nDone, DWORD nTot
     CKstAddrDB::OnEndSerialize(nKind, bLoading, nDone, nTotal);
     if (m_bProgressOpen && App().progressEnd) App().progressEnd();
     m_bProgressOpen = FALSE;
-    m_bBusy = 0;
+    EndBusy();
     // A file with more cards than a book holds is read up to the limit, and said so.
     if (bLoading && nDone < nTotal && GetResultCode() == resultLimit)
         MessageBoxes::Show(nullptr, "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました",
@@ -739,7 +764,7 @@ void CVavezDoc::OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal) {
                                MB_OK | MB_ICONEXCLAMATION);
         }
     }
-    m_bBusy = 0;
+    EndBusy();
     if (nKind == 12 && nDone == DWORD(-1) && nTotal == DWORD(-1)) {
         BroadcastUpdate(nullptr, HINT_ALL);
         MoveToCard(recFirst, TRUE);

@@ -149,6 +149,9 @@ public:
     BOOL IsNewBook() const { return m_bNewBook; }
     BOOL IsChanged() const { return m_bChanged; }
     BOOL IsBusy() const { return m_bBusy; }
+    // Work that waits for the end of the long work running now (at once when
+    // the book is not busy); a book closed meanwhile forgets it.
+    void RunWhenIdle(std::function<void()> work);
     const CString& GetRecoveryName() const { return m_strRecoveryName; }
 
     // ---- change plumbing ----
@@ -241,11 +244,25 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
+    // ---- card commands ----
+    // -1 cancelled, 0 the current card, else the number of marked cards.
+    int ChooseCardScope(LPCTSTR lpszTitleVerb, LPCTSTR lpszVerb, BOOL bConfirmCurrent);
+    void SwapHomeOffice(int nRecord);
+    void OnAddCard();
+    void OnInsertCard();
+    void OnDeleteCards();
+    void OnCopyCards();
+    void OnPasteCards();
+    void OnSwapAddresses();
+    void OnGoToCard();
+    BOOL OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
 private:
     CString DisplayText(const CKstDBRecord& r, int nItem, BOOL bNewCard);
     void LookUpAsCurrent(CKstDBRecord* pRecord);
     void SendToWindows(UINT message, WPARAM wParam, LPARAM lParam);
     void OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel);
+    void EndBusy();
     void RemoveRecoveryFiles(const CString& savedPath);
     int RestoreDeletedCard(CKstDBRecord* pRecord, int nMainPos, int nRecIdx, int nTab, int nTabPos,
                            int nExtractPos);
@@ -256,6 +273,7 @@ private:
     int m_bChanged = 0;
     CString m_strRecoveryName;
     int m_bBusy = 0;
+    std::vector<std::function<void()>> m_afterBusy;
     CStringArray m_senderChoices;
     CStringArray m_corpItems;
     CString m_strUntitled;

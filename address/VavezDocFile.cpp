@@ -664,6 +664,7 @@ BOOL CVavezDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
         idUndo = 33855,
         idRedo = 33856
     };
+    if (OnCardCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     const BOOL ours =
         nID == idClose || nID == idSave || nID == idSaveAs || nID == idUndo || nID == idRedo;
     if (!ours) return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

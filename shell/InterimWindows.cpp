@@ -9,12 +9,10 @@
 #include "shell/PostcardApp.h"
 
 IMPLEMENT_DYNCREATE(CInterimChildFrame, CMDIChildWnd)
-IMPLEMENT_DYNCREATE(CInterimCardFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimListFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimImageFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimView, CView)
-IMPLEMENT_DYNCREATE(CInterimCardView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimListView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
 
@@ -35,9 +33,6 @@ LRESULT CInterimChildFrame::OnModeChanged(WPARAM, LPARAM) {
 LPCSTR CInterimChildFrame::ViewClassName() const {
     return "CInterimView";
 }
-LPCSTR CInterimCardFrame::ViewClassName() const {
-    return "CInterimCardView";
-}
 LPCSTR CInterimListFrame::ViewClassName() const {
     return "CInterimListView";
 }
@@ -50,16 +45,7 @@ LPCSTR CInterimImageFrame::ViewClassName() const {
 
 BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
-    CPostcardApp* app = PostcardApp();
-    const CViewData* record = app ? app->FindRestoreRecord(ViewClassName()) : nullptr;
-    // A record without a readable placement leaves the default placement.
-    if (record && record->HasPlacement()) {
-        cs.x = int(record->m_rcNormal.left);
-        cs.y = int(record->m_rcNormal.top);
-        cs.cx = int(record->m_rcNormal.right - record->m_rcNormal.left);
-        cs.cy = int(record->m_rcNormal.bottom - record->m_rcNormal.top);
-    }
-    if (record && record->m_bActive) app->SetFrameToActivate(this);
+    if (CPostcardApp* app = PostcardApp()) app->PlaceChildFrame(cs, ViewClassName(), this);
     return TRUE;
 }
 

@@ -26,7 +26,6 @@ protected:
     public:                                                                                        \
         LPCSTR ViewClassName() const override;                                                     \
     };
-POSTCARD_INTERIM_FRAME(CInterimCardFrame)
 POSTCARD_INTERIM_FRAME(CInterimListFrame)
 POSTCARD_INTERIM_FRAME(CInterimDesignFrame)
 POSTCARD_INTERIM_FRAME(CInterimImageFrame)
@@ -39,9 +38,6 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 };
 
-class CInterimCardView : public CInterimView {
-    DECLARE_DYNCREATE(CInterimCardView)
-};
 class CInterimListView : public CInterimView {
     DECLARE_DYNCREATE(CInterimListView)
 };

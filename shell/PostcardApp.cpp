@@ -3,6 +3,8 @@
 #include "address/AddressAppServices.h"
 #include "address/Sender.h"
 #include "address/VavezDoc.h"
+#include "address/VavezFrame.h"
+#include "address/VavezView.h"
 #include "draw/DesignAppServices.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
@@ -351,9 +353,8 @@ void CPostcardApp::ReadVersion() {
 
 void CPostcardApp::RegisterTemplates() {
     const BOOL beginner = m_nManualMode == 1;
-    m_pCardTemplate =
-        new CVavezDocTemplate(129, 3052, beginner, 129, RUNTIME_CLASS(CVavezDoc),
-                              RUNTIME_CLASS(CInterimCardFrame), RUNTIME_CLASS(CInterimCardView));
+    m_pCardTemplate = new CVavezDocTemplate(129, 3052, beginner, 129, RUNTIME_CLASS(CVavezDoc),
+                                            RUNTIME_CLASS(CVavezFrame), RUNTIME_CLASS(CVavezView));
     m_pCardTemplate->m_bLoadLayoutOnOpen = TRUE;
     m_pListTemplate =
         new CVavezDocTemplate(129, 3052, beginner, 131, RUNTIME_CLASS(CVavezDoc),
@@ -598,6 +599,18 @@ BOOL CPostcardApp::SetImeControl(BOOL bOn) {
     return old;
 }
 
+void CPostcardApp::PlaceChildFrame(CREATESTRUCT& cs, LPCSTR lpszViewClass, CFrameWnd* pFrame) {
+    const CViewData* record = FindRestoreRecord(lpszViewClass);
+    // A record without a readable placement leaves the default placement.
+    if (record && record->HasPlacement()) {
+        cs.x = int(record->m_rcNormal.left);
+        cs.y = int(record->m_rcNormal.top);
+        cs.cx = int(record->m_rcNormal.right - record->m_rcNormal.left);
+        cs.cy = int(record->m_rcNormal.bottom - record->m_rcNormal.top);
+    }
+    if (record && record->m_bActive && pFrame) SetFrameToActivate(pFrame);
+}
+
 void CPostcardApp::PublishAddressServices() {
     AddressAppServices& s = GetAddressAppServices();
     s.bPrZip7Dst = m_bPrZip7Dst;
@@ -636,6 +649,9 @@ void CPostcardApp::PublishAddressServices() {
         }
         return app->m_pDocManager->DoPromptFileName(path, AFX_IDS_SAVEFILE, 0, FALSE,
                                                     app->m_pCardTemplate);
+    };
+    s.placeChildFrame = [this](CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass) {
+        PlaceChildFrame(cs, lpszViewClass, pFrame);
     };
     s.isRecoveryFileName = [](const CString& path) { return IsRecoveryFileName(path); };
     s.isUntitledName = [](const CString& path) { return IsUntitledName(path); };

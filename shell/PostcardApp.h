@@ -75,6 +75,9 @@ public:
     // The record of the frame being created for the restored document, when it
     // has one for a view of that class (the child-frame base asks it).
     const CViewData* FindRestoreRecord(LPCSTR lpszViewClass);
+    // A new child frame takes the placement of its record and, when it was the
+    // active one, is activated after the restore.
+    void PlaceChildFrame(CREATESTRUCT& cs, LPCSTR lpszViewClass, CFrameWnd* pFrame);
 
     // ---- recovery names ----
     static BOOL GetRecoveryFileName(CDocument* pDoc, CString& path);

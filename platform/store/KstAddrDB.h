@@ -159,6 +159,7 @@ public:
     // ---- exchange ----
     // Fields written by a text export in order (field numbers); empty = all.
     void SetExportFields(const std::vector<int>& fields) { m_exportFields = fields; }
+    const std::vector<int>& GetExportFields() const { return m_exportFields; }
     BOOL Export(LPCTSTR lpszPath, int nKind, BOOL bMarkedOnly);
     QByteArray ExportBytes(int nKind, BOOL bMarkedOnly);
     // Card copies: 0 all, 1 marked, 2 the card nRecord; the text beside them

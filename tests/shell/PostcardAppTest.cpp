@@ -1,3 +1,5 @@
+#include "address/VavezFrame.h"
+#include "address/VavezView.h"
 #include "shell/PostcardApp.h"
 #include "address/VavezDoc.h"
 #include "platform/core/Exception.h"
@@ -460,7 +462,7 @@ IMPLEMENT_DYNCREATE(CThrowingDoc, CDocument)
 TEST_F(PostcardAppTest, AHalfOpenedBookIsClosedAndReportedAsFailed) {
     ASSERT_TRUE(Start());
     CVavezDocTemplate tmpl(129, 3052, TRUE, 129, RUNTIME_CLASS(CThrowingDoc),
-                           RUNTIME_CLASS(CInterimCardFrame), RUNTIME_CLASS(CInterimCardView));
+                           RUNTIME_CLASS(CVavezFrame), RUNTIME_CLASS(CVavezView));
     tmpl.LoadTemplate();
     EXPECT_EQ(tmpl.OpenDocumentFile(CString(Path("x.kxa"))), nullptr);
     EXPECT_EQ(tmpl.GetFirstDocPosition(), nullptr);

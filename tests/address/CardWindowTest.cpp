@@ -1,0 +1,372 @@
+// The card window as a user works in it: a book in its card frame inside a main
+// frame, fields typed through the input method, cards stepped through and edited
+// with the address menu's commands.
+#include "address/CardDialogs.h"
+#include "address/VavezDoc.h"
+#include "address/VavezFrame.h"
+#include "address/VavezView.h"
+#include "platform/kstctrl/KstBmpButtonCtrl.h"
+#include "platform/kstctrl/KstEditCtrl.h"
+#include "platform/kstctrl/KstScrollBarCtrl.h"
+#include "platform/kstctrl/KstTimerButtonCtrl.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/WinDefs.h"
+#include "tests/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr UINT kFrameRes = 9101, kBookRes = 9102;
+
+class CCardTestApp : public CWinApp {
+public:
+    CCardTestApp() : CWinApp("ｶｰﾄﾞﾃｽﾄ") {}
+};
+
+class CardWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StringTable::Add(kFrameRes, "ｶｰﾄﾞ ﾃｽﾄ");
+        StringTable::Add(kBookRes, "\n住所録\n住所録\n住所録ﾌｧｲﾙ (*.kxa)\n.kxa\n\n");
+        AddressAppServices s;
+        SetAddressAppServices(s);
+        app = new CCardTestApp;
+        app->InitApplication();
+        app->InitInstance();
+        tmpl = new CMultiDocTemplate(kBookRes, RUNTIME_CLASS(CVavezDoc), RUNTIME_CLASS(CVavezFrame),
+                                     RUNTIME_CLASS(CVavezView));
+        app->AddDocTemplate(tmpl);
+        main = new CMDIFrameWnd;
+        ASSERT_TRUE(main->LoadFrame(kFrameRes));
+        app->m_pMainWnd = main;
+        main->MoveWindow(0, 0, 1000, 760);
+        main->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main->GetWidget()));
+    }
+    void TearDown() override {
+        if (app->m_pMainWnd) {
+            ScriptedMessageBoxes boxes;
+            for (int i = 0; i < 4; ++i)
+                boxes.Answer(IDNO);
+            app->m_pMainWnd->SendMessage(WM_CLOSE);
+        }
+        MessageQueue::ProcessPending();
+        MessageQueue::ClearQuit();
+        delete app;
+        SetAddressAppServices(AddressAppServices());
+    }
+
+    // A new book in its card window.
+    void Open(const char* path = nullptr) {
+        doc = dynamic_cast<CVavezDoc*>(tmpl->OpenDocumentFile(path));
+        ASSERT_NE(doc, nullptr);
+        POSITION pos = doc->GetFirstViewPosition();
+        view = dynamic_cast<CVavezView*>(doc->GetNextView(pos));
+        ASSERT_NE(view, nullptr);
+        frame = view->GetCardFrame();
+        ASSERT_NE(frame, nullptr);
+        QApplication::processEvents();
+    }
+    QWidget* W(int id) { return view->GetDlgItem(id)->GetWidget(); }
+    void Focus(int id) {
+        W(id)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    // Typing through the input method: the reading as pre-edit text, then the
+    // converted text committed.
+    void Type(int id, const QString& preedit, const QString& commit) {
+        Focus(id);
+        QWidget* w = QApplication::focusWidget();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+        if (!preedit.isEmpty()) {
+            QInputMethodEvent pre(preedit, {});
+            QApplication::sendEvent(w, &pre);
+        }
+        QInputMethodEvent c;
+        c.setCommitString(commit);
+        QApplication::sendEvent(w, &c);
+    }
+    // Plain keys (a half-width field: no input method).
+    void Keys(int id, const QString& text) {
+        Focus(id);
+        if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) e->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+    std::string Item(int item, int record = CKstDBase::recCurrent) {
+        CString s;
+        doc->GetItemData(s, item, record);
+        return s.ToStdString();
+    }
+    std::string Shown(int id) {
+        QWidget* w = W(id);
+        if (auto* e = dynamic_cast<QLineEdit*>(w)) return e->text().toStdString();
+        return "";
+    }
+    void Command(UINT id) {
+        main->SendMessage(WM_COMMAND, id, 0);
+        QApplication::processEvents();
+    }
+    void TypeCard(const QString& nameReading, const QString& name, const QString& zip,
+                  const QString& address) {
+        Type(12547, nameReading, name);
+        Keys(12556, zip);
+        Type(12559, QString(), address);
+        Focus(12547);
+    }
+
+    CCardTestApp* app = nullptr;
+    CMultiDocTemplate* tmpl = nullptr;
+    CMDIFrameWnd* main = nullptr;
+    CVavezDoc* doc = nullptr;
+    CVavezView* view = nullptr;
+    CVavezFrame* frame = nullptr;
+};
+
+TEST_F(CardWindowTest, TheNameBringsItsReadingAndBothAreStoredWhenTheFieldIsLeft) {
+    Open();
+    EXPECT_EQ(frame->GetCardNumberText().q(), QString::fromUtf8("新規ｶｰﾄﾞ"));
+    Type(12547, QString::fromUtf8("やまだ"), QString::fromUtf8("山田"));
+    // The reading shows while the name is typed.
+    EXPECT_EQ(Shown(12549), "やまだ");
+    EXPECT_EQ(doc->GetRecordCount(), 0);
+    Focus(12556);
+    EXPECT_EQ(doc->GetRecordCount(), 1);
+    EXPECT_EQ(Item(2), "山田");
+    EXPECT_EQ(Item(1), "やまだ");
+    EXPECT_EQ(frame->GetCardNumberText().q(), QString("    1 /     1"));
+    // A name pasted in (nothing from the input method) keeps the reading.
+    Focus(12547);
+    static_cast<QLineEdit*>(W(12547))->setText(QString::fromUtf8("山田 花子"));
+    Focus(12556);
+    EXPECT_EQ(Item(2), "山田 花子");
+    EXPECT_EQ(Item(1), "やまだ");
+    // The name and its reading are one undo step.
+    Type(12547, QString::fromUtf8("すずき"), QString::fromUtf8("鈴木"));
+    Focus(12556);
+    EXPECT_EQ(Item(1), "すずき");
+    Command(33855);
+    EXPECT_EQ(Item(2), "山田 花子");
+    EXPECT_EQ(Item(1), "やまだ");
+    EXPECT_EQ(Shown(12547), "山田 花子");
+}
+
+TEST_F(CardWindowTest, AFieldLeftWhileTheBookIsBusyIsWrittenWhenTheWorkEnds) {
+    Open();
+    Type(12547, QString::fromUtf8("たなか"), QString::fromUtf8("田中"));
+    Focus(12556);
+    ASSERT_EQ(Item(2), "田中");
+    doc->OnBeginHardWork(21, 1);
+    ASSERT_TRUE(doc->IsBusy());
+    Keys(12556, "1000001");
+    Focus(12559);
+    EXPECT_EQ(Item(25), "");
+    doc->OnEndHardWork(21, 1, 1);
+    EXPECT_FALSE(doc->IsBusy());
+    EXPECT_EQ(Item(25), "1000001");
+}
+
+TEST_F(CardWindowTest, CardsAreSteppedThroughWithKeysBarAndCommands) {
+    Open();
+    for (const char* name : {"一郎", "二郎", "三郎", "四郎"}) {
+        Command(33807); // add card
+        Type(12547, QString(), QString::fromUtf8(name));
+        Focus(12556);
+    }
+    ASSERT_EQ(doc->GetRecordCount(), 4);
+    Command(33821); // first card
+    EXPECT_EQ(Shown(12547), "一郎");
+    EXPECT_EQ(frame->GetCardNumberText().q(), QString("    1 /     4"));
+    // PageDown in a field writes the field back and shows the next card.
+    Focus(12556);
+    static_cast<QLineEdit*>(W(12556))->setText("5300001");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(12547), "二郎");
+    EXPECT_EQ(Item(25, 0), "5300001");
+    // The navigation bar's buttons step on press and catch up on release.
+    QWidget* next = frame->NaviBar().GetDlgItem(33787)->GetWidget();
+    QTest::mousePress(next, Qt::LeftButton);
+    QTest::mouseRelease(next, Qt::LeftButton);
+    EXPECT_EQ(Shown(12547), "三郎");
+    QWidget* prev = frame->NaviBar().GetDlgItem(33786)->GetWidget();
+    QTest::mouseClick(prev, Qt::LeftButton);
+    EXPECT_EQ(Shown(12547), "二郎");
+    Command(33822); // last card
+    EXPECT_EQ(Shown(12547), "四郎");
+    Command(33817); // no card after the last: nothing moves
+    EXPECT_EQ(doc->GetInfo(0), 3);
+    Command(33816);
+    EXPECT_EQ(Shown(12547), "三郎");
+}
+
+TEST_F(CardWindowTest, AddInsertDeleteCopyPasteAndTheirUndo) {
+    Open();
+    for (const char* name : {"甲", "乙"}) {
+        Command(33807);
+        Type(12547, QString(), QString::fromUtf8(name));
+        Focus(12556);
+    }
+    ASSERT_EQ(doc->GetRecordCount(), 2);
+    Command(33821);
+    // Insert: a blank card before the current one.
+    Command(33811);
+    EXPECT_EQ(doc->GetRecordCount(), 3);
+    EXPECT_EQ(Shown(12547), "");
+    Command(33855); // undo the insert
+    EXPECT_EQ(doc->GetRecordCount(), 2);
+    Command(33856); // redo it
+    EXPECT_EQ(doc->GetRecordCount(), 3);
+    Command(33855);
+    // Delete the current card after the confirmation.
+    Command(33821);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES);
+        Command(33810);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Shown()[0].text.q(), QString::fromUtf8("現ｶｰﾄﾞ(ｶｰﾄﾞNo.1)を削除します"));
+    }
+    EXPECT_EQ(doc->GetRecordCount(), 1);
+    EXPECT_EQ(Shown(12547), "乙");
+    Command(33855);
+    EXPECT_EQ(doc->GetRecordCount(), 2);
+    EXPECT_EQ(Item(2, 0), "甲");
+    // Copy the current card and paste it in front of the current card.
+    Command(33821);
+    Command(33808);
+    Command(33822);
+    Command(33809);
+    EXPECT_EQ(doc->GetRecordCount(), 3);
+    EXPECT_EQ(Item(2, 1), "甲");
+    EXPECT_EQ(Item(2, 2), "乙");
+    Command(33855);
+    EXPECT_EQ(doc->GetRecordCount(), 2);
+}
+
+TEST_F(CardWindowTest, HomeAndOfficeAsPrintAddressClearEachOther) {
+    Open();
+    Type(12547, QString(), QString::fromUtf8("佐藤"));
+    Focus(12556);
+    auto value = [this](int item) {
+        int v = -1;
+        doc->CKstAddrDB::GetItemData(v, item, CKstDBase::recCurrent);
+        return v;
+    };
+    QTest::mouseClick(W(12579), Qt::LeftButton);
+    EXPECT_EQ(value(47), 1);
+    EXPECT_EQ(value(46), 0);
+    QTest::mouseClick(W(12578), Qt::LeftButton);
+    EXPECT_EQ(value(46), 1);
+    EXPECT_EQ(value(47), 0);
+    // The next card shows what was chosen.
+    Command(33807);
+    Command(33821);
+    EXPECT_TRUE(static_cast<QAbstractButton*>(W(12578))->isChecked());
+    EXPECT_FALSE(static_cast<QAbstractButton*>(W(12579))->isChecked());
+}
+
+TEST_F(CardWindowTest, ExchangingHomeAndOfficeIsUndoneAndRedone) {
+    Open();
+    Type(12547, QString(), QString::fromUtf8("佐藤"));
+    Type(12559, QString(), QString::fromUtf8("東京都千代田区"));
+    Focus(12547);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    Command(33823);
+    EXPECT_EQ(Item(26), "");
+    EXPECT_EQ(Item(39), "東京都千代田区");
+    Command(33855);
+    EXPECT_EQ(Item(26), "東京都千代田区");
+    EXPECT_EQ(Item(39), "");
+    Command(33856);
+    EXPECT_EQ(Item(26), "");
+    EXPECT_EQ(Item(39), "東京都千代田区");
+}
+
+TEST_F(CardWindowTest, GoToCardByNumber) {
+    Open();
+    for (int i = 0; i < 12; ++i)
+        doc->SetItemText(CString(QString::number(i + 1)), 2, CKstDBase::recNew, FALSE);
+    ASSERT_EQ(doc->GetRecordCount(), 12);
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&]() {
+        auto* dlg = CWnd::FromWidget(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        auto* field = dynamic_cast<KstScrollBarCtrl*>(dlg->GetDlgItem(12624)->GetWidget());
+        field->SetTypedText("0");
+        dlg->SendMessage(WM_COMMAND, IDOK, 0);
+        stayedOpen = QApplication::activeModalWidget() != nullptr;
+        field->SetTypedText("");
+        dlg->SendMessage(WM_COMMAND, 12628, 0); // the keypad's 1
+        dlg->SendMessage(WM_COMMAND, 12629, 0); // and 2
+        dlg->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    Command(33788);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(doc->GetInfo(0), 11);
+    EXPECT_EQ(Shown(12547), "12");
+}
+
+TEST(NumInputRange, TheBoundsReadAsTheFieldWritesThem) {
+    struct Case {
+        double min, max;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {1, 12, 0, "最小値:1～最大値:12"},
+        {0.5, 9.5, 1, "最小値:0.5～最大値:9.5"},
+        {0.05, 1.25, 2, "最小値:0.05～最大値:1.25"},
+        {-1.5, 2, 1, "最小値:-1.5～最大値:2.0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CNumInputDlg::RangeText(c.min, c.max, c.decimals).ToStdString(), c.text);
+}
+
+TEST_F(CardWindowTest, ANewUserTypesThreeCardsSavesAndFindsThemAgain) {
+    const QString path = QDir(TestSupport::TempDir()).filePath("three.kxa");
+    Open();
+    TypeCard(QString::fromUtf8("やまだたろう"), QString::fromUtf8("山田太郎"), "1000001",
+             QString::fromUtf8("東京都千代田区千代田1-1"));
+    Command(33807);
+    TypeCard(QString::fromUtf8("すずきはなこ"), QString::fromUtf8("鈴木花子"), "5300001",
+             QString::fromUtf8("大阪府大阪市北区梅田1-1"));
+    Command(33807);
+    TypeCard(QString::fromUtf8("さとうじろう"), QString::fromUtf8("佐藤次郎"), "0600001",
+             QString::fromUtf8("北海道札幌市中央区北一条西1"));
+    ASSERT_EQ(doc->GetRecordCount(), 3);
+    QImage shot = frame->GetWidget()->window()->grab().toImage();
+    shot.save(QDir(TestSupport::TempDir()).filePath("card-window.png"));
+    if (!qEnvironmentVariableIsEmpty("POSTCARD_SHOTS"))
+        main->GetWidget()->grab().save(qEnvironmentVariable("POSTCARD_SHOTS") + "/card-window.png");
+    ASSERT_TRUE(doc->OnSaveDocument(CString(path)));
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+    QApplication::processEvents();
+    Open(path.toUtf8().constData());
+    ASSERT_EQ(doc->GetRecordCount(), 3);
+    const char* names[] = {"山田太郎", "鈴木花子", "佐藤次郎"};
+    const char* readings[] = {"やまだたろう", "すずきはなこ", "さとうじろう"};
+    const char* zips[] = {"1000001", "5300001", "0600001"};
+    for (int i = 0; i < 3; ++i) {
+        doc->MoveToCard(i, TRUE);
+        EXPECT_EQ(Shown(12547), names[i]);
+        EXPECT_EQ(Shown(12549), readings[i]);
+        EXPECT_EQ(Item(25, i), zips[i]);
+    }
+}
+
+} // namespace
