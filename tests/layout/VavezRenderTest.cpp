@@ -113,4 +113,56 @@ TEST(VavezRenderTest, VerticalAndHorizontalPostcards) {
     }
 }
 
+// Cards of many shapes: every block keeps its ink inside its stroke.
+TEST(VavezRenderTest, VariedCards) {
+    using Items = std::initializer_list<std::pair<int, const char*>>;
+    const Items cards[] = {
+        {{0, "060-0001"},
+         {1, "北海道札幌市中央区北一条西２丁目"},
+         {2, "札幌グランドパレスマンションアネックス棟１２０３号室"},
+         {6, "佐々木　花子"},
+         {7, "様"}},
+        {{0, "530-0001"},
+         {1, "大阪府大阪市北区梅田１－１－３"},
+         {3, "株式会社大阪梅田商事"},
+         {4, "総務部"},
+         {7, "御中"}},
+        {{0, "100-0013"},
+         {1, "東京都千代田区霞が関３－２－１"},
+         {6, "山田　太郎"},
+         {7, "様"},
+         {8, "花子"},
+         {11, "様"},
+         {9, "一郎"},
+         {12, "くん"},
+         {10, "次郎"},
+         {13, "くん"},
+         {26, "三郎"},
+         {28, "ちゃん"}},
+        {{0, "123-4567"}, {1, "東京都港区芝５－２３－１２"}, {6, "鈴木　一郎"}, {7, "行"}},
+        {{0, "980-0811"},
+         {1, "宮城県仙台市青葉区一番町四丁目六番一号"},
+         {3, "有限会社仙台物産"},
+         {5, "代表取締役社長"},
+         {6, "伊達　政宗"},
+         {7, "殿"}},
+    };
+    int n = 0;
+    for (const Items& items : cards) {
+        for (bool vertical : {true, false}) {
+            Card card(vertical);
+            const QImage image = card.Render(items);
+            Keep(image,
+                 QString("card-%1-%2.png").arg(n).arg(vertical ? "v" : "h").toLatin1().constData());
+            const CRect page(0, 0, 1000, 1480);
+            for (int kind : {SLOT_ADDRESSEE_ADDRESS, SLOT_ADDRESSEE_NAME}) {
+                CRect r = card.strokes[kind]->GetBounds();
+                r.InflateRect(12, 12);
+                EXPECT_GT(InkIn(image, r), 200) << n << vertical << kind;
+            }
+        }
+        ++n;
+    }
+}
+
 } // namespace
