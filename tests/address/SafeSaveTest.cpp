@@ -162,4 +162,16 @@ TEST_F(SafeSaveTest, YesAtCloseThenAFailedSaveKeepsTheBookOpen) {
     EXPECT_EQ(Bytes(Path("close.kxa")), old);
 }
 
+TEST_F(SafeSaveTest, RenameRefusedByTheSystem) {
+    // A folder holding a file stands where the book should go: the real rename fails.
+    QDir(dir).mkpath("taken.kxa");
+    WriteText(Path("taken.kxa/inside"), "kept");
+    AddCard({{2, "a"}});
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(doc->SafeSave(CString(Path("taken.kxa"))));
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(Bytes(Path("taken.kxa/inside")), QByteArray("kept"));
+    EXPECT_EQ(Entries(), QStringList());
+}
+
 } // namespace
