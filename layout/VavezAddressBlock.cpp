@@ -2,10 +2,10 @@
 // parts, laid out over one to four lines by the pattern that gives the largest
 // even characters, with a stair-like indentation.
 #include "layout/AddressConvert.h"
+#include "layout/AddressSplit.h"
 #include "layout/VavezItemLayout.h"
 #include "platform/core/Cp932.h"
 #include "platform/kst/StringFuncs.h"
-#include "postal/AddressParse.h"
 
 #include <algorithm>
 
@@ -59,7 +59,7 @@ void CVavezItemLayout::SplitAddress(const CString& text1, const CString& text2, 
     const CString first = StringToZen(text1), second = StringToZen(text2);
     if (!first.IsEmpty()) {
         CString p[6];
-        ::SplitAddress(first, &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
+        SplitAddressPieces(first, p);
         parts[0] = ((flags & VAVEZ_PREFECTURE) ? p[0] : CString()) + p[1];
         parts[1] = p[2];
         parts[2] = p[3];

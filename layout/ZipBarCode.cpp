@@ -1,5 +1,6 @@
 #include "layout/ZipBarCode.h"
 
+#include "layout/AddressSplit.h"
 #include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
 #include "platform/kst/StringFuncs.h"
@@ -66,8 +67,7 @@ CString CZipBarCode::ExtractAddressNumber(const CString& address) {
     }
 
     CString parts[6];
-    SplitAddress(StringToZen(address), &parts[0], &parts[1], &parts[2], &parts[3], &parts[4],
-                 &parts[5]);
+    SplitAddressPieces(StringToZen(address), parts);
     CString joined = StringToHan(parts[4] + parts[5]);
     joined.MakeUpper();
     const QString& s = joined.q();
