@@ -108,8 +108,11 @@ void BM_DrawPage(benchmark::State& state) {
 BENCHMARK(BM_DrawPage)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // A design of n strokes as a document.
+// The document makes its layout handler by class name: the handler's class
+// is linked in through this reference.
+const CRuntimeClass* volatile g_handlerClass = RUNTIME_CLASS(CVavezHandler);
+
 std::unique_ptr<CZaveveDoc> Design(int n) {
-    (void)RUNTIME_CLASS(CVavezHandler);
     auto doc = std::make_unique<CZaveveDoc>();
     doc->OnNewDocument();
     doc->SetInteractive(FALSE);
@@ -148,14 +151,15 @@ BENCHMARK(BM_DesignOpen)->Arg(500)->Unit(benchmark::kMillisecond);
 void BM_DesignUndoStep(benchmark::State& state) {
     App();
     auto doc = Design(500);
-    std::vector<POSITION> sel;
-    for (POSITION pos = doc->GetFirstStrokePosition(); pos && sel.size() < 50;) {
-        sel.push_back(pos);
-        doc->GetNextStroke(pos);
-    }
     for (auto _ : state) {
-        // Rotating 50 strokes is one step; its undo and redo are measured.
+        // Rotating 50 strokes is one step; its undo is measured. An undo
+        // empties the view's selection, so each round selects anew.
         state.PauseTiming();
+        std::vector<POSITION> sel;
+        for (POSITION pos = doc->GetFirstStrokePosition(); pos && sel.size() < 50;) {
+            sel.push_back(pos);
+            doc->GetNextStroke(pos);
+        }
         const POINT centre{500, 700};
         doc->RotateStrokes(sel, 10.0, &centre, nullptr);
         state.ResumeTiming();

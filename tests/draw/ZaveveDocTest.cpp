@@ -758,6 +758,9 @@ TEST_F(ZaveveDocTest, DesignOfEveryKindAsAPersonSeesIt) {
     ASSERT_TRUE(dc.AttachDevice(&image));
     doc->DrawStrokes(&dc);
     KeepPng(image, "design-every-kind.png");
+    // The design itself beside the picture, for opening in the program.
+    const QString keep = qEnvironmentVariable("POSTCARD_DRAW_PNG_DIR", TestSupport::TempDir());
+    EXPECT_TRUE(doc->OnSaveDocument(CString(keep + QStringLiteral("/design-every-kind.kxb"))));
     // The red fill of the first rectangle and of the pie.
     EXPECT_EQ(image.pixel(60, 45) & 0xFFFFFF, 0xFF0000u);
 }
