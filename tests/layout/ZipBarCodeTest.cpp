@@ -171,3 +171,66 @@ TEST(ZipBarCodeTest, BarsOnDevicePixels) {
 }
 
 } // namespace
+
+#include "platform/gdi/DC.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// A printer of the given resolution drawing into an image.
+class ImagePrinterDC : public CDC {
+public:
+    BOOL IsPrinting() const override { return TRUE; }
+};
+
+// Left edges and widths of the bars along one row of the image.
+std::vector<std::pair<int, int>> BarsAlong(const QImage& image, int y) {
+    std::vector<std::pair<int, int>> bars;
+    for (int x = 0; x < image.width();) {
+        if (qGray(image.pixel(x, y)) >= 128) {
+            ++x;
+            continue;
+        }
+        const int start = x;
+        while (x < image.width() && qGray(image.pixel(x, y)) < 128)
+            ++x;
+        bars.emplace_back(start, x - start);
+    }
+    return bars;
+}
+
+TEST(ZipBarCodeTest, DrawnBarsSitOnWholePixels) {
+    const std::vector<WORD> codes = CZipBarCode::BuildCodes(CString("10000133-2-1"));
+    for (int dpi : {180, 600}) {
+        QImage image(dpi * 4, dpi / 2, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ImagePrinterDC dc;
+        dc.AttachPainter(&painter, image.size(), dpi, dpi, CDC::kPrinter);
+        // Layout units of 0.1 mm.
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(dpi, dpi);
+        const CRect stroke(0, 0, 700, 70);
+        CZipBarCode::DrawBars(&dc, stroke, codes, 8, CZipBarCode::widthStandard);
+        painter.end();
+        // The timing row: every one of the 67 bars crosses it.
+        const int y = int(std::lround((2.0 + 8 * 0.18) * dpi / 25.4));
+        const std::vector<std::pair<int, int>> bars = BarsAlong(image, y);
+        ASSERT_EQ(bars.size(), 67u) << dpi;
+        const int origin = int(std::lround(2.0 * dpi / 25.4));
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const CZipBarCode::Bar b =
+                CZipBarCode::PlaceBar(int(i), 4, 8, CZipBarCode::widthStandard, dpi);
+            EXPECT_EQ(bars[i].first, origin + b.position) << dpi << " bar " << i;
+            EXPECT_EQ(bars[i].second, b.width) << dpi << " bar " << i;
+        }
+        if (dpi == 180)
+            for (size_t i = 1; i < bars.size(); ++i)
+                EXPECT_EQ(bars[i].first - bars[i - 1].first, 7) << i;
+    }
+}
+
+} // namespace
