@@ -477,4 +477,8 @@ TEST(PolygonStroke, ResizeByUnequalFactorsKeepsTheAxes) {
     s->MapRect(RECT{10, 20, 110, 70}, RECT{0, 0, 300, 100}, 4);
     EXPECT_EQ(Bounds(*s), (RECT{0, 0, 300, 100}));
     EXPECT_EQ(DrawPoints(*s), (std::vector<POINT>{{0, 0}, {297, 0}, {0, 98}}));
+    // Products of coordinate and extent beyond 32 bits.
+    auto big = Polygon({{0, 0}, {99999, 0}, {0, 49999}});
+    big->MapRect(RECT{0, 0, 100000, 50000}, RECT{0, 0, 200000, 150000}, 4);
+    EXPECT_EQ(DrawPoints(*big), (std::vector<POINT>{{0, 0}, {199998, 0}, {0, 149997}}));
 }

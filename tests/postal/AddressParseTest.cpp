@@ -149,6 +149,29 @@ TEST(AddressParse, ParseAddressNumberBuildingsAndNames) {
     EXPECT_EQ(ParseAddressNumber("", &p[0], &p[1], &p[2], &p[3], &p[4]), 0);
 }
 
+// The number part's end and the building after it: the building needs at least
+// five bytes; the special readings keep their words in the number part.
+TEST(AddressParse, NumberPartAndBuilding) {
+    const struct {
+        const char* address;
+        const char* numbers;
+        const char* building;
+    } cases[] = {
+        {"東京都千代田区丸の内１－１－１ＡＢ", "１－１－１ＡＢ", ""},   // four bytes follow
+        {"東京都千代田区丸の内１－１－１ＡＢc", "１－１－１", "ＡＢc"}, // five
+        {"岩手県九戸郡軽米町大字軽米第１地割１０", "第１地割１０", ""},
+        {"東京都千代田区霞が関第２号館", "", "第２号館"},
+        {"北海道虻田郡洞爺湖町洞爺１号の沢１２　山荘", "１号の沢１２", "　山荘"},
+        {"北海道旭川市神居１丁目右３　ハイツ", "１丁目右３", "　ハイツ"},
+    };
+    for (const auto& c : cases) {
+        CString p[6];
+        SplitAddress(c.address, &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
+        EXPECT_EQ(S(p[4]), c.numbers) << c.address;
+        EXPECT_EQ(S(p[5]), c.building) << c.address;
+    }
+}
+
 TEST(AddressParse, IsDigitChar) {
     EXPECT_TRUE(IsDigitChar('0'));
     EXPECT_TRUE(IsDigitChar('9'));
