@@ -8,6 +8,7 @@
 #include "layout/VavezHandler.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/PrintDevice.h"
 #include "platform/kst/FlexUndo.h"
 
 #include <QDir>
@@ -185,4 +186,26 @@ void BM_DesignDraw300Dpi(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DesignDraw300Dpi)->Unit(benchmark::kMillisecond);
+
+void BM_DesignBandsToPdf(benchmark::State& state) {
+    App();
+    auto doc = Design(int(state.range(0)));
+    QTemporaryDir dir;
+    const QByteArray pdf = dir.filePath(QStringLiteral("bands.pdf")).toUtf8();
+    DEVMODE dm;
+    dm.dmPaperSize = DMPAPER_JAPANESE_POSTCARD;
+    for (auto _ : state) {
+        CDC dc;
+        dc.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.constData(), &dm);
+        dc.StartDoc("bands");
+        dc.StartPage();
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+        doc->DrawDesign(&dc, nullptr, FALSE);
+        dc.EndPage();
+        dc.EndDoc();
+    }
+}
+BENCHMARK(BM_DesignBandsToPdf)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -159,6 +159,11 @@ public:
     // background always); pEditing is left out while it is being edited.
     void DrawStrokes(CDC* pDC, CStroke* pEditing = nullptr);
     void DrawSelection(CDC* pDC, const CPositionArray& sel);
+    // The page for a printer: through bitmap bands of at most 2,048,000 bytes
+    // when the application prints through bitmaps and the device takes them,
+    // otherwise (or with bDirect) straight into the device context, whose
+    // mapping gives design units.
+    void DrawDesign(CDC* pDC, CStroke* pEditing, BOOL bDirect);
 
     // ---------------------------------------------------------- undo
     void CreateUndoLog();

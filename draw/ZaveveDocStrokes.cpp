@@ -1,11 +1,14 @@
 // The operations on the strokes of a design: adding and removing with the
 // layout strokes kept at the tail, z-order, geometry, grouping, transforms,
 // hit-testing and drawing. Each change records its undo first.
+#include "draw/DesignAppServices.h"
 #include "draw/GroupStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/View.h"
+
+#include <QImage>
 
 #include <algorithm>
 
@@ -505,6 +508,61 @@ void CZaveveDoc::DrawStrokes(CDC* pDC, CStroke* pEditing) {
         RECT rc;
         if (IsBackgroundStroke(s) || Meets(*s->GetBoundRect(&rc), clip)) s->Draw(pDC);
     }
+}
+
+void CZaveveDoc::DrawDesign(CDC* pDC, CStroke* pEditing, BOOL bDirect) {
+    if (!pDC) return;
+    const int caps = pDC->GetDeviceCaps(RASTERCAPS);
+    const BOOL banding = GetDesignAppServices().bPrintThroughBitmap && pDC->IsPrinting() &&
+                         !bDirect && (caps & (RC_STRETCHDIB | RC_BITBLT | RC_STRETCHBLT));
+    const int width = pDC->GetDeviceCaps(HORZRES), height = pDC->GetDeviceCaps(VERTRES);
+    if (!banding || width <= 0 || height <= 0) {
+        DrawStrokes(pDC, pEditing);
+        return;
+    }
+    // The page in the device's logical units, as its mapping stands.
+    const int mode = pDC->GetMapMode();
+    const CPoint windowOrg = pDC->GetWindowOrg();
+    const CSize windowExt = pDC->GetWindowExt(), viewportExt = pDC->GetViewportExt();
+    const int rowBytes = (width * 3 + 3) & ~3;
+    int bandHeight = std::clamp(2048000 / rowBytes, 1, height);
+    QImage band;
+    for (; bandHeight >= 1; bandHeight /= 2) {
+        band = QImage(width, bandHeight, QImage::Format_RGB888);
+        if (!band.isNull()) break;
+    }
+    if (band.isNull()) {
+        DrawStrokes(pDC, pEditing);
+        return;
+    }
+    const int saved = pDC->SaveDC();
+    for (int top = 0; top < height; top += bandHeight) {
+        const int rows = std::min(bandHeight, height - top);
+        band.fill(Qt::white);
+        {
+            CDC memory;
+            memory.AttachDevice(&band);
+            memory.SetMapMode(mode == MM_TEXT ? MM_ANISOTROPIC : mode);
+            if (mode == MM_TEXT || mode == MM_ANISOTROPIC || mode == MM_ISOTROPIC) {
+                const CSize wext = mode == MM_TEXT ? CSize(1, 1) : windowExt;
+                const CSize vext = mode == MM_TEXT ? CSize(1, 1) : viewportExt;
+                memory.SetWindowExt(wext.cx, wext.cy);
+                memory.SetViewportExt(vext.cx, vext.cy);
+                // The band's top row in logical units.
+                const int logicalTop = vext.cy ? int(qint64(top) * wext.cy / vext.cy) : top;
+                memory.SetWindowOrg(windowOrg.x, windowOrg.y + logicalTop);
+            }
+            memory.SetViewportOrg(0, 0);
+            DrawStrokes(&memory, pEditing);
+        }
+        pDC->SetMapMode(MM_TEXT);
+        pDC->SetWindowOrg(0, 0);
+        pDC->SetViewportOrg(0, 0);
+        pDC->DrawImage(band, QRect(0, 0, width, rows), 0, top, width, rows, SRCCOPY);
+        pDC->RestoreDC(saved);
+        pDC->SaveDC();
+    }
+    pDC->RestoreDC(saved);
 }
 
 void CZaveveDoc::DrawSelection(CDC* pDC, const CPositionArray& sel) {

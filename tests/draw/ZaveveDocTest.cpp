@@ -14,6 +14,7 @@
 #include "layout/VavezHandler.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/PrintDevice.h"
 #include "platform/kst/FlexUndo.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -763,4 +765,56 @@ TEST_F(ZaveveDocTest, DesignOfEveryKindAsAPersonSeesIt) {
     EXPECT_TRUE(doc->OnSaveDocument(CString(keep + QStringLiteral("/design-every-kind.kxb"))));
     // The red fill of the first rectangle and of the pie.
     EXPECT_EQ(image.pixel(60, 45) & 0xFFFFFF, 0xFF0000u);
+}
+
+namespace {
+// The design printed to a PDF file, through bands or straight, as pdftoppm
+// rasters it at 100 dpi.
+QImage PrintedPage(CZaveveDoc& doc, const QString& pdf, BOOL bDirect) {
+    DEVMODE dm;
+    dm.dmPaperSize = DMPAPER_JAPANESE_POSTCARD;
+    CDC dc;
+    if (!dc.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), &dm)) return {};
+    dc.StartDoc("design");
+    dc.StartPage();
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    doc.DrawDesign(&dc, nullptr, bDirect);
+    dc.EndPage();
+    dc.EndDoc();
+    QProcess raster;
+    const QString out = pdf + QStringLiteral(".page");
+    raster.start("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, out});
+    if (!raster.waitForFinished(60000)) return {};
+    return QImage(out + QStringLiteral(".png"));
+}
+} // namespace
+
+TEST_F(ZaveveDocTest, PrintingThroughBandsGivesThePageItself) {
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    // A stroke at the foot of the page, past where the first band ends.
+    doc->AddStroke(Dragged<CRectStroke>({600, 1300, 900, 1440}));
+    const QImage banded = PrintedPage(*doc, Path("banded.pdf"), FALSE);
+    const QImage direct = PrintedPage(*doc, Path("direct.pdf"), TRUE);
+    ASSERT_FALSE(banded.isNull());
+    ASSERT_EQ(banded.size(), direct.size());
+    KeepPng(banded, "design-printed-in-bands.png");
+    auto red = [](const QImage& image, int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
+    };
+    // 100 dpi: one pixel is 2.54 design units.
+    for (const QImage* page : {&banded, &direct}) {
+        EXPECT_TRUE(red(*page, 60 * 100 / 254, 45 * 100 / 254));
+        EXPECT_TRUE(red(*page, 750 * 100 / 254, 1370 * 100 / 254));
+        EXPECT_GT(qGray(page->pixel(700 * 100 / 254, 900 * 100 / 254)), 250);
+    }
+    int differing = 0;
+    for (int y = 0; y < banded.height(); ++y)
+        for (int x = 0; x < banded.width(); ++x)
+            differing += qAbs(qGray(banded.pixel(x, y)) - qGray(direct.pixel(x, y))) > 96;
+    // Only the edges differ, where a vector page is smoothed and a band is not.
+    EXPECT_LT(differing, banded.width() * banded.height() / 50);
 }
