@@ -129,7 +129,7 @@ void CVavezDoc::DeleteContents() {
     SetInfo(19, 0, FALSE);
     for (int id : {18, 20, 17})
         SetInfo(id, 1, FALSE);
-    ResetColumnOrder();
+    CKstAddrDB::ResetColumnOrder();
     m_strListCaption.Empty();
     for (int id = 22; id <= 27; ++id)
         SetInfo(id, 0, FALSE);

@@ -242,6 +242,47 @@ public:
     BOOL OnDuringHardWork(DWORD nDone) override;
     void OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal) override;
 
+    // ---- list and history columns ----
+    int GetColumnItem(int nPosition) const;
+    void ResetColumnOrder(BOOL bNotify);
+    void ResetItemWidths(BOOL bNotify);
+    BOOL SetItemWidth(int nItem, int nWidth, int nNotify);
+    using CKstAddrDB::SetItemWidth;
+    BOOL MoveColumn(int nFrom, int nTo, BOOL bNotify);
+    BOOL SetPrintColumnCount(int n);
+    BOOL SetNumberColumn(int n) { return SetListInfo(17, n); }
+    BOOL SetPrintRules(int n) { return SetListInfo(18, n); }
+    BOOL SetHeaderFlag(int n) { return SetListInfo(19, n); }
+    BOOL SetPageNumbers(int n) { return SetListInfo(20, n); }
+    BOOL SetHeaderText(LPCSTR text);
+    const CString& GetHeaderText() const { return m_strHeader; }
+    void BuildPrintOrder();
+    int GetItemSpacing() const;
+    // The spacing level 0 to 8 of every list (an application-wide value).
+    static int GetSpacingLevel();
+    static void SetSpacingLevel(int nLevel);
+    BOOL IsItemShown(int nItem) const;
+    // Lines of a card's item in its column on pDC; text gets line nLine.
+    int GetCellLine(CDC* pDC, CString& text, int nRecord, int nItem, int nLine, BOOL bCountOnly);
+    int DrawCellLine(CDC* pDC, CString& text, int nRecord, int nItem, int nLine) {
+        return GetCellLine(pDC, text, nRecord, nItem, nLine, FALSE);
+    }
+    int CountCellLines(CDC* pDC, int nRecord, int nItem) {
+        CString text;
+        return GetCellLine(pDC, text, nRecord, nItem, 0, TRUE);
+    }
+    int GetRecordLineCount(CDC* pDC, int nRecord);
+    BOOL GetDUYearText(CString& text, int nColumn, int nColumns) const;
+    BOOL GetHistorySlotCaption(int nItem, int nSlot, CString& text) const;
+    BOOL CanScrollHistory(int nItem, int nDelta) const;
+    BOOL ScrollHistory(int nItem, int nDelta);
+    void ResetHistoryStarts();
+    // Sorts the book by one item (kind of CSrtInfo, direction 1 or -1); the
+    // order before is recorded as one undo step.
+    BOOL SortByItem(int nItem, int nKind, int nDirection);
+    // Records the order lists (the extraction first) as one undo step.
+    void RecordOrderForUndo();
+
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // ---- card commands ----
@@ -291,5 +332,7 @@ private:
     int m_nUndoGroup = 0;
     BOOL m_bProgressOpen = FALSE;
     CString m_strListCaption;
+    CString m_strHeader;
+    BOOL SetListInfo(int nId, int nValue);
     COLORREF m_colors[3] = {0xC0C0C0, 0xFFFFFF, 0xFFFFFF};
 };

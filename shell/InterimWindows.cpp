@@ -9,11 +9,9 @@
 #include "shell/PostcardApp.h"
 
 IMPLEMENT_DYNCREATE(CInterimChildFrame, CMDIChildWnd)
-IMPLEMENT_DYNCREATE(CInterimListFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimImageFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimView, CView)
-IMPLEMENT_DYNCREATE(CInterimListView, CInterimView)
 IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
 
 BEGIN_MESSAGE_MAP(CInterimChildFrame, CMDIChildWnd)
@@ -32,9 +30,6 @@ LRESULT CInterimChildFrame::OnModeChanged(WPARAM, LPARAM) {
 
 LPCSTR CInterimChildFrame::ViewClassName() const {
     return "CInterimView";
-}
-LPCSTR CInterimListFrame::ViewClassName() const {
-    return "CInterimListView";
 }
 LPCSTR CInterimDesignFrame::ViewClassName() const {
     return "CInterimDesignView";

@@ -26,7 +26,6 @@ protected:
     public:                                                                                        \
         LPCSTR ViewClassName() const override;                                                     \
     };
-POSTCARD_INTERIM_FRAME(CInterimListFrame)
 POSTCARD_INTERIM_FRAME(CInterimDesignFrame)
 POSTCARD_INTERIM_FRAME(CInterimImageFrame)
 #undef POSTCARD_INTERIM_FRAME
@@ -38,9 +37,6 @@ public:
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 };
 
-class CInterimListView : public CInterimView {
-    DECLARE_DYNCREATE(CInterimListView)
-};
 class CInterimDesignView : public CInterimView {
     DECLARE_DYNCREATE(CInterimDesignView)
 };

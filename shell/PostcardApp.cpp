@@ -2,6 +2,8 @@
 
 #include "address/AddressAppServices.h"
 #include "address/Sender.h"
+#include "address/SheetFrame.h"
+#include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "address/VavezFrame.h"
 #include "address/VavezView.h"
@@ -358,7 +360,7 @@ void CPostcardApp::RegisterTemplates() {
     m_pCardTemplate->m_bLoadLayoutOnOpen = TRUE;
     m_pListTemplate =
         new CVavezDocTemplate(129, 3052, beginner, 131, RUNTIME_CLASS(CVavezDoc),
-                              RUNTIME_CLASS(CInterimListFrame), RUNTIME_CLASS(CInterimListView));
+                              RUNTIME_CLASS(CSheetFrame), RUNTIME_CLASS(CTwSheetView));
     m_pDesignTemplate = new CZorareDocTemplate(132, 4073, beginner, 132, RUNTIME_CLASS(CZaveveDoc),
                                                RUNTIME_CLASS(CInterimDesignFrame),
                                                RUNTIME_CLASS(CInterimDesignView));

@@ -380,7 +380,7 @@ TEST_F(PostcardAppTest, RecordedWindowsComeBackWhereTheyWere) {
     // The records are read back as they were written.
     ASSERT_TRUE(app->LookupRestoreViews(CString(Path("a.kxa")), views));
     ASSERT_EQ(views->size(), 2u);
-    EXPECT_EQ((*views)[1].m_strViewClass, "CInterimListView");
+    EXPECT_EQ((*views)[1].m_strViewClass, "CTwSheetView");
     EXPECT_EQ((*views)[1].m_nShow, CViewData::showMaximized);
     app->m_bRecordRestore = FALSE;
     POSITION pos = Books()[0]->GetFirstViewPosition();

@@ -1,0 +1,68 @@
+#include "address/SheetFrame.h"
+
+#include "address/TwSheetView.h"
+#include "address/VavezDoc.h"
+#include "platform/ui/DocTemplate.h"
+
+IMPLEMENT_DYNCREATE(CSheetFrame, CMDIChildWnd)
+
+namespace {
+// The main frame's message that the program's mode changed.
+constexpr UINT kModeChanged = 5030;
+} // namespace
+
+BEGIN_MESSAGE_MAP(CSheetFrame, CMDIChildWnd)
+ON_WM_MDIACTIVATE()
+ON_MESSAGE(kModeChanged, OnModeChanged)
+END_MESSAGE_MAP()
+
+BOOL CSheetFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
+    const AddressAppServices& app = GetAddressAppServices();
+    if (app.placeChildFrame) app.placeChildFrame(this, cs, "CTwSheetView");
+    return TRUE;
+}
+
+CTwSheetView* CSheetFrame::GetListView() const {
+    return dynamic_cast<CTwSheetView*>(GetActiveView());
+}
+
+void CSheetFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+    CDocument* doc = const_cast<CSheetFrame*>(this)->GetActiveDocument();
+    if (!doc) return;
+    CString name;
+    name.LoadString(777);
+    CString caption;
+    caption.Format("%s %s", doc->IsModified() ? "*" : " ", (LPCSTR)name);
+    caption += doc->GetTitle();
+    CString now;
+    GetWindowText(now);
+    if (now != caption) {
+        SetWindowText(caption);
+        CMDIChildWnd::OnUpdateFrameTitle(FALSE);
+        SetWindowText(caption);
+    }
+}
+
+void CSheetFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
+    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    if (bActivate) {
+        if (auto* book = dynamic_cast<CVavezDoc*>(GetActiveDocument())) {
+            const AddressAppServices& app = GetAddressAppServices();
+            if (app.broadcast) app.broadcast(WM_VAVEZ_BIND, WPARAM(book), 0);
+        }
+    } else if (CTwSheetView* view = GetListView()) {
+        view->EndCellEdit(TRUE);
+    }
+}
+
+LRESULT CSheetFrame::OnModeChanged(WPARAM, LPARAM) {
+    CDocument* doc = GetActiveDocument();
+    CDocTemplate* tmpl = doc ? doc->GetDocTemplate() : nullptr;
+    if (!tmpl) return 0;
+    m_hMenuShared = tmpl->m_hMenuShared;
+    CMDIFrameWnd* main = GetMDIFrame();
+    if (main && main->MDIGetActive() == this) OnUpdateFrameMenu(TRUE, this, nullptr);
+    return 0;
+}

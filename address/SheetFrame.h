@@ -1,0 +1,21 @@
+#pragma once
+// CSheetFrame: the MDI child frame of the list window. It holds the list view,
+// names the window after the book ("* 一覧表示" + title while modified) and
+// binds the address window to its book when it becomes active.
+#include "platform/ui/FrameWnd.h"
+
+class CTwSheetView;
+
+class CSheetFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CSheetFrame)
+public:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    CTwSheetView* GetListView() const;
+
+protected:
+    void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    // A new mode of the program: the template's menu of that mode.
+    LRESULT OnModeChanged(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,200 @@
+#pragma once
+// CTwSheetView: the list window's view. Every card of the book is a row and
+// every shown item a column, in the book's column order; fixed columns stay at
+// the left, the others scroll. A mark column shows the cards' marks and the
+// current card. The cell cursor moves with keys and mouse; a cell is edited in
+// place; column borders and captions on the title row size and move columns.
+#include "platform/gdi/GdiObject.h"
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <vector>
+
+class CVavezDoc;
+class CEdit;
+
+class CTwSheetView : public CView {
+    DECLARE_DYNCREATE(CTwSheetView)
+public:
+    enum { markWidth = 17, editorId = 4000, msgBeginEdit = 5024, timerAutoScroll = 512 };
+    // Commands of the list window.
+    enum : UINT {
+        idEnter = 35768,
+        idEscape = 35769,
+        idShiftTab = 35770,
+        idTab = 35771,
+        idHideColumn = 35772,
+        idFixColumn = 35773,
+        idSortFirst = 35780,
+        idSortLast = 35787,
+        idMarkAndDown = 35791,
+        idFirstCard = 33821,
+        idLastCard = 33822,
+    };
+    // Kinds of a column object: ordinary, head of a history group, slot.
+    enum { colOrdinary = 0, colHead = 1, colSlot = 2 };
+    struct Column {
+        int item = 0;
+        int position = 0;
+        int kind = colOrdinary;
+        int slot = 0;
+        int head = -1; // index of the group's head for a slot
+        BOOL movable = FALSE;
+        CRect rc; // unscrolled: title-row rectangle, x span of the cells
+    };
+    // A place of the cursor: a column object (never a head) and a half of a
+    // history slot (-1 elsewhere), with the row.
+    struct Cell {
+        int column = 0;
+        int half = -1;
+        int row = 0;
+        bool operator==(const Cell& o) const {
+            return column == o.column && half == o.half && row == o.row;
+        }
+    };
+    // Zones of the title row.
+    enum {
+        zoneNone = 0,
+        zoneFixed = 1,
+        zoneMovable = 2,
+        zoneSlot = 3,
+        zoneBorder = 4,
+        zoneHidden = 5
+    };
+
+    CTwSheetView();
+    ~CTwSheetView() override;
+
+    CVavezDoc* GetDocument() const;
+    void OnInitialUpdate() override;
+    void OnDraw(CDC* pDC) override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // ---- layout ----
+    void ResetLayout();
+    const std::vector<Column>& GetColumns() const { return m_cols; }
+    int GetRowCount() const;
+    // The new-card row (the card count), or -1 when the book shows none.
+    int GetNewCardRow() const;
+    int GetTitleHeight() const { return m_nTitleHeight; }
+    int GetRowPitch() const { return m_nRowPitch; }
+    int GetDataTop() const { return m_nTitleHeight + 1; }
+    int GetFixedWidth() const { return m_nFixedWidth; }
+    int GetListUnit() const { return m_nUnit; }
+    int GetSpacing() const { return m_nSpacing; }
+    // Column rectangle in client coordinates (horizontal scroll applied).
+    CRect ColumnRect(int nColumn) const;
+    // A cell's rectangle in the client area (empty when not visible).
+    CRect CellRect(const Cell& cell) const;
+    int RowTop(int nRow) const { return GetDataTop() + (nRow - m_nFirstRow) * m_nRowPitch; }
+    int FindItemColumn(int nItem, BOOL bSlots = FALSE) const;
+
+    // ---- hit tests ----
+    // Title zone of a point of the title row, with the column hit (-1 none).
+    int HitTitle(CPoint pt, int& nColumn) const;
+    // The cell under a point of the data area; FALSE outside the rows.
+    BOOL HitCell(CPoint pt, Cell& cell, BOOL& bMarkColumn) const;
+
+    // ---- cursor and scrolling ----
+    const Cell& GetCursor() const { return m_cursor; }
+    int GetCursorItem() const;
+    void SetCursor(const Cell& cell, BOOL bScroll = TRUE);
+    void MoveCellCursor(int dx, int dy);
+    void EnsureCursorVisible();
+    int GetFirstRow() const { return m_nFirstRow; }
+    int GetFirstScrollColumn() const { return m_nFirstCol; }
+    void ScrollRows(int nFirst);
+    void ScrollColumns(int nFirst);
+    int VisibleRows() const;
+
+    // ---- editing ----
+    BOOL BeginCellEdit(const CString* pFirstText = nullptr);
+    void EndCellEdit(BOOL bCommit);
+    CEdit* GetCellEditor() const { return m_pEditor; }
+    BOOL IsEditing() const { return m_pEditor != nullptr; }
+
+    // ---- commands that tests and menus reach ----
+    void SortByColumn(int nColumn, UINT nCommand);
+    void SetMenuColumn(int nColumn) { m_nMenuColumn = nColumn; }
+    void ToggleMark(int nRow);
+
+protected:
+    void BuildColumns();
+    void UpdateScrollBars();
+    void MakeFonts();
+    int ScrollingStart() const;             // index of the first scrolling column object
+    std::vector<int> ScrollingTops() const; // ordinary columns and heads of region 1
+    BOOL IsUsableCell(const Cell& cell) const;
+    std::vector<Cell> RowCells(int nRow) const;
+    void DrawTitleRow(CDC* pDC, const CRect& clip);
+    void DrawTitleCell(CDC* pDC, int nColumn, BOOL bPressed);
+    void DrawRows(CDC* pDC, const CRect& clip);
+    void DrawCellText(CDC* pDC, const Column& col, int nRow, CRect rc);
+    void DrawCursor(CDC* pDC);
+    void DrawDragLine(CDC* pDC);
+    void InvalidateRow(int nRow);
+    void CommitEditor();
+    void MarkRange(int nFrom, int nTo, int nOp);
+    int ClampRow(int nRow) const;
+
+    void OnSize(UINT nType, int cx, int cy);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void OnSetFocus(CWnd* pOldWnd);
+    void OnKillFocus(CWnd* pNewWnd);
+    void OnContextMenu(CWnd* pWnd, CPoint point);
+    LRESULT OnBeginEditMessage(WPARAM, LPARAM);
+    void OnEnter();
+    void OnEscape();
+    void OnTab();
+    void OnHideColumn();
+    void OnUpdateHideColumn(CCmdUI* pCmdUI);
+    void OnFixColumn();
+    void OnUpdateFixColumn(CCmdUI* pCmdUI);
+    void OnSortCommand(UINT nID);
+    void OnMarkAndDown();
+    void OnFirstCard();
+    void OnLastCard();
+    DECLARE_MESSAGE_MAP()
+
+    std::vector<Column> m_cols;
+    BOOL m_bInitialised = FALSE;
+    CFont m_titleFont;
+    CFont m_listFont;
+    int m_nTitleLine = 14;
+    int m_nTitleHeight = 32;
+    int m_nLineHeight = 16;
+    int m_nRowPitch = 19;
+    int m_nUnit = 6;
+    int m_nSpacing = 1;
+    int m_nFixedWidth = markWidth;
+    int m_nTotalWidth = 0;
+    int m_nFirstRow = 0;
+    int m_nFirstCol = 0; // index into ScrollingTops()
+    int m_nScrollX = 0;
+    Cell m_cursor;
+    BOOL m_bFocus = FALSE;
+    // Mouse.
+    enum { dragNone, dragMark, dragResize, dragMove, dragSlots };
+    int m_nDrag = dragNone;
+    int m_nDragColumn = -1;
+    int m_nDragX = -1; // feedback line shown at this x (-1 none)
+    int m_nDragStartX = 0;
+    int m_nAnchorRow = -1;
+    int m_nLastRow = -1;
+    BOOL m_bPressOnCell = FALSE;
+    int m_nMenuColumn = -1;
+    // In-cell editing.
+    CEdit* m_pEditor = nullptr;
+    Cell m_editCell;
+    BOOL m_bCommitting = FALSE;
+};

@@ -1,0 +1,233 @@
+// The list settings of a book that the list window and the list print share:
+// column order and widths, print settings, cell lines and the history slots.
+#include "address/VavezDoc.h"
+#include "platform/core/Cp932.h"
+#include "platform/gdi/DC.h"
+#include "postal/AddressParse.h"
+
+#include <algorithm>
+
+namespace {
+int g_spacingLevel = 1;
+const int kSpacingPercent[9] = {9, 17, 30, 40, 50, 65, 78, 90, 100};
+const int kDefaultHistoryStart = 13;
+
+// Characters of text (from nFrom) whose extent on pDC fits nWidth pixels.
+int FittingChars(CDC* pDC, const CString& text, int nFrom, int nEnd, int nWidth) {
+    // Binary search over the prefix length: the extent grows with the length.
+    int lo = 0, hi = nEnd - nFrom;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (pDC->GetTextExtent(text.Mid(nFrom, mid)).cx <= nWidth)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+} // namespace
+
+int CVavezDoc::GetSpacingLevel() {
+    return g_spacingLevel;
+}
+
+void CVavezDoc::SetSpacingLevel(int nLevel) {
+    g_spacingLevel = std::clamp(nLevel, 0, 8);
+}
+
+int CVavezDoc::GetColumnItem(int nPosition) const {
+    return ItemIDToNo(GetColumnID(nPosition));
+}
+
+void CVavezDoc::ResetColumnOrder(BOOL bNotify) {
+    CKstAddrDB::ResetColumnOrder();
+    if (bNotify) NotifyViews(HINT_COLUMN_ORDER);
+}
+
+void CVavezDoc::ResetItemWidths(BOOL bNotify) {
+    ItemWidthDef();
+    if (bNotify) NotifyViews(HINT_ALL);
+}
+
+BOOL CVavezDoc::SetItemWidth(int nItem, int nWidth, int nNotify) {
+    if (nWidth < 0) nWidth = GetItemWidthDef(nItem);
+    if (!CKstAddrDB::SetItemWidth(nItem, nWidth)) return FALSE;
+    SetDataModify(TRUE);
+    if (nNotify == 1) NotifyViews(HINT_COLUMN_WIDTH + nItem);
+    return TRUE;
+}
+
+BOOL CVavezDoc::MoveColumn(int nFrom, int nTo, BOOL bNotify) {
+    if (!ChangeFieldNo(nFrom, nTo)) return FALSE;
+    SetDataModify(TRUE);
+    if (bNotify) NotifyViews(HINT_COLUMN_ORDER);
+    return TRUE;
+}
+
+BOOL CVavezDoc::SetListInfo(int nId, int nValue) {
+    if (GetInfo(nId) == nValue) return FALSE;
+    SetInfo(nId, nValue, FALSE);
+    SetDataModify(TRUE);
+    return TRUE;
+}
+
+BOOL CVavezDoc::SetPrintColumnCount(int n) {
+    if (n < 1 || n > 62) return FALSE;
+    return SetListInfo(16, n);
+}
+
+BOOL CVavezDoc::SetHeaderText(LPCSTR text) {
+    const CString t = text ? text : "";
+    if (t == m_strHeader) return FALSE;
+    m_strHeader = t;
+    SetDataModify(TRUE);
+    return TRUE;
+}
+
+void CVavezDoc::BuildPrintOrder() {
+    int pos = 0;
+    for (WORD id : GetColumnOrder())
+        if (IsPrintableItem(ItemIDToNo(id))) SetPrItemJun(pos++, ItemIDToNo(id));
+    SetPrItemJun(pos, AddrItems::itemEnd);
+}
+
+int CVavezDoc::GetItemSpacing() const {
+    return std::max(1, GetInfo(21) * kSpacingPercent[g_spacingLevel] / 100);
+}
+
+BOOL CVavezDoc::IsItemShown(int nItem) const {
+    const int unit = GetInfo(21);
+    return GetItemWidth(nItem, unit) >= 2 * unit && unit > 0;
+}
+
+int CVavezDoc::GetCellLine(CDC* pDC, CString& text, int nRecord, int nItem, int nLine,
+                           BOOL bCountOnly) {
+    text.Empty();
+    const int record = FixRecordNo(nRecord);
+    if (!IsItemShown(nItem)) return 0;
+    if (nItem == 0) {
+        if (nLine == 0 && !bCountOnly) text.Format("%d ", record + 1);
+        return 1;
+    }
+    CString value;
+    GetItemData(value, nItem, record, -1, -1);
+    if (value.IsEmpty()) return 0;
+    const int width = GetItemWidth(nItem, GetInfo(21));
+    // Address lines break between their parts when every part fits a line.
+    if (nItem == 26 || nItem == 39) {
+        CString parts[6];
+        SplitAddress(value, &parts[0], &parts[1], &parts[2], &parts[3], &parts[4], &parts[5]);
+        std::vector<CString> lines(1);
+        BOOL fits = TRUE;
+        for (const CString& part : parts) {
+            if (part.IsEmpty()) continue;
+            if (pDC->GetTextExtent(part).cx > width) {
+                fits = FALSE;
+                break;
+            }
+            if (!lines.back().IsEmpty() && pDC->GetTextExtent(lines.back() + part).cx > width)
+                lines.emplace_back();
+            lines.back() += part;
+        }
+        if (fits) {
+            if (!bCountOnly && nLine >= 0 && nLine < int(lines.size())) text = lines[size_t(nLine)];
+            return int(lines.size());
+        }
+    }
+    // Lines end at the column's width and at each line break; an empty line
+    // is a line of its own, so text after it still shows.
+    int lines = 0;
+    const int n = value.GetLength();
+    int pos = 0;
+    while (pos < n) {
+        int end = value.Find('\n', pos);
+        if (end < 0) end = n;
+        int lineEnd = end;
+        if (lineEnd > pos && value[lineEnd - 1] == '\r') --lineEnd;
+        int start = pos;
+        do {
+            int take = FittingChars(pDC, value, start, lineEnd, width);
+            if (take < 1 && start < lineEnd) take = 1;
+            if (lines == nLine && !bCountOnly) text = value.Mid(start, take);
+            ++lines;
+            start += take;
+        } while (start < lineEnd);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+int CVavezDoc::GetRecordLineCount(CDC* pDC, int nRecord) {
+    int columns = GetInfo(16);
+    if (GetInfo(17) == 1) --columns;
+    int most = 1;
+    for (int i = 0; i < columns; ++i) {
+        const int item = GetPrItemJun(i);
+        if (item >= AddrItems::itemEnd) break;
+        most = std::max(most, CountCellLines(pDC, nRecord, item));
+    }
+    return most;
+}
+
+BOOL CVavezDoc::GetDUYearText(CString& text, int nColumn, int nColumns) const {
+    text.Empty();
+    if (nColumn < 0 || nColumn >= nColumns) return FALSE;
+    const int year = GetBaseYear() + nColumn - nColumns + 2;
+    text.Format("%d%s", year, (LPCSTR)GetEtoStr(year));
+    return nColumn == nColumns - 2;
+}
+
+BOOL CVavezDoc::GetHistorySlotCaption(int nItem, int nSlot, CString& text) const {
+    text.Empty();
+    if (!IsHistoryItem(nItem)) return FALSE;
+    return GetDUYearText(text, GetHistoryStart(nItem) + nSlot - 8, 8);
+}
+
+BOOL CVavezDoc::CanScrollHistory(int nItem, int nDelta) const {
+    if (!IsHistoryItem(nItem)) return FALSE;
+    const int s = GetHistoryStart(nItem);
+    const int v = GetItemWidth(nItem) / 7;
+    return s + nDelta > 7 && s + nDelta + v <= 16;
+}
+
+BOOL CVavezDoc::ScrollHistory(int nItem, int nDelta) {
+    for (int d = nDelta; d != 0; d += d > 0 ? -1 : 1) {
+        if (CanScrollHistory(nItem, d)) {
+            SetHistoryStart(nItem, GetHistoryStart(nItem) + d);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CVavezDoc::ResetHistoryStarts() {
+    for (int item = AddrItems::historyFirst; item <= AddrItems::historyLast; ++item)
+        SetHistoryStart(item, kDefaultHistoryStart);
+}
+
+void CVavezDoc::RecordOrderForUndo() {
+    const int state = GetInfo(14) << 16;
+    CWordArray list;
+    if (IsExtractMode()) {
+        GetOrderList(listExtract, list);
+        RecordListStep(undoOpSort, state | listExtract, list);
+        SetUndoGroup(-1);
+    }
+    GetOrderList(listMain, list);
+    RecordListStep(undoOpSort, state | listMain, list);
+    SetUndoGroup(0);
+}
+
+BOOL CVavezDoc::SortByItem(int nItem, int nKind, int nDirection) {
+    CSrtInfo key;
+    key.m_nItem = short(ItemNoToID(nItem));
+    key.m_nKind = short(nKind);
+    key.m_nDirection = short(nDirection);
+    key.m_nCase = 1;
+    key.m_dwContinue = 0;
+    RecordOrderForUndo();
+    if (!SortRecords(&key)) return FALSE;
+    SetDataModify(TRUE);
+    BroadcastUpdate(nullptr, HINT_ALL);
+    return TRUE;
+}
