@@ -39,6 +39,8 @@ ON_COMMAND_RANGE(CTwSheetView::idSortFirst, CTwSheetView::idSortLast, OnSortComm
 ON_COMMAND(CTwSheetView::idMarkAndDown, OnMarkAndDown)
 ON_COMMAND(CTwSheetView::idFirstCard, OnFirstCard)
 ON_COMMAND(CTwSheetView::idLastCard, OnLastCard)
+ON_COMMAND(ID_FILE_PRINT, OnListPrint)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnListPrintPreview)
 ON_COMMAND(16293, OnEnter)
 ON_COMMAND(16294, OnEnter)
 END_MESSAGE_MAP()
@@ -70,12 +72,6 @@ LOGFONT DefaultListFont() {
     return lf;
 }
 } // namespace
-
-CTwSheetView::CTwSheetView() = default;
-
-CTwSheetView::~CTwSheetView() {
-    delete m_pEditor;
-}
 
 CVavezDoc* CTwSheetView::GetDocument() const {
     return dynamic_cast<CVavezDoc*>(m_pDocument);
@@ -112,10 +108,10 @@ void CTwSheetView::MakeFonts() {
     m_nTitleHeight = 2 * m_nTitleLine + 4;
 }
 
-void CTwSheetView::ResetLayout() {
+void CTwSheetView::ResetLayout(BOOL bFonts) {
     CVavezDoc* doc = GetDocument();
     if (!doc) return;
-    MakeFonts();
+    if (bFonts || !m_listFont.GetSafeHandle()) MakeFonts();
     doc->SetInfo(21, m_nUnit, FALSE);
     m_nSpacing = doc->GetItemSpacing();
     m_nRowPitch = m_nLineHeight + 2 * m_nSpacing + 1;
@@ -594,8 +590,11 @@ void CTwSheetView::DrawRows(CDC* pDC, const CRect& clip) {
                 if (rc.Width() <= 0 || rc.right < clip.left || rc.left > clip.right) continue;
                 rc.top = top;
                 rc.bottom = bottom;
-                const int saved = pDC->SaveDC();
-                if (c.movable) pDC->IntersectClipRect(m_nFixedWidth, top, 32767, bottom + 1);
+                if (c.movable && rc.right <= m_nFixedWidth) continue;
+                // Only a scrolling cell that slides under the fixed ones needs a clip.
+                const BOOL straddles = c.movable && rc.left < m_nFixedWidth;
+                const int saved = straddles ? pDC->SaveDC() : 0;
+                if (straddles) pDC->IntersectClipRect(m_nFixedWidth, top, 32767, bottom + 1);
                 if (marked) pDC->FillSolidRect(&rc, highlight);
                 pDC->MoveTo(rc.right, top);
                 pDC->LineTo(rc.right, bottom);
@@ -612,7 +611,7 @@ void CTwSheetView::DrawRows(CDC* pDC, const CRect& clip) {
                 } else {
                     DrawCellText(pDC, c, row, rc);
                 }
-                pDC->RestoreDC(saved);
+                if (straddles) pDC->RestoreDC(saved);
             }
         }
     }
@@ -727,7 +726,7 @@ void CTwSheetView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     if (kind == HINT_COLUMN_WIDTH || kind == HINT_COLUMN_ORDER || lHint == HINT_ALL ||
         kind == HINT_LIST_FONT) {
         if (m_pEditor) EndCellEdit(TRUE);
-        ResetLayout();
+        ResetLayout(kind == HINT_LIST_FONT);
         SetCursor(m_cursor, FALSE);
         return;
     }

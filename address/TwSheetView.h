@@ -73,7 +73,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // ---- layout ----
-    void ResetLayout();
+    // Lays the grid out anew (with the fonts made again when asked).
+    void ResetLayout(BOOL bFonts = TRUE);
     const std::vector<Column>& GetColumns() const { return m_cols; }
     int GetRowCount() const;
     // The new-card row (the card count), or -1 when the book shows none.
@@ -114,6 +115,17 @@ public:
     void EndCellEdit(BOOL bCommit);
     CEdit* GetCellEditor() const { return m_pEditor; }
     BOOL IsEditing() const { return m_pEditor != nullptr; }
+
+    // ---- printing the list as a table ----
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // Pages laid out so far by the running job (0 outside a job).
+    int GetPrintedPageCount() const;
+    // Pages the last job printed.
+    int GetLastJobPages() const { return m_nLastJobPages; }
 
     // ---- commands that tests and menus reach ----
     void SortByColumn(int nColumn, UINT nCommand);
@@ -165,6 +177,13 @@ protected:
     void OnFirstCard();
     void OnLastCard();
     DECLARE_MESSAGE_MAP()
+
+    struct PrintJob;
+    BOOL LayOutPrintPage(CDC* pDC, UINT nPage);
+    void OnListPrint();
+    void OnListPrintPreview();
+    std::unique_ptr<PrintJob> m_pPrint;
+    int m_nLastJobPages = 0;
 
     std::vector<Column> m_cols;
     BOOL m_bInitialised = FALSE;

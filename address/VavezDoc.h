@@ -9,6 +9,7 @@
 #include "platform/ui/Document.h"
 
 #include <memory>
+#include <vector>
 
 class CFlexUndo;
 class KstComboBoxCtrl;
@@ -280,8 +281,17 @@ public:
     // Sorts the book by one item (kind of CSrtInfo, direction 1 or -1); the
     // order before is recorded as one undo step.
     BOOL SortByItem(int nItem, int nKind, int nDirection);
+    // Sorts the book by a chain of up to three keys, which becomes the book's;
+    // the order before is recorded as one undo step.
+    BOOL SortBook(const CSrtInfo& chain);
     // Records the order lists (the extraction first) as one undo step.
     void RecordOrderForUndo();
+    // Appends the cards of another book (all of its view) after asking; the
+    // card limit stops it with a message. Answers the cards appended.
+    int AppendBook(CVavezDoc& other, const CString& otherName);
+    // The command: chooses a file, reads it into a book of its own, appends.
+    void OnAppendBookFile();
+    BOOL AppendBookFile(const CString& path);
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
@@ -333,6 +343,13 @@ private:
     BOOL m_bProgressOpen = FALSE;
     CString m_strListCaption;
     CString m_strHeader;
+    // The lines of the cell last broken into lines.
+    struct CellLines {
+        int record = -1, item = -1, width = 0;
+        HGDIOBJ font = nullptr;
+        CString value;
+        std::vector<CString> lines;
+    } m_cellLines;
     BOOL SetListInfo(int nId, int nValue);
     COLORREF m_colors[3] = {0xC0C0C0, 0xFFFFFF, 0xFFFFFF};
 };

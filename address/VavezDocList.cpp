@@ -3,7 +3,11 @@
 #include "address/VavezDoc.h"
 #include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageBox.h"
 #include "postal/AddressParse.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -14,8 +18,11 @@ const int kDefaultHistoryStart = 13;
 
 // Characters of text (from nFrom) whose extent on pDC fits nWidth pixels.
 int FittingChars(CDC* pDC, const CString& text, int nFrom, int nEnd, int nWidth) {
-    // Binary search over the prefix length: the extent grows with the length.
-    int lo = 0, hi = nEnd - nFrom;
+    // Most lines fit whole; else a binary search over the prefix length (the
+    // extent grows with the length).
+    if (nEnd <= nFrom) return 0;
+    if (pDC->GetTextExtent(text.Mid(nFrom, nEnd - nFrom)).cx <= nWidth) return nEnd - nFrom;
+    int lo = 0, hi = nEnd - nFrom - 1;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
         if (pDC->GetTextExtent(text.Mid(nFrom, mid)).cx <= nWidth)
@@ -135,26 +142,39 @@ int CVavezDoc::GetCellLine(CDC* pDC, CString& text, int nRecord, int nItem, int 
         }
     }
     // Lines end at the column's width and at each line break; an empty line
-    // is a line of its own, so text after it still shows.
-    int lines = 0;
-    const int n = value.GetLength();
-    int pos = 0;
-    while (pos < n) {
-        int end = value.Find('\n', pos);
-        if (end < 0) end = n;
-        int lineEnd = end;
-        if (lineEnd > pos && value[lineEnd - 1] == '\r') --lineEnd;
-        int start = pos;
-        do {
-            int take = FittingChars(pDC, value, start, lineEnd, width);
-            if (take < 1 && start < lineEnd) take = 1;
-            if (lines == nLine && !bCountOnly) text = value.Mid(start, take);
-            ++lines;
-            start += take;
-        } while (start < lineEnd);
-        pos = end + 1;
+    // is a line of its own, so text after it still shows. The lines of the
+    // last cell asked for are kept, as printing asks for them one by one.
+    CellLines& cache = m_cellLines;
+    const HGDIOBJ font =
+        pDC->GetCurrentFont() ? HGDIOBJ(pDC->GetCurrentFont()->GetSafeHandle()) : nullptr;
+    if (cache.record != record || cache.item != nItem || cache.width != width ||
+        cache.font != font || cache.value != value) {
+        cache.lines.clear();
+        const int n = value.GetLength();
+        int pos = 0;
+        while (pos < n) {
+            int end = value.Find(u'\n', pos);
+            if (end < 0) end = n;
+            int lineEnd = end;
+            if (lineEnd > pos && value[lineEnd - 1] == u'\r') --lineEnd;
+            int start = pos;
+            do {
+                int take = FittingChars(pDC, value, start, lineEnd, width);
+                if (take < 1 && start < lineEnd) take = 1;
+                cache.lines.push_back(value.Mid(start, take));
+                start += take;
+            } while (start < lineEnd);
+            pos = end + 1;
+        }
+        cache.record = record;
+        cache.item = nItem;
+        cache.width = width;
+        cache.font = font;
+        cache.value = value;
     }
-    return lines;
+    if (!bCountOnly && nLine >= 0 && nLine < int(cache.lines.size()))
+        text = cache.lines[size_t(nLine)];
+    return int(cache.lines.size());
 }
 
 int CVavezDoc::GetRecordLineCount(CDC* pDC, int nRecord) {
@@ -225,9 +245,59 @@ BOOL CVavezDoc::SortByItem(int nItem, int nKind, int nDirection) {
     key.m_nDirection = short(nDirection);
     key.m_nCase = 1;
     key.m_dwContinue = 0;
+    return SortBook(key);
+}
+
+BOOL CVavezDoc::SortBook(const CSrtInfo& chain) {
     RecordOrderForUndo();
-    if (!SortRecords(&key)) return FALSE;
+    if (!SortRecords(&chain)) return FALSE;
     SetDataModify(TRUE);
     BroadcastUpdate(nullptr, HINT_ALL);
     return TRUE;
+}
+
+int CVavezDoc::AppendBook(CVavezDoc& other, const CString& otherName) {
+    CString question;
+    question.Format("現在編集中の住所録ﾌｧｲﾙに%sの%sﾃﾞｰﾀ(%dﾚｺｰﾄﾞ)を連結します。", (LPCSTR)otherName,
+                    other.IsExtractMode() ? "抽出" : "全", other.GetRecordCount());
+    const int sortState = GetInfo(14);
+    SetInfo(14, 0, FALSE);
+    int added = 0;
+    if (MessageBoxes::Show(nullptr, question, "確認", MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
+        const int before = GetDBInfo(0);
+        const BOOL notify = GetViewNotify();
+        SetViewNotify(FALSE);
+        *this += other;
+        SetViewNotify(notify);
+        added = GetDBInfo(0) - before;
+        if (added > 0) SetDataModify(TRUE);
+    }
+    MakeInfo50Jmp();
+    SetInfo(14, sortState, FALSE);
+    if (sortState && added > 0) {
+        RecordOrderForUndo();
+        SortRecords(nullptr);
+    }
+    MoveToCard(recFirst, TRUE);
+    BroadcastUpdate(nullptr, HINT_ALL);
+    return added;
+}
+
+BOOL CVavezDoc::AppendBookFile(const CString& path) {
+    CVavezDoc other(modeAux, GetRecordMax());
+    other.m_bAutoDelete = FALSE;
+    if (!other.OnOpenDocument(path)) return FALSE;
+    const QFileInfo info(path.q());
+    AppendBook(other, CString(info.fileName()));
+    return TRUE;
+}
+
+void CVavezDoc::OnAppendBookFile() {
+    CFileDialog dialog(TRUE, "kxa", nullptr,
+                       OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST,
+                       "住所録ﾌｧｲﾙ(*.kxa)|*.kxa|CSV形式住所録(*.csv;*.txt)|*.csv;*.txt|"
+                       "JADDRESS形式住所録(*.jad)|*.jad||");
+    dialog.m_ofn.lpstrTitle = "住所録ﾌｧｲﾙの連結";
+    if (dialog.DoModal() != IDOK) return;
+    AppendBookFile(dialog.GetPathName());
 }

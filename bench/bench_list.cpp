@@ -1,11 +1,14 @@
 // The list window over a 30,000-card book: painting one screen wherever it is
 // scrolled to, sorting by a column, finding the next hit.
+#include "address/SameCardList.h"
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -83,6 +86,31 @@ void BM_FindNext(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindNext)->Unit(benchmark::kMillisecond);
+
+void BM_DuplicateCheck(benchmark::State& state) {
+    ListWindow& w = Window();
+    for (auto _ : state) {
+        CSameCardList list(w.doc);
+        benchmark::DoNotOptimize(list.Find({2, 26}));
+    }
+}
+BENCHMARK(BM_DuplicateCheck)->Unit(benchmark::kMillisecond);
+
+// The whole book printed as a list into a PDF file.
+void BM_PrintListToPdf(benchmark::State& state) {
+    ListWindow& w = Window();
+    const QString pdf = QDir::temp().filePath("bench-list.pdf");
+    SetPrintDialogResponder([&](CPrintInfo& info) {
+        info.m_strOutputFile = CString(pdf);
+        return TRUE;
+    });
+    for (auto _ : state)
+        w.frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    state.counters["pages"] = w.view->GetLastJobPages();
+    SetPrintDialogResponder(nullptr);
+    QFile::remove(pdf);
+}
+BENCHMARK(BM_PrintListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/store/TextExchange.h"
 
 #include <QClipboard>
+#include <QStringMatcher>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -841,13 +842,14 @@ int CKstAddrDB::FindString(const CString& text, int nStart, BOOL bForward, BOOL 
         fields.push_back(ItemToField(i));
     const Qt::CaseSensitivity cs = bCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const QString& pat = text.q();
+    const QStringMatcher matcher(pat, cs);
     const int count = GetRecordCount();
     const std::vector<WORD>& view = ViewList();
     for (int pos = std::clamp(FixRecordNo(nStart), 0, count); pos >= 0 && pos < count;
          pos += bForward ? 1 : -1) {
         const CKstDBRecord& r = *m_records[view[size_t(pos)]];
         // Most cards hold the text nowhere: one look at all their fields decides.
-        if (r.AllFieldsView().indexOf(pat, 0, cs) < 0) continue;
+        if (matcher.indexIn(r.AllFieldsView()) < 0) continue;
         for (size_t k = 0; k < fields.size(); ++k) {
             const size_t at = bForward ? k : fields.size() - 1 - k;
             if (fields[at] < 0) continue;

@@ -10,6 +10,7 @@
 #include "tests/address/DocFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -327,6 +328,47 @@ TEST(SheetFrameCaption, NamesTheListWindow) {
     CString name;
     ASSERT_TRUE(name.LoadString(777));
     EXPECT_EQ(name, CString("一覧表示"));
+}
+
+} // namespace
+
+namespace {
+
+int PdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = f.readAll();
+    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+               bytes.count("/Type /Page>") + bytes.count("/Type /Page "));
+}
+
+TEST_F(ListViewTest, PrintsTheListToPdfAndACardTallerThanAPageGoesOn) {
+    // The memo column next to the name, rules, header and page numbers on.
+    doc->MoveColumn(17, 3, FALSE);
+    doc->SetPrintRules(1);
+    doc->SetHeaderFlag(1);
+    doc->SetHeaderText("住所録 一覧");
+    doc->SetPageNumbers(1);
+    doc->SetListColor(0, RGB(0, 0, 255));
+    doc->SetListColor(2, RGB(255, 200, 0));
+    CString memo;
+    for (int i = 1; i <= 300; ++i)
+        memo += FormatString("メモ%d\r\n", i);
+    doc->SetItemText(memo, 17, 2, FALSE);
+    const QString pdf = QDir(TestSupport::TempDir()).filePath("list.pdf");
+    SetPrintDialogResponder([&](CPrintInfo& info) {
+        info.m_strOutputFile = CString(pdf);
+        return TRUE;
+    });
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    SetPrintDialogResponder(nullptr);
+    // Every card is printed: the tall one over the pages after the first.
+    EXPECT_GE(list->GetLastJobPages(), 3);
+    EXPECT_EQ(PdfPages(pdf), list->GetLastJobPages());
+    if (const char* dir = getenv("POSTCARD_SHOTS"))
+        QFile::copy(pdf, QDir(dir).filePath("list.pdf"));
+    // The margins stay in the book's own units.
+    EXPECT_EQ(doc->GetInfo(22), 0);
 }
 
 } // namespace

@@ -1,0 +1,346 @@
+// The list printed as a table: the printed columns of the book, a title row,
+// rows shaded by turns, rules, a header and page numbers. Pages are laid out
+// as the job asks for them; a card taller than a page goes on over the pages
+// that follow, line by line.
+#include "address/TwSheetView.h"
+#include "address/VavezDoc.h"
+#include "platform/gdi/DC.h"
+
+#include <algorithm>
+
+struct CTwSheetView::PrintJob {
+    struct Place {
+        int record = 0;
+        int line = 0;
+    };
+    struct PrintColumn {
+        int item = 0;
+        int width = 0;     // device pixels, spacings included
+        int slotCount = 0; // history items: slotCount shown
+    };
+    CFont font;
+    int unit = 1, sp = 1, line = 1;
+    int titleLines = 1;
+    CRect page;        // printable area inside the margins
+    int available = 0; // height for the rows of one page
+    int records = 0;
+    std::vector<PrintColumn> columns;
+    std::vector<Place> pages{Place{}}; // first place of each page laid out
+    std::vector<short> lineCounts;
+    BOOL ended = FALSE; // the last page is known
+    int savedUnit = 0;
+    int LineCount(CVavezDoc* doc, CDC* pDC, int record) {
+        short& n = lineCounts[size_t(record)];
+        if (n < 0) {
+            int most = 1;
+            for (const PrintColumn& c : columns)
+                if (!c.slotCount) most = std::max(most, doc->CountCellLines(pDC, record, c.item));
+            n = short(std::min(most, 0x7FFF));
+        }
+        return n;
+    }
+};
+
+namespace {
+COLORREF LightenColor(COLORREF c) {
+    auto half = [](int v) { return std::min(255, v + (256 - v) / 2); };
+    return RGB(half(GetRValue(c)), half(GetGValue(c)), half(GetBValue(c)));
+}
+// Margins are kept in the book in tenths of a millimetre; 10 mm when unset.
+int MarginPixels(int nTenths, int nDpi) {
+    return (nTenths > 0 ? nTenths : 100) * nDpi / 254;
+}
+} // namespace
+
+CTwSheetView::CTwSheetView() = default;
+
+CTwSheetView::~CTwSheetView() {
+    delete m_pEditor;
+}
+
+int CTwSheetView::GetPrintedPageCount() const {
+    return m_pPrint ? int(m_pPrint->pages.size()) - 1 : 0;
+}
+
+void CTwSheetView::OnListPrint() {
+    if (m_pEditor) EndCellEdit(TRUE);
+    CView::OnFilePrint();
+}
+
+void CTwSheetView::OnListPrintPreview() {
+    if (m_pEditor) EndCellEdit(TRUE);
+    CView::OnFilePrintPreview();
+}
+
+BOOL CTwSheetView::OnPreparePrinting(CPrintInfo* pInfo) {
+    CVavezDoc* doc = GetDocument();
+    if (!doc || doc->GetRecordCount() == 0) return FALSE;
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(std::max(1, doc->GetRecordCount()));
+    return DoPreparePrinting(pInfo);
+}
+
+void CTwSheetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+    (void)pInfo;
+    CVavezDoc* doc = GetDocument();
+    m_pPrint = std::make_unique<PrintJob>();
+    PrintJob& job = *m_pPrint;
+    job.savedUnit = doc->GetInfo(21);
+    const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX), dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
+    // The list font at its size in points on the paper.
+    LOGFONT lf = doc->GetListFont();
+    if (lf.lfHeight == 0) {
+        lf.lfHeight = -13;
+        lf.SetFaceName("ＭＳ ゴシック");
+    }
+    lf.lfHeight = -std::max(1, int(std::abs(lf.lfHeight)) * dpiY / 96);
+    lf.lfWidth = 0;
+    if (!job.font.CreateFontIndirect(&lf)) AfxThrowResourceException();
+    CFont* old = pDC->SelectObject(&job.font);
+    TEXTMETRIC tm{};
+    pDC->GetTextMetrics(&tm);
+    job.unit = std::max(1, int(tm.tmMaxCharWidth + 1) / 2);
+    job.line = int(tm.tmHeight + tm.tmExternalLeading);
+    doc->SetInfo(21, job.unit, FALSE);
+    job.sp = doc->GetItemSpacing();
+    // The printable area inside the book's margins.
+    const int w = pDC->GetDeviceCaps(HORZRES), h = pDC->GetDeviceCaps(VERTRES);
+    job.page =
+        CRect(MarginPixels(doc->GetInfo(22), dpiX), MarginPixels(doc->GetInfo(23), dpiY),
+              w - MarginPixels(doc->GetInfo(24), dpiX), h - MarginPixels(doc->GetInfo(25), dpiY));
+    // Columns: the card number first when asked, then the print order, as far
+    // as they go across the page.
+    doc->BuildPrintOrder();
+    std::vector<int> items;
+    int count = doc->GetInfo(16) > 0 ? doc->GetInfo(16) : 62;
+    if (doc->GetInfo(17) == 1) {
+        items.push_back(0);
+        --count;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int item = doc->GetPrItemJun(i);
+        if (item >= AddrItems::itemEnd) break;
+        if (item != 0 && doc->IsItemShown(item)) items.push_back(item);
+    }
+    int x = 0;
+    for (int item : items) {
+        PrintJob::PrintColumn c;
+        c.item = item;
+        if (CKstAddrDB::IsHistoryItem(item)) {
+            c.slotCount = std::max(1, doc->GetItemWidth(item) / 7);
+            c.width = c.slotCount * (7 * job.unit + 2 * job.sp + 1);
+            job.titleLines = 2;
+        } else {
+            c.width = doc->GetItemWidth(item, job.unit) + 2 * job.sp + 1;
+        }
+        if (x + c.width > job.page.Width() - 6) break;
+        x += c.width;
+        job.columns.push_back(c);
+    }
+    // Columns that had no room across the page are left out from now on.
+    const int printed = int(job.columns.size());
+    if (printed > 0 && printed < int(items.size())) doc->SetPrintColumnCount(printed);
+    const BOOL header = doc->GetInfo(19) != 0, rules = doc->GetInfo(18) != 0,
+               numbers = doc->GetInfo(20) != 0;
+    job.available = job.page.Height() - (header ? job.line + 1 : 0) - (rules ? 6 : 0) -
+                    (numbers ? job.line + 1 : 0) - 2 * job.sp - job.titleLines * job.line - 3;
+    job.records = doc->GetRecordCount();
+    job.lineCounts.assign(size_t(job.records), -1);
+    pDC->SelectObject(old);
+}
+
+BOOL CTwSheetView::LayOutPrintPage(CDC* pDC, UINT nPage) {
+    PrintJob& job = *m_pPrint;
+    CVavezDoc* doc = GetDocument();
+    while (job.pages.size() <= nPage && !job.ended) {
+        // Lay out the last known page: its place starts it, the next one ends it.
+        PrintJob::Place at = job.pages.back();
+        if (at.record >= job.records || job.columns.empty() || job.available < job.line) {
+            job.ended = TRUE;
+            break;
+        }
+        int used = 0;
+        while (at.record < job.records) {
+            const int lines = job.LineCount(doc, pDC, at.record) - at.line;
+            const int height = lines * job.line + 2 * job.sp + 1;
+            if (used + height <= job.available) {
+                used += height;
+                ++at.record;
+                at.line = 0;
+                continue;
+            }
+            if (used == 0) {
+                // A card taller than a page: as many lines as there is room for.
+                const int fit = std::max(1, (job.available - 2 * job.sp - 1) / job.line);
+                at.line += fit;
+            }
+            break;
+        }
+        job.pages.push_back(at);
+        if (at.record >= job.records) job.ended = TRUE;
+    }
+    return nPage >= 1 && nPage < job.pages.size();
+}
+
+void CTwSheetView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+    CView::OnPrepareDC(pDC, pInfo);
+    if (!pInfo || !m_pPrint) return;
+    // Page n (1-based) shows from place n - 1 to place n.
+    if (pDC->GetSafeHdc()) pDC->SelectObject(&m_pPrint->font);
+    pInfo->m_bContinuePrinting = LayOutPrintPage(pDC, pInfo->m_nCurPage);
+    if (m_pPrint->ended) pInfo->SetMaxPage(UINT(m_pPrint->pages.size() - 1));
+}
+
+void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    if (!m_pPrint) return;
+    PrintJob& job = *m_pPrint;
+    CVavezDoc* doc = GetDocument();
+    const size_t n = pInfo->m_nCurPage;
+    if (n == 0 || n >= job.pages.size()) return;
+    const PrintJob::Place from = job.pages[n - 1], to = job.pages[n];
+    doc->SetInfo(21, job.unit, FALSE);
+    CFont* oldFont = pDC->SelectObject(&job.font);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(RGB(0, 0, 0));
+    const int sp = job.sp, H = job.line;
+    const BOOL rules = doc->GetInfo(18) != 0;
+    int top = job.page.top;
+    int left = job.page.left;
+    // Header.
+    if (doc->GetInfo(19) != 0) {
+        CRect hr(left, top, job.page.right, top + H);
+        pDC->DrawText(doc->GetHeaderText(), &hr, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
+        top += H + 1;
+    }
+    if (rules) {
+        left += 3;
+        top += 3;
+    }
+    int tableWidth = 0;
+    for (const auto& c : job.columns)
+        tableWidth += c.width;
+    const COLORREF titleColor = LightenColor(doc->GetListColor(0));
+    const int titleHeight = 2 * sp + 1 + job.titleLines * H;
+    CPen thin(PS_SOLID, std::max(1, H / 24), RGB(0, 0, 0));
+    CPen thick(PS_SOLID, std::max(2, H / 8), RGB(0, 0, 0));
+    CPen* oldPen = pDC->SelectObject(&thin);
+    // Title row.
+    int x = left;
+    for (const auto& c : job.columns) {
+        CRect rc(x, top, x + c.width + 1, top + titleHeight);
+        pDC->FillSolidRect(&rc, titleColor);
+        CRect inner(x + sp, top + sp, x + c.width - sp, top + titleHeight - sp);
+        if (c.slotCount) {
+            CRect upper(inner.left, inner.top, inner.right, inner.top + H);
+            pDC->DrawText(doc->GetItemTitle(c.item), &upper,
+                          DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            const int slotWidth = c.width / c.slotCount;
+            for (int s = 0; s < c.slotCount; ++s) {
+                CString caption;
+                doc->GetHistorySlotCaption(c.item, s, caption);
+                CRect sr(x + s * slotWidth, inner.top + H, x + (s + 1) * slotWidth, inner.bottom);
+                pDC->DrawText(caption, &sr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            }
+            if (rules) {
+                pDC->MoveTo(x, inner.top + H);
+                pDC->LineTo(x + c.width, inner.top + H);
+            }
+        } else {
+            pDC->DrawText(c.item == 0 ? CString("No.") : doc->GetItemTitle(c.item), &inner,
+                          DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        x += c.width;
+    }
+    // Rows.
+    int y = top + titleHeight + 2;
+    int index = 0;
+    for (int record = from.record; record <= to.record && record < job.records; ++record) {
+        const int first = record == from.record ? from.line : 0;
+        int last = job.LineCount(doc, pDC, record);
+        if (record == to.record) {
+            if (to.line == 0) break;
+            last = to.line;
+        }
+        const int lines = std::max(0, last - first);
+        const int height = lines * H + 2 * sp + 1;
+        const COLORREF shade = LightenColor(doc->GetListColor(index % 2 == 0 ? 1 : 2));
+        pDC->FillSolidRect(left, y, tableWidth + 1, height, shade);
+        x = left;
+        for (const auto& c : job.columns) {
+            if (c.slotCount) {
+                const int slotWidth = c.width / c.slotCount;
+                if (first == 0) {
+                    for (int s = 0; s < c.slotCount; ++s)
+                        for (int h = 0; h < 2; ++h) {
+                            CString v;
+                            doc->GetItemData(v, c.item, record, s, h);
+                            CRect hr(x + s * slotWidth + h * slotWidth / 2, y + sp,
+                                     x + s * slotWidth + (h + 1) * slotWidth / 2, y + sp + H);
+                            pDC->DrawText(v, &hr,
+                                          DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                        }
+                }
+                if (rules)
+                    for (int s = 1; s <= c.slotCount; ++s) {
+                        pDC->MoveTo(x + s * slotWidth - slotWidth / 2, y);
+                        pDC->LineTo(x + s * slotWidth - slotWidth / 2, y + height);
+                    }
+            } else {
+                const UINT align =
+                    c.item == 0                                                        ? DT_RIGHT
+                    : ((c.item >= 19 && c.item <= 24) || c.item == 46 || c.item == 47) ? DT_CENTER
+                                                                                       : DT_LEFT;
+                for (int l = first; l < last; ++l) {
+                    CString text;
+                    doc->DrawCellLine(pDC, text, record, c.item, l);
+                    if (text.IsEmpty()) continue;
+                    CRect tr(x + sp, y + sp + (l - first) * H, x + c.width - sp,
+                             y + sp + (l - first + 1) * H);
+                    pDC->DrawText(text, &tr, align | DT_SINGLELINE | DT_NOPREFIX);
+                }
+            }
+            x += c.width;
+        }
+        y += height;
+        if (rules) {
+            pDC->MoveTo(left, y - 1);
+            pDC->LineTo(left + tableWidth, y - 1);
+        }
+        ++index;
+    }
+    // Rules: always a thick line under the title row; with rules a frame and
+    // the lines between the columns.
+    pDC->SelectObject(&thick);
+    pDC->MoveTo(left, top + titleHeight + 1);
+    pDC->LineTo(left + tableWidth, top + titleHeight + 1);
+    if (rules) {
+        pDC->SelectStockObject(NULL_BRUSH);
+        pDC->Rectangle(left, top, left + tableWidth + 1, y);
+        pDC->SelectObject(&thin);
+        x = left;
+        for (size_t i = 0; i + 1 < job.columns.size(); ++i) {
+            x += job.columns[i].width;
+            pDC->MoveTo(x, top);
+            pDC->LineTo(x, y);
+        }
+    }
+    pDC->SelectObject(oldPen);
+    // Footer.
+    if (doc->GetInfo(20) != 0 && job.page.Width() > 0) {
+        CString number;
+        number.Format("- %d -", int(n));
+        CRect fr(job.page.left, job.page.bottom - H, job.page.right, job.page.bottom);
+        pDC->DrawText(number, &fr, DT_CENTER | DT_SINGLELINE);
+    }
+    pDC->SelectObject(oldFont);
+}
+
+void CTwSheetView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
+    (void)pDC;
+    (void)pInfo;
+    if (m_pPrint) {
+        m_nLastJobPages = GetPrintedPageCount();
+        GetDocument()->SetInfo(21, m_nUnit, FALSE);
+    }
+    m_pPrint.reset();
+}
