@@ -296,7 +296,8 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                     if (text.IsEmpty()) continue;
                     CRect tr(x + sp, y + sp + (l - first) * H, x + c.width - sp,
                              y + sp + (l - first + 1) * H);
-                    pDC->DrawText(text, &tr, align | DT_SINGLELINE | DT_NOPREFIX);
+                    // The line was cut to the column: it needs no clip.
+                    pDC->DrawText(text, &tr, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
                 }
             }
             x += c.width;

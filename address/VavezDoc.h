@@ -347,6 +347,8 @@ private:
     struct CellLines {
         int record = -1, item = -1, width = 0;
         HGDIOBJ font = nullptr;
+        HGDIOBJ metricsFont = nullptr;
+        int maxChar = 0;
         CString value;
         std::vector<CString> lines;
     } m_cellLines;

@@ -17,7 +17,9 @@ const int kSpacingPercent[9] = {9, 17, 30, 40, 50, 65, 78, 90, 100};
 const int kDefaultHistoryStart = 13;
 
 // Characters of text (from nFrom) whose extent on pDC fits nWidth pixels.
-int FittingChars(CDC* pDC, const CString& text, int nFrom, int nEnd, int nWidth) {
+int FittingChars(CDC* pDC, const CString& text, int nFrom, int nEnd, int nWidth, int nMaxChar) {
+    // No character is wider than the font's widest: such a line fits unmeasured.
+    if (nMaxChar > 0 && (nEnd - nFrom) * nMaxChar <= nWidth) return nEnd - nFrom;
     // Most lines fit whole; else a binary search over the prefix length (the
     // extent grows with the length).
     if (nEnd <= nFrom) return 0;
@@ -150,6 +152,11 @@ int CVavezDoc::GetCellLine(CDC* pDC, CString& text, int nRecord, int nItem, int 
     if (cache.record != record || cache.item != nItem || cache.width != width ||
         cache.font != font || cache.value != value) {
         cache.lines.clear();
+        if (cache.metricsFont != font || !font) {
+            TEXTMETRIC tm{};
+            cache.maxChar = pDC->GetTextMetrics(&tm) ? int(tm.tmMaxCharWidth) : 0;
+            cache.metricsFont = font;
+        }
         const int n = value.GetLength();
         int pos = 0;
         while (pos < n) {
@@ -159,7 +166,7 @@ int CVavezDoc::GetCellLine(CDC* pDC, CString& text, int nRecord, int nItem, int 
             if (lineEnd > pos && value[lineEnd - 1] == u'\r') --lineEnd;
             int start = pos;
             do {
-                int take = FittingChars(pDC, value, start, lineEnd, width);
+                int take = FittingChars(pDC, value, start, lineEnd, width, cache.maxChar);
                 if (take < 1 && start < lineEnd) take = 1;
                 cache.lines.push_back(value.Mid(start, take));
                 start += take;
