@@ -128,3 +128,16 @@ CStroke* CreateLegacyStroke(unsigned nTag, CZaveveDoc* pDoc) {
     if (pStroke) pStroke->SetDocument(pDoc);
     return pStroke;
 }
+
+CStroke* CloneStroke(const CStroke* pSrc, CZaveveDoc* pDoc) {
+    if (!pSrc) return nullptr;
+    CObject* ob = pSrc->GetRuntimeClass()->CreateObject();
+    auto* copy = dynamic_cast<CStroke*>(ob);
+    if (!copy) {
+        delete ob;
+        return nullptr;
+    }
+    copy->SetDocument(pDoc);
+    copy->Assign(pSrc);
+    return copy;
+}

@@ -37,3 +37,7 @@ private:
 // The empty stroke for a type tag of the old 16-bit design format, made with the
 // document; null for a tag that names no stroke (or a kind not registered).
 CStroke* CreateLegacyStroke(unsigned nTag, CZaveveDoc* pDoc);
+
+// A copy of the stroke made by its runtime class for the document (Assign from
+// the source); null when the class cannot be created.
+CStroke* CloneStroke(const CStroke* pSrc, CZaveveDoc* pDoc);

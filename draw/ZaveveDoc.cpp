@@ -244,7 +244,7 @@ BOOL CZaveveDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     return TRUE;
 }
 
-BOOL CZaveveDoc::SafeSave(const CString& path) {
+BOOL CZaveveDoc::SafeSave(const CString& path, const CPositionArray* pSelection) {
     const QFileInfo info(path.q());
     const QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
                                                  info.fileName() + QStringLiteral(".XXXXXX"));
@@ -280,7 +280,7 @@ BOOL CZaveveDoc::SafeSave(const CString& path) {
         {
             CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
             ar.m_pDocument = this;
-            WriteDesign(ar, nullptr);
+            WriteDesign(ar, pSelection);
             ar.Close();
         }
         if (::fchmod(fd, TargetMode(path)) != 0) CFileException::ThrowErrno(errno, temp);

@@ -13,6 +13,7 @@
 #include "platform/ui/Document.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <vector>
 
@@ -92,6 +93,30 @@ public:
     // Replaces the contents by a design read from bytes; FALSE (and the
     // document emptied) when the bytes are no whole design.
     BOOL LoadFromBytes(const QByteArray& bytes);
+
+    // ---------------------------------------------------------- import and export
+    // Placement codes of copied strokes: -1 no move, 0 to the printable
+    // rectangle's top-left, 1 bottom-left (one unit above), 2 bottom-right,
+    // 3 top-right, 4 centred, 5 mapped onto pRect.
+    BOOL CopyStrokesFrom(CZaveveDoc* pSrc, int nPlacement, const RECT* pRect,
+                         CPositionArray* pAdded, BOOL bSkipLayoutStrokes, BOOL bWithLayout);
+    // Another design as loose strokes (one undo step); FALSE when the file is
+    // no design.
+    BOOL ImportDesignFile(LPCTSTR pszPath, int nPlacement, const RECT* pRect,
+                          CPositionArray* pAdded, BOOL bSkipLayoutStrokes, BOOL bWithLayout);
+    // Another design as one group; null when the file is no design.
+    POSITION InsertDesignFile(LPCTSTR pszPath, int nPlacement, const RECT* pRect);
+    POSITION InsertDocumentAsGroup(CZaveveDoc* pSrc, int nPlacement, const RECT* pRect);
+    // The selection as a design part file, written safely.
+    BOOL ExportStrokes(LPCTSTR pszPath, const CPositionArray* pSel);
+    // The page (or the selection, or the area pRect) drawn into a 24-bit
+    // picture at the screen's resolution, scaled into pMaxSize when given.
+    BOOL RenderToDIB(QImage* pOut, const SIZE* pMaxSize, const CPositionArray* pSel,
+                     const RECT* pRect);
+    // The picture written as an image file of a filter type (-1 to 37; -1 is
+    // BMP). A type out of range is refused before the file is touched.
+    BOOL ExportImage(LPCTSTR pszPath, int nFilterType, const SIZE* pMaxSize,
+                     const CPositionArray* pSel, const RECT* pRect);
 
     // ---------------------------------------------------------- strokes
     POSITION AddStroke(CStroke* pStroke);
@@ -232,7 +257,7 @@ private:
     void ReadCurrent(CArchive& ar);
     void ReadOlder(CArchive& ar);
     void WriteAll(CArchive& ar, const CPositionArray* pSelection);
-    BOOL SafeSave(const CString& path);
+    BOOL SafeSave(const CString& path, const CPositionArray* pSelection = nullptr);
     void ReportSaveError(CException* e);
     void ReportDamaged() const;
     void UpdateModifiedFromUndo();

@@ -1,6 +1,7 @@
 #include "layout/VavezHandler.h"
 
 #include "draw/Stroke.h"
+#include "draw/StrokeList.h"
 #include "platform/core/Exception.h"
 
 #include <memory>
@@ -38,18 +39,6 @@ void ReadArray(CArchive& ar, StrokeArray& out) {
     }
 }
 
-CStroke* CloneStroke(const CStroke* src, CZaveveDoc* owner) {
-    if (!src) return nullptr;
-    CObject* ob = src->GetRuntimeClass()->CreateObject();
-    auto* copy = dynamic_cast<CStroke*>(ob);
-    if (!copy) {
-        delete ob;
-        return nullptr;
-    }
-    copy->SetDocument(owner);
-    copy->CopyFrom(src);
-    return copy;
-}
 } // namespace
 
 CVavezHandler::CVavezHandler() : CVavezHandler(nullptr, kindDesign) {}

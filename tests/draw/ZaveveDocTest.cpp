@@ -16,6 +16,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PrintDevice.h"
 #include "platform/kst/FlexUndo.h"
+#include "platform/kst/ImageFilter.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 
@@ -817,4 +818,64 @@ TEST_F(ZaveveDocTest, PrintingThroughBandsGivesThePageItself) {
             differing += qAbs(qGray(banded.pixel(x, y)) - qGray(direct.pixel(x, y))) > 96;
     // Only the edges differ, where a vector page is smoothed and a band is not.
     EXPECT_LT(differing, banded.width() * banded.height() / 50);
+}
+
+// ---------------------------------------------------------------- import and export
+
+TEST_F(ZaveveDocTest, PartFilesComeBackAsStrokesOrAsAGroup) {
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    CPositionArray sel{doc->GetFirstStrokePosition(), doc->GetLastStrokePosition()};
+    const QString part = Path("part.kxb");
+    ASSERT_TRUE(doc->ExportStrokes(CString(part), &sel));
+    QByteArray bytes = ReadAll(part);
+    EXPECT_EQ(Le32At(bytes, 68), 2u);
+
+    auto target = NewDoc();
+    target->GetUndoLog()->Clear();
+    const QByteArray before = target->SaveToBytes();
+    CPositionArray added;
+    ASSERT_TRUE(target->ImportDesignFile(CString(part), 4, nullptr, &added, TRUE, FALSE));
+    EXPECT_EQ(added.size(), 2u);
+    target->UndoRedo(CZaveveDoc::undoMode); // one step
+    EXPECT_EQ(target->SaveToBytes(), before);
+
+    POSITION group = target->InsertDesignFile(CString(part), 0, nullptr);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(target->GetStrokeCount(), 1);
+    EXPECT_EQ(static_cast<CGroupStroke*>(target->GetStrokeAt(group))->GetChildCount(), 2);
+    RECT rc, design;
+    target->GetStrokeAt(group)->GetBoundRect(&rc);
+    target->GetDesignRect(&design);
+    EXPECT_EQ(rc.left, design.left);
+    target->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_EQ(target->SaveToBytes(), before);
+
+    EXPECT_FALSE(
+        target->ImportDesignFile(CString(Path("none.kxb")), 0, nullptr, nullptr, TRUE, FALSE));
+}
+
+TEST_F(ZaveveDocTest, PictureExportKeepsTheAspectAndRefusesUnknownTypes) {
+    auto doc = NewDoc();
+    FillEveryKind(*doc);
+    QImage image;
+    // A postcard (1000 x 1470) into 300 x 300: the height decides.
+    const SIZE box{300, 300};
+    ASSERT_TRUE(doc->RenderToDIB(&image, &box, nullptr, nullptr));
+    EXPECT_EQ(image.height(), 300);
+    EXPECT_NEAR(image.width(), 300 * 1000 / 1470, 1);
+    const SIZE wide{300, 1000};
+    ASSERT_TRUE(doc->RenderToDIB(&image, &wide, nullptr, nullptr));
+    EXPECT_EQ(image.width(), 300);
+    EXPECT_NEAR(image.height(), 300 * 1470 / 1000, 1);
+
+    const QString png = Path("page.png");
+    WriteAll(png, "keep me");
+    EXPECT_FALSE(doc->ExportImage(CString(png), 38, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(doc->ExportImage(CString(png), -2, nullptr, nullptr, nullptr));
+    EXPECT_EQ(ReadAll(png), QByteArray("keep me"));
+    ASSERT_TRUE(doc->ExportImage(CString(png), KIF_TYPE_PNG, nullptr, nullptr, nullptr));
+    const QImage written(png);
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.width(), MulDiv(1000, 96, 254));
 }
