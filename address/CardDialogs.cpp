@@ -1,6 +1,8 @@
 #include "address/CardDialogs.h"
 
+#include "address/VavezDoc.h"
 #include "platform/core/Cp932.h"
+#include "platform/kstctrl/KstListBoxCtrl.h"
 #include "platform/kstctrl/KstScrollBarCtrl.h"
 #include "platform/ui/WinDefs.h"
 
@@ -179,5 +181,91 @@ void CNumInputDlg::OnOK() {
 
 void CNumInputDlg::OnCancel() {
     m_bResult = FALSE;
+    CDialogCommon::OnCancel();
+}
+
+// ---------------------------------------------------------------- fifty-sound index
+
+namespace {
+constexpr UINT kIndex50Dlg = 3078, kIndexList = 12640;
+constexpr UINT kKanaIds[44] = {12641, 12642, 12643, 12644, 12645, 12646, 12647, 12648, 12649,
+                               12650, 12651, 12652, 12653, 12654, 12655, 12656, 12657, 12658,
+                               12659, 12660, 12661, 12662, 12663, 12664, 12665, 12666, 12667,
+                               12668, 12669, 12670, 12672, 12674, 12676, 12677, 12678, 12680,
+                               12683, 12685, 12687, 12689, 12691, 12693, 12695, 12696};
+} // namespace
+
+BEGIN_EVENTSINK_MAP(CIndex50Dlg, CDialogCommon)
+ON_EVENT(CIndex50Dlg, kIndexList, 2, OnListDoubleClick, VTS_I4)
+END_EVENTSINK_MAP()
+
+CIndex50Dlg::CIndex50Dlg(CVavezDoc* pDoc, CWnd* pParent)
+    : CDialogCommon(kIndex50Dlg, pParent), m_pDoc(pDoc) {}
+
+int CIndex50Dlg::ButtonCode(UINT nId) {
+    for (int i = 0; i < 44; ++i)
+        if (kKanaIds[i] == nId) return 0xB1 + i;
+    return 0;
+}
+
+BOOL CIndex50Dlg::OnInitDialog() {
+    CDialogCommon::OnInitDialog();
+    EnableCtrl(IDOK, FALSE);
+    for (UINT id : kKanaIds)
+        EnableCtrl(id, m_pDoc && m_pDoc->CheckIdx50(ButtonCode(id)));
+    if (auto* list = dynamic_cast<KstListBoxCtrl*>(GetDlgItem(kIndexList)->GetWidget())) {
+        // The reading column lines up: a fixed-pitch face.
+        QFont f = list->font();
+        f.setFamilies({QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("monospace")});
+        f.setStyleHint(QFont::TypeWriter);
+        list->setFont(f);
+    }
+    return TRUE;
+}
+
+void CIndex50Dlg::ListCode(int nCode) {
+    if (!m_pDoc || nCode == m_nListed || m_pDoc->GetCount50(nCode) == 0) return;
+    auto* list = dynamic_cast<KstListBoxCtrl*>(GetDlgItem(kIndexList)->GetWidget());
+    if (!list) return;
+    BeginWaitCursor();
+    m_nListed = nCode;
+    list->clear();
+    const int count = m_pDoc->GetCount50(nCode);
+    for (int n = 0; n < count; ++n) {
+        CString text;
+        const int record = m_pDoc->GetIndex50Entry(text, nCode, n);
+        if (record < 0) break;
+        auto* item = new QListWidgetItem(text.q());
+        item->setData(Qt::UserRole, record);
+        list->addItem(item);
+    }
+    EndWaitCursor();
+    EnableCtrl(IDOK, list->count() > 0);
+    list->setFocus();
+    if (list->count() > 0) list->setCurrentRow(0);
+}
+
+BOOL CIndex50Dlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (const int code = ButtonCode(LOWORD(wParam))) {
+        ListCode(code);
+        return TRUE;
+    }
+    return CDialogCommon::OnCommand(wParam, lParam);
+}
+
+void CIndex50Dlg::OnListDoubleClick(long) {
+    OnOK();
+}
+
+void CIndex50Dlg::OnOK() {
+    auto* list = dynamic_cast<KstListBoxCtrl*>(GetDlgItem(kIndexList)->GetWidget());
+    QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item) return;
+    m_nResult = item->data(Qt::UserRole).toInt();
+    CDialogCommon::OnOK();
+}
+
+void CIndex50Dlg::OnCancel() {
+    m_nResult = -1;
     CDialogCommon::OnCancel();
 }

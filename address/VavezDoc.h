@@ -8,6 +8,8 @@
 #include "platform/store/KstAddrDB.h"
 #include "platform/ui/Document.h"
 
+#include <QByteArray>
+
 #include <memory>
 #include <vector>
 
@@ -306,7 +308,25 @@ public:
     void OnPasteCards();
     void OnSwapAddresses();
     void OnGoToCard();
+    void OnIndexJump();
+    // The record number of the n-th card (from 0) whose reading begins with the
+    // kana code, and its line: reading, then name or company; -1 when none.
+    int GetIndex50Entry(CString& text, int nCode, int n);
     BOOL OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+    // ---- postal codes of cards ----
+    // The side and source by item: 26 or 28 home, 39 or 41 office (28 and 41
+    // from the telephone number); 1 when the sheet converted.
+    int ConvertZipAddress(int nItem, int nRecord, BOOL bInteractive, BOOL bCheckOnly);
+    struct TownRename {
+        CString prefecture, oldName, newName;
+    };
+    // Rows of the rename table (prefecture, old town name, new town name).
+    static std::vector<TownRename> ParseRenameTable(const QByteArray& bytes);
+    // Renames the first whole occurrence of the old town name; 1 when renamed.
+    static int RenameTown(CString& address, const TownRename& row);
+    void OnBulkZipUpdate();
+    void BulkZipUpdate(const std::vector<TownRename>& rows);
 
 private:
     CString DisplayText(const CKstDBRecord& r, int nItem, BOOL bNewCard);
@@ -354,4 +374,6 @@ private:
     } m_cellLines;
     BOOL SetListInfo(int nId, int nValue);
     COLORREF m_colors[3] = {0xC0C0C0, 0xFFFFFF, 0xFFFFFF};
+    // The last answer of GetIndex50Entry: code, number and position in the index.
+    int m_index50Cache[3] = {0, -1, -1};
 };

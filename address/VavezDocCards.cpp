@@ -3,6 +3,7 @@
 // office addresses, go to card.
 #include "address/CardDialogs.h"
 #include "address/VavezDoc.h"
+#include "platform/core/Cp932.h"
 #include "platform/store/AddrItems.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageBox.h"
@@ -26,6 +27,8 @@ enum : UINT {
     cmdFirstCard = 33821,
     cmdLastCard = 33822,
     cmdSwapAddresses = 33823,
+    cmdBulkZip = 33859,
+    cmdIndexJump = 33789,
 };
 
 // The home items and their office counterparts, the stored 7-digit codes last.
@@ -189,8 +192,48 @@ void CVavezDoc::OnGoToCard() {
     if (dlg.InputInteger(number, 1, GetRecordCount())) MoveToCard(number - 1, TRUE);
 }
 
+int CVavezDoc::GetIndex50Entry(CString& text, int nCode, int n) {
+    const std::vector<WORD>& refs = GetRefIdx(nCode);
+    int* cache = m_index50Cache;
+    // Consecutive calls go on from the last answer: the index is read once.
+    if (cache[0] != nCode || n <= cache[1]) cache[0] = nCode, cache[1] = -1, cache[2] = -1;
+    const BOOL company = IsCompanyIndexed();
+    int found = cache[1];
+    int record = -1;
+    size_t at = size_t(cache[2] + 1);
+    for (; at < refs.size(); ++at) {
+        const int r = RefIndexToRecordNo(nCode, int(at));
+        if (r < 0 || GetFuriTop(r, company) != nCode) continue;
+        if (++found == n) {
+            record = r;
+            break;
+        }
+    }
+    if (record < 0) return -1;
+    cache[1] = n;
+    cache[2] = int(at);
+    CString reading = GetField(record, ThroughFieldFilter(company ? 33 : 1));
+    QString r = reading.q();
+    while (Cp932::Length(r) > 26)
+        r.chop(1);
+    while (Cp932::Length(r) < 28)
+        r += u' ';
+    CString name;
+    GetItemData(name, 2, record);
+    if (name.IsEmpty()) GetItemData(name, 34, record);
+    text = CString(r) + name;
+    return record;
+}
+
+void CVavezDoc::OnIndexJump() {
+    CIndex50Dlg dlg(this, AfxGetMainWnd());
+    dlg.DoModal();
+    if (dlg.GetResult() >= 0) MoveToCard(dlg.GetResult(), TRUE);
+}
+
 BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    const BOOL ours = nID == cmdGoToCard || (nID >= cmdAddCard && nID <= cmdInsertCard) ||
+    const BOOL ours = nID == cmdGoToCard || nID == cmdBulkZip || nID == cmdIndexJump ||
+                      (nID >= cmdAddCard && nID <= cmdInsertCard) ||
                       (nID >= cmdMarkAll && nID <= cmdInvertMarks) ||
                       (nID >= cmdFirstCard && nID <= cmdSwapAddresses);
     if (!ours) return FALSE;
@@ -234,6 +277,9 @@ BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
             break;
         case cmdSwapAddresses:
             on = count > 0;
+            break;
+        case cmdBulkZip:
+            on = TRUE;
             break;
         default:
             break;
@@ -283,6 +329,12 @@ BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
         break;
     case cmdSwapAddresses:
         OnSwapAddresses();
+        break;
+    case cmdBulkZip:
+        OnBulkZipUpdate();
+        break;
+    case cmdIndexJump:
+        OnIndexJump();
         break;
     default:
         break;

@@ -28,6 +28,7 @@ enum : int {
     idClass = 12553,
     idAddressCaption = 12554,
     idZip = 12556,
+    idZipConvert = 12557,
     idTel = 12564,
     idPrintHome = 12578,
     idPrintOffice = 12579,
@@ -114,6 +115,7 @@ ON_COMMAND(cmdNext, OnNextCard)
 ON_COMMAND(cmdShiftPrev, OnShiftPrevCard)
 ON_COMMAND(cmdShiftNext, OnShiftNextCard)
 ON_COMMAND(idPrintHome, OnPrintHome)
+ON_COMMAND(idZipConvert, OnZipConvert)
 ON_COMMAND(idPrintOffice, OnPrintOffice)
 ON_UPDATE_COMMAND_UI(cmdPrev, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(cmdNext, OnUpdateAlways)
@@ -886,6 +888,14 @@ void CVavezView::DoPrintAddress(UINT nId) {
     m_nPrintAddress = chosen == 47 ? 1 : 0;
     UpdateData(FALSE);
 }
+void CVavezView::OnZipConvert() {
+    CVavezDoc* doc = GetDocument();
+    if (!doc) return;
+    CommitEdit(FALSE);
+    if (doc->ConvertZipAddress(m_nAddress ? 39 : 26, CKstDBase::recCurrent, TRUE, FALSE))
+        ShowRecord(FALSE);
+}
+
 void CVavezView::OnPrintHome() {
     DoPrintAddress(idPrintHome);
 }

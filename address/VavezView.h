@@ -85,6 +85,7 @@ protected:
     void OnShiftPrevCard();
     void OnShiftNextCard();
     void OnPrintHome();
+    void OnZipConvert();
     void OnPrintOffice();
     void OnUpdateAlways(CCmdUI* pCmdUI);
 

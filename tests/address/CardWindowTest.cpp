@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,11 @@
 namespace {
 
 constexpr UINT kFrameRes = 9101, kBookRes = 9102;
+
+void Shot(QWidget* w, const char* name) {
+    if (!qEnvironmentVariableIsEmpty("POSTCARD_SHOTS"))
+        w->grab().save(qEnvironmentVariable("POSTCARD_SHOTS") + "/" + name);
+}
 
 class CCardTestApp : public CWinApp {
 public:
@@ -307,6 +313,7 @@ TEST_F(CardWindowTest, GoToCardByNumber) {
         auto* dlg = CWnd::FromWidget(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         auto* field = dynamic_cast<KstScrollBarCtrl*>(dlg->GetDlgItem(12624)->GetWidget());
+        Shot(dlg->GetWidget(), "goto-card.png");
         field->SetTypedText("0");
         dlg->SendMessage(WM_COMMAND, IDOK, 0);
         stayedOpen = QApplication::activeModalWidget() != nullptr;
@@ -319,6 +326,41 @@ TEST_F(CardWindowTest, GoToCardByNumber) {
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(doc->GetInfo(0), 11);
     EXPECT_EQ(Shown(12547), "12");
+}
+
+TEST_F(CardWindowTest, TheFiftySoundIndexListsTheCardsOfAKanaAndJumpsToOne) {
+    Open();
+    const char* cards[][2] = {{"やまだ", "山田"}, {"すずき", "鈴木"}, {"やまもと", ""}};
+    for (auto& c : cards) {
+        const int r = doc->InsertEmptyRecord(CKstDBase::recNew);
+        doc->SetItemText(c[0], 1, r, FALSE);
+        doc->SetItemText(c[1], 2, r, FALSE);
+    }
+    doc->SetItemText("山本商事", 34, 2, FALSE);
+    doc->MakeInfo50Jmp();
+    int rows = -1;
+    bool aEnabled = true, yaEnabled = false;
+    QString second;
+    QTimer::singleShot(0, [&]() {
+        auto* dlg = CWnd::FromWidget(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        aEnabled = dlg->GetDlgItem(12641)->IsWindowEnabled();
+        yaEnabled = dlg->GetDlgItem(12680)->IsWindowEnabled();
+        dlg->SendMessage(WM_COMMAND, 12680, 0); // や
+        auto* list = dynamic_cast<QListWidget*>(dlg->GetDlgItem(12640)->GetWidget());
+        rows = list->count();
+        if (rows == 2) second = list->item(1)->text();
+        Shot(dlg->GetWidget(), "index50.png");
+        list->setCurrentRow(1);
+        dlg->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    Command(33789);
+    EXPECT_FALSE(aEnabled);
+    EXPECT_TRUE(yaEnabled);
+    EXPECT_EQ(rows, 2);
+    // The reading padded to 28 bytes, then the company for a card without name.
+    EXPECT_EQ(second, QString::fromUtf8("やまもと                    山本商事"));
+    EXPECT_EQ(doc->GetInfo(0), 2);
 }
 
 TEST(NumInputRange, TheBoundsReadAsTheFieldWritesThem) {
