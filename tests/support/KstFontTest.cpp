@@ -1,4 +1,4 @@
-#include "shell/KstFont.h"
+#include "support/KstFont.h"
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
