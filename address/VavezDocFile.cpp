@@ -662,11 +662,12 @@ BOOL CVavezDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
         idSave = 57603,
         idSaveAs = 57604,
         idUndo = 33855,
-        idRedo = 33856
+        idRedo = 33856,
+        idAppendBook = 33803
     };
     if (OnCardCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-    const BOOL ours =
-        nID == idClose || nID == idSave || nID == idSaveAs || nID == idUndo || nID == idRedo;
+    const BOOL ours = nID == idClose || nID == idSave || nID == idSaveAs || nID == idUndo ||
+                      nID == idRedo || nID == idAppendBook;
     if (!ours) return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;
@@ -681,6 +682,8 @@ BOOL CVavezDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
             ui->Enable(CanUndo());
         else if (nID == idRedo)
             ui->Enable(CanRedo());
+        else if (nID == idAppendBook)
+            ui->Enable(!IsExtractMode() && DWORD(GetDBInfo(0)) < GetRecordMax());
         else
             ui->Enable(TRUE);
         return TRUE;
@@ -701,6 +704,9 @@ BOOL CVavezDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
         break;
     case idRedo:
         OnEditRedo();
+        break;
+    case idAppendBook:
+        OnAppendBookFile();
         break;
     }
     return TRUE;

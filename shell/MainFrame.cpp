@@ -1,7 +1,10 @@
 #include "shell/MainFrame.h"
 
+#include "address/TwSheetView.h"
+#include "address/VavezDoc.h"
 #include "platform/profile/KsclProfile.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
 #include "shell/PostcardApp.h"
@@ -23,6 +26,8 @@ ON_COMMAND(ID_SAVE_ALL, OnSaveAll)
 ON_UPDATE_COMMAND_UI(ID_SAVE_ALL, OnUpdateSaveAll)
 ON_COMMAND(ID_RESTORE_MODE, OnRestoreMode)
 ON_UPDATE_COMMAND_UI(ID_RESTORE_MODE, OnUpdateRestoreMode)
+ON_COMMAND(ID_WINDOW_LIST, OnWindowList)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_LIST, OnUpdateWindowList)
 END_MESSAGE_MAP()
 
 namespace {
@@ -181,4 +186,38 @@ void CMainFrame::OnUpdateSaveAll(CCmdUI* pCmdUI) {
     bool any = false;
     ForModifiedDocuments([&](CDocument*) { return any = true; });
     pCmdUI->Enable(any);
+}
+
+// ---------------------------------------------------------------- the list window
+
+CVavezDoc* CMainFrame::ListWindowBook() {
+    // The active window's address book, else the first one open.
+    CMDIChildWnd* active = MDIGetActive();
+    if (auto* book = dynamic_cast<CVavezDoc*>(active ? active->GetActiveDocument() : nullptr))
+        return book;
+    CPostcardApp* app = PostcardApp();
+    if (!app || !app->m_pCardTemplate) return nullptr;
+    POSITION pos = app->m_pCardTemplate->GetFirstDocPosition();
+    return pos ? dynamic_cast<CVavezDoc*>(app->m_pCardTemplate->GetNextDoc(pos)) : nullptr;
+}
+
+void CMainFrame::OnWindowList() {
+    CPostcardApp* app = PostcardApp();
+    CVavezDoc* book = ListWindowBook();
+    if (!app || !book || !app->m_pListTemplate) return;
+    POSITION pos = book->GetFirstViewPosition();
+    while (pos) {
+        CView* view = book->GetNextView(pos);
+        if (view && view->IsKindOf(RUNTIME_CLASS(CTwSheetView))) {
+            if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
+                frame->MDIActivate();
+            return;
+        }
+    }
+    CFrameWnd* frame = app->m_pListTemplate->CreateNewFrame(book, nullptr);
+    if (frame) app->m_pListTemplate->InitialUpdateFrame(frame, book, TRUE);
+}
+
+void CMainFrame::OnUpdateWindowList(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(ListWindowBook() != nullptr);
 }

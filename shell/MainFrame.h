@@ -19,6 +19,7 @@ enum : UINT {
 };
 // Messages to frames and views: a new mode, show or hide the tool windows.
 constexpr UINT WM_MODE_CHANGED = 5030;
+constexpr UINT ID_WINDOW_LIST = 47507;
 constexpr UINT WM_TOOLWINDOWS = 0x0500;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -56,6 +57,10 @@ protected:
     void OnUpdateSaveAll(CCmdUI* pCmdUI);
     void OnRestoreMode();
     void OnUpdateRestoreMode(CCmdUI* pCmdUI);
+    // The list window of the active address book, opened when it has none.
+    void OnWindowList();
+    void OnUpdateWindowList(CCmdUI* pCmdUI);
+    class CVavezDoc* ListWindowBook();
 
     CStatusBar m_wndStatusBar;
 
