@@ -2,6 +2,7 @@
 
 #include "draw/Stroke.h"
 #include "draw/StrokeList.h"
+#include "layout/VavezStroke.h"
 #include "platform/core/Exception.h"
 
 #include <memory>
@@ -29,12 +30,14 @@ void WriteArray(CArchive& ar, const StrokeArray& strokes) {
         ar.WriteObject(s);
 }
 
-// The archived object array; every element must be a stroke or null.
-void ReadArray(CArchive& ar, StrokeArray& out) {
+// The archived object array; every element must be of the class (or derived
+// from it) or null. Any other class named in the file is refused before an
+// object of it is made.
+void ReadArray(CArchive& ar, StrokeArray& out, const CRuntimeClass* accepted) {
     const DWORD_PTR n = ar.ReadCount();
     out.reserve(size_t(n));
     for (DWORD_PTR i = 0; i < n; ++i) {
-        CObject* ob = ar.ReadObject(RUNTIME_CLASS(CStroke));
+        CObject* ob = ar.ReadObject(accepted);
         out.push_back(static_cast<CStroke*>(ob));
     }
 }
@@ -106,8 +109,9 @@ void CVavezHandler::Serialize(CArchive& ar) {
     }
     ArrayGuard address, free, layout;
     if (kind == kindAddress) {
-        ReadArray(ar, address.strokes);
-        ReadArray(ar, free.strokes);
+        // The address slots hold address strokes only.
+        ReadArray(ar, address.strokes, RUNTIME_CLASS(CVavezStroke));
+        ReadArray(ar, free.strokes, RUNTIME_CLASS(CStroke));
         // Entries beyond the slots are dropped, missing ones stay empty.
         while (address.strokes.size() > addressSlots) {
             delete address.strokes.back();
@@ -120,7 +124,7 @@ void CVavezHandler::Serialize(CArchive& ar) {
         address.strokes.resize(addressSlots, nullptr);
         free.strokes.resize(freeItemSlots, nullptr);
     }
-    ReadArray(ar, layout.strokes);
+    ReadArray(ar, layout.strokes, RUNTIME_CLASS(CStroke));
     std::erase(layout.strokes, nullptr);
 
     DeleteStrokes();

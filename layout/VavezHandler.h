@@ -62,6 +62,10 @@ public:
     // after the paper with an archive exception (generic).
     void SetPaperOnly(BOOL b) { m_bPaperOnly = b; }
 
+    // The address stroke of a slot kind (kind 0 handlers), or null.
+    CStroke* GetAddressSlot(int i) const {
+        return i >= 0 && size_t(i) < m_addressSlots.size() ? m_addressSlots[size_t(i)] : nullptr;
+    }
     int GetLayoutStrokeCount() const { return int(m_layoutStrokes.size()); }
     CStroke* GetLayoutStroke(int i) const { return m_layoutStrokes[size_t(i)]; }
     // Takes the stroke.

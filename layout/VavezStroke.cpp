@@ -1,8 +1,50 @@
 #include "layout/VavezStroke.h"
 
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+
+IMPLEMENT_SERIAL(CVavezStroke, CStroke, 0)
+
 CVavezStroke::CVavezStroke(int kind) : m_nKind(kind) {}
 
+void CVavezStroke::Serialize(CArchive& ar) {
+    CStroke::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << BYTE(0) << BYTE(m_bDesignSender ? 1 : 0) << BYTE(m_nKind) << BYTE(m_bShown ? 1 : 0);
+        if (m_bDesignSender) ar << m_strSenderName;
+        m_font.Serialize(ar);
+        return;
+    }
+    BYTE version = 0, sender = 0, kind = 0, shown = 0;
+    ar >> version;
+    if (version != 0) AfxThrowArchiveException(CArchiveException::badIndex);
+    ar >> sender >> kind >> shown;
+    if (kind >= SLOT_COUNT) AfxThrowArchiveException(CArchiveException::badIndex);
+    CString name;
+    if (sender) ar >> name;
+    CAtnFont font;
+    font.Serialize(ar);
+    m_bDesignSender = sender ? TRUE : FALSE;
+    m_nKind = kind;
+    m_bShown = shown ? TRUE : FALSE;
+    m_strSenderName = name;
+    m_font = font;
+    ClearLines();
+}
+
 CVavezStroke::~CVavezStroke() = default;
+
+CStroke* CVavezStroke::CopyFrom(const CStroke* pSrc) {
+    CStroke::CopyFrom(pSrc);
+    if (auto* src = dynamic_cast<const CVavezStroke*>(pSrc); src && src != this) {
+        m_bDesignSender = src->m_bDesignSender;
+        m_nKind = src->m_nKind;
+        m_bShown = src->m_bShown;
+        m_font = src->m_font;
+        m_strSenderName = src->m_strSenderName;
+    }
+    return this;
+}
 
 void CVavezStroke::SetBounds(const CRect& rc) {
     m_rcBounds = rc;

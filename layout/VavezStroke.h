@@ -4,6 +4,7 @@
 // customer barcode), and of the sender blocks placed on a card's design. The
 // composer fills its line records; the stroke draws them.
 #include "draw/Stroke.h"
+#include "layout/AtnFont.h"
 #include "layout/VavezLine.h"
 
 #include <memory>
@@ -27,9 +28,18 @@ enum VavezSlotKind : int {
 };
 
 class CVavezStroke : public CStroke {
+    DECLARE_SERIAL(CVavezStroke)
 public:
     explicit CVavezStroke(int kind = SLOT_ADDRESSEE_ADDRESS);
     ~CVavezStroke() override;
+
+    // After the stroke's part: version 0, the design-sender flag, the kind and
+    // the shown flag as bytes, the sender name of a design sender block, the own
+    // font. Line records are never stored. Another version, or a kind outside
+    // the slot kinds, is refused.
+    void Serialize(CArchive& ar) override;
+    // Flag, kind, shown, font, sender name and the stroke's own part.
+    CStroke* CopyFrom(const CStroke* pSrc) override;
 
     int GetSlotKind() const { return m_nKind; }
     BOOL IsShown() const { return m_bShown; }
@@ -54,6 +64,9 @@ public:
     int m_nSizeMode = 0;
     bool m_bShiftJisFont = true;
 
+    // The stroke's own font; its source value says whether the address font,
+    // the own font or the address font with the own style is in effect.
+    CAtnFont m_font;
     BOOL m_bDesignSender = FALSE;
     int m_nKind;
     BOOL m_bShown = TRUE;
