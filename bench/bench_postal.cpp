@@ -57,7 +57,7 @@ void BM_MemoryAfterLookups(benchmark::State& state) {
         CZipCnv& codes = *pst.GetEngine(0);
         std::mt19937 random(3);
         int lookups = 0;
-        while (lookups < 1000) {
+        while (lookups < 10000) {
             CString first3 = CString(QString::number(1 + random() % 999).rightJustified(3, u'0'));
             if (!codes.ZipToAddress(first3, CString(), TRUE, FALSE)) continue;
             CWordBlock* found = codes.GetResult();
@@ -142,7 +142,8 @@ BENCHMARK(BM_AddressToCode)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 void BM_LargeOfficeByName(benchmark::State& state) {
     if (!Available(state)) return;
     CZipCnv e(Dir(), "ZipCode7");
-    for (auto _ : state) benchmark::DoNotOptimize(e.FindLargeOffice("会計検査院"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(e.FindLargeOffice("会計検査院"));
 }
 BENCHMARK(BM_LargeOfficeByName)->Unit(benchmark::kMillisecond);
 

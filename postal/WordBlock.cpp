@@ -1,5 +1,7 @@
 #include "postal/WordBlock.h"
 
+#include "platform/core/Cp932.h"
+
 #include "postal/ZipMatch.h"
 
 #include <algorithm>
@@ -56,16 +58,57 @@ const ZipRecord* CRecList::GetAt(int i) const {
     if (i < 0 || size_t(i) >= m_records.size()) return nullptr;
     auto& slot = m_records[size_t(i)];
     if (!slot) {
-        auto rec = std::make_unique<ZipRecord>();
-        if (m_layout) {
-            const unsigned char* base = m_layout->file->Data();
-            for (uint32_t s = m_layout->first[size_t(i)]; s < m_layout->first[size_t(i) + 1]; ++s)
-                rec->push_back(ZipDecode(base + m_layout->offset[s], m_layout->length[s]));
-        }
-        if (rec->size() < 5) rec->resize(5);
-        slot = std::move(rec);
+        slot = std::make_unique<ZipRecord>(5);
+        if (m_layout) m_layout->Decode(size_t(i), *slot);
     }
     return slot.get();
+}
+
+bool CRecLayout::Decode(size_t i, ZipRecord& rec) const {
+    if (i + 1 >= first.size()) return false;
+    const uint32_t fields = first[i + 1] - first[i];
+    rec.resize(std::max<size_t>(fields, 5));
+    const char* base = reinterpret_cast<const char*>(file->Data());
+    for (uint32_t k = 0; k < rec.size(); ++k) {
+        if (k >= fields) {
+            rec[k].Empty();
+            continue;
+        }
+        const uint32_t s = first[i] + k;
+        Cp932::DecodeLenientInto(base + offset[s], length[s], rec[k].q());
+    }
+    return true;
+}
+
+std::unique_ptr<ZipRecord> CRecList::TakeSpare() {
+    Materialise();
+    if (m_spare.empty()) return std::make_unique<ZipRecord>();
+    std::unique_ptr<ZipRecord> p = std::move(m_spare.back());
+    m_spare.pop_back();
+    return p;
+}
+
+bool CRecList::AppendDecoded(const CRecLayout& layout, size_t i) {
+    std::unique_ptr<ZipRecord> p = TakeSpare();
+    bool ok = layout.Decode(i, *p);
+    if (ok)
+        m_records.push_back(std::move(p));
+    else
+        m_spare.push_back(std::move(p));
+    return ok;
+}
+
+void CRecList::RemoveLast() {
+    if (m_records.empty()) return;
+    Materialise();
+    m_spare.push_back(std::move(m_records.back()));
+    m_records.pop_back();
+}
+
+void CRecLayout::ReleaseDecoded() const {
+    towns.clear();
+    towns.shrink_to_fit();
+    townsMade = false;
 }
 
 int CRecList::GetAsciiField(int record, int field, char* buf, int cap) const {
@@ -95,10 +138,10 @@ void CRecList::Materialise() {
     m_layout.reset();
 }
 
-void CRecList::InsertAt(int position, ZipRecord record) {
-    Materialise();
-    if (record.size() < 5) record.resize(5);
-    auto p = std::make_unique<ZipRecord>(std::move(record));
+void CRecList::InsertAt(int position, const ZipRecord& record) {
+    std::unique_ptr<ZipRecord> p = TakeSpare();
+    *p = record;
+    if (p->size() < 5) p->resize(5);
     if (position < 0 || position >= GetSize())
         m_records.push_back(std::move(p));
     else
@@ -106,11 +149,21 @@ void CRecList::InsertAt(int position, ZipRecord record) {
 }
 
 void CRecList::RemoveAll() {
+    if (!m_layout)
+        for (auto& r : m_records)
+            if (r) m_spare.push_back(std::move(r));
     m_layout.reset();
     m_records.clear();
 }
 
 void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
+    Codes();
+    auto it = std::lower_bound(codes.begin(), codes.end(), std::make_pair(code, uint32_t(0)));
+    for (; it != codes.end() && it->first == code; ++it)
+        indices.push_back(WORD(it->second));
+}
+
+const std::vector<std::pair<uint32_t, uint32_t>>& CRecLayout::Codes() const {
     if (!codesMade) {
         const unsigned char* base = file->Data();
         for (size_t r = 0; r + 1 < first.size(); ++r) {
@@ -127,9 +180,7 @@ void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
         std::sort(codes.begin(), codes.end());
         codesMade = true;
     }
-    auto it = std::lower_bound(codes.begin(), codes.end(), std::make_pair(code, uint32_t(0)));
-    for (; it != codes.end() && it->first == code; ++it)
-        indices.push_back(WORD(it->second));
+    return codes;
 }
 
 const std::vector<CPreparedTown>& CRecLayout::Towns() const {
@@ -186,12 +237,24 @@ BOOL CWordBlock::AddRecord(const ZipRecord* record, int position, const CString*
     int count = GetCount();
     m_list.InsertAt(position, *record);
     if (m_labels.size() < size_t(count)) m_labels.resize(size_t(count));
-    CString text = label ? *label : CString();
     if (position < 0 || position >= count)
-        m_labels.push_back(text);
+        m_labels.push_back(label ? *label : CString());
     else
-        m_labels.insert(m_labels.begin() + position, text);
+        m_labels.insert(m_labels.begin() + position, label ? *label : CString());
     return TRUE;
+}
+
+BOOL CWordBlock::AddDecoded(const CRecLayout& layout, size_t i, const CString& label) {
+    if (m_labels.size() < size_t(GetCount())) m_labels.resize(size_t(GetCount()));
+    if (!m_list.AppendDecoded(layout, i)) return FALSE;
+    m_labels.push_back(label);
+    return TRUE;
+}
+
+void CWordBlock::RemoveLast() {
+    if (GetCount() == 0) return;
+    m_list.RemoveLast();
+    if (m_labels.size() > size_t(GetCount())) m_labels.resize(size_t(GetCount()));
 }
 
 void CWordBlock::RemoveAll() {

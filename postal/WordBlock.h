@@ -29,8 +29,14 @@ struct CRecLayout {
     mutable std::vector<std::pair<uint32_t, uint32_t>> codes;
     mutable bool codesMade = false;
     void FindCode7(uint32_t code, std::vector<WORD>& indices) const;
+    // The codes with their record indices, sorted by code.
+    const std::vector<std::pair<uint32_t, uint32_t>>& Codes() const;
     // Every record's town prepared, made on first use.
     const std::vector<CPreparedTown>& Towns() const;
+    // Decodes record i into rec (its strings' buffers used again); false past the end.
+    bool Decode(size_t i, ZipRecord& rec) const;
+    // Frees the prepared towns (they are made again on demand).
+    void ReleaseDecoded() const;
 
 private:
     mutable std::vector<CPreparedTown> towns;
@@ -50,14 +56,21 @@ public:
     // The undecoded bytes of an ASCII field (the postal-code field): written into
     // buf (at most cap bytes); answers the length, -1 when there is no such field.
     int GetAsciiField(int record, int field, char* buf, int cap) const;
-    void InsertAt(int position, ZipRecord record);
+    void InsertAt(int position, const ZipRecord& record);
+    // Appends record i of a layout, decoded into a record used before when there is one.
+    bool AppendDecoded(const CRecLayout& layout, size_t i);
+    void RemoveLast();
     void RemoveAll();
 
 private:
     void Materialise();
+    std::unique_ptr<ZipRecord> TakeSpare();
 
     std::shared_ptr<const CRecLayout> m_layout;
     mutable std::vector<std::unique_ptr<ZipRecord>> m_records;
+    // Records let go by RemoveAll, used again by InsertAt: a result filled anew
+    // allocates nothing once it has held as many records.
+    std::vector<std::unique_ptr<ZipRecord>> m_spare;
 };
 
 class CWordBlock {
@@ -87,6 +100,10 @@ public:
     void FormatRecord(CString& out, int record, BOOL bWithAddress) const;
     // A copy of the record at position (-1 appends), with an optional label.
     BOOL AddRecord(const ZipRecord* record, int position, const CString* label);
+    // Appends record i of a layout with its label, allocating nothing once the block
+    // has held as many records.
+    BOOL AddDecoded(const CRecLayout& layout, size_t i, const CString& label);
+    void RemoveLast();
     void RemoveAll();
     // The best-scoring records for a typed town, block numbers and building.
     int FindBestRecords(const CString& town, const CString& block, const CString& building,

@@ -271,26 +271,8 @@ BOOL CZipCnv::LoadWordBlock() {
     if (m_pWordBlock) return TRUE;
     DWORD offset;
     if (!LoadCityBlock() || !m_pWordIdx->GetOffset(m_nWord, offset)) return FALSE;
-    auto& cache = m_shared->recBlocks[offset];
-    if (!cache) {
-        const CZipFileMap& file = *m_shared->kxz;
-        if (offset < file.Size()) {
-            try {
-                CZipInput in(file.Data(), file.Size());
-                in.Seek(offset);
-                CRecList list;
-                list.Serialize(in, m_shared->kxz);
-                cache = list.Layout();
-            } catch (const CZipFormatError&) {
-            } catch (const std::bad_alloc&) {
-                m_nError = errMemory;
-            }
-        }
-    }
-    if (!cache) {
-        m_shared->recBlocks.erase(offset);
-        return FALSE;
-    }
+    std::shared_ptr<const CRecLayout> cache = m_shared->Layout(offset);
+    if (!cache) return FALSE;
     m_pWordBlock = std::make_unique<CWordBlock>();
     m_pWordBlock->SetLayout(cache);
     return TRUE;
@@ -310,28 +292,106 @@ const T* Cached(std::unordered_map<DWORD, std::shared_ptr<const T>>& cache, cons
 }
 } // namespace
 
-const CRecLayout* CZipCnv::PeekLayout(int division, int pref, int city, int word) {
+std::shared_ptr<const CRecLayout> CZipCnv::PeekLayout(int division, int pref, int city, int word) {
     const CWordIdx* words = PeekWords(division, pref, city);
     DWORD offset;
     if (!words || !words->GetOffset(word, offset)) return nullptr;
-    CZipShared& s = *m_shared;
-    auto& cache = s.recBlocks[offset];
-    if (!cache && offset < s.kxz->Size()) {
+    return m_shared->Layout(offset);
+}
+
+std::shared_ptr<const CRecLayout> CZipShared::Layout(DWORD offset) {
+    auto found = recBlocks.find(offset);
+    if (found == recBlocks.end()) {
+        if (!kxz || offset >= kxz->Size()) return nullptr;
+        std::shared_ptr<const CRecLayout> layout;
         try {
-            CZipInput in(s.kxz->Data(), s.kxz->Size());
+            CZipInput in(kxz->Data(), kxz->Size());
             in.Seek(offset);
             CRecList list;
-            list.Serialize(in, s.kxz);
-            cache = list.Layout();
+            list.Serialize(in, kxz);
+            layout = list.Layout();
         } catch (const CZipFormatError&) {
+            return nullptr;
         } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        if (!layout) return nullptr;
+        found = recBlocks.emplace(offset, CachedLayout{layout, recentLayouts.end()}).first;
+    }
+    CachedLayout& c = found->second;
+    if (c.recent != recentLayouts.end()) {
+        recentLayouts.splice(recentLayouts.begin(), recentLayouts, c.recent);
+    } else {
+        recentLayouts.push_front(offset);
+        c.recent = recentLayouts.begin();
+        if (recentLayouts.size() > kDecodedLayouts) {
+            // The least recently used word lets go of what it decoded.
+            CachedLayout& old = recBlocks[recentLayouts.back()];
+            old.layout->ReleaseDecoded();
+            old.recent = recentLayouts.end();
+            recentLayouts.pop_back();
         }
     }
-    if (!cache) {
-        s.recBlocks.erase(offset);
-        return nullptr;
+    return c.layout;
+}
+
+const CZipShared::CCodeIndex* CZipCnv::CodeIndex(int prefix, const CZipTbl& tbl) {
+    CZipShared& s = *m_shared;
+    if (s.codeIndex.empty()) s.codeIndex.resize(999);
+    auto& slot = s.codeIndex[size_t(prefix - 1)];
+    if (slot) return slot.get();
+    auto index = std::make_unique<CZipShared::CCodeIndex>();
+    size_t n =
+        std::min({tbl.m_kubun.size(), tbl.m_pref.size(), tbl.m_city.size(), tbl.m_word.size()});
+    std::vector<WORD> records;
+    for (size_t p = 0; p < n && index->paths.size() < 0xFFFF; ++p) {
+        const int d = tbl.m_kubun[p], pr = tbl.m_pref[p], c = tbl.m_city[p], w = tbl.m_word[p];
+        const CWordIdx* words = PeekWords(d, pr, c);
+        DWORD listOffset;
+        if (!words || !words->GetOffset(w, listOffset)) return nullptr;
+        std::shared_ptr<const CRecLayout> layout = s.Layout(listOffset);
+        if (!layout) return nullptr;
+        const uint16_t path = uint16_t(index->paths.size());
+        bool any = false;
+        for (const auto& [code, record] : layout->Codes()) {
+            if (code / 10000 != uint32_t(prefix) || record > 0xFFFF) continue;
+            index->entries.push_back({code, path, uint16_t(record)});
+            any = true;
+        }
+        if (!any) continue;
+        // The label: prefecture, city (an office's pseudo-city in brackets) and word.
+        CString label;
+        int tblIndex = -1;
+        DWORD offset;
+        const CPrefIdx* prefs =
+            s.kubun->GetOffset(d, offset) ? Cached(s.prefBlocks, *s.kxz, offset) : nullptr;
+        if (prefs && prefs->GetEntry(pr, &tblIndex, &offset)) {
+            s.prefTbl->GetName(tblIndex, label);
+            const CCityIdx* cities = Cached(s.cityBlocks, *s.kxz, offset);
+            CString city, word;
+            if (cities) cities->GetEntry(c, &city, nullptr, nullptr);
+            words->GetEntry(w, &word, nullptr, nullptr);
+            bool office = city == kOfficeCity;
+            if (office) label += " [";
+            label += city;
+            if (office) label += "] ";
+            label += word;
+        }
+        index->paths.push_back({d, pr, c, w, listOffset, label});
     }
-    return cache.get();
+    std::stable_sort(index->entries.begin(), index->entries.end());
+    slot = std::move(index);
+    return slot.get();
+}
+
+void CZipCnv::SelectPath(int division, int pref, int city, int word) {
+    SelectDivision(division);
+    if (!LoadDivisionBlock()) return;
+    SelectPref(pref);
+    if (!LoadPrefBlock()) return;
+    SelectCity(city);
+    if (!LoadCityBlock()) return;
+    SelectWord(word);
 }
 
 const CWordIdx* CZipCnv::PeekWords(int division, int pref, int city) {
@@ -418,7 +478,7 @@ BOOL CZipCnv::SplitPlace(const CString& text, CPlaceSplit& out) {
             auto consider = [&](int w, qsizetype end) {
                 QString rest = s.mid(SkipBlanks(s, end));
                 qsizetype town =
-                    w < 0 ? 0 : LongestTown(PeekLayout(m_nDivision, m_nPref, c, w), rest);
+                    w < 0 ? 0 : LongestTown(PeekLayout(m_nDivision, m_nPref, c, w).get(), rest);
                 // A named word counts over none; a longer reading over a shorter one.
                 int score = int(end - from + town) * 2 + (w >= 0 ? 1 : 0);
                 if (score <= bestScore) return;
@@ -719,6 +779,50 @@ BOOL CZipCnv::LookupZip3(const CString& text, const CZipTbl** ppTbl) {
 BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFirst3Only,
                            BOOL bOldForm) {
     m_pResult->RemoveAll();
+    // Seven digits: one search of the prefix's code index, nothing allocated once
+    // the index and the records are at hand.
+    if (!bOldForm && !bFirst3Only && first3.GetLength() == 3 && rest.GetLength() == 4 &&
+        LoadIndex()) {
+        uint32_t code = 0;
+        bool digits = true;
+        for (int k = 0; digits && k < 7; ++k) {
+            char16_t c = k < 3 ? first3[k] : rest[k - 3];
+            digits = c >= u'0' && c <= u'9';
+            code = code * 10 + uint32_t(c - u'0');
+        }
+        const int prefix = int(code / 10000);
+        const CZipTbl* tbl = digits && prefix >= 1 ? m_shared->zipTbl->GetAt(prefix - 1) : nullptr;
+        if (!digits || !tbl || tbl->m_kubun.empty()) return FALSE;
+        if (const CZipShared::CCodeIndex* index = CodeIndex(prefix, *tbl)) {
+            auto [from, to] = std::equal_range(index->entries.begin(), index->entries.end(),
+                                               CZipShared::CCodeIndex::Entry{code, 0, 0});
+            const CZipShared::CCodeIndex::Path* last = nullptr;
+            int pathStart = 0;
+            for (auto it = from; it != to; ++it) {
+                const auto& path = index->paths[it->path];
+                if (&path != last) pathStart = m_pResult->GetCount();
+                std::shared_ptr<const CRecLayout> layout = m_shared->Layout(path.offset);
+                if (!layout || !m_pResult->AddDecoded(*layout, it->record, path.label)) continue;
+                last = &path;
+                // Records of one code that read the same (a note split into places:
+                // 天王（追分）, 天王（長沼）) are one address: the first stands for all.
+                const int added = m_pResult->GetCount() - 1;
+                const ZipRecord& rec = *m_pResult->GetRecord(added);
+                bool same = false;
+                for (int before = pathStart; before < added && !same; ++before) {
+                    const ZipRecord& other = *m_pResult->GetRecord(before);
+                    if (rec[3] != other[3] || rec[4] != other[4]) continue;
+                    CString a = rec[1], b = other[1];
+                    ExtractNote(a, TRUE);
+                    ExtractNote(b, TRUE);
+                    same = a == b;
+                }
+                if (same) m_pResult->RemoveLast();
+            }
+            if (last) SelectPath(last->division, last->pref, last->city, last->word);
+            return m_pResult->GetCount() > 0;
+        }
+    }
     const CZipTbl* tbl = nullptr;
     if (LookupZip3(first3, &tbl)) {
         size_t n = std::min(
@@ -735,7 +839,7 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
         }
         for (size_t p = 0; p < n; ++p) {
             if (exact) {
-                const CRecLayout* layout =
+                std::shared_ptr<const CRecLayout> layout =
                     PeekLayout(tbl->m_kubun[p], tbl->m_pref[p], tbl->m_city[p], tbl->m_word[p]);
                 if (!layout) break;
                 matches.clear();

@@ -10,6 +10,7 @@
 #include "postal/ZipHead.h"
 #include "postal/ZipTbl.h"
 
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,7 +31,37 @@ struct CZipShared {
     std::unordered_map<DWORD, std::shared_ptr<const CPrefIdx>> prefBlocks;
     std::unordered_map<DWORD, std::shared_ptr<const CCityIdx>> cityBlocks;
     std::unordered_map<DWORD, std::shared_ptr<const CWordIdx>> wordBlocks;
-    std::unordered_map<DWORD, std::shared_ptr<const CRecLayout>> recBlocks;
+    // Record layouts, with what they decode on demand, are kept for the most
+    // recently used words only.
+    // The layouts (where the fields lie) stay; what they decode is kept for the
+    // most recently used words only.
+    struct CachedLayout {
+        std::shared_ptr<const CRecLayout> layout;
+        std::list<DWORD>::iterator recent; // recentLayouts.end() when not among them
+    };
+    std::unordered_map<DWORD, CachedLayout> recBlocks;
+    std::list<DWORD> recentLayouts;
+    static constexpr size_t kDecodedLayouts = 512;
+    // The layout of the record list at offset, read on first use; null when unreadable.
+    std::shared_ptr<const CRecLayout> Layout(DWORD offset);
+    // The seven-digit codes of one three-digit prefix, sorted, each with the word
+    // (an index into paths) and record it stands in; made on the first lookup.
+    struct CCodeIndex {
+        struct Path {
+            int division, pref, city, word;
+            DWORD offset; // of the word's record list
+            CString label;
+        };
+        struct Entry {
+            uint32_t code;
+            uint16_t path;
+            uint16_t record;
+            bool operator<(const Entry& o) const { return code < o.code; }
+        };
+        std::vector<Path> paths;
+        std::vector<Entry> entries;
+    };
+    std::vector<std::unique_ptr<CCodeIndex>> codeIndex;
     // Office names without their company form, by record block, made on the first search.
     std::unordered_map<DWORD, std::vector<CString>> officeNames;
 };
@@ -125,8 +156,10 @@ private:
     BOOL LoadWordBlock();
     // The record layout of a word by its path, read through the shared caches
     // without changing the selection; null when a block cannot be read.
-    const CRecLayout* PeekLayout(int division, int pref, int city, int word);
+    std::shared_ptr<const CRecLayout> PeekLayout(int division, int pref, int city, int word);
     const CWordIdx* PeekWords(int division, int pref, int city);
+    const CZipShared::CCodeIndex* CodeIndex(int prefix, const CZipTbl& tbl);
+    void SelectPath(int division, int pref, int city, int word);
     void RefreshName2();
     void RefreshName3();
     bool IsOpen() const { return m_shared && m_shared->kxz; }

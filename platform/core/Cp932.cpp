@@ -15,8 +15,7 @@ struct Tables {
     std::array<std::uint16_t, 0x10000> toCode{};
     std::array<bool, 0x100> singleValid{};
 
-    Tables()
-    {
+    Tables() {
         iconv_t dec = iconv_open("UTF-16LE", "CP932");
         iconv_t enc = iconv_open("CP932", "UTF-16LE");
         if (dec == iconv_t(-1) || enc == iconv_t(-1))
@@ -46,7 +45,8 @@ struct Tables {
             if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
                 if (trail == 0x7F) continue;
-                unsigned char in[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+                unsigned char in[2] = {static_cast<unsigned char>(lead),
+                                       static_cast<unsigned char>(trail)};
                 toChar[lead << 8 | trail] = decode(in, 2);
             }
         }
@@ -74,38 +74,36 @@ struct Tables {
     }
 };
 
-const Tables& T()
-{
+const Tables& T() {
     static const Tables tables;
     return tables;
 }
 
 } // namespace
 
-char16_t CodeToChar(unsigned code)
-{
+char16_t CodeToChar(unsigned code) {
     if (code >= 0x10000) return 0;
     if (code < 0x100 && !T().singleValid[code]) return 0;
     return T().toChar[code];
 }
 
-unsigned CharToCode(char16_t ch)
-{
+unsigned CharToCode(char16_t ch) {
     if (ch < 0x80) return ch;
     return T().toCode[ch];
 }
 
-int Length(const QString& s)
-{
+int Length(const QString& s) {
     int n = 0;
-    for (QChar c : s) n += CharBytes(c.unicode());
+    for (QChar c : s)
+        n += CharBytes(c.unicode());
     return n;
 }
 
-int Length(const CString& s) { return Length(s.q()); }
+int Length(const CString& s) {
+    return Length(s.q());
+}
 
-CString LeftBytes(const CString& s, int maxBytes)
-{
+CString LeftBytes(const CString& s, int maxBytes) {
     const QString& q = s.q();
     int bytes = 0, i = 0;
     for (; i < q.size(); ++i) {
@@ -116,8 +114,7 @@ CString LeftBytes(const CString& s, int maxBytes)
     return CString(q.left(i));
 }
 
-CString PadBytes(const CString& s, int n)
-{
+CString PadBytes(const CString& s, int n) {
     CString cut = LeftBytes(s, n);
     int len = Length(cut);
     QString out = cut.q();
@@ -125,8 +122,7 @@ CString PadBytes(const CString& s, int n)
     return CString(std::move(out));
 }
 
-int ByteOffsetToIndex(const CString& s, int byteOffset)
-{
+int ByteOffsetToIndex(const CString& s, int byteOffset) {
     const QString& q = s.q();
     int bytes = 0;
     for (int i = 0; i < q.size(); ++i) {
@@ -137,16 +133,15 @@ int ByteOffsetToIndex(const CString& s, int byteOffset)
     return int(q.size());
 }
 
-int IndexToByteOffset(const CString& s, int index)
-{
+int IndexToByteOffset(const CString& s, int index) {
     const QString& q = s.q();
     int bytes = 0;
-    for (int i = 0; i < index && i < q.size(); ++i) bytes += CharBytes(q.at(i).unicode());
+    for (int i = 0; i < index && i < q.size(); ++i)
+        bytes += CharBytes(q.at(i).unicode());
     return bytes;
 }
 
-qsizetype EncodeTo(const char16_t* src, qsizetype n, char* dst, int* badIndex)
-{
+qsizetype EncodeTo(const char16_t* src, qsizetype n, char* dst, int* badIndex) {
     const Tables& t = T();
     char* p = dst;
     for (qsizetype i = 0; i < n; ++i) {
@@ -171,8 +166,7 @@ qsizetype EncodeTo(const char16_t* src, qsizetype n, char* dst, int* badIndex)
     return p - dst;
 }
 
-bool Encode(const QString& text, QByteArray& out, int* badIndex)
-{
+bool Encode(const QString& text, QByteArray& out, int* badIndex) {
     const auto* src = reinterpret_cast<const char16_t*>(text.constData());
     out.resize(text.size() * 2);
     int bad = -1;
@@ -187,8 +181,7 @@ bool Encode(const QString& text, QByteArray& out, int* badIndex)
     return true;
 }
 
-QByteArray EncodeLenient(const QString& text)
-{
+QByteArray EncodeLenient(const QString& text) {
     const Tables& t = T();
     QByteArray out;
     out.resize(text.size() * 2);
@@ -210,8 +203,7 @@ QByteArray EncodeLenient(const QString& text)
 
 namespace {
 template <bool Strict>
-bool DecodeImpl(const char* data, size_t size, QString& out, size_t* badOffset)
-{
+bool DecodeImpl(const char* data, size_t size, QString& out, size_t* badOffset) {
     const Tables& t = T();
     out.resize(qsizetype(size));
     QChar* dst = out.data();
@@ -251,20 +243,21 @@ bool DecodeImpl(const char* data, size_t size, QString& out, size_t* badOffset)
 }
 } // namespace
 
-bool Decode(const char* data, size_t size, QString& out, size_t* badOffset)
-{
+bool Decode(const char* data, size_t size, QString& out, size_t* badOffset) {
     return DecodeImpl<true>(data, size, out, badOffset);
 }
 
-QString DecodeLenient(const char* data, size_t size)
-{
+QString DecodeLenient(const char* data, size_t size) {
     QString out;
     DecodeImpl<false>(data, size, out, nullptr);
     return out;
 }
 
-bool CanEncode(const QString& text)
-{
+void DecodeLenientInto(const char* data, size_t size, QString& out) {
+    DecodeImpl<false>(data, size, out, nullptr);
+}
+
+bool CanEncode(const QString& text) {
     for (QChar c : text)
         if (c.unicode() >= 0x80 && CharToCode(c.unicode()) == 0) return false;
     return true;

@@ -16,18 +16,25 @@ char16_t CodeToChar(unsigned code);
 unsigned CharToCode(char16_t ch);
 // Code-page-932 byte length of one character: 1 or 2; a character the code page
 // cannot write counts as full-width (2).
-inline int CharBytes(char16_t ch)
-{
+inline int CharBytes(char16_t ch) {
     if (ch < 0x80) return 1;
     unsigned code = CharToCode(ch);
     return (code != 0 && code < 0x100) ? 1 : 2;
 }
-inline bool IsHalfWidth(char16_t ch) { return CharBytes(ch) == 1; }
-inline bool IsFullWidth(char16_t ch) { return CharBytes(ch) == 2; }
+inline bool IsHalfWidth(char16_t ch) {
+    return CharBytes(ch) == 1;
+}
+inline bool IsFullWidth(char16_t ch) {
+    return CharBytes(ch) == 2;
+}
 // Half-width katakana (0xA1-0xDF).
-inline bool IsHalfKana(char16_t ch) { return ch >= 0xFF61 && ch <= 0xFF9F; }
+inline bool IsHalfKana(char16_t ch) {
+    return ch >= 0xFF61 && ch <= 0xFF9F;
+}
 // A lead byte of a double-byte character.
-inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // Byte length of a whole string.
 int Length(const CString& s);
@@ -52,13 +59,13 @@ bool Encode(const QString& text, QByteArray& out, int* badIndex = nullptr);
 qsizetype EncodeTo(const char16_t* src, qsizetype n, char* dst, int* badIndex = nullptr);
 QByteArray EncodeLenient(const QString& text);
 bool Decode(const char* data, size_t size, QString& out, size_t* badOffset = nullptr);
-inline bool Decode(const QByteArray& data, QString& out, size_t* badOffset = nullptr)
-{
+inline bool Decode(const QByteArray& data, QString& out, size_t* badOffset = nullptr) {
     return Decode(data.constData(), size_t(data.size()), out, badOffset);
 }
 QString DecodeLenient(const char* data, size_t size);
-inline QString DecodeLenient(const QByteArray& data)
-{
+// The same into out, whose buffer is used again when it is large enough.
+void DecodeLenientInto(const char* data, size_t size, QString& out);
+inline QString DecodeLenient(const QByteArray& data) {
     return DecodeLenient(data.constData(), size_t(data.size()));
 }
 // True when every character of the text has a code.
