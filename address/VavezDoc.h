@@ -309,6 +309,10 @@ public:
     void OnSwapAddresses();
     void OnGoToCard();
     void OnIndexJump();
+    // Dials a card's number (item 28, 30, 31, 41, 43 or 44) through the dialer
+    // program; record -1 and item -1 open the dialer's settings. The dialer
+    // does not exist here: the user is told, and nothing of the card is run.
+    void DialNumber(int nRecord, int nItem);
     // The record number of the n-th card (from 0) whose reading begins with the
     // kana code, and its line: reading, then name or company; -1 when none.
     int GetIndex50Entry(CString& text, int nCode, int n);

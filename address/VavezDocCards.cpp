@@ -29,6 +29,7 @@ enum : UINT {
     cmdSwapAddresses = 33823,
     cmdBulkZip = 33859,
     cmdIndexJump = 33789,
+    cmdDialerSettings = 33791,
 };
 
 // The home items and their office counterparts, the stored 7-digit codes last.
@@ -225,6 +226,29 @@ int CVavezDoc::GetIndex50Entry(CString& text, int nCode, int n) {
     return record;
 }
 
+void CVavezDoc::DialNumber(int nRecord, int nItem) {
+    if (nRecord != -1 || nItem != -1) {
+        CString number;
+        GetItemData(number, nItem, nRecord);
+        // The number starts at its first digit or parenthesis.
+        const QString n = number.q();
+        qsizetype at = 0;
+        while (at < n.size() &&
+               !(n.at(at).unicode() < 0x80 && (n.at(at).isDigit() || n.at(at) == u'(')))
+            ++at;
+        if (at > 0 && at < n.size()) number = CString(n.mid(at));
+        if (number.IsEmpty()) {
+            MessageBoxes::Show(nullptr, "電話番号を入力してください", nullptr,
+                               MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    // The dialer program is not installed on this system: its start fails as a
+    // missing file, and no text of the card ever reaches a command line.
+    MessageBoxes::Show(nullptr, "指定されたファイルが見つかりません。", nullptr,
+                       MB_OK | MB_ICONEXCLAMATION);
+}
+
 void CVavezDoc::OnIndexJump() {
     CIndex50Dlg dlg(this, AfxGetMainWnd());
     dlg.DoModal();
@@ -233,7 +257,7 @@ void CVavezDoc::OnIndexJump() {
 
 BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     const BOOL ours = nID == cmdGoToCard || nID == cmdBulkZip || nID == cmdIndexJump ||
-                      (nID >= cmdAddCard && nID <= cmdInsertCard) ||
+                      nID == cmdDialerSettings || (nID >= cmdAddCard && nID <= cmdInsertCard) ||
                       (nID >= cmdMarkAll && nID <= cmdInvertMarks) ||
                       (nID >= cmdFirstCard && nID <= cmdSwapAddresses);
     if (!ours) return FALSE;
@@ -279,6 +303,7 @@ BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
             on = count > 0;
             break;
         case cmdBulkZip:
+        case cmdDialerSettings:
             on = TRUE;
             break;
         default:
@@ -335,6 +360,9 @@ BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
         break;
     case cmdIndexJump:
         OnIndexJump();
+        break;
+    case cmdDialerSettings:
+        DialNumber(-1, -1);
         break;
     default:
         break;

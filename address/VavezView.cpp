@@ -131,6 +131,9 @@ ON_EVENT(CVavezView, idName, 3, OnNameFocus, VTS_NONE)
 ON_EVENT(CVavezView, idName, 13, OnNameReading, VTS_BSTR)
 ON_EVENT(CVavezView, idTab, 2, OnTabChanged, VTS_I4 VTS_I4)
 ON_EVENT(CVavezView, idAddressToggle, 1, OnAddressToggle, VTS_I4)
+ON_EVENT(CVavezView, 12566, 1, OnDialTel, VTS_NONE)
+ON_EVENT(CVavezView, 12571, 1, OnDialMobile, VTS_NONE)
+ON_EVENT(CVavezView, 12574, 1, OnDialPager, VTS_NONE)
 ON_EVENT(CVavezView, idPrintFlags, 1, OnPrintFlag, VTS_I4 VTS_I4 VTS_I4)
 ON_EVENT(CVavezView, idRemarkMode, 1, OnRemarkMode, VTS_I4 VTS_I4)
 ON_EVENT(CVavezView, idJointSelector, 1, OnJointValue, VTS_R8 VTS_I4)
@@ -888,6 +891,22 @@ void CVavezView::DoPrintAddress(UINT nId) {
     m_nPrintAddress = chosen == 47 ? 1 : 0;
     UpdateData(FALSE);
 }
+void CVavezView::Dial(int nHomeItem) {
+    CVavezDoc* doc = GetDocument();
+    if (!doc) return;
+    CommitEdit(FALSE);
+    doc->DialNumber(CKstDBase::recCurrent, nHomeItem + (m_nAddress ? 13 : 0));
+}
+void CVavezView::OnDialTel() {
+    Dial(28);
+}
+void CVavezView::OnDialMobile() {
+    Dial(30);
+}
+void CVavezView::OnDialPager() {
+    Dial(31);
+}
+
 void CVavezView::OnZipConvert() {
     CVavezDoc* doc = GetDocument();
     if (!doc) return;

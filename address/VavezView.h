@@ -86,6 +86,10 @@ protected:
     void OnShiftNextCard();
     void OnPrintHome();
     void OnZipConvert();
+    void Dial(int nHomeItem);
+    void OnDialTel();
+    void OnDialMobile();
+    void OnDialPager();
     void OnPrintOffice();
     void OnUpdateAlways(CCmdUI* pCmdUI);
 

@@ -363,6 +363,21 @@ TEST_F(CardWindowTest, TheFiftySoundIndexListsTheCardsOfAKanaAndJumpsToOne) {
     EXPECT_EQ(doc->GetInfo(0), 2);
 }
 
+TEST_F(CardWindowTest, DiallingSaysTheDialerIsMissingAndRunsNothing) {
+    Open();
+    Type(12547, QString(), QString::fromUtf8("佐藤"));
+    Focus(12556);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    boxes.Answer(IDOK);
+    QTest::mouseClick(W(12566), Qt::LeftButton, {}, QPoint(4, 4));
+    Keys(12564, "TEL 03-1234-5678; rm -rf /");
+    QTest::mouseClick(W(12566), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "電話番号を入力してください");
+    EXPECT_EQ(boxes.Shown()[1].text.ToStdString(), "指定されたファイルが見つかりません。");
+}
+
 TEST(NumInputRange, TheBoundsReadAsTheFieldWritesThem) {
     struct Case {
         double min, max;
