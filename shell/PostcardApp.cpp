@@ -1,6 +1,7 @@
 #include "shell/PostcardApp.h"
 
 #include "address/AddressAppServices.h"
+#include "address/FieldAssignDlg.h"
 #include "address/Sender.h"
 #include "address/SheetFrame.h"
 #include "address/TwSheetView.h"
@@ -655,6 +656,7 @@ void CPostcardApp::PublishAddressServices() {
     s.placeChildFrame = [this](CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass) {
         PlaceChildFrame(cs, lpszViewClass, pFrame);
     };
+    s.fieldAssignment = RunFieldAssignment;
     s.isRecoveryFileName = [](const CString& path) { return IsRecoveryFileName(path); };
     s.isUntitledName = [](const CString& path) { return IsUntitledName(path); };
     s.recordDocumentViews = [](CVavezDoc& doc, const CString& path) {

@@ -210,6 +210,40 @@ BOOL CKstDBase::ReadForeign(const CString& path, const QByteArray& bytes) {
     return FALSE;
 }
 
+namespace {
+// The delimiter of a text whose writer is not known: the candidate found
+// outside quotes on every one of the first non-empty lines, tab before
+// semicolon before comma; comma when none is.
+char16_t DetectDelimiter(const QString& text) {
+    const char16_t candidates[] = {u'\t', u';', u','};
+    int counts[3] = {0, 0, 0};
+    bool seen[3] = {false, false, false};
+    int lines = 0;
+    bool content = false, quoted = false;
+    for (qsizetype i = 0; i <= text.size() && lines < 20; ++i) {
+        const QChar c = i < text.size() ? text.at(i) : QChar(u'\n');
+        if (c == u'"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == u'\n' || c == u'\r') {
+            if (content) {
+                ++lines;
+                for (int k = 0; k < 3; ++k)
+                    counts[k] += seen[k] ? 1 : 0;
+            }
+            content = false;
+            seen[0] = seen[1] = seen[2] = false;
+            continue;
+        }
+        content = true;
+        for (int k = 0; k < 3; ++k)
+            if (c == candidates[k]) seen[k] = true;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (lines > 0 && counts[k] == lines) return candidates[k];
+    return u',';
+}
+} // namespace
+
 void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind) {
     // The kind first: the report of a refused file names the format tried.
     m_nFileKind = nKind;
@@ -218,6 +252,7 @@ void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind) {
         AfxThrowArchiveException(CArchiveException::badIndex);
     std::vector<QStringList> rows;
     const QString text = TextExchange::Decode(bytes);
+    if (nKind == kindText && !m_bDelimiterChosen) m_chDelimiter = DetectDelimiter(text);
     // One record beyond the limit is enough to know the limit was reached.
     TextExchange::Parse(text, QChar(m_chDelimiter), m_bQuote, rows, size_t(GetRecordMax()) + 1);
     const DWORD total = DWORD(rows.size());

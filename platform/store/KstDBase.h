@@ -96,7 +96,13 @@ public:
     // Delimited text settings for reading and writing.
     TCHAR GetCSVDelimiter() const { return TCHAR(m_chDelimiter); }
     char16_t GetDelimiterChar() const { return m_chDelimiter; }
-    void SetCSVDelimiter(char16_t ch) { m_chDelimiter = ch ? ch : u','; }
+    // A delimiter set here is used as it is; until then a text file's delimiter
+    // is found from its first lines (tab, semicolon or comma).
+    void SetCSVDelimiter(char16_t ch) {
+        m_chDelimiter = ch ? ch : u',';
+        m_bDelimiterChosen = TRUE;
+    }
+    BOOL IsDelimiterChosen() const { return m_bDelimiterChosen; }
     BOOL GetQuoteFlag() const { return m_bQuote; }
     void SetQuoteFlag(BOOL b) { m_bQuote = b; }
     // How files are read: -1 by their name (.csv and .txt delimited text, .jad
@@ -276,6 +282,7 @@ protected:
     CString m_strDefExt;
     CString m_strLastReport;
     char16_t m_chDelimiter = u',';
+    BOOL m_bDelimiterChosen = FALSE;
     BOOL m_bQuote = TRUE;
     BOOL m_bUnicodeExport = FALSE;
     int m_nReadType = -1;

@@ -1,29 +1,15 @@
-#include "DocFixture.h"
+#include "DictionaryFixture.h"
 
 #include "platform/core/Cp932.h"
-#include "postal/ZipCnvPst.h"
-#include "tests/postal/SmallDictionary.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
 
-class ConvertTest : public DocTest {
+class ConvertTest : public DictionaryDocTest {
 protected:
-    void SetUp() override {
-        DocTest::SetUp();
-        sheet = std::make_unique<CZipCnvPst>("ZipCode7", nullptr,
-                                             CString(SmallDictionary::Folder()).c_str());
-        App().pZipSheet = sheet.get();
-        dir = TestSupport::TempDir() + QString("/conv%1").arg(++serial);
-        QDir().mkpath(dir);
-        App().strDataFolder = CString(dir);
-    }
-    void TearDown() override {
-        DocTest::TearDown();
-        sheet.reset();
-    }
+    ConvertTest() : DictionaryDocTest("conv") {}
     void Write(const QString& path, const QByteArray& bytes) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -52,10 +38,6 @@ protected:
     std::string Field(CVavezDoc& d, int item, int record) {
         return CKstAddrDB::ItemText(*d.GetRecordObj(record), item).ToStdString();
     }
-
-    static inline int serial = 0;
-    std::unique_ptr<CZipCnvPst> sheet;
-    QString dir;
 };
 
 TEST_F(ConvertTest, TextFileWithAddressesGetsBothCodes) {
