@@ -26,17 +26,6 @@ constexpr int kConversionPoints = 361;
 
 enum ClickStage : BYTE { STAGE_IDLE = 0, STAGE_ELLIPSE = 1, STAGE_START = 2, STAGE_END = 3 };
 
-void WritePoint(CArchive& ar, const POINT& pt) {
-    ar << LONG(pt.x) << LONG(pt.y);
-}
-
-void ReadPoint(CArchive& ar, POINT& pt) {
-    LONG x = 0, y = 0;
-    ar >> x >> y;
-    pt.x = x;
-    pt.y = y;
-}
-
 POINT Relative(POINT p, const RECT& rc) {
     return POINT{p.x - rc.left, p.y - rc.top};
 }
@@ -65,15 +54,15 @@ void CArcStroke::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ShapeRecords::WriteVersion(ar);
         ShapeRecords::WriteRect(ar, m_rcShape);
-        WritePoint(ar, m_ptStart);
-        WritePoint(ar, m_ptEnd);
+        ShapeRecords::WritePoint(ar, m_ptStart);
+        ShapeRecords::WritePoint(ar, m_ptEnd);
         ShapeRecords::WritePen(ar, m_pen);
         ShapeRecords::WriteBrush(ar, m_brush);
     } else {
         ShapeRecords::ReadVersion(ar);
         ShapeRecords::ReadRect(ar, m_rcShape);
-        ReadPoint(ar, m_ptStart);
-        ReadPoint(ar, m_ptEnd);
+        ShapeRecords::ReadPoint(ar, m_ptStart);
+        ShapeRecords::ReadPoint(ar, m_ptEnd);
         ShapeRecords::ReadPen(ar, m_pen);
         ShapeRecords::ReadBrush(ar, m_brush);
         m_clickStage = STAGE_IDLE;
@@ -105,8 +94,8 @@ void CArcStroke::ReadOld(CArchive& ar) {
 }
 
 POINT CArcStroke::DesignPosition(POINT p) const {
-    const long long w = m_rcShape.right - m_rcShape.left;
-    const long long h = m_rcShape.bottom - m_rcShape.top;
+    const long long w = static_cast<long long>(m_rcShape.right) - m_rcShape.left;
+    const long long h = static_cast<long long>(m_rcShape.bottom) - m_rcShape.top;
     // Without a reference size the point is taken as it stands.
     const LONG x = m_nWidth ? LONG(m_rcShape.left + w * p.x / m_nWidth) : m_rcShape.left + p.x;
     const LONG y = m_nHeight ? LONG(m_rcShape.top + h * p.y / m_nHeight) : m_rcShape.top + p.y;

@@ -214,7 +214,7 @@ void CGroupStroke::Serialize(CArchive& ar) {
     m_flags = flags;
     ReadDepth depth;
     for (DWORD i = 0; i < n; ++i) {
-        auto* p = static_cast<CStroke*>(ar.ReadObject(RUNTIME_CLASS(CStroke)));
+        auto* p = static_cast<CStroke*>(ar.ReadOwnedObject(RUNTIME_CLASS(CStroke)));
         if (!p) continue;
         m_children.push_back(p);
         p->SetDocument(m_pDocument);

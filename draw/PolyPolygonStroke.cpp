@@ -59,12 +59,8 @@ void CPolyPolygonStroke::Serialize(CArchive& ar) {
         c = v > DWORD(n) ? -1 : int(v);
     }
     std::vector<POINT> pts(n);
-    for (POINT& pt : pts) {
-        LONG x = 0, y = 0;
-        ar >> x >> y;
-        pt.x = x;
-        pt.y = y;
-    }
+    for (POINT& pt : pts)
+        ShapeRecords::ReadPoint(ar, pt);
     // Counts that do not cover the points would make drawing read past them.
     if (!CountsMatch(counts, n)) AfxThrowArchiveException(CArchiveException::generic);
     m_nPolyFillMode = int(fill);

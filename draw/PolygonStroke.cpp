@@ -3,6 +3,7 @@
 #include "draw/ShapeRecords.h"
 #include "draw/StrokeDraw.h"
 #include "draw/TransformMatrix.h"
+#include "platform/gdi/Mapping.h"
 #include "platform/gdi/MetaFile.h"
 
 #include <algorithm>
@@ -24,8 +25,10 @@ bool SamePoint(const POINT& a, const POINT& b) {
     return a.x == b.x && a.y == b.y;
 }
 
+// Stays within the device coordinate range, however small the reference.
 LONG Scale(LONG origin, LONG v, LONG extent, LONG reference) {
-    return LONG(origin + static_cast<long long>(v) * extent / reference);
+    const long long scaled = origin + static_cast<long long>(v) * extent / reference;
+    return LONG(std::clamp<long long>(scaled, -kDeviceCoordLimit, kDeviceCoordLimit));
 }
 
 CRect HandleRect(POINT pt) {
@@ -86,12 +89,8 @@ void CPolygonStroke::Serialize(CArchive& ar) {
     // A damaged count must not allocate more than the archive can hold.
     ar.EnsureReadable(ULONGLONG(n) * 8);
     std::vector<POINT> pts(n);
-    for (POINT& pt : pts) {
-        LONG x = 0, y = 0;
-        ar >> x >> y;
-        pt.x = x;
-        pt.y = y;
-    }
+    for (POINT& pt : pts)
+        ShapeRecords::ReadPoint(ar, pt);
     m_nPolyFillMode = int(fill);
     m_nRop2 = int(rop);
     m_nClosed = int(closed);

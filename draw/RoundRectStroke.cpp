@@ -48,8 +48,8 @@ void CRoundRectStroke::Serialize(CArchive& ar) {
     } else {
         ShapeRecords::ReadVersion(ar);
         ShapeRecords::ReadRect(ar, m_rcShape);
-        LONG cx = 0, cy = 0;
-        ar >> cx >> cy;
+        const LONG cx = ShapeRecords::ReadLength(ar);
+        const LONG cy = ShapeRecords::ReadLength(ar);
         m_corner = CSize(cx, cy);
         ShapeRecords::ReadPen(ar, m_pen);
         ShapeRecords::ReadBrush(ar, m_brush);

@@ -1,6 +1,7 @@
 #include "draw/ShapeRecords.h"
 
 #include "platform/core/Exception.h"
+#include "platform/gdi/Mapping.h"
 
 namespace ShapeRecords {
 void WritePen(CArchive& ar, const LOGPEN& pen) {
@@ -8,10 +9,29 @@ void WritePen(CArchive& ar, const LOGPEN& pen) {
        << DWORD(pen.lopnColor);
 }
 
+namespace {
+LONG ReadWithin(CArchive& ar, LONG limit) {
+    LONG v = 0;
+    ar >> v;
+    if (v < -limit || v > limit) AfxThrowArchiveException(CArchiveException::badIndex);
+    return v;
+}
+} // namespace
+
+LONG ReadCoord(CArchive& ar) {
+    return ReadWithin(ar, kDeviceCoordLimit);
+}
+
+LONG ReadLength(CArchive& ar) {
+    return ReadWithin(ar, 2 * kDeviceCoordLimit);
+}
+
 void ReadPen(CArchive& ar, LOGPEN& pen) {
     DWORD style = 0, colour = 0;
-    LONG x = 0, y = 0;
-    ar >> style >> x >> y >> colour;
+    ar >> style;
+    const LONG x = ReadLength(ar);
+    const LONG y = ReadLength(ar);
+    ar >> colour;
     pen.lopnStyle = style;
     pen.lopnWidth.x = x;
     pen.lopnWidth.y = y;
@@ -35,12 +55,25 @@ void WriteRect(CArchive& ar, const RECT& rc) {
 }
 
 void ReadRect(CArchive& ar, RECT& rc) {
-    LONG l = 0, t = 0, r = 0, b = 0;
-    ar >> l >> t >> r >> b;
+    const LONG l = ReadCoord(ar);
+    const LONG t = ReadCoord(ar);
+    const LONG r = ReadCoord(ar);
+    const LONG b = ReadCoord(ar);
     rc.left = l;
     rc.top = t;
     rc.right = r;
     rc.bottom = b;
+}
+
+void WritePoint(CArchive& ar, const POINT& pt) {
+    ar << LONG(pt.x) << LONG(pt.y);
+}
+
+void ReadPoint(CArchive& ar, POINT& pt) {
+    const LONG x = ReadCoord(ar);
+    const LONG y = ReadCoord(ar);
+    pt.x = x;
+    pt.y = y;
 }
 
 WORD ReadOldVersion(CArchive& ar) {

@@ -13,6 +13,15 @@ void WriteBrush(CArchive& ar, const LOGBRUSH& brush);
 void ReadBrush(CArchive& ar, LOGBRUSH& brush);
 void WriteRect(CArchive& ar, const RECT& rc);
 void ReadRect(CArchive& ar, RECT& rc);
+void WritePoint(CArchive& ar, const POINT& pt);
+void ReadPoint(CArchive& ar, POINT& pt);
+// A stored coordinate: a LONG within the device coordinate range
+// (kDeviceCoordLimit either side of zero); a larger one is a damaged record and
+// throws badIndex. Rectangles and points are read through it.
+LONG ReadCoord(CArchive& ar);
+// A stored size or pen width: at most the distance between two coordinates
+// (twice kDeviceCoordLimit either way), else badIndex.
+LONG ReadLength(CArchive& ar);
 
 // The version that opens an old record: 1 or 2; any other throws CFileException
 // generic.

@@ -27,7 +27,8 @@ void CStroke::Serialize(CArchive& ar) {
     } else {
         ShapeRecords::ReadVersion(ar);
         ShapeRecords::ReadRect(ar, m_rcBounds);
-        ar >> m_nWidth >> m_nHeight;
+        m_nWidth = ShapeRecords::ReadLength(ar);
+        m_nHeight = ShapeRecords::ReadLength(ar);
     }
 }
 

@@ -1,6 +1,10 @@
 #include "draw/StrokeList.h"
 
+#include "platform/core/CollElements.h"
+
 #include <array>
+#include <memory>
+#include <vector>
 
 CStrokeList::CStrokeList() : CObList(10) {
     m_rcBounds.SetRectEmpty();
@@ -16,6 +20,21 @@ void CStrokeList::DeleteAll() {
         node->data = nullptr;
     }
     RemoveAll();
+}
+
+void CStrokeList::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        CObList::Serialize(ar);
+        return;
+    }
+    std::vector<std::unique_ptr<CStroke>> read;
+    for (int n = CollElements::CheckedCount(ar.ReadCount()); n > 0; --n) {
+        auto* p = static_cast<CStroke*>(ar.ReadOwnedObject(RUNTIME_CLASS(CStroke)));
+        if (p) read.emplace_back(p);
+    }
+    DeleteAll();
+    for (auto& p : read)
+        AddTail(p.release());
 }
 
 POSITION CStrokeList::Add(CStroke* pStroke) {

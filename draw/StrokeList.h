@@ -12,6 +12,11 @@ public:
 
     void DeleteAll();
     POSITION Add(CStroke* pStroke);
+    // The list's own archive form is the object list's: the count, then each
+    // stroke as an object. Loading takes strokes only, each stored whole (a
+    // reference back to an object read before is a damaged file), and replaces
+    // the strokes only once every one has been read.
+    void Serialize(CArchive& ar) override;
     CStroke* GetStroke(POSITION pos) const { return static_cast<CStroke*>(GetAt(pos)); }
 
     void MoveToTail(POSITION pos);

@@ -460,6 +460,14 @@ void CArchive::SerializeClass(const CRuntimeClass* pClassRef) {
 }
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
+    return ReadObjectAs(pClassRefRequested, false);
+}
+
+CObject* CArchive::ReadOwnedObject(const CRuntimeClass* pClassRefRequested) {
+    return ReadObjectAs(pClassRefRequested, true);
+}
+
+CObject* CArchive::ReadObjectAs(const CRuntimeClass* pClassRefRequested, bool bOwned) {
     UINT nSchema;
     DWORD obTag;
     CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
@@ -467,6 +475,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     if (!pClassRef) {
         if (obTag >= m_loadArray.size() || m_loadArray[obTag].isClass)
             ThrowArchive(CArchiveException::badIndex);
+        // An owned object is never shared, so only the null tag may stand for one.
+        if (bOwned && obTag != kNullTag) ThrowArchive(CArchiveException::badIndex);
         auto* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
         if (pOb && pClassRefRequested && !pOb->IsKindOf(pClassRefRequested))
             ThrowArchive(CArchiveException::badClass);

@@ -71,6 +71,12 @@ public:
 
     // Objects and classes.
     CObject* ReadObject(const CRuntimeClass* pClass);
+    // An object the caller is to own, such as an element of a container that
+    // deletes its elements: it must be stored whole at this place. A reference
+    // back to an object read before (the container itself, or an object that an
+    // owner already holds) throws badIndex, so that no object is owned twice.
+    // The null tag gives null.
+    CObject* ReadOwnedObject(const CRuntimeClass* pClass);
     void WriteObject(const CObject* pOb);
     CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested = nullptr,
                              UINT* pSchema = nullptr, DWORD* pObTag = nullptr);
@@ -163,6 +169,7 @@ private:
     }
 
     [[noreturn]] void ThrowArchive(int cause) const;
+    CObject* ReadObjectAs(const CRuntimeClass* pClassRefRequested, bool bOwned);
     // Makes at least nBytesNeeded bytes available in the buffer or throws endOfFile.
     void FillBuffer(UINT nBytesNeeded);
     ULONGLONG RemainingBytes();

@@ -22,8 +22,7 @@ const FixedMode* FindFixed(int mode) {
     return nullptr;
 }
 
-// Device coordinates stay within 27 bits, as on Windows; nothing beyond draws.
-constexpr std::int64_t kDeviceLimit = std::int64_t(1) << 27;
+constexpr std::int64_t kDeviceLimit = kDeviceCoordLimit;
 constexpr std::int64_t kLogicalLimit = std::int64_t(1) << 30;
 
 LONG Clamp(std::int64_t v, std::int64_t limit) {

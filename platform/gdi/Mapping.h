@@ -5,6 +5,11 @@
 
 #include <QTransform>
 
+// Device coordinates stay within 27 bits either side of zero, as on Windows;
+// nothing beyond them draws. Readers of stored coordinates refuse larger ones,
+// so that sums and differences of two coordinates always fit in a LONG.
+constexpr LONG kDeviceCoordLimit = LONG(1) << 27;
+
 class CMapping {
 public:
     // dpiX, dpiY: the device's pixels per inch (the fixed modes scale by them).

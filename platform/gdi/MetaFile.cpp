@@ -1,6 +1,7 @@
 #include "platform/gdi/MetaFile.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/gdi/PackedDib.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -83,7 +84,8 @@ QImage ImageFromPackedDib(const BYTE* dib, size_t size) {
     BITMAPINFOHEADER h;
     std::memcpy(&h, dib, sizeof h);
     if (h.biSize < 40 || h.biWidth <= 0 || h.biHeight == 0 || h.biWidth > 30000 ||
-        std::abs(h.biHeight) > 30000)
+        h.biHeight < -30000 || h.biHeight > 30000 ||
+        !BmpFile::PixelsAllowed(h.biWidth, std::abs(h.biHeight)))
         return QImage();
     int bpp = h.biBitCount;
     int colours = h.biClrUsed ? int(h.biClrUsed) : (bpp <= 8 ? 1 << bpp : 0);

@@ -1,5 +1,6 @@
 #include "platform/gdi/PackedDib.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -67,6 +68,8 @@ bool DecodeRle(const BYTE* src, size_t size, CPackedDib& dib, bool four) {
         if (count) {
             for (int k = 0; k < count; ++k)
                 set(x++, y, four ? ((k % 2) ? value & 0x0F : value >> 4) : value);
+            // Pixels past the end of a row are dropped, so x need not grow beyond it.
+            x = std::min(x, w);
             continue;
         }
         if (value == 0) {
@@ -90,6 +93,7 @@ bool DecodeRle(const BYTE* src, size_t size, CPackedDib& dib, bool four) {
             }
             i += (bytes + 1) & ~size_t(1);
         }
+        x = std::min(x, w);
         if (y > h) return true;
     }
     return true;
@@ -268,7 +272,9 @@ bool Read(const QByteArray& file, CPackedDib& out, QString* error) {
         h.biWidth = in.U16(18);
         h.biHeight = in.U16(20);
         h.biPlanes = 1;
-        h.biBitCount = WORD(in.U16(22) * in.U16(24));
+        const DWORD depth = DWORD(in.U16(22)) * in.U16(24);
+        if (depth > 32) return Fail(error, "unsupported depth");
+        h.biBitCount = WORD(depth);
         h.biCompression = BI_RGB;
         colourSize = 3;
     } else if (hs >= 40 && hs < 1024) {
@@ -281,11 +287,13 @@ bool Read(const QByteArray& file, CPackedDib& out, QString* error) {
     int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return Fail(error, "unsupported depth");
+    if (h.biHeight < -kMaxSide) return Fail(error, "bad size");
     int width = h.biWidth, height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return Fail(error, "bad size");
     qint64 rowBytes = DibRowBytes(width, bpp);
-    if (rowBytes * height > kMaxBytes) return Fail(error, "too large");
+    if (rowBytes * height > kMaxBytes || !PixelsAllowed(width, height))
+        return Fail(error, "too large");
     size_t at = 14 + hs;
     out = CPackedDib();
     if (h.biCompression == BI_BITFIELDS) {
@@ -309,22 +317,25 @@ bool Read(const QByteArray& file, CPackedDib& out, QString* error) {
     h.biClrUsed = DWORD(colours);
     h.biPlanes = 1;
     size_t image = size_t(rowBytes) * size_t(height);
-    if (offBits == 0 || offBits > size_t(file.size()))
-        offBits = DWORD(at + size_t(colours) * colourSize);
-    const BYTE* src = in.d + offBits;
-    size_t available = size_t(file.size()) - offBits;
+    size_t pixelsAt = offBits;
+    if (pixelsAt == 0 || pixelsAt > size_t(file.size()))
+        pixelsAt = at + size_t(colours) * colourSize;
+    // Also a header that claims more than the file holds lands here.
+    if (pixelsAt > size_t(file.size())) return Fail(error, "truncated pixels");
+    const BYTE* src = in.d + pixelsAt;
+    size_t available = size_t(file.size()) - pixelsAt;
+    const bool rle = h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4;
+    // The pixels must be there before room is made for them; a short last row
+    // is common, a missing picture is not.
+    if (!rle && available + size_t(rowBytes) < image) return Fail(error, "truncated pixels");
     out.bits.assign(image, 0);
-    if (h.biCompression == BI_RLE8 || h.biCompression == BI_RLE4) {
+    if (rle) {
         out.header = h;
         out.header.biHeight = height; // RLE rows are bottom-up
         if (!DecodeRle(src, available, out, h.biCompression == BI_RLE4))
             return Fail(error, "damaged run-length data");
         out.header.biCompression = BI_RGB;
     } else {
-        if (available < image) {
-            // A short last row is common; a missing picture is not.
-            if (available + size_t(rowBytes) < image) return Fail(error, "truncated pixels");
-        }
         std::memcpy(out.bits.data(), src, std::min(available, image));
         out.header = h;
     }

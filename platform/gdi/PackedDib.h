@@ -49,5 +49,13 @@ QByteArray Write(const CPackedDib& dib);
 // Limits of what is read.
 constexpr int kMaxSide = 32768;
 constexpr qint64 kMaxBytes = qint64(512) * 1024 * 1024;
+// The largest picture any reader of outside bytes accepts (BMP files, DIBs in
+// archives, metafiles and on the clipboard, and every image file the image
+// filter opens): 100 megapixels, width times height, checked before the
+// pixels are allocated. Two 400-megabyte images at most are made of it.
+constexpr qint64 kMaxPixels = 100'000'000;
+inline bool PixelsAllowed(qint64 width, qint64 height) {
+    return width > 0 && height > 0 && width <= kMaxPixels / height;
+}
 
 } // namespace BmpFile

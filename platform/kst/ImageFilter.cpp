@@ -416,10 +416,13 @@ BOOL CKstDefaultFilterCB::ReadBytes(const QByteArray& bytes, int type) {
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, format->qtFormat);
+        // The picture limit holds for the size the file claims and, for readers
+        // that cannot tell it beforehand, for what they allocate.
+        QImageReader::setAllocationLimit(int(BmpFile::kMaxPixels * 4 / (1024 * 1024)) + 1);
         QSize size = reader.size();
-        if (size.isValid() && qint64(size.width()) * size.height() > kMaxPicture / 4) return FALSE;
+        if (size.isValid() && !BmpFile::PixelsAllowed(size.width(), size.height())) return FALSE;
         QImage image = reader.read();
-        if (image.isNull()) return FALSE;
+        if (image.isNull() || !BmpFile::PixelsAllowed(image.width(), image.height())) return FALSE;
         m_dib = std::make_unique<CKstDIB>();
         if (!m_dib->CreateFromImage(image, 24)) return FALSE;
         m_extent = m_dib->GetSize();

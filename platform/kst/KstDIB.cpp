@@ -230,6 +230,8 @@ void CKstDIB::Serialize(CArchive& ar) {
     DWORD size = DWORD(head[2]) | DWORD(head[3]) << 8 | DWORD(head[4]) << 16 | DWORD(head[5]) << 24;
     if (head[0] != 'B' || head[1] != 'M' || size < 54 || size > BmpFile::kMaxBytes)
         AfxThrowArchiveException(CArchiveException::badSchema);
+    // The size is only a claim until the archive shows it holds that many bytes.
+    ar.EnsureReadable(size - 14);
     QByteArray bytes(reinterpret_cast<const char*>(head), 14);
     bytes.resize(qsizetype(size));
     if (ar.Read(bytes.data() + 14, UINT(size - 14)) != size - 14)

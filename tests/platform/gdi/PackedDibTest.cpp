@@ -1,4 +1,5 @@
 #include "platform/gdi/PackedDib.h"
+#include "tests/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -153,3 +154,112 @@ TEST(PackedDib, RandomHeadersNeverCrash) {
 }
 
 } // namespace
+
+// Damaged and hostile files and packed DIBs: refused with a reason, never read
+// past the bytes given, never allocating for pixels that are not there.
+namespace {
+// An info header of headerSize bytes claimed (only 40 written).
+Bytes InfoHeader(DWORD headerSize, int w, int h, int bpp, DWORD compression, DWORD colours) {
+    Bytes f;
+    f.u32(headerSize).u32(DWORD(w)).u32(DWORD(h)).u16(1).u16(bpp).u32(compression).u32(0);
+    f.u32(2835).u32(2835).u32(colours).u32(0);
+    return f;
+}
+
+QByteArray FileOf(const Bytes& packed, DWORD offBits) {
+    Bytes f;
+    f.u16(0x4D42).u32(DWORD(14 + packed.b.size())).u32(0).u32(offBits);
+    return f.b + packed.b;
+}
+
+} // namespace
+
+// A header size reaching past the end of the data leaves no place for the
+// pixels; the length left must not wrap around.
+TEST(DamagedBmp, HeaderSizePastTheDataIsRefused) {
+    for (int bpp : {16, 24, 32}) {
+        Bytes packed = InfoHeader(1000, 1, 1, bpp, BI_RGB, 0);
+        packed.u32(0x00FFFFFF);
+        CPackedDib dib;
+        QString why;
+        EXPECT_FALSE(BmpFile::Read(FileOf(packed, 0), dib, &why)) << bpp;
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(BmpFile::Read(FileOf(packed, 5000), dib)) << bpp;
+        EXPECT_FALSE(CPackedDib::FromPacked(reinterpret_cast<const BYTE*>(packed.b.constData()),
+                                            size_t(packed.b.size()), dib))
+            << bpp;
+    }
+}
+
+TEST(DamagedBmp, RunLengthPixelsBehindALongHeaderAreRefused) {
+    Bytes packed = InfoHeader(1000, 4, 4, 8, BI_RLE8, 1);
+    packed.u8(0).u8(1);
+    CPackedDib dib;
+    EXPECT_FALSE(CPackedDib::FromPacked(reinterpret_cast<const BYTE*>(packed.b.constData()),
+                                        size_t(packed.b.size()), dib));
+}
+
+// Planes times bits of the core header, in arithmetic that cannot overflow.
+TEST(DamagedBmp, CoreHeaderDepthIsCheckedWhole) {
+    struct Case {
+        int planes, bits;
+        bool reads;
+    } cases[] = {
+        {0xFFFF, 0xFFFF, false}, {0x8000, 0x8000, false}, {2, 0x8004, false}, {1, 1, true}};
+    for (const Case& c : cases) {
+        Bytes f;
+        f.u16(0x4D42).u32(0).u32(0).u32(0);
+        f.u32(12).u16(8).u16(1).u16(c.planes).u16(c.bits);
+        f.u8(0).u8(0).u8(0).u8(255).u8(255).u8(255); // two colours
+        f.u32(0);
+        CPackedDib dib;
+        EXPECT_EQ(BmpFile::Read(f.b, dib), c.reads) << c.planes << " x " << c.bits;
+    }
+}
+
+TEST(DamagedBmp, OneHundredMegapixelsIsTheLimit) {
+    EXPECT_TRUE(BmpFile::PixelsAllowed(10000, 10000));
+    EXPECT_TRUE(BmpFile::PixelsAllowed(1, BmpFile::kMaxPixels));
+    EXPECT_FALSE(BmpFile::PixelsAllowed(10001, 10000));
+    EXPECT_FALSE(BmpFile::PixelsAllowed(32768, 32768));
+    EXPECT_FALSE(BmpFile::PixelsAllowed(0, 10));
+}
+
+// A few hundred bytes of run-length data declaring 16384 x 28420 pixels.
+TEST(DamagedBmp, RunLengthFileBeyondThePixelLimitIsRefused) {
+    Bytes packed = InfoHeader(40, 16384, 28420, 8, BI_RLE8, 1);
+    packed.u32(0);
+    for (int i = 0; i < 160; ++i)
+        packed.u8(0).u8(2).u8(255).u8(255); // skip right and down
+    packed.u8(0).u8(1);
+    CPackedDib dib;
+    QString why;
+    size_t largest = AllocationWatch::Largest(
+        [&] { EXPECT_FALSE(BmpFile::Read(FileOf(packed, 14 + 44), dib, &why)); });
+    EXPECT_EQ(why, QStringLiteral("too large"));
+    if (AllocationWatch::Available()) {
+        EXPECT_LT(largest, size_t(1) << 20);
+    }
+}
+
+// An uncompressed picture of 100 megabytes whose pixels are missing.
+TEST(DamagedBmp, MissingPixelsAreFoundBeforeAllocating) {
+    if (!AllocationWatch::Available())
+        GTEST_SKIP() << "allocations are seen only under the sanitizer";
+    Bytes packed = InfoHeader(40, 10000, 10000, 8, BI_RGB, 2);
+    packed.u32(0).u32(0x00FFFFFF);
+    packed.u32(0);
+    CPackedDib dib;
+    QString why;
+    size_t largest = AllocationWatch::Largest(
+        [&] { EXPECT_FALSE(BmpFile::Read(FileOf(packed, 14 + 48), dib, &why)); });
+    EXPECT_EQ(why, QStringLiteral("truncated pixels"));
+    EXPECT_LT(largest, size_t(1) << 20);
+}
+
+TEST(DamagedBmp, HeightOfTheSmallestIntIsRefused) {
+    Bytes packed = InfoHeader(40, 1, int(0x80000000u), 24, BI_RGB, 0);
+    packed.u32(0);
+    CPackedDib dib;
+    EXPECT_FALSE(BmpFile::Read(FileOf(packed, 14 + 40), dib));
+}
