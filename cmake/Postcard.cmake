@@ -32,3 +32,30 @@ function(postcard_bench name source)
   add_executable(bench_${name} ${source})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()
+
+# postcard_fuzz(<name> <source> [DEPS ...]): the libFuzzer target fuzz_<name> from
+# one source defining LLVMFuzzerTestOneInput and FuzzWriteSeeds (fuzz/FuzzSupport.h).
+# Nothing is made unless the project is configured with -DPOSTCARD_FUZZ=ON. The
+# DEPS are linked whole, so that every runtime class they hold registers itself.
+function(postcard_fuzz name source)
+  if(NOT POSTCARD_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${source})
+  set(whole "")
+  foreach(lib IN LISTS ARG_DEPS ITEMS platform_core)
+    if(TARGET ${lib})
+      get_target_property(kind ${lib} TYPE)
+      if(kind STREQUAL "STATIC_LIBRARY")
+        list(APPEND whole "$<TARGET_FILE:${lib}>")
+        add_dependencies(${target} ${lib})
+      endif()
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${whole} -Wl,--no-whole-archive
+                        ${ARG_DEPS} postcard_fuzzmain -fsanitize=fuzzer)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  set_property(GLOBAL APPEND PROPERTY POSTCARD_FUZZ_TARGETS ${name})
+endfunction()

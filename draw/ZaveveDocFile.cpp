@@ -274,7 +274,7 @@ void CZaveveDoc::ReadDesign(CArchive& ar) {
         indicator.Open(label, int(count));
         for (DWORD i = 0; i < count; ++i) {
             if (indicator.open && App().progressStep) App().progressStep(int(i));
-            CObject* ob = ar.ReadObject(RUNTIME_CLASS(CStroke));
+            CObject* ob = ar.ReadOwnedObject(RUNTIME_CLASS(CStroke));
             auto* stroke = static_cast<CStroke*>(ob);
             if (!stroke) AfxThrowArchiveException(CArchiveException::badClass);
             stroke->SetDocument(this);

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/FontFace.h"
 #include "platform/gdi/MetaFile.h"
+#include "platform/gdi/PackedDib.h"
 #include "platform/gdi/PdfTextMap.h"
 #include "platform/gdi/PrintDevice.h"
 #include "platform/gdi/RasterOp.h"
@@ -1259,6 +1260,8 @@ BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, 
     bool mirrorX = (dw < 0) != (srcPixels.width() < 0),
          mirrorY = (dh < 0) != (srcPixels.height() < 0);
     QRect dst(std::min(a.x, c.x), std::min(a.y, c.y), std::abs(dw), std::abs(dh));
+    // The picture is made at its device size: no larger than any picture read.
+    if (!BmpFile::PixelsAllowed(dst.width(), dst.height())) return FALSE;
     QRect src = srcPixels.normalized();
     QImage part = source.copy(src).convertToFormat(QImage::Format_RGB32);
     if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);

@@ -966,12 +966,13 @@ BOOL CDC::PlayMetaFile(HENHMETAFILE emf, LPCRECT bounds) {
         h.szlDevice.cy <= 0)
         return FALSE;
     // The picture frame, in the reference device's pixels, fills the rectangle.
-    double fl = h.rclFrame.left * h.szlDevice.cx / (h.szlMillimeters.cx * 100.0);
-    double ft = h.rclFrame.top * h.szlDevice.cy / (h.szlMillimeters.cy * 100.0);
-    double fw =
-        (h.rclFrame.right - h.rclFrame.left) * h.szlDevice.cx / (h.szlMillimeters.cx * 100.0);
-    double fh =
-        (h.rclFrame.bottom - h.rclFrame.top) * h.szlDevice.cy / (h.szlMillimeters.cy * 100.0);
+    // In double throughout: the header's numbers are the file's, of any size.
+    const double mmX = double(h.szlMillimeters.cx) * 100.0,
+                 mmY = double(h.szlMillimeters.cy) * 100.0;
+    double fl = double(h.rclFrame.left) * h.szlDevice.cx / mmX;
+    double ft = double(h.rclFrame.top) * h.szlDevice.cy / mmY;
+    double fw = (double(h.rclFrame.right) - h.rclFrame.left) * h.szlDevice.cx / mmX;
+    double fh = (double(h.rclFrame.bottom) - h.rclFrame.top) * h.szlDevice.cy / mmY;
     if (fw <= 0 || fh <= 0) return FALSE;
     QPointF a = DevicePointF(bounds->left, bounds->top),
             b = DevicePointF(bounds->right, bounds->bottom);

@@ -8,9 +8,12 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -107,7 +110,9 @@ CFontSpec CFontSpec::FromLogFont(const LOGFONT& lf) {
     s.lineGap = s.face->LineGap() * s.scale;
     if (lf.lfWidth > 0) {
         double normal = s.face->AverageWidth() * s.scale;
-        if (normal > 0) s.widthScale = double(lf.lfWidth) / normal;
+        // A width far from the face's own (metafiles carry any) is held to a
+        // stretch the glyph rasteriser can make.
+        if (normal > 0) s.widthScale = std::clamp(double(lf.lfWidth) / normal, 1.0 / 32, 32.0);
     }
     // The escapement is the direction of the baseline: a vertical line runs
     // down at 2700, and a vertical face at 0 lies turned to the left as on Windows.
@@ -260,6 +265,10 @@ QTransform CTextLayout::LineToDevice(QPointF deviceRef, double sx, double sy,
            QTransform::fromTranslate(deviceRef.x(), deviceRef.y());
 }
 
+namespace {
+constexpr double kMaxCachedGlyphPixels = 2048;
+} // namespace
+
 void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, double sy,
                        QColor color, CPdfTextMap* textMap) const {
     if (m_runs.empty()) return;
@@ -273,6 +282,10 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
     // The caller fills the background itself; Qt's opaque glyph runs land
     // in the wrong place.
     painter.setBackgroundMode(Qt::TransparentMode);
+    // Glyphs far larger or more stretched than any page shows (metafiles carry
+    // any size) are filled as outlines: Qt's glyph cache cannot rasterise them.
+    const double pixels = m_spec.em * sy * std::max(stretch, 1.0);
+    const bool outlines = !(pixels <= kMaxCachedGlyphPixels) || stretch < 1.0 / 32;
     QList<QPointF> positions;
     for (const Run& r : m_runs) {
         QTransform t = line;
@@ -293,6 +306,16 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
         if (textMap)
             for (size_t i = 0; i < r.glyphs.size(); ++i)
                 textMap->Use(r.face, r.glyphs[i], m_text, r.textStart[i], r.textLength[i]);
+        if (outlines) {
+            const QRawFont raw = run.rawFont();
+            QPainterPath path;
+            for (size_t i = 0; i < r.glyphs.size(); ++i)
+                path.addPath(raw.pathForGlyph(r.glyphs[i]).translated(positions[qsizetype(i)]));
+            painter.fillPath(path, color);
+            if (m_spec.boldSynthetic)
+                painter.fillPath(path.translated(m_spec.em * sy / 32, 0), color);
+            continue;
+        }
         painter.drawGlyphRun(QPointF(0, 0), run);
         if (m_spec.boldSynthetic) painter.drawGlyphRun(QPointF(m_spec.em * sy / 32, 0), run);
     }
