@@ -62,6 +62,21 @@ void RepaintMainFrame() {
     if (CWnd* main = AfxGetMainWnd()) main->UpdateWindow();
 }
 
+// A book that cannot be created is reported under its own name, not the name of
+// the temporary file, with the cause the folder gives.
+void ReportCreateFailure(const CString& book, CFileException& fe) {
+    fe.m_strFileName = book;
+    // Creating in a folder that takes no new files answers "no such file".
+    if (fe.m_cause == CFileException::fileNotFound)
+        fe.m_cause = QFileInfo(QFileInfo(book.q()).absolutePath()).isDir()
+                         ? CFileException::accessDenied
+                         : CFileException::badPath;
+    CString text;
+    text.LoadString(24848);
+    text += "\n" + fe.ErrorText();
+    MessageBoxes::Show(nullptr, text, kSaveCaption, MB_OK | MB_ICONEXCLAMATION);
+}
+
 CString ForceBookExtension(const CString& path) {
     const QFileInfo info(path.q());
     if (info.suffix().toLower() == u"kxa") return path;
@@ -103,7 +118,10 @@ SafeSaveFiles& CurrentSafeSaveFiles() {
 // ---------------------------------------------------------------- new and open
 
 BOOL CVavezDoc::OnNewDocument() {
+    // The template names the new book (無題1) before the reset, which empties the name.
+    const CString untitled = m_strUntitled;
     if (!CKstAddrDB::OnNewDocument()) return FALSE;
+    m_strUntitled = untitled;
     m_strPathName.Empty();
     SetRevision(0);
     SetFileKind(kindBook);
@@ -238,6 +256,22 @@ void CVavezDoc::Serialize(CArchive& ar) {
                 App().bCommandLinePending = FALSE;
                 App().strCommandLineTarget.Empty();
                 fromCommandLine = TRUE;
+                // A file already there is replaced only when the user says so; otherwise
+                // the name is asked for as in any conversion.
+                if (Exists(name)) {
+                    CString text;
+                    text.Format(799, name.c_str());
+                    if (MessageBoxes::Show(nullptr, text, "保存ﾌｧｲﾙ名の入力",
+                                           MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) !=
+                        IDYES) {
+                        name = source;
+                        if (!PromptSaveName(name, TRUE, "保存ﾌｧｲﾙ名の入力")) {
+                            SetDataModify(FALSE);
+                            m_bNoAutoConvert = noAuto;
+                            AfxThrowUserException();
+                        }
+                    }
+                }
             } else if (!PromptSaveName(name, TRUE, "保存ﾌｧｲﾙ名の入力")) {
                 SetDataModify(FALSE);
                 m_bNoAutoConvert = noAuto;
@@ -326,7 +360,7 @@ BOOL CVavezDoc::SafeSave(LPCTSTR lpszPathName) {
                        &fe))
             break;
         if (fe.m_cause != CFileException::accessDenied) {
-            ReportSaveLoadException(path, &fe, TRUE, 790);
+            ReportCreateFailure(path, fe);
             return FALSE;
         }
         CString text;
@@ -403,12 +437,25 @@ void CVavezDoc::OnFileSave() {
 }
 
 void CVavezDoc::OnFileSaveAs() {
-    CString path = App().IsUntitledName(GetPathName()) ? CString() : GetPathName();
+    const CString oldPath = GetPathName();
+    const BOOL wasModified = IsModified();
+    const int wasNew = m_bNewBook;
+    CString path = App().IsUntitledName(oldPath) ? CString() : oldPath;
     if (!IsAux()) NotifyViews(HINT_COMMIT);
     if (!PromptSaveName(path, FALSE, "名前を付けて保存")) return;
-    SetPathName(path, TRUE);
+    // The new name joins the recent files only once the book is saved under it.
+    SetPathName(path, FALSE);
     SetDataModify(TRUE);
     OnFileSave();
+    if (IsModified() && GetPathName() == path) {
+        // Not saved: the book keeps its old name and state.
+        m_strPathName = oldPath;
+        UpdateTitle();
+        SetDataModify(wasModified);
+        m_bNewBook = wasNew;
+        return;
+    }
+    if (!IsModified()) SetPathName(GetPathName(), TRUE);
 }
 
 void CVavezDoc::OnFileClose() {

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git python3
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins qt6-translations-l10n
   libsqlite3-dev sqlite3 libharfbuzz-dev libicu-dev libuemf-dev zlib1g-dev
   libphonenumber-dev
   libgtest-dev libgmock-dev libbenchmark-dev

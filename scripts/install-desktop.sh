@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program="$(realpath "${1:?usage: install-desktop.sh <program>}")"
 data="${XDG_DATA_HOME:-$HOME/.local/share}"
+echo "Registering the program with the desktop: desktop entry, file types and icon in $data"
 mkdir -p "$data/applications" "$data/mime/packages" "$data/icons/hicolor/48x48/apps"
 sed "s|^Exec=.*|Exec=\"$program\" %f|" data/desktop/postcard.desktop > "$data/applications/postcard.desktop"
 cp data/desktop/postcard-mime.xml "$data/mime/packages/postcard.xml"

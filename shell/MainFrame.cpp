@@ -21,6 +21,7 @@ ON_COMMAND(ID_MODE_ADVANCED, OnModeAdvanced)
 ON_UPDATE_COMMAND_UI(ID_MODE_BEGINNER, OnUpdateModeBeginner)
 ON_UPDATE_COMMAND_UI(ID_MODE_ADVANCED, OnUpdateModeAdvanced)
 ON_COMMAND(ID_OPENING_AT_START, OnOpeningAtStart)
+ON_COMMAND(ID_OPENING_WINDOW, OnOpeningWindow)
 ON_UPDATE_COMMAND_UI(ID_OPENING_AT_START, OnUpdateOpeningAtStart)
 ON_COMMAND(ID_SAVE_ALL, OnSaveAll)
 ON_UPDATE_COMMAND_UI(ID_SAVE_ALL, OnUpdateSaveAll)
@@ -96,7 +97,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 void CMainFrame::OnClose() {
     SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
     m_bClosing = TRUE;
+    const HWND self = m_hWnd;
     CMDIFrameWnd::OnClose();
+    // A close the user cancelled leaves the frame open and not closing.
+    if (CWnd::FromHandlePermanent(self) == this) m_bClosing = FALSE;
 }
 
 void CMainFrame::SaveStatusBarState() {
@@ -136,6 +140,12 @@ void CMainFrame::OnUpdateModeAdvanced(CCmdUI* pCmdUI) {
 
 void CMainFrame::OnOpeningAtStart() {
     m_bOpening = !m_bOpening;
+    CKsclProfile profile;
+    profile[780][27794].Write(m_bOpening);
+}
+
+void CMainFrame::OnOpeningWindow() {
+    if (CPostcardApp* app = PostcardApp()) app->ShowOpeningWindow(FALSE);
     CKsclProfile profile;
     profile[780][27794].Write(m_bOpening);
 }

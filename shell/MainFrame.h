@@ -12,6 +12,7 @@ enum : UINT {
     ID_MODE_BEGINNER = 47517,
     ID_MODE_ADVANCED = 47518,
     ID_OPENING_AT_START = 47519,
+    ID_OPENING_WINDOW = 47521,
     ID_SAVE_ALL = 47522,
     ID_RESTORE_MODE = 47511,
     // Ends in-place editing everywhere before documents come and go.
@@ -52,6 +53,7 @@ protected:
     void OnUpdateModeBeginner(CCmdUI* pCmdUI);
     void OnUpdateModeAdvanced(CCmdUI* pCmdUI);
     void OnOpeningAtStart();
+    void OnOpeningWindow();
     void OnUpdateOpeningAtStart(CCmdUI* pCmdUI);
     void OnSaveAll();
     void OnUpdateSaveAll(CCmdUI* pCmdUI);

@@ -27,6 +27,8 @@
 #include "shell/AutoSaveAction.h"
 #include "shell/InterimWindows.h"
 #include "shell/MainFrame.h"
+#include "shell/NewDocDlg.h"
+#include "shell/OpeningDlg.h"
 #include "shell/RecoveryName.h"
 #include "shell/SessionEnd.h"
 #include "shell/ShellRegistration.h"
@@ -34,6 +36,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -41,10 +44,29 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <QUrl>
 
 #include <set>
 
 IMPLEMENT_DYNAMIC(CPostcardApp, CBaseWinApp)
+
+namespace {
+enum : UINT { ID_IMPORT_ADDRESS_BOOK = 47513, ID_HELP_KEYWORD = 47509 };
+} // namespace
+
+BEGIN_MESSAGE_MAP(CPostcardApp, CBaseWinApp)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(ID_IMPORT_ADDRESS_BOOK, OnImportAddressBook)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
+ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
+ON_COMMAND(ID_HELP_KEYWORD, OnHelpKeyword)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAlways)
+ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateAlways)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -202,6 +224,19 @@ QList<CDocument*> DocumentsOf(CDocTemplate* pTemplate) {
     return docs;
 }
 
+// Every file dialog of the documents (open, save as) is the program's own.
+class CAppDocManager : public CDocManager {
+public:
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate) override {
+        CPostcardApp* app = PostcardApp();
+        if (!app)
+            return CDocManager::DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog,
+                                                 pTemplate);
+        return app->DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+    }
+};
+
 } // namespace
 
 CPostcardApp* PostcardApp() {
@@ -231,8 +266,120 @@ int CPostcardApp::ScreenColorBits() {
     return screen ? screen->depth() : 24;
 }
 
-int CPostcardApp::ShowOpeningWindow(BOOL) {
-    return 1;
+int CPostcardApp::ShowOpeningWindow(BOOL bStartup) {
+    CMainFrame* frame = MainFrame();
+    COpeningDlg dlg(frame);
+    dlg.m_bStartup = bStartup;
+    dlg.m_bShowAtStart = frame ? frame->m_bOpening : TRUE;
+    {
+        CKsclProfile p;
+        p.SetDefault(0);
+        dlg.m_bHasLastFiles = p[kRestoreFiles]["EntryCount"].GetInt() != 0;
+    }
+    int result = FALSE;
+    if (dlg.DoModal() == IDOK) {
+        auto open = [this](CDocTemplate* tmpl) {
+            CString name;
+            if (DoPromptFileName(name, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE,
+                                 tmpl))
+                OpenDocumentFile(name);
+        };
+        switch (dlg.m_nChoice) {
+        case COpeningDlg::choiceNewBook:
+            if (m_pCardTemplate) m_pCardTemplate->OpenDocumentFile(nullptr);
+            break;
+        case COpeningDlg::choiceNewDesign:
+            if (m_pDesignTemplate) m_pDesignTemplate->OpenDocumentFile(nullptr);
+            break;
+        case COpeningDlg::choiceLastFiles:
+            result = bStartup;
+            break;
+        case COpeningDlg::choiceOpenBook:
+            open(m_pCardTemplate);
+            break;
+        case COpeningDlg::choiceOpenDesign:
+            open(m_pDesignTemplate);
+            break;
+        case COpeningDlg::choiceImportBook:
+            OnImportAddressBook();
+            break;
+        case COpeningDlg::choiceWizard:
+            RunDesignWizard();
+            break;
+        case COpeningDlg::choiceSample:
+            CreateDesignFromSample();
+            break;
+        default:
+            break;
+        }
+    }
+    if (CMainFrame* f = MainFrame()) f->m_bOpening = dlg.m_bShowAtStart;
+    return result;
+}
+
+void CPostcardApp::OnFileNew() {
+    if (m_pMainWnd) m_pMainWnd->SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
+    CNewDocDlg dlg(m_pMainWnd);
+    switch (dlg.DoModal()) {
+    case CNewDocDlg::resultBook:
+        if (m_pCardTemplate) m_pCardTemplate->OpenDocumentFile(nullptr);
+        break;
+    case CNewDocDlg::resultDesign:
+        if (m_pDesignTemplate) m_pDesignTemplate->OpenDocumentFile(nullptr);
+        break;
+    case CNewDocDlg::resultWizard:
+        RunDesignWizard();
+        break;
+    case CNewDocDlg::resultSample:
+        CreateDesignFromSample();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPostcardApp::RunDesignWizard() {
+    // The wizard's pages come with the design window; until then its choice makes
+    // the plain new design the wizard would finish with.
+    if (m_pDesignTemplate) m_pDesignTemplate->OpenDocumentFile(nullptr);
+}
+
+CString CPostcardApp::FindSampleFolder() {
+    for (;;) {
+        // The samples lie on the program's second disc, mounted as removable media,
+        // or were installed beside the program.
+        QStringList candidates{GetProgramSubFolder(-1).q() + QStringLiteral("Bunrei")};
+        const QString user = qEnvironmentVariable("USER");
+        for (const QString& root : {QStringLiteral("/media/") + user, QStringLiteral("/media"),
+                                    QStringLiteral("/run/media/") + user})
+            for (const QString& disc : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                candidates.append(root + u'/' + disc + QStringLiteral("/Bunrei"));
+        for (const QString& c : candidates)
+            if (QFileInfo(c).isDir()) return CString(c);
+        if (AfxMessageBox("CD-ROMﾃﾞｨｽｸ2を入れてください。", MB_OKCANCEL | MB_ICONINFORMATION) !=
+            IDOK)
+            return CString();
+    }
+}
+
+void CPostcardApp::CreateDesignFromSample() {
+    const CString folder = FindSampleFolder();
+    const CString saved = m_strDialogFolder;
+    m_strDialogFolder = folder;
+    CString name;
+    const BOOL chosen = DoPromptFileName(
+        name, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, m_pDesignTemplate);
+    m_strDialogFolder = saved;
+    if (!chosen || !m_pDesignTemplate) return;
+    CDocument* design = m_pDesignTemplate->OpenDocumentFile(nullptr);
+    if (!design) return;
+    if (!m_pfnImportDesignFile || !m_pfnImportDesignFile(design, name)) {
+        // An empty design in place of the sample would look like a success.
+        AppMessageBox(CString(QStringLiteral("文例ﾌｧｲﾙ\"%1\"を読み込めませんでした。")
+                                  .arg(QFileInfo(name.q()).fileName())),
+                      "文例", MB_OK | MB_ICONEXCLAMATION);
+        design->OnCloseDocument();
+    }
 }
 
 CMainFrame* CPostcardApp::MainFrame() const {
@@ -246,7 +393,16 @@ BOOL CPostcardApp::InitInstance() {
                       MB_ICONHAND);
         return FALSE;
     }
-    if (InstanceGuard().CheckPrevInstance(1)) return FALSE;
+    if (InstanceGuard().CheckPrevInstance(1)) {
+        // The running program opens the file and comes to the front; nothing else
+        // of this command line is handed over.
+        CAppCommandLineInfo info;
+        ParseCommandLine(info);
+        QStringList files;
+        if (!info.m_strFileName.IsEmpty()) files.append(info.m_strFileName.q());
+        InstanceGuard().HandOver(files);
+        return FALSE;
+    }
     const int year = CTime::GetCurrentTime().GetYear();
     if (year < 1970 || year > 2037) {
         AfxMessageBox("ﾏｼﾝの日付(年)がトムロの扱える範囲を超えています\nｺﾝﾄﾛｰﾙﾊﾟﾈﾙ - 日付と時刻 "
@@ -269,7 +425,7 @@ BOOL CPostcardApp::InitInstance() {
     SetRegistryKey("VOLA\\トムロ Ver.8");
     ReadVersion();
     if (!CBaseWinApp::InitInstance()) return FALSE;
-    if (!m_pDocManager) m_pDocManager = new CDocManager;
+    if (!m_pDocManager) m_pDocManager = new CAppDocManager;
     Enable3dControls();
     LoadStdProfileSettings(4);
 
@@ -303,6 +459,9 @@ BOOL CPostcardApp::InitInstance() {
     ParseCommandLine(cmdInfo);
     m_strSecondPath = cmdInfo.m_bSecondPathPending ? cmdInfo.m_strSecondPath : CString();
 
+    InstanceGuard().Listen([](const QStringList& files) {
+        if (CPostcardApp* app = PostcardApp()) app->OpenHandedOverFiles(files);
+    });
     frame->DragAcceptFiles(TRUE);
     SessionEnd::Install(frame);
     EnableShellOpen();
@@ -411,7 +570,10 @@ BOOL CPostcardApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CPostcardApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
-    CWinApp::WinHelp(m_nHelpContext ? m_nHelpContext : dwData, nCmd);
+    // A help context set for the running dialog replaces the one asked for.
+    DWORD context = m_nHelpContext ? m_nHelpContext : DWORD(dwData);
+    if (m_nHelpContext && nCmd == HELP_PARTIALKEY) nCmd = HELP_CONTEXT;
+    ShowHelpPage(HelpPageFor(context, nCmd));
 }
 
 DWORD CPostcardApp::SetHelpContext(DWORD dwContext) {
@@ -650,8 +812,8 @@ void CPostcardApp::PublishAddressServices() {
             QDir().mkpath(app->m_strDialogFolder.q());
             path = CString(QDir(app->m_strDialogFolder.q()).filePath(path.q()));
         }
-        return app->m_pDocManager->DoPromptFileName(path, AFX_IDS_SAVEFILE, 0, FALSE,
-                                                    app->m_pCardTemplate);
+        // The book asks before it replaces a file: the dialog does not ask too.
+        return app->DoPromptFileName(path, AFX_IDS_SAVEFILE, 0, FALSE, app->m_pCardTemplate, FALSE);
     };
     s.placeChildFrame = [this](CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass) {
         PlaceChildFrame(cs, lpszViewClass, pFrame);
@@ -1057,6 +1219,153 @@ BOOL CPostcardApp::LoadAddressLayout(CDocument* pBook) {
         return FALSE;
     }
     return m_pfnOpenAddressWindow ? m_pfnOpenAddressWindow(pBook) : FALSE;
+}
+
+// ---------------------------------------------------------------- file dialogs
+
+BOOL CPostcardApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags,
+                                    BOOL bOpenFileDialog, CDocTemplate* pTemplate,
+                                    BOOL bAskOverwrite) {
+    BOOL answered = FALSE;
+    if (CDocManager::AnswerByResponder(fileName, bOpenFileDialog, answered)) return answered;
+    DWORD flags = OFN_HIDEREADONLY | lFlags;
+    if (bAskOverwrite) flags |= OFN_OVERWRITEPROMPT;
+    CPreviewFileDialog dlg(&m_dirDlgManager, bOpenFileDialog, nullptr, nullptr, flags, nullptr,
+                           nullptr);
+    const CString title = Str(nIDSTitle);
+    dlg.m_ofn.lpstrTitle = title;
+    if (!m_strDialogFolder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = m_strDialogFolder;
+    CString filter, defExt;
+    int count = 0;
+    if (pTemplate) {
+        if (AppendDocFilter(filter, pTemplate, "|", &defExt, &count)) dlg.m_ofn.nFilterIndex = 1;
+    } else {
+        AppendFilter(filter, "トムロのﾌｧｲﾙ", "kxa;*.kxb", "|", &count);
+        for (CDocTemplate* t : {static_cast<CDocTemplate*>(m_pCardTemplate),
+                                static_cast<CDocTemplate*>(m_pDesignTemplate)})
+            if (t) AppendDocFilter(filter, t, "|", nullptr, &count);
+    }
+    AppendAllFilter(filter, "|", &count);
+    const QByteArray filterBytes = [&] {
+        QByteArray bytes = filter.q().toUtf8();
+        bytes.replace('|', '\0');
+        bytes.append('\0');
+        return bytes;
+    }();
+    dlg.m_ofn.lpstrFilter = filterBytes.constData();
+    dlg.m_ofn.nMaxCustFilter = DWORD(count);
+    if (!defExt.IsEmpty()) dlg.m_ofn.lpstrDefExt = defExt;
+    char buffer[4096] = {};
+    const QByteArray name = fileName.q().toUtf8().left(int(sizeof buffer) - 1);
+    memcpy(buffer, name.constData(), size_t(name.size()));
+    dlg.m_ofn.lpstrFile = buffer;
+    dlg.m_ofn.nMaxFile = sizeof buffer;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    fileName = dlg.GetPathName();
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- second start
+
+void CPostcardApp::OpenHandedOverFiles(const QStringList& files) {
+    if (!m_pMainWnd) return;
+    if (QApplication::activeModalWidget()) {
+        // A question or dialog is open: the files wait until it is answered.
+        QTimer::singleShot(300, QCoreApplication::instance(), [files] {
+            if (CPostcardApp* app = PostcardApp()) app->OpenHandedOverFiles(files);
+        });
+        return;
+    }
+    if (m_pMainWnd->IsIconic()) m_pMainWnd->ShowWindow(SW_RESTORE);
+    if (QWidget* w = m_pMainWnd->GetOuterWidget()) {
+        w->raise();
+        w->activateWindow();
+    }
+    for (const QString& file : files)
+        OpenDocumentFile(CString(file));
+}
+
+// ---------------------------------------------------------------- commands
+
+void CPostcardApp::OnUpdateAlways(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(TRUE);
+}
+
+void CPostcardApp::OnFileOpen() {
+    CString name;
+    if (!DoPromptFileName(name, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE,
+                          nullptr))
+        return;
+    OpenDocumentFile(name);
+}
+
+void CPostcardApp::OnImportAddressBook() {
+    CString filter;
+    AppendFilter(filter, "CSV形式住所録", ".csv;*.txt");
+    AppendFilter(filter, "トムロDOS住所録", CString(".ADR").q().toLower().toUtf8().constData());
+    filter += "Jｱﾄﾞﾚｽ形式住所録(*.jad)|*.jad|";
+    AppendAllFilter(filter);
+    CPreviewFileDialog dlg(nullptr, TRUE, "csv", nullptr,
+                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter,
+                           nullptr);
+    dlg.m_ofn.lpstrTitle = "他住所録の読み込み";
+    if (!m_strDialogFolder.IsEmpty()) dlg.m_ofn.lpstrInitialDir = m_strDialogFolder;
+    SetHelpContext(0x10000 + ID_IMPORT_ADDRESS_BOOK);
+    const INT_PTR answer = dlg.DoModal();
+    SetHelpContext(0);
+    if (answer != IDOK || !m_pCardTemplate) return;
+    m_pCardTemplate->OpenDocumentFile(dlg.GetPathName(), TRUE);
+}
+
+void CPostcardApp::OnAppAbout() {
+    CString text = Str(128);
+    CString version;
+    version.Format("\nﾊﾞｰｼﾞｮﾝ %d.%c", m_nVersion, m_chRevision);
+    text += version;
+    AppMessageBox(text, "ﾊﾞｰｼﾞｮﾝ情報", MB_OK | MB_ICONINFORMATION);
+}
+
+void CPostcardApp::OnHelpIndex() {
+    WinHelp(0, HELP_FINDER);
+}
+
+void CPostcardApp::OnHelpKeyword() {
+    WinHelp(0, HELP_PARTIALKEY);
+}
+
+void CPostcardApp::OnHelp() {
+    WinHelp(m_dwPromptContext, HELP_CONTEXT);
+}
+
+// ---------------------------------------------------------------- help
+
+CString CPostcardApp::HelpPageFor(DWORD dwContext, UINT nCmd) {
+    // The contents and the keyword search open the index; a context its anchor there.
+    if (nCmd == HELP_PARTIALKEY) return "index.html#keywords";
+    if (nCmd != HELP_CONTEXT || dwContext == 0) return "index.html";
+    CString page;
+    page.Format("index.html#h%lX", static_cast<unsigned long>(dwContext));
+    return page;
+}
+
+BOOL CPostcardApp::ShowHelpPage(const CString& page) {
+    const QString file = page.q().section(u'#', 0, 0);
+    const QString anchor = page.q().section(u'#', 1);
+    const QString path = GetProgramSubFolder(-1).q() + QStringLiteral("help/") + file;
+    if (!QFileInfo(path).isFile()) {
+        AppMessageBox(CString(QStringLiteral("ﾍﾙﾌﾟのﾍﾟｰｼﾞ\"%1\"が見つかりません。\n"
+                                             "ﾍﾙﾌﾟはｲﾝｽﾄｰﾙされていないか、移動されています。")
+                                  .arg(path)),
+                      "ﾍﾙﾌﾟ", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty()) url.setFragment(anchor);
+    if (QDesktopServices::openUrl(url)) return TRUE;
+    AppMessageBox(CString(QStringLiteral("ﾍﾙﾌﾟのﾍﾟｰｼﾞを表示するﾌﾞﾗｳｻﾞｰを起動できません。\n%1")
+                              .arg(url.toString())),
+                  "ﾍﾙﾌﾟ", MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
 }
 
 // ---------------------------------------------------------------- views record

@@ -3,15 +3,19 @@
 // reads, the four document templates, the opening of files by extension, the
 // auto-save with its recovery files and the restore of the last run's windows.
 #include "platform/core/String.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/KsclProhibitDupExecute.h"
 #include "shell/BaseWinApp.h"
 #include "shell/ViewData.h"
+
+#include <QStringList>
 
 #include <functional>
 #include <map>
 #include <vector>
 
 class CDocument;
+class CDocTemplate;
 class CFrameWnd;
 class CMainFrame;
 class CVavezDocTemplate;
@@ -95,6 +99,25 @@ public:
     // The template of a recorded view class, or null.
     CDocTemplate* TemplateForViewClass(const CString& viewClass) const;
 
+    // Files handed over by a second start of the program: opened here, the main
+    // window brought to the front.
+    void OpenHandedOverFiles(const QStringList& files);
+
+    // ---- file dialogs ----
+    // The program's file dialog: the title of the string id, the extra flags, open
+    // or save, the template's filter (else the program's files, every template's and
+    // all files), starting in the dialog folder. bAskOverwrite FALSE: the caller
+    // asks itself before it replaces a file.
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate, BOOL bAskOverwrite = TRUE);
+    CDirDlgManager m_dirDlgManager;
+
+    // ---- help ----
+    // The page and anchor of a help context (pages lie in "help/" beside the program).
+    static CString HelpPageFor(DWORD dwContext, UINT nCmd);
+    // Opens the page in the desktop's browser; a page not installed gets a message.
+    BOOL ShowHelpPage(const CString& page);
+
     // ---- services ----
     DWORD SetHelpContext(DWORD dwContext);
     void RunModalLoop();
@@ -102,7 +125,14 @@ public:
     // Seams of the start-up that tests answer: the screen's colour depth, the
     // opening window (1: go on with the restore).
     virtual int ScreenColorBits();
+    // Runs the opening window and carries out the choice; TRUE when the last files
+    // were chosen at a start (the caller restores them).
     virtual int ShowOpeningWindow(BOOL bStartup);
+    // The design wizard, and a new design from a sample file.
+    void RunDesignWizard();
+    void CreateDesignFromSample();
+    // The folder of the sample designs; empty when the user gives up looking.
+    CString FindSampleFolder();
 
     CMainFrame* MainFrame() const;
 
@@ -156,9 +186,22 @@ public:
     // without an address window.
     std::function<CDocument*(const CString& path)> m_pfnCreateDesignFromImage;
     std::function<BOOL(CDocument* pBook)> m_pfnOpenAddressWindow;
+    // Reads a design file into a new design (FALSE: it could not be read).
+    std::function<BOOL(CDocument* pDesign, const CString& path)> m_pfnImportDesignFile;
 
     // The single-instance guard.
     static CKsclProhibitDupExecute& InstanceGuard();
+
+protected:
+    void OnFileNew();
+    void OnFileOpen();
+    void OnImportAddressBook();
+    void OnAppAbout();
+    void OnHelpIndex();
+    void OnHelpKeyword();
+    void OnHelp();
+    void OnUpdateAlways(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
 
 private:
     BOOL m_bInModalLoop = FALSE;

@@ -36,6 +36,19 @@ QByteArray FilterBytes(const CString& filter) {
     return bytes;
 }
 
+// A description and its patterns as Qt shows them: the patterns in brackets at the
+// end, once; "*.*" (every file) becomes "*", which also takes names without a dot.
+QString QtNameFilter(QString desc, const QString& pattern) {
+    QStringList patterns = pattern.split(u';', Qt::SkipEmptyParts);
+    for (QString& p : patterns) {
+        p = p.trimmed();
+        if (p == u"*.*") p = QStringLiteral("*");
+    }
+    const QString shown = u'(' + pattern + u')';
+    if (desc.endsWith(shown)) desc.chop(shown.size());
+    return desc.trimmed() + u'(' + patterns.join(u' ') + u')';
+}
+
 QString Pattern(const QString& ext) {
     QStringList out;
     for (QString e : ext.split(u';', Qt::SkipEmptyParts)) {
@@ -160,7 +173,7 @@ INT_PTR CFileDialog::DoModal() {
     const auto pairs = FilterPairs();
     QStringList filters;
     for (const auto& [desc, pattern] : pairs)
-        filters.append(desc + QStringLiteral(" (") + QString(pattern).replace(u';', u' ') + u')');
+        filters.append(QtNameFilter(desc, pattern));
     const QString title = m_ofn.lpstrTitle ? QString::fromUtf8(m_ofn.lpstrTitle) : m_strTitle.q();
     const QString initialDir =
         m_ofn.lpstrInitialDir ? QString::fromUtf8(m_ofn.lpstrInitialDir) : QString();
@@ -168,6 +181,7 @@ INT_PTR CFileDialog::DoModal() {
 
     MessageBoxRecord record;
     record.dialog = m_bOpenFileDialog ? "FileOpen" : "FileSave";
+    record.type = UINT(m_ofn.Flags); // OFN_ flags: whether the dialog asks before replacing
     record.caption = CString(title);
     record.text = CString(filters.join(u'\n'));
     record.initial =

@@ -117,14 +117,18 @@ void CDocManager::CloseAllDocuments(BOOL bEndSession) {
         t->CloseAllDocuments(bEndSession);
 }
 
+BOOL CDocManager::AnswerByResponder(CString& fileName, BOOL bOpenFileDialog, BOOL& bResult) {
+    if (!Responder()) return FALSE;
+    const CString answer = Responder()(fileName, bOpenFileDialog);
+    bResult = !answer.IsEmpty();
+    if (bResult) fileName = answer;
+    return TRUE;
+}
+
 BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bOpenFileDialog,
                                    CDocTemplate* pTemplate) {
-    if (Responder()) {
-        const CString answer = Responder()(fileName, bOpenFileDialog);
-        if (answer.IsEmpty()) return FALSE;
-        fileName = answer;
-        return TRUE;
-    }
+    BOOL answered = FALSE;
+    if (AnswerByResponder(fileName, bOpenFileDialog, answered)) return answered;
     CString title;
     title.LoadString(nIDSTitle);
     QStringList filters;

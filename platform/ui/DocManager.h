@@ -35,6 +35,8 @@ public:
     // the chosen name, or an empty string for Cancel.
     using FileDialogResponder = std::function<CString(const CString& proposal, BOOL bOpen)>;
     static void SetFileDialogResponder(FileDialogResponder responder);
+    // Answers the dialog through the responder when one is set (TRUE: answered).
+    static BOOL AnswerByResponder(CString& fileName, BOOL bOpenFileDialog, BOOL& bResult);
 
 protected:
     QList<CDocTemplate*> m_templateList;

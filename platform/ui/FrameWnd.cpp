@@ -539,8 +539,12 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*) {
     client->ModifyStyle(0, WS_CHILD | WS_VISIBLE);
     m_pMDIClient = client;
     m_hWndMDIClient = client->m_hWnd;
-    QObject::connect(area, &QMdiArea::subWindowActivated, area,
-                     [client](QMdiSubWindow* sub) { client->OnActivated(sub); });
+    // The area may outlive the client window by a moment (its widget goes later).
+    const HWND hClient = client->m_hWnd;
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [hClient](QMdiSubWindow* sub) {
+        if (auto* c = dynamic_cast<CMDIClientWnd*>(CWnd::FromHandlePermanent(hClient)))
+            c->OnActivated(sub);
+    });
     return TRUE;
 }
 
@@ -707,7 +711,7 @@ QWidget* CMDIChildWnd::CreateWidget(QWidget* parent, const CREATESTRUCT& cs) {
                 const UINT command = c.command;
                 QObject::connect(a, &QAction::triggered, sub, [sub, command]() {
                     if (CWnd* frame = CWnd::FromWidget(sub))
-                        frame->SendMessage(WM_SYSCOMMAND, command, 0);
+                        frame->SendFromQt(WM_SYSCOMMAND, command, 0);
                 });
                 break;
             }

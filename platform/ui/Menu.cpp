@@ -1,14 +1,18 @@
 #include "platform/ui/Menu.h"
 
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/Wnd.h"
 
 #include <QAction>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -414,12 +418,46 @@ void CMenu::ConnectCommand(QAction* action, UINT nID, CWnd* owner) {
                 if (auto* w = qobject_cast<QWidget*>(o))
                     if ((target = CWnd::FromWidget(w->window()))) break;
         }
-        if (target) target->SendMessage(WM_COMMAND, MAKEWPARAM(WORD(nID), 0), 0);
+        if (target) target->SendFromQt(WM_COMMAND, MAKEWPARAM(WORD(nID), 0), 0);
     });
 }
 
 namespace {
 void AddItems(QWidget* menuOrBar, const std::shared_ptr<MenuData>& data, CWnd* owner);
+
+// The Window menu (the popup with the arrange commands) lists the MDI frame's open
+// windows under its own items, the active one checked; choosing one activates it.
+void AddWindowList(QMenu* popup, const std::shared_ptr<MenuData>& data, CWnd* owner) {
+    if (!data || !owner) return;
+    const bool windowMenu = std::any_of(data->items.begin(), data->items.end(), [](const auto& i) {
+        return !(i.flags & MF_SEPARATOR) && i.id >= ID_WINDOW_ARRANGE &&
+               i.id <= ID_WINDOW_TILE_VERT;
+    });
+    if (!windowMenu) return;
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(owner);
+    if (!frame) frame = dynamic_cast<CMDIFrameWnd*>(owner->GetTopLevelFrame());
+    QMdiArea* area = frame ? frame->MdiArea() : nullptr;
+    if (!area) return;
+    int n = 0;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder)) {
+        CWnd* child = CWnd::FromWidget(sub);
+        if (!child) continue;
+        if (n == 0) popup->addSeparator();
+        if (++n > 9) break;
+        CString title;
+        child->GetWindowText(title);
+        QAction* a = popup->addAction(QStringLiteral("&%1 %2").arg(n).arg(
+            title.q().trimmed().replace(u'&', QStringLiteral("&&"))));
+        a->setCheckable(true);
+        a->setChecked(sub == area->activeSubWindow());
+        const HWND hFrame = frame->GetSafeHwnd(), hChild = child->GetSafeHwnd();
+        QObject::connect(a, &QAction::triggered, a, [hFrame, hChild]() {
+            auto* f = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(hFrame));
+            CWnd* c = CWnd::FromHandlePermanent(hChild);
+            if (f && c) f->MDIActivate(c);
+        });
+    }
+}
 
 QMenu* MakePopup(QWidget* parent, const MenuItemData& item, CWnd* owner) {
     auto* popup = new QMenu(MenuTextToQt(item.text), parent);
@@ -434,6 +472,7 @@ QMenu* MakePopup(QWidget* parent, const MenuItemData& item, CWnd* owner) {
                 CWnd::FromWidget(popup->parentWidget() ? popup->parentWidget()->window() : nullptr);
         popup->clear();
         AddItems(popup, data, wnd);
+        AddWindowList(popup, data, wnd);
         if (wnd) {
             QPointer<QMenu> saved = g_openingMenu;
             g_openingMenu = popup;

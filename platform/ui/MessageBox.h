@@ -15,7 +15,7 @@ class CWnd;
 struct MessageBoxRecord {
     CString caption;
     CString text;
-    UINT type = 0;
+    UINT type = 0; // MB_ style of a box; a file dialog's OFN_ flags
     // A common dialog (CommonDialogs.h) instead of a box: its kind ("FileOpen",
     // "FileSave", "Folder", "Color", "Font", "Print") and what it starts from; the
     // responder answers IDOK or IDCANCEL and leaves the choice in answer.

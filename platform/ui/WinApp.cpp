@@ -11,7 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
+#include <QTranslator>
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -179,6 +182,8 @@ int CWinThread::ExitInstance() {
 
 int CWinThread::Run() {
     MessageQueue::RunLoop();
+    // Widgets of windows destroyed inside the last events go now, before the end.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ExitInstance();
 }
 
@@ -311,8 +316,8 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     for (int i = 0; i < m_arguments.size(); ++i) {
         const QString& arg = m_arguments.at(i);
         // "/x" is a flag only when it is no path: an absolute path begins with "/" too.
-        const bool slashFlag = arg.startsWith(QLatin1Char('/')) && arg.indexOf(QLatin1Char('/'), 1) < 0 &&
-                               !QFileInfo::exists(arg);
+        const bool slashFlag = arg.startsWith(QLatin1Char('/')) &&
+                               arg.indexOf(QLatin1Char('/'), 1) < 0 && !QFileInfo::exists(arg);
         const bool flag = arg.size() > 1 && (arg.startsWith(QLatin1Char('-')) || slashFlag);
         const QByteArray utf8 = (flag ? arg.mid(1) : arg).toUtf8();
         rCmdInfo.ParseParam(utf8.constData(), flag, i + 1 == m_arguments.size());
@@ -463,9 +468,24 @@ void CWinApp::OnAppExit() {
     if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
 }
 
+bool AfxInstallQtTranslations() {
+    static QTranslator* texts = nullptr;
+    if (texts) return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    texts = t;
+    return true;
+}
+
 int AfxWinMain(int argc, char** argv) {
     std::unique_ptr<QApplication> qtApp;
     if (!qApp) qtApp = std::make_unique<QApplication>(argc, argv);
+    AfxInstallQtTranslations();
     CWinApp* app = AfxGetApp();
     if (!app) return -1;
     for (int i = 1; i < argc; ++i)

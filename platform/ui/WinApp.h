@@ -175,5 +175,8 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetResourceHandle();
 HINSTANCE AfxGetInstanceHandle();
+// Qt's own dialogs (files, colours, fonts, printing) in Japanese, as the program
+// speaks; false when Qt's translations are not installed.
+bool AfxInstallQtTranslations();
 // The program's entry: initialisation, InitInstance, Run; answers the exit code.
 int AfxWinMain(int argc, char** argv);

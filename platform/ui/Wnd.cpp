@@ -166,6 +166,13 @@ bool WndEventFilter::eventFilter(QObject* obj, QEvent* e) {
     return WndEventBridge::Handle(it->second, w, e);
 }
 
+LRESULT CWnd::SendFromQt(UINT message, WPARAM wParam, LPARAM lParam) {
+    ++g_eventDepth;
+    const LRESULT result = SendMessage(message, wParam, lParam);
+    --g_eventDepth;
+    return result;
+}
+
 bool CWnd::DeliverEvent(QWidget* widget, QEvent* e) {
     auto it = Widgets().find(widget);
     return it != Widgets().end() && WndEventBridge::Handle(it->second, widget, e);

@@ -104,6 +104,10 @@ public:
     // Hands a Qt event to the window of the widget as the bridge does; for events Qt
     // makes only in situations a test cannot make (drops happen only in a drag).
     static bool DeliverEvent(QWidget* widget, QEvent* e);
+    // Sends a message from inside a Qt handler that is not a window's event (a menu
+    // action's signal): a window destroyed meanwhile keeps its widgets until Qt has
+    // left the handler, which may still use them (the menu that was clicked).
+    LRESULT SendFromQt(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // The default handling of the message being handled now.
     LRESULT Default();
     static const MSG* GetCurrentMessage();

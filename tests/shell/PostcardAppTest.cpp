@@ -6,40 +6,60 @@
 #include "platform/core/Time.h"
 #include "platform/profile/KsclProfile.h"
 #include "platform/profile/ProfileStore.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/DocManager.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KsclCursorManager.h"
 #include "platform/ui/KsclProhibitDupExecute.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 #include "shell/InterimWindows.h"
 #include "shell/MainFrame.h"
+#include "shell/NewDocDlg.h"
+#include "shell/OpeningDlg.h"
 #include "shell/ShellRegistration.h"
 #include "shell/VavezDocTemplate.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <ctime>
+#include <functional>
+#include <thread>
 
 namespace {
 
 class TestApp : public CPostcardApp {
 public:
     int ScreenColorBits() override { return m_nBits; }
-    int ShowOpeningWindow(BOOL) override {
+    int ShowOpeningWindow(BOOL bStartup) override {
         ++m_nOpeningShown;
-        return 1;
+        return m_bRealOpening ? CPostcardApp::ShowOpeningWindow(bStartup) : 1;
     }
+    BOOL m_bRealOpening = FALSE;
     int m_nBits = 24;
     int m_nOpeningShown = 0;
 };
@@ -602,3 +622,458 @@ TEST_F(PostcardAppTest, TheTimerLeadsToTheSaveThroughTheRunningLoop) {
     EXPECT_TRUE(QFile::exists(Path("a.~kxaTemp")));
     EXPECT_EQ(ProfileInt("System", "AutoSaved"), 1);
 }
+
+namespace {
+
+// What the user met: a Save As into a folder that takes no file.
+TEST_F(PostcardAppTest, AFailedSaveAsNamesTheBookAndKeepsItsNameAndState) {
+    WriteBook(Path("old.kxa"), "山田");
+    ASSERT_TRUE(Start({Path("old.kxa")}));
+    auto* book = dynamic_cast<CVavezDoc*>(Books().value(0));
+    ASSERT_NE(book, nullptr);
+    book->SetItemText("佐藤", 2, 0);
+    for (const QString& target : {QStringLiteral("/proc/test.kxa"), Path("missing/x.kxa")}) {
+        int asked = 0;
+        // The first dialog names the target; after the failure the dialog comes back: Cancel.
+        CDocManager::SetFileDialogResponder(
+            [&](const CString&, BOOL) { return ++asked == 1 ? CString(target) : CString(); });
+        ScriptedMessageBoxes boxes;
+        for (int i = 0; i < 4; ++i)
+            boxes.Answer(IDCANCEL);
+        book->OnFileSaveAs();
+        CDocManager::SetFileDialogResponder(nullptr);
+        ASSERT_GE(boxes.Count(), 1) << target.toStdString();
+        const QString text = boxes.Shown()[0].text.q();
+        EXPECT_TRUE(text.contains(QFileInfo(target).fileName())) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".~Ta"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("見つかりません"))) << text.toStdString();
+        EXPECT_EQ(book->GetPathName().q(), Path("old.kxa"));
+        EXPECT_TRUE(book->IsModified());
+        const CRecentFileList* recent = app->m_pRecentFileList;
+        for (int i = 0; recent && i < recent->GetSize(); ++i)
+            EXPECT_NE((*recent)[i].q(), target);
+    }
+    // Save writes the book under its own name again.
+    ScriptedMessageBoxes boxes;
+    book->OnFileSave();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_FALSE(book->IsModified());
+}
+
+TEST_F(PostcardAppTest, SaveAsOfANewBookProposesItsNameAndAsksOnceBeforeReplacing) {
+    ASSERT_TRUE(Start());
+    auto* book = dynamic_cast<CVavezDoc*>(Books().value(0));
+    ASSERT_NE(book, nullptr);
+    book->SetItemText("佐藤", 2, book->InsertEmptyRecord(CKstDBase::recNew));
+    WriteBook(Path("there.kxa"), "山田");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK, Path("there.kxa").toUtf8().constData());
+    boxes.Answer(IDYES); // the book's own question before it replaces the file
+    book->OnFileSaveAs();
+    ASSERT_EQ(boxes.Count(), 2);
+    const MessageBoxRecord& dialog = boxes.Shown()[0];
+    EXPECT_EQ(dialog.dialog, "FileSave");
+    EXPECT_TRUE(dialog.initial.q().endsWith(QStringLiteral("/無題1.kxa")))
+        << dialog.initial.q().toStdString();
+    // The dialog does not ask too.
+    EXPECT_EQ(dialog.type & OFN_OVERWRITEPROMPT, 0u);
+    EXPECT_EQ(dialog.text.q(), QStringLiteral("住所録ﾌｧｲﾙ(*.kxa)\nすべてのﾌｧｲﾙ(*)"));
+    EXPECT_TRUE(boxes.Shown()[1].text.q().contains(QStringLiteral("上書きしますか")));
+    EXPECT_EQ(book->GetPathName().q(), Path("there.kxa"));
+    EXPECT_FALSE(book->IsModified());
+}
+
+TEST_F(PostcardAppTest, FileOpenOffersTheProgramsFiltersInJapanese) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(AfxInstallQtTranslations());
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDCANCEL);
+    app->m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    ASSERT_EQ(boxes.Count(), 1);
+    const MessageBoxRecord& dialog = boxes.Shown()[0];
+    EXPECT_EQ(dialog.dialog, "FileOpen");
+    EXPECT_EQ(dialog.caption, "ファイルを開く");
+    EXPECT_NE(dialog.type & OFN_FILEMUSTEXIST, 0u);
+    EXPECT_EQ(dialog.text.q(), QStringLiteral("トムロのﾌｧｲﾙ(*.kxa *.kxb)\n住所録ﾌｧｲﾙ(*.kxa)\n"
+                                              "文面ﾌｧｲﾙ(*.kxb)\nすべてのﾌｧｲﾙ(*)"));
+    EXPECT_TRUE(dialog.initial.q().startsWith(dir + "/data/postcard/USER"))
+        << dialog.initial.q().toStdString();
+}
+
+// Answers the next dialog of the program by clicking its button nID as the user
+// does; the dialog's picture is kept under POSTCARD_SHELL_OUT as png.
+void ClickInNextDialog(UINT nID, const QString& png = QString(),
+                       std::function<void(CDialog*)> look = nullptr) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, nID, png, look] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dlg = dynamic_cast<CDialog*>(modal ? CWnd::FromWidget(modal) : nullptr);
+        if (!dlg) return;
+        timer->stop();
+        timer->deleteLater();
+        const QString out = qEnvironmentVariable("POSTCARD_SHELL_OUT");
+        if (!png.isEmpty() && !out.isEmpty()) modal->grab().save(out + u'/' + png);
+        if (look) look(dlg);
+        CWnd* button = dlg->GetDlgItem(int(nID));
+        if (button && button->GetWidget())
+            QTest::mouseClick(button->GetWidget(), Qt::LeftButton);
+        else
+            dlg->EndDialog(IDCANCEL);
+    });
+    timer->start();
+}
+
+QMenu* TopMenu(CWnd* frame, const QString& title) {
+    auto* window = qobject_cast<QMainWindow*>(frame->GetOuterWidget());
+    if (!window || !window->menuBar()) return nullptr;
+    for (QAction* a : window->menuBar()->actions())
+        if (a->text().startsWith(title)) return a->menu();
+    return nullptr;
+}
+
+QStringList Opened(QMenu* menu) {
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    return texts;
+}
+
+TEST_F(PostcardAppTest, WithoutABookTheMenusStillMakeOneAndHelp) {
+    // Every window's keys load (a table that does not parse gives no keys at all).
+    for (UINT id : {128u, 129u, 130u, 131u, 132u})
+        EXPECT_NE(LoadAccelerators(nullptr, id), nullptr) << id;
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Books().size(), 1);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        app->CloseAllDocuments(FALSE);
+    }
+    MessageQueue::ProcessPending();
+    ASSERT_EQ(Books().size(), 0);
+    QMenu* file = TopMenu(app->m_pMainWnd, QStringLiteral("ﾌｧｲﾙ"));
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(Opened(file).contains(QStringLiteral("新規作成(&N)...\tCtrl+N")))
+        << Opened(file).join(u'|').toStdString();
+    ASSERT_NE(TopMenu(app->m_pMainWnd, QStringLiteral("ﾍﾙﾌﾟ")), nullptr);
+    ClickInNextDialog(CNewDocDlg::resultBook);
+    ASSERT_NE(TopMenu(app->m_pMainWnd, QStringLiteral("ｳｨﾝﾄﾞｳ")), nullptr);
+    // Ctrl+N as the user presses it.
+    app->m_pMainWnd->GetOuterWidget()->show();
+    MessageQueue::Install(); // as the running loop has it
+    QWidget* outer = app->m_pMainWnd->GetOuterWidget();
+    outer->activateWindow();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : outer;
+    QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(Books().size(), 1);
+}
+
+TEST_F(PostcardAppTest, TheWindowMenuListsTheOpenWindows) {
+    WriteBook(Path("a.kxa"), "山田");
+    WriteBook(Path("b.kxa"), "鈴木");
+    ASSERT_TRUE(Start({Path("a.kxa")}));
+    app->OpenDocumentFile(CString(Path("b.kxa")));
+    ASSERT_EQ(Books().size(), 2);
+    QMenu* window = TopMenu(app->m_pMainWnd, QStringLiteral("ｳｨﾝﾄﾞｳ"));
+    ASSERT_NE(window, nullptr);
+    const QStringList texts = Opened(window);
+    QStringList listed;
+    for (const QString& t : texts)
+        if (t.startsWith(u'&')) listed << t;
+    ASSERT_EQ(listed.size(), 2) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("&1 ")));
+    EXPECT_TRUE(listed[0].contains(QStringLiteral("a.kxa"))) << listed[0].toStdString();
+    EXPECT_TRUE(listed[1].contains(QStringLiteral("b.kxa"))) << listed[1].toStdString();
+    // Choosing the first brings it to the front.
+    for (QAction* a : window->actions())
+        if (a->text() == listed[0]) a->trigger();
+    auto* main = dynamic_cast<CMDIFrameWnd*>(app->m_pMainWnd);
+    ASSERT_NE(main, nullptr);
+    CMDIChildWnd* active = main->MDIGetActive();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->GetActiveDocument(), Books()[0]);
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST_F(PostcardAppTest, HelpOpensTheOwnPagesInTheBrowserOrSaysTheyAreMissing) {
+    ASSERT_TRUE(Start());
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+    const QString helpDir = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+    QDir(helpDir).removeRecursively();
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        app->m_pMainWnd->SendMessage(WM_COMMAND, ID_HELP_INDEX);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Shown()[0].text.q().contains(QStringLiteral("見つかりません")));
+        EXPECT_TRUE(recorder.urls.isEmpty());
+    }
+    QDir().mkpath(helpDir);
+    ASSERT_TRUE(QFile::copy(TestSupport::SourcePath(QStringLiteral("res/help/index.html")),
+                            helpDir + QStringLiteral("/index.html")));
+    struct Case {
+        UINT command;
+        DWORD context;
+        QString fragment;
+    } cases[] = {
+        {ID_HELP_INDEX, 0, QString()},
+        {47509, 0, QStringLiteral("keywords")},
+        {0, 0x1B999, QStringLiteral("h1B999")},
+    };
+    for (const Case& c : cases) {
+        recorder.urls.clear();
+        ScriptedMessageBoxes boxes;
+        if (c.command) {
+            app->m_pMainWnd->SendMessage(WM_COMMAND, c.command);
+        } else {
+            const DWORD old = app->SetHelpContext(c.context);
+            app->WinHelp(0, HELP_PARTIALKEY);
+            app->SetHelpContext(old);
+        }
+        EXPECT_EQ(boxes.Count(), 0);
+        ASSERT_EQ(recorder.urls.size(), 1);
+        EXPECT_EQ(recorder.urls[0].toLocalFile(), helpDir + QStringLiteral("/index.html"));
+        EXPECT_EQ(recorder.urls[0].fragment(), c.fragment);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDir(helpDir).removeRecursively();
+}
+
+TEST_F(PostcardAppTest, ASecondStartHandsItsFileToTheRunningProgram) {
+    WriteBook(Path("a.kxa"), "山田");
+    WriteBook(Path("b.kxa"), "鈴木");
+    ASSERT_TRUE(Start({Path("a.kxa")}));
+    ASSERT_EQ(Books().size(), 1);
+    // The second start runs in another thread here, as it would in another process.
+    CKsclProhibitDupExecute second(QStringLiteral("postcard"));
+    ASSERT_NE(second.CheckPrevInstance(1), 0);
+    std::atomic<bool> delivered{false}, done{false};
+    std::thread starter([&] {
+        delivered = second.HandOver({Path("b.kxa")});
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done.load() && Books().size() == 2; }, 10000);
+    starter.join();
+    EXPECT_TRUE(delivered);
+    ASSERT_EQ(Books().size(), 2);
+    EXPECT_EQ(Books()[1]->GetPathName().q(), Path("b.kxa"));
+}
+
+TEST_F(PostcardAppTest, TheFlagZAsksBeforeReplacingAnExistingBook) {
+    {
+        QFile csv(Path("list.csv"));
+        ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+        csv.write("Yamada,Taro\r\n");
+    }
+    WriteBook(Path("new.kxa"), "鈴木");
+    QFile existing(Path("new.kxa"));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    const QByteArray before = existing.readAll();
+    existing.close();
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);     // do not replace new.kxa
+        boxes.Answer(IDCANCEL); // and no other name either
+        for (int i = 0; i < 4; ++i)
+            boxes.Answer(IDOK);
+        Start({"/Z", Path("list.csv"), Path("new.kxa")});
+        ASSERT_GE(boxes.Count(), 2);
+        EXPECT_TRUE(boxes.Shown()[0].text.q().contains(QStringLiteral("上書きしますか")))
+            << boxes.Shown()[0].text.q().toStdString();
+        EXPECT_EQ(boxes.Shown()[1].dialog, "FileSave");
+    }
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), before);
+}
+
+QList<CDocument*> DocsOf(CDocTemplate* t) {
+    QList<CDocument*> docs;
+    for (POSITION pos = t->GetFirstDocPosition(); pos;)
+        docs << t->GetNextDoc(pos);
+    return docs;
+}
+
+TEST_F(PostcardAppTest, TheOpeningWindowsChoicesEachCreateOrOpenThroughTheTemplates) {
+    WriteBook(Path("a.kxa"), "山田");
+    ASSERT_TRUE(Start({Path("a.kxa")}));
+    app->m_bRealOpening = TRUE;
+    struct Case {
+        int choice;
+        int books, designs; // documents added
+        const char* dialog; // the file dialog or box that comes, answered as given
+        const char* caption;
+        const char* filters;
+    } cases[] = {
+        {COpeningDlg::choiceNewBook, 1, 0, nullptr, nullptr, nullptr},
+        {COpeningDlg::choiceNewDesign, 0, 1, nullptr, nullptr, nullptr},
+        {COpeningDlg::choiceOpenBook, 1, 0, "FileOpen", "ファイルを開く",
+         "住所録ﾌｧｲﾙ(*.kxa)\nすべてのﾌｧｲﾙ(*)"},
+        {COpeningDlg::choiceOpenDesign, 0, 0, "FileOpen", "ファイルを開く",
+         "文面ﾌｧｲﾙ(*.kxb)\nすべてのﾌｧｲﾙ(*)"},
+        {COpeningDlg::choiceImportBook, 0, 0, "FileOpen", "他住所録の読み込み",
+         "CSV形式住所録(*.csv *.txt)\nトムロDOS住所録(*.adr)\nJｱﾄﾞﾚｽ形式住所録(*.jad)\n"
+         "すべてのﾌｧｲﾙ(*)"},
+        {COpeningDlg::choiceWizard, 0, 1, nullptr, nullptr, nullptr},
+        {COpeningDlg::choiceSample, 0, 0, "", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (CDocument* d : Books())
+            d->SetModifiedFlag(FALSE);
+        const qsizetype books = Books().size(), designs = DocsOf(app->m_pDesignTemplate).size();
+        WriteBook(Path("b.kxa"), "鈴木");
+        ScriptedMessageBoxes boxes;
+        if (c.choice == COpeningDlg::choiceOpenBook)
+            boxes.Answer(IDOK, Path("b.kxa").toUtf8().constData());
+        else
+            boxes.Answer(IDCANCEL);
+        const QString png = c.choice == COpeningDlg::choiceNewBook ? "opening-window.png" : "";
+        ClickInNextDialog(COpeningDlg::ButtonOf(c.choice), png);
+        EXPECT_EQ(app->ShowOpeningWindow(FALSE), 0);
+        EXPECT_EQ(Books().size(), books + c.books) << c.choice;
+        EXPECT_EQ(DocsOf(app->m_pDesignTemplate).size(), designs + c.designs) << c.choice;
+        if (!c.dialog) {
+            EXPECT_EQ(boxes.Count(), 0) << c.choice;
+            continue;
+        }
+        ASSERT_GE(boxes.Count(), 1) << c.choice;
+        const MessageBoxRecord& r = boxes.Shown()[0];
+        if (c.choice == COpeningDlg::choiceSample) {
+            // No disc with the samples: the user is asked for it and cancels.
+            EXPECT_EQ(r.text, "CD-ROMﾃﾞｨｽｸ2を入れてください。");
+            EXPECT_EQ(r.type & MB_TYPEMASK, UINT(MB_OKCANCEL));
+            continue;
+        }
+        EXPECT_EQ(r.dialog, c.dialog) << c.choice;
+        EXPECT_EQ(r.caption, c.caption) << c.choice;
+        EXPECT_EQ(r.text.q(), QString::fromUtf8(c.filters)) << c.choice;
+    }
+}
+
+TEST_F(PostcardAppTest, TheLastFilesAreOfferedOnlyAtAStartThatHasSome) {
+    ASSERT_TRUE(Start());
+    app->m_bRealOpening = TRUE;
+    struct Case {
+        BOOL startup;
+        int entries;
+        bool enabled;
+        int result;
+    } cases[] = {{TRUE, 1, true, TRUE}, {TRUE, 0, false, FALSE}, {FALSE, 1, false, FALSE}};
+    for (const Case& c : cases) {
+        CKsclProfile p;
+        p["RestoreFiles"]["EntryCount"].Write(c.entries);
+        bool enabled = !c.enabled;
+        ClickInNextDialog(c.enabled ? COpeningDlg::ButtonOf(COpeningDlg::choiceLastFiles)
+                                    : IDCANCEL,
+                          QString(), [&](CDialog* dlg) {
+                              enabled = dlg->GetDlgItem(16561)->IsWindowEnabled() &&
+                                        dlg->GetDlgItem(16494)->IsWindowEnabled();
+                          });
+        EXPECT_EQ(app->ShowOpeningWindow(c.startup), c.result);
+        EXPECT_EQ(enabled, c.enabled);
+    }
+}
+
+TEST_F(PostcardAppTest, TheShowAtStartCheckIsKeptInTheProfile) {
+    ASSERT_TRUE(Start());
+    app->m_bRealOpening = TRUE;
+    for (BOOL shown : {FALSE, TRUE}) {
+        ClickInNextDialog(IDCANCEL, QString(), [&](CDialog* dlg) {
+            dlg->CheckDlgButton(16468, shown ? BST_CHECKED : BST_UNCHECKED);
+        });
+        app->MainFrame()->SendMessage(WM_COMMAND, ID_OPENING_WINDOW);
+        EXPECT_EQ(ProfileInt("System", "Opening"), shown ? 1 : 0);
+        EXPECT_EQ(app->MainFrame()->m_bOpening, shown);
+    }
+}
+
+TEST_F(PostcardAppTest, TheNewDialogsFourResults) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        UINT button;
+        int books, designs;
+    } cases[] = {{CNewDocDlg::resultBook, 1, 0},
+                 {CNewDocDlg::resultDesign, 0, 1},
+                 {CNewDocDlg::resultWizard, 0, 1},
+                 {CNewDocDlg::resultSample, 0, 0},
+                 {IDCANCEL, 0, 0}};
+    for (const Case& c : cases) {
+        const qsizetype books = Books().size(), designs = DocsOf(app->m_pDesignTemplate).size();
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        ClickInNextDialog(c.button, c.button == CNewDocDlg::resultBook ? "new-dialog.png" : "");
+        app->m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        EXPECT_EQ(Books().size(), books + c.books) << c.button;
+        EXPECT_EQ(DocsOf(app->m_pDesignTemplate).size(), designs + c.designs) << c.button;
+    }
+}
+
+TEST_F(PostcardAppTest, ASampleThatCannotBeReadLeavesNoEmptyDesign) {
+    ASSERT_TRUE(Start());
+    const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/Bunrei");
+    QDir().mkpath(samples);
+    QFile sample(samples + QStringLiteral("/春.kxb"));
+    ASSERT_TRUE(sample.open(QIODevice::WriteOnly));
+    sample.write("not a design");
+    sample.close();
+    QString imported;
+    app->m_pfnImportDesignFile = [&](CDocument*, const CString& path) {
+        imported = path.q();
+        return FALSE;
+    };
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK, sample.fileName().toUtf8().constData());
+    boxes.Answer(IDOK);
+    app->CreateDesignFromSample();
+    app->m_pfnImportDesignFile = nullptr;
+    QDir(samples).removeRecursively();
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Shown()[0].initial.q().startsWith(samples))
+        << boxes.Shown()[0].initial.q().toStdString();
+    EXPECT_EQ(imported, sample.fileName());
+    EXPECT_TRUE(boxes.Shown()[1].text.q().contains(QStringLiteral("春.kxb")));
+    EXPECT_TRUE(DocsOf(app->m_pDesignTemplate).isEmpty());
+    // The dialog folder is the data folder again.
+    EXPECT_EQ(app->m_strDialogFolder, app->GetDataFolder());
+}
+
+TEST(InstanceHandOver, OnlyWellFormedMessagesOfAbsoluteNamesAreTaken) {
+    QStringList files;
+    const QStringList names{QStringLiteral("/home/u/住所録.kxa"), QStringLiteral("/tmp/a b%.kxa")};
+    ASSERT_TRUE(
+        CKsclProhibitDupExecute::DecodeFiles(CKsclProhibitDupExecute::EncodeFiles(names), files));
+    EXPECT_EQ(files, names);
+    ASSERT_TRUE(
+        CKsclProhibitDupExecute::DecodeFiles(CKsclProhibitDupExecute::EncodeFiles({}), files));
+    EXPECT_TRUE(files.isEmpty());
+    const QByteArray bad[] = {
+        "",
+        "POSTCARD-HANDOVER 1\n",
+        "POSTCARD-HANDOVER 2\n/a.kxa\n\n",
+        "POSTCARD-HANDOVER 1\nrelative.kxa\n\n",
+        "POSTCARD-HANDOVER 1\n/a\n\n/b\n\n",
+        "POSTCARD-HANDOVER 1\n/a%0Ab\n\n",
+        "POSTCARD-HANDOVER 1\n/a%00b\n\n",
+        "POSTCARD-HANDOVER 1\n/%FF%FE\n\n",
+        "POSTCARD-HANDOVER 1\n/a\tb\n\n",
+        "POSTCARD-HANDOVER 1\n" + QByteArray("/a\n").repeated(65) + "\n",
+        "POSTCARD-HANDOVER 1\n/" + QByteArray(70000, 'a') + "\n\n",
+    };
+    for (const QByteArray& b : bad)
+        EXPECT_FALSE(CKsclProhibitDupExecute::DecodeFiles(b, files)) << b.left(60).toStdString();
+}
+
+} // namespace
+
+#include "PostcardAppTest.moc"
