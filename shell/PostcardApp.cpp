@@ -286,10 +286,10 @@ int CPostcardApp::ShowOpeningWindow(BOOL bStartup) {
         };
         switch (dlg.m_nChoice) {
         case COpeningDlg::choiceNewBook:
-            if (m_pCardTemplate) m_pCardTemplate->OpenDocumentFile(nullptr);
+            NewDocumentOf(m_pCardTemplate);
             break;
         case COpeningDlg::choiceNewDesign:
-            if (m_pDesignTemplate) m_pDesignTemplate->OpenDocumentFile(nullptr);
+            NewDocumentOf(m_pDesignTemplate);
             break;
         case COpeningDlg::choiceLastFiles:
             result = bStartup;
@@ -317,15 +317,30 @@ int CPostcardApp::ShowOpeningWindow(BOOL bStartup) {
     return result;
 }
 
+CDocument* CPostcardApp::NewDocumentOf(CDocTemplate* pTemplate) {
+    if (!pTemplate) return nullptr;
+    try {
+        return pTemplate->OpenDocumentFile(nullptr);
+    } catch (CException* e) {
+        // A document that cannot be made says why; the program goes on.
+        CString text = "新しいﾌｧｲﾙを作成できません。";
+        const CString cause = e->ErrorText();
+        if (!cause.IsEmpty()) text += "\n" + cause;
+        e->Delete();
+        AppMessageBox(text, "新規作成", MB_OK | MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+}
+
 void CPostcardApp::OnFileNew() {
     if (m_pMainWnd) m_pMainWnd->SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
     CNewDocDlg dlg(m_pMainWnd);
     switch (dlg.DoModal()) {
     case CNewDocDlg::resultBook:
-        if (m_pCardTemplate) m_pCardTemplate->OpenDocumentFile(nullptr);
+        NewDocumentOf(m_pCardTemplate);
         break;
     case CNewDocDlg::resultDesign:
-        if (m_pDesignTemplate) m_pDesignTemplate->OpenDocumentFile(nullptr);
+        NewDocumentOf(m_pDesignTemplate);
         break;
     case CNewDocDlg::resultWizard:
         RunDesignWizard();
@@ -341,7 +356,7 @@ void CPostcardApp::OnFileNew() {
 void CPostcardApp::RunDesignWizard() {
     // The wizard's pages come with the design window; until then its choice makes
     // the plain new design the wizard would finish with.
-    if (m_pDesignTemplate) m_pDesignTemplate->OpenDocumentFile(nullptr);
+    NewDocumentOf(m_pDesignTemplate);
 }
 
 CString CPostcardApp::FindSampleFolder() {
@@ -371,7 +386,7 @@ void CPostcardApp::CreateDesignFromSample() {
         name, AFX_IDS_OPENFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, m_pDesignTemplate);
     m_strDialogFolder = saved;
     if (!chosen || !m_pDesignTemplate) return;
-    CDocument* design = m_pDesignTemplate->OpenDocumentFile(nullptr);
+    CDocument* design = NewDocumentOf(m_pDesignTemplate);
     if (!design) return;
     if (!m_pfnImportDesignFile || !m_pfnImportDesignFile(design, name)) {
         // An empty design in place of the sample would look like a success.

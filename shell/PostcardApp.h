@@ -128,11 +128,13 @@ public:
     // Runs the opening window and carries out the choice; TRUE when the last files
     // were chosen at a start (the caller restores them).
     virtual int ShowOpeningWindow(BOOL bStartup);
+    // A new document of the template; one that cannot be made is reported.
+    CDocument* NewDocumentOf(CDocTemplate* pTemplate);
     // The design wizard, and a new design from a sample file.
     void RunDesignWizard();
     void CreateDesignFromSample();
     // The folder of the sample designs; empty when the user gives up looking.
-    CString FindSampleFolder();
+    virtual CString FindSampleFolder();
 
     CMainFrame* MainFrame() const;
 

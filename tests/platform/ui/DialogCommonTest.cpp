@@ -80,7 +80,8 @@ TEST(DialogCommonFiles, ResponderChoosesAndTheDefaultExtensionIsAdded) {
         EXPECT_EQ(boxes.Shown()[0].caption.q(), QString::fromUtf8("他住所録の読み込み"));
         EXPECT_EQ(
             boxes.Shown()[0].text.q(),
-            QString::fromUtf8("CSV形式住所録(*.csv;*.txt) (*.csv *.txt)\nすべてのﾌｧｲﾙ(*.*) (*.*)"));
+            // Each pair once as Qt shows it; every file also without a dot in its name.
+            QString::fromUtf8("CSV形式住所録(*.csv *.txt)\nすべてのﾌｧｲﾙ(*)"));
         EXPECT_EQ(dlg.FilterPairs().size(), 2u);
     }
     // The manager remembers the folder for the next dialog; a name with an extension keeps it.
