@@ -2,26 +2,6 @@
 #include "tests/TestSupport.h"
 
 namespace DrawTest {
-QByteArray Stored(const std::function<void(CArchive&)>& write) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-    }
-    QByteArray bytes(qsizetype(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
-}
-
-void Load(const QByteArray& bytes, const std::function<void(CArchive&)>& read) {
-    CMemFile file;
-    file.Write(bytes.constData(), UINT(bytes.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
-
 QByteArray StoredObject(const CObject* pOb) {
     return Stored([pOb](CArchive& ar) { ar.WriteObject(pOb); });
 }

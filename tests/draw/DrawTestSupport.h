@@ -3,6 +3,7 @@
 #include "draw/Stroke.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "tests/TestSupport.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -11,8 +12,8 @@
 #include <vector>
 
 namespace DrawTest {
-QByteArray Stored(const std::function<void(CArchive&)>& write);
-void Load(const QByteArray& bytes, const std::function<void(CArchive&)>& read);
+using TestSupport::Load;
+using TestSupport::Stored;
 // The object as WriteObject stores it.
 QByteArray StoredObject(const CObject* pOb);
 // The stroke read back by the extraction operator.

@@ -6,6 +6,8 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 
+#include "tests/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,18 +15,7 @@
 
 namespace {
 
-QByteArray Stored(const std::function<void(CArchive&)>& write) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-    }
-    QByteArray bytes(qsizetype(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
-}
-
+using TestSupport::Stored;
 // The archive exception's cause, or -1 when the load went through.
 int LoadCause(const QByteArray& bytes, const std::function<void(CArchive&)>& read) {
     CMemFile file;

@@ -1,5 +1,7 @@
 #include "platform/core/Archive.h"
 
+#include "tests/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -73,27 +75,8 @@ QByteArray Hex(const char* hex) {
     return QByteArray::fromHex(hex);
 }
 
-// What a storing archive wrote.
-QByteArray Stored(const std::function<void(CArchive&)>& write) {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-    }
-    QByteArray bytes(qsizetype(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), UINT(bytes.size()));
-    return bytes;
-}
-
-// Runs read over a loading archive of the bytes.
-void Load(const QByteArray& bytes, const std::function<void(CArchive&)>& read) {
-    CMemFile file;
-    file.Write(bytes.constData(), UINT(bytes.size()));
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-}
+using TestSupport::Load;
+using TestSupport::Stored;
 
 // The cause of the archive exception that loading throws; -1 when none is thrown.
 int LoadCause(const QByteArray& bytes, const std::function<void(CArchive&)>& read) {
