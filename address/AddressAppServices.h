@@ -88,6 +88,9 @@ struct AddressAppServices {
     // at the last end (by the class name of its view).
     std::function<void(CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass)>
         placeChildFrame;
+    // Sets the application's help context and answers the one before (dialogs
+    // that have no help page of their own run with 0).
+    std::function<DWORD(DWORD context)> setHelpContext;
     // Called at the steps of a safe save (tests stop the process there).
     std::function<void(int point)> safetyPoint;
 

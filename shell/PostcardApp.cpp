@@ -861,6 +861,10 @@ void CPostcardApp::PublishAddressServices() {
     s.progressEnd = [] {
         if (CPostcardApp* app = PostcardApp()) app->CloseIndicator(TRUE, 0);
     };
+    s.setHelpContext = [](DWORD context) {
+        CPostcardApp* app = PostcardApp();
+        return app ? app->SetHelpContext(context) : DWORD(0);
+    };
     PublishDesignServices();
 }
 

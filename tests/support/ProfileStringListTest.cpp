@@ -1,4 +1,4 @@
-#include "shell/ProfileStringList.h"
+#include "support/ProfileStringList.h"
 
 #include "platform/profile/KsclProfile.h"
 
