@@ -94,11 +94,10 @@ void CZaveveDoc::EndUndoRecord() {
 }
 
 namespace {
-// Opens a record with its code and index; closes it when it goes.
+// Opens a record; closes it when it goes.
 class Record {
 public:
-    Record(CZaveveDoc& doc, BYTE code, int index, BOOL (CZaveveDoc::*begin)(),
-           void (CZaveveDoc::*end)())
+    Record(CZaveveDoc& doc, BOOL (CZaveveDoc::*begin)(), void (CZaveveDoc::*end)())
         : m_doc(doc), m_end(end), m_open((doc.*begin)()) {}
     ~Record() {
         if (m_open) (m_doc.*m_end)();
@@ -114,8 +113,7 @@ private:
 
 #define UNDO_RECORD(code, pos)                                                                     \
     if (!(pos) || !m_pUndo || m_bUndoSuspended) return;                                            \
-    Record rec(*this, BYTE(code), GetStrokeIndex(pos), &CZaveveDoc::BeginUndoRecord,               \
-               &CZaveveDoc::EndUndoRecord);                                                        \
+    Record rec(*this, &CZaveveDoc::BeginUndoRecord, &CZaveveDoc::EndUndoRecord);                   \
     if (!rec) return;                                                                              \
     AddUndo(BYTE(code));                                                                           \
     AddUndo(DWORD(GetStrokeIndex(pos)))

@@ -5,6 +5,7 @@
 #include "platform/core/File.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTransform>
 
 #include <algorithm>
@@ -256,7 +257,9 @@ BOOL KsdCreateDIBFromResource(LPCTSTR name, CKstDIB* dib) {
     QString base = QString(":/bitmaps/") + QString::fromUtf8(name);
     for (const QString& path : {base, base + ".bmp", base + ".BMP"})
         if (QFile::exists(path)) return dib->LoadFile(path.toUtf8().constData());
-    return FALSE;
+    // The program's own bitmaps are kept as PNG pictures.
+    const QImage image(base + ".png");
+    return !image.isNull() && dib->CreateFromImage(image, 24);
 }
 
 BOOL KsdCreateDIBFromResource(UINT id, CKstDIB* dib) {
