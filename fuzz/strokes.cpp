@@ -8,6 +8,7 @@
 #include "draw/PolylineStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/RoundRectStroke.h"
+#include "draw/StringStroke.h"
 #include "draw/StrokeList.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Archive.h"
@@ -144,6 +145,25 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
     const int counts[] = {3, 1};
     poly->InitPolygons(pts, 4, counts, 2, &thick, &red);
     kinds.push_back(poly);
+    for (int direction : {0, 1}) {
+        auto* text = new CStringStroke;
+        const POINT corners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+        text->CreateFromShape(corners, 2, nullptr, nullptr, 0, 0);
+        BUNATTR& a = text->Attributes();
+        a.rcFrame = box;
+        a.nDirection = short(direction);
+        a.nCharWidth = a.nCharHeight = 80;
+        a.nCharSpacing = 2;
+        a.nEffect = short(1 + direction * 2);
+        a.nBorder = 2;
+        a.bAutoFit = 1;
+        a.crBack = RGB(250, 240, 200);
+        a.wFlags = 0x02;
+        a.lfFont.SetFaceName("ＭＳ 明朝");
+        a.lfFont.lfCharSet = SHIFTJIS_CHARSET;
+        text->SetText(CString("謹賀新年「見本」、\r\nABC12です。ｶﾞ"));
+        kinds.push_back(text);
+    }
 
     for (CStroke* p : kinds) {
         const QByteArray one = Stored([p](CArchive& ar) { ar << p; });
