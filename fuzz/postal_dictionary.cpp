@@ -96,6 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cnv.FindLargeOffice("会計検査院");
     cnv.TelToAddress("03", "0000");
     cnv.TelToAddress("06", "1230");
+    // Address to code: the place read from a typed address, by prefecture.
+    if (cnv.SelectPrefByName("東京都")) {
+        CZipCnv::CPlaceSplit split;
+        cnv.SplitPlace("千代田区霞が関３丁目", split);
+        int city = -1, word = -1;
+        cnv.FindTownInPref(&city, &word, "霞が関");
+    }
+    const CZipTbl* table = nullptr;
+    cnv.LookupZip3("100", &table);
     for (int p = 0; p < int(names.size()) && p < 8; ++p) {
         cnv.SelectPref(p);
         cnv.GetPrefName(name);

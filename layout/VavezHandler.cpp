@@ -3,6 +3,7 @@
 #include "draw/Stroke.h"
 #include "draw/StrokeList.h"
 #include "layout/VavezStroke.h"
+#include "platform/core/CollElements.h"
 #include "platform/core/Exception.h"
 
 #include <memory>
@@ -32,14 +33,12 @@ void WriteArray(CArchive& ar, const StrokeArray& strokes) {
 
 // The archived object array; every element must be of the class (or derived
 // from it) or null. Any other class named in the file is refused before an
-// object of it is made.
+// object of it is made, and so is a reference back to an object read before:
+// the handler owns each of its strokes once. The count is checked against the
+// archive before anything is reserved for it.
 void ReadArray(CArchive& ar, StrokeArray& out, const CRuntimeClass* accepted) {
-    const DWORD_PTR n = ar.ReadCount();
-    out.reserve(size_t(n));
-    for (DWORD_PTR i = 0; i < n; ++i) {
-        CObject* ob = ar.ReadObject(accepted);
-        out.push_back(static_cast<CStroke*>(ob));
-    }
+    for (int n = CollElements::CheckedCount(ar.ReadCount()); n > 0; --n)
+        out.push_back(static_cast<CStroke*>(ar.ReadOwnedObject(accepted)));
 }
 
 } // namespace

@@ -1261,8 +1261,12 @@ BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, 
          mirrorY = (dh < 0) != (srcPixels.height() < 0);
     QRect dst(std::min(a.x, c.x), std::min(a.y, c.y), std::abs(dw), std::abs(dh));
     // The picture is made at its device size: no larger than any picture read.
-    if (!BmpFile::PixelsAllowed(dst.width(), dst.height())) return FALSE;
+    // The source rectangle comes from the file too, and copying it makes a
+    // picture of its size wherever it lies.
     QRect src = srcPixels.normalized();
+    if (!BmpFile::PixelsAllowed(dst.width(), dst.height()) ||
+        !BmpFile::PixelsAllowed(src.width(), src.height()))
+        return FALSE;
     QImage part = source.copy(src).convertToFormat(QImage::Format_RGB32);
     if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
     if (part.size() != dst.size()) {

@@ -267,6 +267,7 @@ QTransform CTextLayout::LineToDevice(QPointF deviceRef, double sx, double sy,
 
 namespace {
 constexpr double kMaxCachedGlyphPixels = 2048;
+constexpr double kMaxGlyphStretch = 32;
 } // namespace
 
 void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, double sy,
@@ -282,10 +283,12 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
     // The caller fills the background itself; Qt's opaque glyph runs land
     // in the wrong place.
     painter.setBackgroundMode(Qt::TransparentMode);
-    // Glyphs far larger or more stretched than any page shows (metafiles carry
-    // any size) are filled as outlines: Qt's glyph cache cannot rasterise them.
+    // Glyphs far larger or more stretched either way than any page shows
+    // (metafiles carry any size and mapping) are filled as outlines: Qt's glyph
+    // cache cannot rasterise them and fails inside its rasteriser.
     const double pixels = m_spec.em * sy * std::max(stretch, 1.0);
-    const bool outlines = !(pixels <= kMaxCachedGlyphPixels) || stretch < 1.0 / 32;
+    const bool outlines = !(pixels <= kMaxCachedGlyphPixels) ||
+                          !(stretch >= 1.0 / kMaxGlyphStretch && stretch <= kMaxGlyphStretch);
     QList<QPointF> positions;
     for (const Run& r : m_runs) {
         QTransform t = line;

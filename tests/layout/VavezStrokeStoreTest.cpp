@@ -92,8 +92,8 @@ TEST(VavezStrokeStore, UnknownVersionOrKindIsRefused) {
     }
 }
 
-// An address-side block whose first address slot holds the given stroke.
-QByteArray AddressBlock(CStroke* first) {
+// An address-side block whose first address slots hold the given strokes.
+QByteArray AddressBlock(std::initializer_list<const CStroke*> first) {
     return Stored([&](CArchive& ar) {
         ar << BYTE(0) << BYTE(CLayoutHandler::kindAddress) << CString("L") << CString()
            << CString();
@@ -101,8 +101,9 @@ QByteArray AddressBlock(CStroke* first) {
         PaperOps::SetStandardPaperByKind(paper, CPaperInfo::kindPostcard);
         paper.Serialize(ar);
         ar.WriteCount(CVavezHandler::addressSlots);
-        ar.WriteObject(first);
-        for (int i = 1; i < CVavezHandler::addressSlots; ++i)
+        for (const CStroke* p : first)
+            ar.WriteObject(p);
+        for (int i = int(first.size()); i < CVavezHandler::addressSlots; ++i)
             ar.WriteObject(nullptr);
         ar.WriteCount(0);
         ar.WriteCount(0);
@@ -113,7 +114,7 @@ TEST(VavezStrokeStore, AddressSlotsTakeOnlyAddressStrokes) {
     CVavezStroke stroke;
     MakeNameStroke(stroke);
     CVavezHandler handler(nullptr, CLayoutHandler::kindAddress);
-    EXPECT_EQ(LoadCause(AddressBlock(&stroke), [&](CArchive& ar) { handler.Serialize(ar); }), -1);
+    EXPECT_EQ(LoadCause(AddressBlock({&stroke}), [&](CArchive& ar) { handler.Serialize(ar); }), -1);
     auto* back = dynamic_cast<CVavezStroke*>(handler.GetAddressSlot(0));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetSlotKind(), SLOT_SENDER_NAME);
@@ -122,10 +123,23 @@ TEST(VavezStrokeStore, AddressSlotsTakeOnlyAddressStrokes) {
     // A drawing stroke named in an address slot is a foreign class there.
     CRectStroke rect;
     CVavezHandler other(nullptr, CLayoutHandler::kindAddress);
-    EXPECT_EQ(LoadCause(AddressBlock(&rect), [&](CArchive& ar) { other.Serialize(ar); }),
+    EXPECT_EQ(LoadCause(AddressBlock({&rect}), [&](CArchive& ar) { other.Serialize(ar); }),
               CArchiveException::badClass);
     EXPECT_EQ(other.GetAddressSlot(0), nullptr);
     EXPECT_EQ(other.GetLayoutName(), "");
+}
+
+// The same stroke stored whole in one slot and as a reference back to it in
+// the next: the handler would own it twice, so the block is refused.
+TEST(VavezStrokeStore, StrokeStoredTwiceInTheBlockIsRefused) {
+    CVavezStroke stroke;
+    MakeNameStroke(stroke);
+    CVavezHandler handler(nullptr, CLayoutHandler::kindAddress);
+    EXPECT_EQ(
+        LoadCause(AddressBlock({&stroke, &stroke}), [&](CArchive& ar) { handler.Serialize(ar); }),
+        CArchiveException::badIndex);
+    EXPECT_EQ(handler.GetAddressSlot(0), nullptr);
+    EXPECT_EQ(handler.GetLayoutName(), "");
 }
 
 } // namespace

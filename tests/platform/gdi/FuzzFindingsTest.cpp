@@ -16,39 +16,88 @@ QByteArray Fixture(const char* name) {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
+
+const BYTE* Data(const QByteArray& bytes) {
+    return reinterpret_cast<const BYTE*>(bytes.constData());
+}
+
+// A small picture to play into: the logical page of a Windows metafile is
+// 1000 units square, an enhanced one is fitted to the whole picture.
+class Canvas {
+public:
+    Canvas() : m_image(64, 64, QImage::Format_RGB32) {
+        m_image.fill(Qt::white);
+        dc.AttachDevice(&m_image);
+    }
+    ~Canvas() { dc.DeleteDC(); }
+    BOOL Play(HMETAFILE mf) {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(1000, 1000);
+        dc.SetViewportExt(64, 64);
+        return dc.PlayMetaFile(mf);
+    }
+    BOOL Play(HENHMETAFILE emf) {
+        const RECT bounds{0, 0, 64, 64};
+        return dc.PlayMetaFile(emf, &bounds);
+    }
+    CDC dc;
+
+private:
+    QImage m_image;
+};
 } // namespace
 
 // A font 8192 units wide and 16 high: the stretch is held to what the glyph
 // rasteriser can make instead of crashing it.
 TEST(FuzzFindings, WmfTextOfAnExtremelyWideFontPlays) {
     const QByteArray bytes = Fixture("wide-font-text.wmf");
-    HMETAFILE mf =
-        SetMetaFileBitsEx(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+    HMETAFILE mf = SetMetaFileBitsEx(UINT(bytes.size()), Data(bytes));
     ASSERT_NE(mf, nullptr);
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    CDC dc;
-    dc.AttachDevice(&image);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(1000, 1000);
-    dc.SetViewportExt(64, 64);
-    EXPECT_TRUE(dc.PlayMetaFile(mf));
-    dc.DeleteDC();
+    Canvas canvas;
+    EXPECT_TRUE(canvas.Play(mf));
+    DeleteMetaFile(mf);
+}
+
+// Text under a mapping that stretches it seven thousand times across and
+// shrinks it below a pixel's height, played and then converted to an enhanced
+// metafile and played: the glyphs are filled as outlines instead of crashing
+// Qt's glyph cache.
+TEST(FuzzFindings, WmfTextStretchedFarAcrossPlaysAsEnhancedMetafile) {
+    const QByteArray bytes = Fixture("stretched-text.wmf");
+    HMETAFILE mf = SetMetaFileBitsEx(UINT(bytes.size()), Data(bytes));
+    ASSERT_NE(mf, nullptr);
+    Canvas canvas;
+    canvas.Play(mf);
+    const METAFILEPICT picture{MM_ANISOTROPIC, 1000, 1000, nullptr};
+    HENHMETAFILE emf = SetWinMetaFileBits(UINT(bytes.size()), Data(bytes), nullptr, &picture);
+    ASSERT_NE(emf, nullptr);
+    canvas.Play(emf);
+    DeleteEnhMetaFile(emf);
     DeleteMetaFile(mf);
 }
 
 // A header whose frame times the device size passes the int range.
 TEST(FuzzFindings, EmfWithAHugeFrameIsPlacedWithoutOverflow) {
     const QByteArray bytes = Fixture("huge-frame.emf");
-    HENHMETAFILE emf =
-        SetEnhMetaFileBits(UINT(bytes.size()), reinterpret_cast<const BYTE*>(bytes.constData()));
+    HENHMETAFILE emf = SetEnhMetaFileBits(UINT(bytes.size()), Data(bytes));
     ASSERT_NE(emf, nullptr);
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    CDC dc;
-    dc.AttachDevice(&image);
-    const RECT bounds{0, 0, 64, 64};
-    dc.PlayMetaFile(emf, &bounds);
-    dc.DeleteDC();
+    Canvas canvas;
+    canvas.Play(emf);
     DeleteEnhMetaFile(emf);
+}
+
+// A stretched bitmap whose source rectangle covers billions of pixels of a
+// small bitmap: refused before anything of that size is allocated.
+TEST(FuzzFindings, EmfBitmapWithAHugeSourceRectangleIsRefused) {
+    const QByteArray bytes = Fixture("huge-source-rect.emf");
+    HENHMETAFILE emf = SetEnhMetaFileBits(UINT(bytes.size()), Data(bytes));
+    ASSERT_NE(emf, nullptr);
+    Canvas canvas;
+    canvas.Play(emf);
+    DeleteEnhMetaFile(emf);
+
+    QImage small(2, 2, QImage::Format_RGB32);
+    small.fill(Qt::black);
+    EXPECT_FALSE(canvas.dc.DrawImage(small, QRect(0, 0, 65536, 65536), 0, 0, 8, 8, SRCCOPY));
+    EXPECT_TRUE(canvas.dc.DrawImage(small, QRect(0, 0, 2, 2), 0, 0, 8, 8, SRCCOPY));
 }
