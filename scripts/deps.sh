@@ -8,7 +8,7 @@ packages=(
   libphonenumber-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipaexfont-mincho fonts-ipaexfont-gothic fonts-noto-cjk
-  poppler-utils
+  poppler-utils libharfbuzz-bin python3-fonttools
   zint
 )
 missing=()

@@ -95,6 +95,13 @@ bool CFontFace::Load(const QString& family, bool bold, bool italic) {
     QByteArray post = raw.fontTable("post");
     if (post.size() >= 16) m_fixedPitch = qFromBigEndian<quint32>(post.constData() + 12) != 0;
     if (m_ascent + m_descent <= 0) m_ascent = m_upem * 88 / 100, m_descent = m_upem - m_ascent;
+    m_emCentre = m_upem / 2.0 - double(m_upem) * m_descent / (m_ascent + m_descent);
+    if (os2.size() >= 72) {
+        const int typoAscent = qFromBigEndian<qint16>(os2.constData() + 68);
+        const int typoDescent = qFromBigEndian<qint16>(os2.constData() + 70);
+        if (typoAscent > 0 && typoAscent - typoDescent == m_upem)
+            m_emCentre = (typoAscent + typoDescent) / 2.0;
+    }
     return true;
 }
 

@@ -31,6 +31,10 @@ public:
     int Ascent() const { return m_ascent; }   // Windows cell ascent (OS/2 usWinAscent)
     int Descent() const { return m_descent; } // usWinDescent
     int LineGap() const { return m_lineGap; }
+    // Height of the em box's centre above the baseline: the typographic
+    // ascender and descender when they span the em (the ideographic em box),
+    // else the em placed in the Windows cell in the cell's proportions.
+    double EmBoxCentre() const { return m_emCentre; }
     int AverageWidth() const { return m_avgWidth; }
     int MaxAdvance() const { return m_maxAdvance; }
     bool IsFixedPitch() const { return m_fixedPitch; }
@@ -65,6 +69,7 @@ private:
     hb_font_t* m_hbFont = nullptr;
     int m_upem = 1000, m_ascent = 880, m_descent = 120, m_lineGap = 0;
     int m_avgWidth = 500, m_maxAdvance = 1000;
+    double m_emCentre = 380;
     bool m_fixedPitch = false;
     QHash<QString, std::shared_ptr<ShapedRun>> m_shapeCache[4];
     std::vector<std::shared_ptr<ShapedRun>> m_retired;

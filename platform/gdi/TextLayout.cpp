@@ -223,10 +223,15 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
     m_extent = pen;
 
     // Glyph positions: along the line from the pen of their cluster.
+    // Upright glyphs of a vertical line are centred on the column, the middle
+    // of the Windows cell; turned glyphs (Latin, the ellipses) have their em box
+    // centred there too, so that they stand in line with the upright ones.
     const double crossCentre = (spec.ascent - spec.descent) / 2;
     for (size_t k = 0; k < pieces.size(); ++k) {
         const Piece& p = pieces[k];
         const double scale = scaleOf(p.face);
+        const double turnedShift =
+            spec.vertical && !p.upright ? p.face->EmBoxCentre() * scale - crossCentre : 0;
         const ShapedRun& run = *shaped[k].run;
         Run out{p.face, p.upright, run.glyphs, {}, {}, {}};
         out.positions.resize(run.glyphs.size());
@@ -249,7 +254,8 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
             if (p.upright)
                 out.positions[g] = QPointF(crossCentre + run.offsetX[g] * scale, along);
             else
-                out.positions[g] = QPointF(along + run.offsetX[g] * scale, run.offsetY[g] * scale);
+                out.positions[g] =
+                    QPointF(along + run.offsetX[g] * scale, run.offsetY[g] * scale + turnedShift);
             within += run.advances[g] * scale;
         }
         m_runs.push_back(std::move(out));
