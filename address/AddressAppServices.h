@@ -13,6 +13,7 @@ class CZipCnvPst;
 class CVavezDoc;
 class CSender;
 class CFrameWnd;
+class CCmdUI;
 struct CREATESTRUCT;
 
 struct AddressAppServices {
@@ -25,8 +26,12 @@ struct AddressAppServices {
     // The application setting stored under "ManualMode".
     BOOL bManualMode = FALSE;
     CString strDefaultHonorific = "様";
+    // The addressee's 7-digit code laid out in two rows.
+    BOOL bPrZipDst2Line = FALSE;
     // Sender postal-code layout: TRUE for the 7-digit form.
     BOOL bPrZip7Src = TRUE;
+    // The sender is printed on the address side.
+    BOOL bSenderValid = TRUE;
     // Company readings are filled in automatically.
     BOOL bCorpFuri = TRUE;
     // Name readings are taken from the input method as the name is typed.
@@ -88,6 +93,12 @@ struct AddressAppServices {
     // at the last end (by the class name of its view).
     std::function<void(CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass)>
         placeChildFrame;
+    // Hands a command (pUpdate null) or its update to the address window that
+    // shows the book; FALSE when none shows it.
+    std::function<BOOL(CVavezDoc& doc, UINT nID, CCmdUI* pUpdate)> addressWindowCommand;
+    // The settings above were changed by the address book (the application
+    // takes them back into its own settings).
+    std::function<void()> settingsChanged;
     // Sets the application's help context and answers the one before (dialogs
     // that have no help page of their own run with 0).
     std::function<DWORD(DWORD context)> setHelpContext;

@@ -22,6 +22,12 @@ bool IsTextItem(int nItem) {
     return nItem == 53 || nItem == 60 || CKstAddrDB::IsEditable(nItem);
 }
 
+// The check items and the sent and received records, kept as field texts too.
+bool IsMarkItem(int nItem) {
+    return (nItem >= 19 && nItem <= 24) || nItem == 46 || nItem == 47 ||
+           (nItem >= 54 && nItem <= 59);
+}
+
 // Mark pictures of the history kinds: sent, received.
 constexpr std::array<std::array<const char*, 2>, 7> kHistoryPictures = {{
     {"IDB_DU_NNGSEND", "IDB_DU_NNGRECV"},
@@ -527,7 +533,8 @@ void CVavezDoc::OnSetFieldData(int nRecord, int nItem, const CString& newText,
     const int stored = nItem;
     if (nItem == 62) nItem = 25;
     if (nItem == 63) nItem = 38;
-    if (IsTextItem(nItem)) RecordTextStep(nRecord, stored, oldText);
+    if (IsTextItem(nItem) || (IsMarkItem(nItem) && newText != oldText))
+        RecordTextStep(nRecord, stored, oldText);
     if (nItem != 18 && GetFileKind() == kindBook && App().bDateRenewAuto && !m_bReplaying) {
         const int group = m_nUndoGroup;
         m_nUndoGroup = -1;

@@ -50,6 +50,7 @@ enum : UINT {
     WM_VAVEZ_LAYOUT = 3028,
     WM_VAVEZ_SENDERS = 3029,
     WM_VAVEZ_BIND = 3030,
+    WM_VAVEZ_ZIPLAYOUT = 3036,
     WM_VAVEZ_NOBOOK = 3039,
     WM_VAVEZ_WHOHANDLER = 3037,
 };
@@ -160,6 +161,8 @@ public:
     // ---- change plumbing ----
     void NotifyViews(LPARAM lHint);
     void BroadcastUpdate(CView* pSender, LPARAM lHint, WPARAM wExtra = 0);
+    // A message to every window under the main frame.
+    void SendToWindows(UINT message, WPARAM wParam, LPARAM lParam);
     void RefreshRecordViews();
     void SetDataModify(BOOL bModified) override;
     void SetViewNotify(BOOL bOn) { m_bViewNotify = bOn; }
@@ -318,6 +321,15 @@ public:
     int GetIndex50Entry(CString& text, int nCode, int n);
     BOOL OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
+    // ---- settings commands ----
+    // A check item (19 to 24, 46, 47) of a card; setting
+    // home or office as the address to print clears the other.
+    void SetCheckItem(int nValue, int nItem, int nRecord);
+    void OnContinuousMarking();
+    void OnListDefaults();
+    void OnPdaImport();
+    BOOL OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
     // ---- postal codes of cards ----
     // The side and source by item: 26 or 28 home, 39 or 41 office (28 and 41
     // from the telephone number); 1 when the sheet converted.
@@ -335,7 +347,6 @@ public:
 private:
     CString DisplayText(const CKstDBRecord& r, int nItem, BOOL bNewCard);
     void LookUpAsCurrent(CKstDBRecord* pRecord);
-    void SendToWindows(UINT message, WPARAM wParam, LPARAM lParam);
     void OpenProgress(const CString& label, DWORD nTotal, BOOL bCancel);
     void EndBusy();
     void RemoveRecoveryFiles(const CString& savedPath);

@@ -121,6 +121,8 @@ ON_UPDATE_COMMAND_UI(cmdPrev, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(cmdNext, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(cmdShiftPrev, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(cmdShiftNext, OnUpdateAlways)
+ON_MESSAGE(WM_VAVEZ_ZIPLAYOUT, OnZipLayoutChanged)
+ON_MESSAGE(WM_VAVEZ_SENDERS, OnSendersChanged)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CVavezView, CFVCommon)
@@ -672,7 +674,7 @@ BOOL CVavezView::WriteBack(int nId) {
     if (!doc || !m_bReady || m_bShowing) return FALSE;
     UpdateData(TRUE);
     const int item = ControlIdToItem(nId);
-    if (item < 0 || item == 5 || (item >= 19 && item <= 24) || item >= 46 && item <= 47 ||
+    if (item < 0 || item == 5 || (item >= 19 && item <= 24) || (item >= 46 && item <= 47) ||
         (item >= 53 && item <= 59))
         return FALSE;
     CWnd* w = GetDlgItem(nId);
@@ -913,6 +915,19 @@ void CVavezView::OnZipConvert() {
     CommitEdit(FALSE);
     if (doc->ConvertZipAddress(m_nAddress ? 39 : 26, CKstDBase::recCurrent, TRUE, FALSE))
         ShowRecord(FALSE);
+}
+
+LRESULT CVavezView::OnZipLayoutChanged(WPARAM, LPARAM) {
+    if (CVavezDoc* doc = GetDocument()) doc->NotifyViews(HINT_ALL);
+    return 0;
+}
+
+LRESULT CVavezView::OnSendersChanged(WPARAM, LPARAM) {
+    if (CVavezDoc* doc = GetDocument()) {
+        doc->FillSenderChoices();
+        doc->BroadcastUpdate(nullptr, HINT_SENDERS);
+    }
+    return 0;
 }
 
 void CVavezView::OnPrintHome() {

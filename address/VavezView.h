@@ -85,6 +85,8 @@ protected:
     void OnShiftPrevCard();
     void OnShiftNextCard();
     void OnPrintHome();
+    LRESULT OnZipLayoutChanged(WPARAM, LPARAM);
+    LRESULT OnSendersChanged(WPARAM, LPARAM);
     void OnZipConvert();
     void Dial(int nHomeItem);
     void OnDialTel();

@@ -861,6 +861,21 @@ void CPostcardApp::PublishAddressServices() {
     s.progressEnd = [] {
         if (CPostcardApp* app = PostcardApp()) app->CloseIndicator(TRUE, 0);
     };
+    s.bPrZipDst2Line = m_bPrZipDst2Line;
+    s.bSenderValid = m_bSenderValid;
+    s.bNameFuri = m_bNameFuri;
+    s.settingsChanged = [this] {
+        const AddressAppServices& a = GetAddressAppServices();
+        m_bPrZip7Dst = a.bPrZip7Dst;
+        m_bPrZipDst2Line = a.bPrZipDst2Line;
+        m_bPrZip7Src = a.bPrZip7Src;
+        m_bSenderValid = a.bSenderValid;
+        m_bDateRenewAuto = a.bDateRenewAuto;
+        m_bAddCity = a.bAddCity;
+        m_bNameFuri = a.bNameFuri;
+        m_bCorpFuri = a.bCorpFuri;
+        m_bKabuFuri = a.bKabuFuri;
+    };
     s.setHelpContext = [](DWORD context) {
         CPostcardApp* app = PostcardApp();
         return app ? app->SetHelpContext(context) : DWORD(0);

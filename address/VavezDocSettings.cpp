@@ -1,0 +1,154 @@
+// The address book's settings commands: continuous marking, the postal-code
+// layouts, data entry, the list's default columns, sender printing, the font
+// settings, the data lists, the senders and the PDA import.
+#include "address/AddressAppServices.h"
+#include "address/SettingDialogs.h"
+#include "address/VavezDoc.h"
+#include "platform/ui/CmdTarget.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+#include <algorithm>
+
+namespace {
+enum : UINT {
+    cmdZipSetting = 33842,
+    cmdContMark = 33827,
+    cmdDataInput = 33861,
+    cmdListDefaults = 33802,
+    cmdSenderPrint = 33805,
+    cmdPdaImport = 33850,
+};
+constexpr UINT kSettingCommands[] = {cmdZipSetting,   cmdContMark,    cmdDataInput,
+                                     cmdListDefaults, cmdSenderPrint, cmdPdaImport};
+} // namespace
+
+void CVavezDoc::SetCheckItem(int nValue, int nItem, int nRecord) {
+    CKstAddrDB::SetItemData(nValue, nItem, nRecord, TRUE);
+    // Home and office as the address to print exclude each other.
+    if (nValue && (nItem == 46 || nItem == 47)) {
+        const int group = m_nUndoGroup;
+        m_nUndoGroup = -1;
+        CKstAddrDB::SetItemData(0, nItem == 46 ? 47 : 46, nRecord, TRUE);
+        m_nUndoGroup = group;
+    }
+}
+
+void CVavezDoc::OnContinuousMarking() {
+    CContMarkDlg dlg(this, AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK) return;
+    const int count = GetRecordCount();
+    // Each change goes through the book's hooks, so that it is one undo step
+    // and the book knows it was modified; the views are told once at the end.
+    const BOOL notify = m_bViewNotify;
+    m_bViewNotify = FALSE;
+    OnBeginHardWork(22, DWORD(count));
+    DWORD done = 0;
+    BOOL first = TRUE;
+    for (int i = 0; i < count; ++i) {
+        if (!OnDuringHardWork(done++)) break;
+        if (dlg.m_nRange == CContMarkDlg::rangeNumbers &&
+            (i < dlg.m_nStart - 1 || i > dlg.m_nEnd - 1))
+            continue;
+        if (dlg.m_nRange == CContMarkDlg::rangeMarked && !IsMarkedRecord(i)) continue;
+        // Every card joins one undo step.
+        m_nUndoGroup = first ? 0 : -1;
+        first = FALSE;
+        if (dlg.m_nKind == CContMarkDlg::kindRecord)
+            CKstAddrDB::SetItemData(dlg.m_nValue, dlg.m_nItem, i, TRUE, dlg.m_nYearColumn,
+                                    dlg.m_nHalf);
+        else
+            SetCheckItem(dlg.m_nValue, dlg.m_nItem, i);
+    }
+    m_nUndoGroup = 0;
+    OnEndHardWork(22, done, DWORD(count));
+    m_bViewNotify = notify;
+    BroadcastUpdate(nullptr, HINT_ALL);
+}
+
+void CVavezDoc::OnListDefaults() {
+    if (MessageBoxes::Show(nullptr, "一覧表の項目順、項目幅をﾃﾞﾌｫﾙﾄ値に戻します", "確認",
+                           MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    for (int item : {2, 1, 34, 33})
+        SetItemFixed(item, FALSE);
+    ResetColumnOrder(FALSE);
+    ResetItemWidths(FALSE);
+    ResetHistoryStarts();
+    NotifyViews(HINT_COLUMN_ORDER);
+}
+
+void CVavezDoc::OnPdaImport() {
+    // The PDA link library has no counterpart on this system: its receive
+    // answers that nothing came, and the book is left as it is.
+    MessageBoxes::Show(nullptr, "ｻﾞｳﾙｽとのﾃﾞｰﾀ通信ﾗｲﾌﾞﾗﾘがｲﾝｽﾄｰﾙされていません", "ﾃﾞｰﾀ取り込み",
+                       MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CVavezDoc::OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra,
+                                 AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (std::find(std::begin(kSettingCommands), std::end(kSettingCommands), nID) ==
+        std::end(kSettingCommands))
+        return FALSE;
+    if (pHandlerInfo) {
+        pHandlerInfo->pTarget = this;
+        return TRUE;
+    }
+    AddressAppServices& s = App();
+    const int count = GetRecordCount();
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(pExtra);
+        if (!ui) return FALSE;
+        switch (nID) {
+        case cmdContMark:
+            ui->Enable(count > 1);
+            break;
+        case cmdPdaImport:
+            ui->Enable(GetInfo(8) == 0 && DWORD(count) < GetRecordMax());
+            break;
+        case cmdSenderPrint:
+            if (!s.addressWindowCommand || !s.addressWindowCommand(*this, nID, ui)) {
+                ui->Enable(TRUE);
+                ui->SetCheck(s.bSenderValid ? 1 : 0);
+            }
+            break;
+        default:
+            ui->Enable(TRUE);
+            break;
+        }
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND) return FALSE;
+    switch (nID) {
+    case cmdZipSetting: {
+        NotifyViews(HINT_COMMIT);
+        CZipSettingDlg dlg(this, AfxGetMainWnd());
+        dlg.DoModal();
+        break;
+    }
+    case cmdDataInput: {
+        NotifyViews(HINT_COMMIT);
+        CDataInputDlg dlg(AfxGetMainWnd());
+        dlg.DoModal();
+        break;
+    }
+    case cmdContMark:
+        OnContinuousMarking();
+        break;
+    case cmdListDefaults:
+        OnListDefaults();
+        break;
+    case cmdSenderPrint:
+        if (!s.addressWindowCommand || !s.addressWindowCommand(*this, nID, nullptr)) {
+            s.bSenderValid = !s.bSenderValid;
+            if (s.settingsChanged) s.settingsChanged();
+        }
+        break;
+    case cmdPdaImport:
+        OnPdaImport();
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}

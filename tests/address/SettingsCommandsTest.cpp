@@ -1,0 +1,218 @@
+// The address book's settings commands from the card window's menus: the
+// dialogs come up, are filled in through their controls and change the cards
+// or the settings.
+#include "address/SettingDialogs.h"
+#include "tests/address/CardWindowFixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+namespace {
+using namespace CardWindow;
+
+class SettingsCommandsTest : public CardWindowTest {
+protected:
+    // Runs steps inside the next modal dialog; the steps end it.
+    void Inside(const std::function<void(CWnd&)>& steps) {
+        QTimer::singleShot(0, [steps]() {
+            CWnd* dlg = CWnd::FromWidget(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            steps(*dlg);
+        });
+    }
+    static void Click(CWnd& dlg, int id) {
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)->GetWidget()),
+                          Qt::LeftButton, {}, QPoint(4, 4));
+        QApplication::processEvents();
+    }
+    static void Choose(CWnd& dlg, int id, int row) {
+        auto* c = qobject_cast<QComboBox*>(dlg.GetDlgItem(id)->GetWidget());
+        c->setCurrentIndex(row);
+        emit c->activated(row);
+        QApplication::processEvents();
+    }
+    static bool Enabled(CWnd& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowEnabled(); }
+    static bool Visible(CWnd& dlg, int id) { return dlg.GetDlgItem(id)->IsWindowVisible(); }
+    static bool Checked(CWnd& dlg, int id) {
+        return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)->GetWidget())->isChecked();
+    }
+    void Cards(int n) {
+        for (int i = 0; i < n; ++i)
+            doc->SetItemText(CString(QString::number(i + 1)), 2, CKstDBase::recNew, FALSE);
+    }
+    int Value(int item, int record, int column = -1, int half = -1) {
+        int v = -1;
+        doc->GetItemData(v, item, record, column, half);
+        return v;
+    }
+};
+
+TEST_F(SettingsCommandsTest, ContinuousMarkingOfARangeGivenBackwards) {
+    Open();
+    Cards(10);
+    doc->CKstAddrDB::SetItemData(1, 47, 4, FALSE);
+    bool okBefore = true, rangeEnabledAtFirst = true, markedEnabled = true;
+    Inside([&](CWnd& d) {
+        Shot(d.GetWidget(), "continuous-marking.png");
+        okBefore = Enabled(d, IDOK);
+        rangeEnabledAtFirst = Enabled(d, 12895);
+        markedEnabled = Enabled(d, 12901);
+        Choose(d, 12893, 6); // home as the address to print
+        Click(d, 12900);
+        auto* start = dynamic_cast<KstScrollBarCtrl*>(d.GetDlgItem(12895)->GetWidget());
+        auto* end = dynamic_cast<KstScrollBarCtrl*>(d.GetDlgItem(12896)->GetWidget());
+        start->setValue(8);
+        end->setValue(3);
+        Click(d, IDOK);
+    });
+    Command(33827);
+    EXPECT_FALSE(okBefore);
+    EXPECT_FALSE(rangeEnabledAtFirst);
+    EXPECT_FALSE(markedEnabled); // no card is marked
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(Value(46, r), r >= 2 && r <= 7 ? 1 : 0) << r;
+    EXPECT_EQ(Value(47, 4), 0); // home and office exclude each other
+    // One undo step takes all of it back.
+    Command(33855);
+    EXPECT_EQ(Value(46, 5), 0);
+    EXPECT_EQ(Value(47, 4), 1);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(SettingsCommandsTest, ContinuousRecordMarksAndTheMourningMark) {
+    Open();
+    Cards(3);
+    bool mourningFor55 = true, mourningFor54 = false;
+    Inside([&](CWnd& d) {
+        Click(d, 12974);
+        EXPECT_TRUE(Visible(d, 12897));
+        EXPECT_FALSE(Visible(d, 12893));
+        Choose(d, 12897, 1); // item 55
+        mourningFor55 = Enabled(d, 12883);
+        Choose(d, 12897, 0); // item 54
+        mourningFor54 = Enabled(d, 12883);
+        Click(d, 12883);
+        Click(d, 12879); // received
+        Shot(d.GetWidget(), "continuous-marking-records.png");
+        Click(d, IDOK);
+    });
+    Command(33827);
+    EXPECT_FALSE(mourningFor55);
+    EXPECT_TRUE(mourningFor54);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(Value(54, r, 14, 1), 2) << r; // the seventh year shown, received
+        EXPECT_EQ(Value(54, r, 14, 0), 0) << r;
+    }
+}
+
+TEST_F(SettingsCommandsTest, PostalCodeLayoutsAndTheirBroadcast) {
+    Open();
+    int changes = 0;
+    GetAddressAppServices().settingsChanged = [&] { ++changes; };
+    GetAddressAppServices().bPrZip7Dst = TRUE;
+    GetAddressAppServices().bPrZipDst2Line = FALSE;
+    GetAddressAppServices().bPrZip7Src = TRUE;
+    Inside([&](CWnd& d) {
+        EXPECT_TRUE(Checked(d, 13092));
+        EXPECT_TRUE(Checked(d, 13095));
+        Click(d, IDOK);
+    });
+    Command(33842);
+    EXPECT_EQ(changes, 0); // nothing changed, nothing sent
+
+    Inside([&](CWnd& d) {
+        Click(d, 13093);
+        Shot(d.GetWidget(), "zip-setting.png");
+        Click(d, IDOK);
+    });
+    Command(33842);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(GetAddressAppServices().bPrZip7Dst);
+    EXPECT_TRUE(GetAddressAppServices().bPrZipDst2Line);
+
+    Inside([&](CWnd& d) {
+        EXPECT_TRUE(Checked(d, 13093));
+        Click(d, 13092);
+        Click(d, 13094);
+        Click(d, IDOK);
+    });
+    Command(33842);
+    EXPECT_TRUE(GetAddressAppServices().bPrZip7Dst);
+    EXPECT_FALSE(GetAddressAppServices().bPrZipDst2Line);
+    EXPECT_FALSE(GetAddressAppServices().bPrZip7Src);
+}
+
+TEST_F(SettingsCommandsTest, DataEntrySwitches) {
+    Open();
+    AddressAppServices& s = GetAddressAppServices();
+    s.bCorpFuri = TRUE;
+    s.bKabuFuri = TRUE;
+    s.bDateRenewAuto = FALSE;
+    bool legalAfterUncheck = true, legalValueKept = false;
+    Inside([&](CWnd& d) {
+        EXPECT_TRUE(Enabled(d, 13347));
+        Click(d, 13349);
+        legalAfterUncheck = Enabled(d, 13347);
+        legalValueKept = Checked(d, 13347);
+        Click(d, 12859);
+        Shot(d.GetWidget(), "data-input.png");
+        Click(d, IDOK);
+    });
+    Command(33861);
+    EXPECT_FALSE(legalAfterUncheck);
+    EXPECT_TRUE(legalValueKept);
+    EXPECT_FALSE(s.bCorpFuri);
+    EXPECT_TRUE(s.bKabuFuri);
+    EXPECT_TRUE(s.bDateRenewAuto);
+
+    Inside([&](CWnd& d) { // cancelled: nothing stored
+        Click(d, 12859);
+        Click(d, IDCANCEL);
+    });
+    Command(33861);
+    EXPECT_TRUE(s.bDateRenewAuto);
+}
+
+TEST_F(SettingsCommandsTest, SenderPrintingToggles) {
+    Open();
+    AddressAppServices& s = GetAddressAppServices();
+    s.bSenderValid = TRUE;
+    Command(33805);
+    EXPECT_FALSE(s.bSenderValid);
+    Command(33805);
+    EXPECT_TRUE(s.bSenderValid);
+}
+
+TEST_F(SettingsCommandsTest, ThePdaImportSaysTheLinkIsMissing) {
+    Open();
+    Cards(1);
+    ScriptedMessageBoxes boxes;
+    Command(33850);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(doc->GetRecordCount(), 1);
+}
+
+TEST(CustomerBarcodeDlg, SizeAndThickness) {
+    CCustomerBarcodeDlg dlg;
+    dlg.SetBarcodeSize(10);
+    bool third = false, anyThickness = true;
+    QTimer::singleShot(0, [&]() {
+        CWnd* d = CWnd::FromWidget(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto checked = [d](int id) {
+            return qobject_cast<QAbstractButton*>(d->GetDlgItem(id)->GetWidget())->isChecked();
+        };
+        third = checked(13280);
+        anyThickness = checked(13353) || checked(13354) || checked(13355);
+        Shot(d->GetWidget(), "customer-barcode.png");
+        qobject_cast<QAbstractButton*>(d->GetDlgItem(13355)->GetWidget())->click();
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(third);
+    EXPECT_FALSE(anyThickness);
+    EXPECT_EQ(dlg.GetBarcodeSize(), 10);
+    EXPECT_EQ(dlg.m_nThickness, 2);
+}
+
+} // namespace
