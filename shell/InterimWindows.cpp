@@ -8,15 +8,21 @@
 #include "shell/MainFrame.h"
 #include "shell/PostcardApp.h"
 
-IMPLEMENT_DYNCREATE(CInterimChildFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CInterimChildFrame, CBaseMDIChildWnd)
 IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimImageFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimView, CView)
 IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
 
-BEGIN_MESSAGE_MAP(CInterimChildFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CInterimChildFrame, CBaseMDIChildWnd)
+ON_WM_CREATE()
 ON_MESSAGE(WM_MODE_CHANGED, OnModeChanged)
 END_MESSAGE_MAP()
+
+int CInterimChildFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CBaseMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+    return CreateRulers() ? 0 : -1;
+}
 
 LRESULT CInterimChildFrame::OnModeChanged(WPARAM, LPARAM) {
     CDocument* doc = GetActiveDocument();
@@ -39,12 +45,21 @@ LPCSTR CInterimImageFrame::ViewClassName() const {
 }
 
 BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
-    if (CPostcardApp* app = PostcardApp()) app->PlaceChildFrame(cs, ViewClassName(), this);
-    return TRUE;
+    // The base places the frame at its record (of the view class it holds).
+    return CBaseMDIChildWnd::PreCreateWindow(cs);
+}
+
+void CInterimView::OnPrepareDC(CDC* pDC, CPrintInfo*) {
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowExt(10, 10);
+    pDC->SetViewportOrg(10, 40);
+    pDC->SetViewportExt(4, 4);
 }
 
 void CInterimView::OnDraw(CDC* pDC) {
+    // The texts in pixels; the page below takes the page's mapping itself.
+    pDC->SetMapMode(MM_TEXT);
+    pDC->SetViewportOrg(0, 0);
     CRect rc;
     GetClientRect(&rc);
     pDC->FillSolidRect(&rc, RGB(255, 255, 255));

@@ -4,10 +4,11 @@
 // hold (a design with its strokes on the page). They take their restored place
 // like the real frames will.
 #include "platform/ui/Document.h"
-#include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
+#include "support/BaseMDIChildWnd.h"
 
-class CInterimChildFrame : public CMDIChildWnd {
+// The design frame base with its rulers.
+class CInterimChildFrame : public CBaseMDIChildWnd {
     DECLARE_DYNCREATE(CInterimChildFrame)
 public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -15,6 +16,7 @@ public:
     virtual LPCSTR ViewClassName() const;
 
 protected:
+    int OnCreate(LPCREATESTRUCT lpcs);
     // A new mode: the template's menu of that mode.
     LRESULT OnModeChanged(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
@@ -33,6 +35,8 @@ POSTCARD_INTERIM_FRAME(CInterimImageFrame)
 class CInterimView : public CView {
     DECLARE_DYNCREATE(CInterimView)
 public:
+    // The page's mapping, which the rulers follow.
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnDraw(CDC* pDC) override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 };

@@ -2,20 +2,58 @@
 
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
+#include "platform/kst/KstPalette.h"
 #include "platform/profile/KsclProfile.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PaintDC.h"
 #include "platform/ui/View.h"
+#include "shell/InterimWindows.h"
+#include "shell/OleEditSettingsDlg.h"
 #include "shell/PostcardApp.h"
 #include "shell/VavezDocTemplate.h"
+#include "support/FrameState.h"
+#include "support/MDIChildWndFix.h"
 
-IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 
-BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+BOOL g_bUseTPaint = TRUE;
+
+IMPLEMENT_DYNAMIC(CMainFrame, CHelpHelper)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CHelpHelper)
 ON_WM_CREATE()
 ON_WM_TIMER()
 ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_ACTIVATE()
+ON_WM_SYSCOMMAND()
+ON_WM_PALETTECHANGED()
+ON_WM_QUERYNEWPALETTE()
+ON_MESSAGE(WM_GET_FRAME_PALETTE, OnGetFramePalette)
+ON_MESSAGE(WM_GET_FRAME_PALETTE2, OnGetFramePalette)
+ON_MESSAGE(0x179B, OnIgnoredMessage)
+ON_MESSAGE(0x179C, OnIgnoredMessage)
+ON_MESSAGE(0x17B5, OnIgnoredMessage)
+ON_MESSAGE(0x17B6, OnIgnoredMessage)
+ON_MESSAGE(0x17BF, OnIgnoredMessage)
+ON_MESSAGE(0x17C4, OnIgnoredMessage)
+ON_MESSAGE(WM_GET_PRODUCT_KEY, OnGetProductKey)
+ON_COMMAND(ID_HOME_PAGE, OnHomePage)
+ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
+ON_COMMAND(ID_HELP, OnFrameHelp)
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_COMMAND(ID_OLE_EDIT_SETTINGS, OnOleEditSettings)
+ON_COMMAND(ID_IMAGE_BROWSER_SETTINGS, OnImageBrowserSettings)
+ON_COMMAND(ID_PDA_LINK_SETTINGS, OnPdaLinkSettings)
 ON_COMMAND(ID_MODE_BEGINNER, OnModeBeginner)
 ON_COMMAND(ID_MODE_ADVANCED, OnModeAdvanced)
 ON_UPDATE_COMMAND_UI(ID_MODE_BEGINNER, OnUpdateModeBeginner)
@@ -32,9 +70,17 @@ ON_UPDATE_COMMAND_UI(ID_WINDOW_LIST, OnUpdateWindowList)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS,
-                                ID_INDICATOR_NUM};
+// The prompt and its extra text, the position and the size have panes of their
+// own; the key indicators follow them.
+constexpr UINT kIndicators[] = {ID_SEPARATOR,      ID_SEPARATOR,      ID_SEPARATOR,    ID_SEPARATOR,
+                                ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
 constexpr UINT kStatusBarId = 59393;
+// The widest texts of the extra, position and size panes.
+constexpr const char* kPaneWidthTexts[] = {"ﾚﾃﾞｨﾚﾃﾞｨ", "X=-9999.9 Y=-9999.9",
+                                           "幅=-9999.9 高さ=-9999.9"};
+constexpr const char* kProductKey = "Dodaz";
+constexpr const char* kAddressClipFormat = "Dodaz-Address";
+constexpr const char* kHomePageFile = "vola.url";
 
 BOOL Beginner() {
     CPostcardApp* app = PostcardApp();
@@ -46,6 +92,7 @@ CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() {
     if (CPostcardApp* app = PostcardApp())
         if (app->m_pStatusBar == &m_wndStatusBar) app->m_pStatusBar = nullptr;
+    delete m_pPalette;
 }
 
 CString CMainFrame::TitleForMode(BOOL bBeginner) {
@@ -61,7 +108,12 @@ void CMainFrame::RefreshTitle() {
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style &= ~LONG(FWS_ADDTOTITLE);
-    return CMDIFrameWnd::PreCreateWindow(cs);
+    return CHelpHelper::PreCreateWindow(cs);
+}
+
+void CMainFrame::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
+    CHelpHelper::OnSetPreviewMode(bPreview, pState);
+    g_bPrintPreview = bPreview;
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL) {
@@ -75,7 +127,7 @@ void CMainFrame::RecalcLayout(BOOL bNotify) {
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
-    if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+    if (CHelpHelper::OnCreate(lpcs) == -1) return -1;
     m_strTitle = TitleForMode(Beginner());
     SetWindowText(m_strTitle);
 
@@ -85,22 +137,169 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     DWORD style = WS_CHILD | CBRS_BOTTOM | (shown ? WS_VISIBLE : 0);
     if (!m_wndStatusBar.Create(this, style, kStatusBarId)) return -1;
     if (!m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators)))) return -1;
+    {
+        CClientDC dc(&m_wndStatusBar);
+        for (int i = 0; i < int(std::size(kPaneWidthTexts)); ++i) {
+            UINT id, paneStyle;
+            int width;
+            m_wndStatusBar.GetPaneInfo(i + 1, id, paneStyle, width);
+            m_wndStatusBar.SetPaneInfo(i + 1, id, paneStyle,
+                                       dc.GetTextExtent(kPaneWidthTexts[i]).cx + 8);
+        }
+    }
+    m_panes.Attach(&m_wndStatusBar);
+    m_panes.MakeCurrent();
+    m_panes.ShowSizePane(FALSE);
     if (CPostcardApp* app = PostcardApp()) app->m_pStatusBar = &m_wndStatusBar;
+
+    m_pPalette = new CKstPalette(this);
+    if (KsdGetSystemPaletteEntryCount() != 0) m_pPalette->CreateHalftonePalette();
+    ReadDesignSettings();
     return 0;
+}
+
+void CMainFrame::ReadDesignSettings() {
+    CKsclProfile profile;
+    profile.SetDefault(1);
+    g_bUseTPaint = profile[secDesign][entUseTPaint].GetInt() == 1;
+    profile.SetDefault(0);
+    m_nUseClipNgPrn = profile[secDesign][entUseClipNgPrn].GetInt();
+    profile.SetDefault(1);
+    m_nIniDrawAfterSelect = profile[secDesign][entIniDrawAfterSelect].GetInt();
 }
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == ID_TIMER_AUTOSAVE)
         if (CPostcardApp* app = PostcardApp()) app->StartAutoSave(1);
+    CHelpHelper::OnTimer(nIDEvent);
 }
 
 void CMainFrame::OnClose() {
     SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
     m_bClosing = TRUE;
     const HWND self = m_hWnd;
-    CMDIFrameWnd::OnClose();
+    CHelpHelper::OnClose();
     // A close the user cancelled leaves the frame open and not closing.
     if (CWnd::FromHandlePermanent(self) == this) m_bClosing = FALSE;
+}
+
+void CMainFrame::OnDestroy() {
+    // What is waiting is handled before the windows go.
+    if (CPostcardApp* app = PostcardApp()) app->MessageLoop(1, 0);
+    CHelpHelper::OnDestroy();
+    if (m_panes.GetStatusBar()) m_panes.Attach(nullptr);
+    RemoveOwnCardsFromClipboard();
+}
+
+void CMainFrame::RemoveOwnCardsFromClipboard() {
+    // The cards this program put on the clipboard go with it; their text stays
+    // for other programs.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* mime = clipboard->mimeData();
+    if (!clipboard->ownsClipboard() || !mime || !mime->hasFormat(kAddressClipFormat)) return;
+    auto* rest = new QMimeData;
+    if (mime->hasText()) rest->setText(mime->text());
+    clipboard->setMimeData(rest);
+}
+
+void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    CHelpHelper::OnActivate(nState, pWndOther, bMinimized);
+    if (CPostcardApp* app = PostcardApp()) app->SetImeControl(app->m_bJapOnOff);
+}
+
+void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
+    if ((nID & 0xFFF0) == SC_RESTORE) {
+        CPostcardApp* app = PostcardApp();
+        CMDIChildWnd* active = MDIGetActive();
+        if (app && !app->m_bRecordRestore && active &&
+            active->IsKindOf(RUNTIME_CLASS(CInterimDesignFrame)))
+            PostMessage(WM_TOOLWINDOWS, 1, 0);
+    }
+    // No list of a combo box stays open over a moved or resized frame.
+    SendMessageToDescendants(CB_SHOWDROPDOWN, FALSE, 0, TRUE, TRUE);
+    CHelpHelper::OnSysCommand(nID, lParam);
+}
+
+void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd) {
+    if (m_pPalette && m_pPalette->OnPaletteChanged(pFocusWnd)) InvalidatePaletteViews(TRUE);
+}
+
+BOOL CMainFrame::OnQueryNewPalette() {
+    const BOOL changed = m_pPalette ? m_pPalette->OnQueryNewPalette() : FALSE;
+    if (changed) InvalidatePaletteViews(FALSE);
+    return changed;
+}
+
+void CMainFrame::InvalidatePaletteViews(BOOL bErase) {
+    if (!m_pMDIClient) return;
+    for (CWnd* child = m_pMDIClient->GetWindow(GW_CHILD); child;
+         child = child->GetWindow(GW_HWNDNEXT)) {
+        auto* frame = dynamic_cast<CMDIChildWndFix*>(child);
+        if (!frame || !frame->m_bPalette) continue;
+        if (CView* view = frame->GetActiveView()) view->Invalidate(bErase);
+    }
+}
+
+LRESULT CMainFrame::OnGetFramePalette(WPARAM, LPARAM) {
+    return reinterpret_cast<LRESULT>(m_pPalette);
+}
+
+LRESULT CMainFrame::OnIgnoredMessage(WPARAM, LPARAM) {
+    return 0;
+}
+
+LRESULT CMainFrame::OnGetProductKey(WPARAM, LPARAM lParam) {
+    if (auto* key = reinterpret_cast<CString*>(lParam)) *key = kProductKey;
+    return 0;
+}
+
+CString CMainFrame::HomePagePath() {
+    CString folder;
+    if (CPostcardApp* app = PostcardApp()) app->GetModulePath(folder);
+    return folder + kHomePageFile;
+}
+
+void CMainFrame::OnHomePage() {
+    const CString path = HomePagePath();
+    if (!QFileInfo::exists(path.q()) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path.q()))) {
+        CString text;
+        text.Format("ﾎｰﾑﾍﾟｰｼﾞを開けません。\n%s が見つかりません。", LPCTSTR(path));
+        AppMessageBox(text, "ﾎｰﾑﾍﾟｰｼﾞ", MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CMainFrame::OnHelpFinder() {
+    if (CWinApp* app = AfxGetApp()) app->WinHelp(0, HELP_FINDER);
+}
+
+void CMainFrame::OnFrameHelp() {
+    if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(ID_HELP, CN_COMMAND, nullptr, nullptr);
+}
+
+void CMainFrame::OnContextHelp() {
+    // There is no help cursor: the help of what is active now opens.
+    OnFrameHelp();
+}
+
+void CMainFrame::OnOleEditSettings() {
+    COleEditSettingsDlg dlg(this);
+    dlg.m_bUseBitmapEditor = g_bUseTPaint;
+    if (dlg.DoModal() != IDOK) return;
+    g_bUseTPaint = dlg.m_bUseBitmapEditor != 0;
+    CKsclProfile profile;
+    profile[secDesign][entUseTPaint].Write(g_bUseTPaint ? 1 : 0);
+}
+
+void CMainFrame::OnImageBrowserSettings() {
+    // The image browser has no counterpart here: its settings have nothing to set.
+    AppMessageBox("ｲﾒｰｼﾞﾌｧｲﾙﾌﾞﾗｳｻﾞがｲﾝｽﾄｰﾙされていません。", "ｲﾒｰｼﾞﾌｧｲﾙﾌﾞﾗｳｻﾞの設定",
+                  MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::OnPdaLinkSettings() {
+    AppMessageBox("PDA との通信ｿﾌﾄｳｪｱがｲﾝｽﾄｰﾙされていません。", "PDA との通信の設定",
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::SaveStatusBarState() {

@@ -1,9 +1,14 @@
 #pragma once
 // The one MDI frame of the program: its title with the mode mark, the status
-// bar, the auto-save timer and the application-wide commands (mode switch,
-// save all, the opening-window flag).
+// bar with the prompt, position and size panes, the frame palette, the auto-save
+// timer and the application-wide commands (mode switch, save all, the
+// opening-window flag, the home page, help).
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
+#include "shell/HelpHelper.h"
+#include "support/FrameStatusPanes.h"
+
+class CKstPalette;
 
 // The auto-save interval timer.
 constexpr UINT_PTR ID_TIMER_AUTOSAVE = 34679;
@@ -17,13 +22,27 @@ enum : UINT {
     ID_RESTORE_MODE = 47511,
     // Ends in-place editing everywhere before documents come and go.
     ID_END_INPLACE = 34768,
+    ID_OLE_EDIT_SETTINGS = 34815,
+    ID_HOME_PAGE = 47525,
+    ID_IMAGE_BROWSER_SETTINGS = 47524,
+    ID_PDA_LINK_SETTINGS = 33854,
 };
+// Messages of the tool windows and the libraries to the main frame: the frame
+// palette, the ones answered with 0, and the product key word.
+constexpr UINT WM_GET_FRAME_PALETTE = 0x1799, WM_GET_FRAME_PALETTE2 = 0x17CC,
+               WM_GET_PRODUCT_KEY = 0x17D3;
+constexpr UINT kIgnoredFrameMessages[] = {0x179B, 0x179C, 0x17B5, 0x17B6, 0x17BF, 0x17C4};
+// The design settings kept by the frame: sections and entries of the profile.
+constexpr UINT secDesign = 25771, entUseTPaint = 25812, entUseClipNgPrn = 25813,
+               entIniDrawAfterSelect = 25851;
+// Whether OLE objects are edited in the bitmap editor ("Use TPAINT").
+extern BOOL g_bUseTPaint;
 // Messages to frames and views: a new mode, show or hide the tool windows.
 constexpr UINT WM_MODE_CHANGED = 5030;
 constexpr UINT ID_WINDOW_LIST = 47507;
 constexpr UINT WM_TOOLWINDOWS = 0x0500;
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CHelpHelper {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -32,6 +51,7 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
 
     // The frame title: the program's name and the mark of the mode.
     static CString TitleForMode(BOOL bBeginner);
@@ -40,14 +60,41 @@ public:
     void SaveStatusBarState();
     void SetMode(BOOL bBeginner);
     CStatusBar& StatusBar() { return m_wndStatusBar; }
+    // The prompt, position and size panes.
+    CFrameStatusPanes& Panes() { return m_panes; }
+    // Invalidates the active view of every child frame that draws with the frame
+    // palette.
+    void InvalidatePaletteViews(BOOL bErase);
+    CKstPalette* GetFramePalette() const { return m_pPalette; }
+    // The page the home-page command opens (beside the program).
+    static CString HomePagePath();
 
     BOOL m_bOpening = TRUE;
     BOOL m_bClosing = FALSE;
+    int m_nUseClipNgPrn = 0;
+    int m_nIniDrawAfterSelect = 1;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnTimer(UINT_PTR nIDEvent);
     void OnClose();
+    void OnDestroy();
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    void OnPaletteChanged(CWnd* pFocusWnd);
+    BOOL OnQueryNewPalette();
+    LRESULT OnGetFramePalette(WPARAM, LPARAM);
+    LRESULT OnIgnoredMessage(WPARAM, LPARAM);
+    LRESULT OnGetProductKey(WPARAM, LPARAM);
+    void OnHomePage();
+    void OnHelpFinder();
+    void OnFrameHelp();
+    void OnContextHelp();
+    void OnOleEditSettings();
+    void OnImageBrowserSettings();
+    void OnPdaLinkSettings();
+    void ReadDesignSettings();
+    static void RemoveOwnCardsFromClipboard();
     void OnModeBeginner();
     void OnModeAdvanced();
     void OnUpdateModeBeginner(CCmdUI* pCmdUI);
@@ -65,6 +112,8 @@ protected:
     class CVavezDoc* ListWindowBook();
 
     CStatusBar m_wndStatusBar;
+    CFrameStatusPanes m_panes;
+    CKstPalette* m_pPalette = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

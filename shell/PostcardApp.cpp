@@ -22,7 +22,9 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/View.h"
+#include "postal/ResMessageBox.h"
 #include "postal/ZipCnvPst.h"
+#include "shell/AboutDlg.h"
 #include "shell/AppCommandLineInfo.h"
 #include "shell/AutoSaveAction.h"
 #include "shell/InterimWindows.h"
@@ -33,6 +35,7 @@
 #include "shell/SessionEnd.h"
 #include "shell/ShellRegistration.h"
 #include "shell/VavezDocTemplate.h"
+#include "support/MDIChildWndFix.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -255,6 +258,8 @@ CPostcardApp::CPostcardApp() {
 CPostcardApp::~CPostcardApp() {
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
+    SetZipMessageBox(nullptr);
+    CMDIChildWndFix::SetFramePlacer(nullptr);
     delete m_pSender;
     m_pSender = nullptr;
 }
@@ -449,6 +454,16 @@ BOOL CPostcardApp::InitInstance() {
     RegisterTemplates();
     RegisterCursors();
 
+    // The postal-code conversion's warnings reach the user through the program's box.
+    SetZipMessageBox([](LPCTSTR text, LPCTSTR caption, UINT type) {
+        return AppMessageBox(text, caption, type);
+    });
+    // Document frames take their recorded places while the last run's windows come back.
+    CMDIChildWndFix::SetFramePlacer(
+        [this](CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass, CString& text) {
+            PlaceChildFrame(cs, lpszViewClass, pFrame, &text);
+        });
+
     auto* frame = new CMainFrame;
     m_pMainWnd = frame;
     if (!frame->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
@@ -516,6 +531,7 @@ BOOL CPostcardApp::InitInstance() {
 void CPostcardApp::ShowMainFrame(int nCmdShow) {
     if (!m_pMainWnd) return;
     m_pMainWnd->ShowWindow(nCmdShow);
+    if (CMainFrame* frame = MainFrame()) frame->ApplyRestoredPosition();
     m_pMainWnd->UpdateWindow();
 }
 
@@ -779,8 +795,10 @@ BOOL CPostcardApp::SetImeControl(BOOL bOn) {
     return old;
 }
 
-void CPostcardApp::PlaceChildFrame(CREATESTRUCT& cs, LPCSTR lpszViewClass, CFrameWnd* pFrame) {
+void CPostcardApp::PlaceChildFrame(CREATESTRUCT& cs, LPCSTR lpszViewClass, CFrameWnd* pFrame,
+                                   CString* pRecordText) {
     const CViewData* record = FindRestoreRecord(lpszViewClass);
+    if (record && pRecordText) *pRecordText = record->m_strExtra;
     // A record without a readable placement leaves the default placement.
     if (record && record->HasPlacement()) {
         cs.x = int(record->m_rcNormal.left);
@@ -1352,11 +1370,8 @@ void CPostcardApp::OnImportAddressBook() {
 }
 
 void CPostcardApp::OnAppAbout() {
-    CString text = Str(128);
-    CString version;
-    version.Format("\nﾊﾞｰｼﾞｮﾝ %d.%c", m_nVersion, m_chRevision);
-    text += version;
-    AppMessageBox(text, "ﾊﾞｰｼﾞｮﾝ情報", MB_OK | MB_ICONINFORMATION);
+    CAboutDlg dlg(m_pMainWnd);
+    dlg.DoModal();
 }
 
 void CPostcardApp::OnHelpIndex() {

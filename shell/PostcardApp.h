@@ -81,7 +81,8 @@ public:
     const CViewData* FindRestoreRecord(LPCSTR lpszViewClass);
     // A new child frame takes the placement of its record and, when it was the
     // active one, is activated after the restore.
-    void PlaceChildFrame(CREATESTRUCT& cs, LPCSTR lpszViewClass, CFrameWnd* pFrame);
+    void PlaceChildFrame(CREATESTRUCT& cs, LPCSTR lpszViewClass, CFrameWnd* pFrame,
+                         CString* pRecordText = nullptr);
 
     // ---- recovery names ----
     static BOOL GetRecoveryFileName(CDocument* pDoc, CString& path);
