@@ -44,6 +44,12 @@ struct AddressAppServices {
     CSender* pSender = nullptr;
     // The application's list font, each book's list font at its start.
     LOGFONT listFont{};
+    // The address font and the postal-code font of the address side, with
+    // their size modes (0 normal, 1 smaller, 2 larger).
+    LOGFONT addressFont{};
+    int addressFontSizeMode = 0;
+    LOGFONT zipFont{};
+    int zipFontSizeMode = 0;
     // Folder proposed for new books.
     CString strDataFolder;
     // The postal-code conversion sheet; null when there is no dictionary.
@@ -91,8 +97,7 @@ struct AddressAppServices {
     std::function<void()> progressEnd;
     // Places a new child frame of the address windows where its window was
     // at the last end (by the class name of its view).
-    std::function<void(CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass)>
-        placeChildFrame;
+    std::function<void(CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass)> placeChildFrame;
     // Hands a command (pUpdate null) or its update to the address window that
     // shows the book; FALSE when none shows it.
     std::function<BOOL(CVavezDoc& doc, UINT nID, CCmdUI* pUpdate)> addressWindowCommand;

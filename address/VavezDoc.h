@@ -114,6 +114,8 @@ public:
     static int ItemToChoiceList(int nItem);
     void LoadChoiceList(CStringArray& list, int nItem);
     void SaveChoiceList(CStringArray& list, int nItem);
+    // One of the honorifics that every book's list has from the start.
+    static BOOL IsBuiltInHonorific(const CString& text);
     void BindChoiceCombo(KstComboBoxCtrl* pCombo, int nItem);
     CString PrepareChoiceCombo(KstComboBoxCtrl* pCombo, int nItem);
     void CommitChoice(KstComboBoxCtrl* pCombo, CString& text, int nItem, int nRecord);
@@ -326,6 +328,9 @@ public:
     // home or office as the address to print clears the other.
     void SetCheckItem(int nValue, int nItem, int nRecord);
     void OnContinuousMarking();
+    // The address, postal-code and list fonts; nRole is the one shown first
+    // (0 address, 1 postal code, 2 list).
+    void DoFontSetting(int nRole);
     void OnListDefaults();
     void OnPdaImport();
     BOOL OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);

@@ -115,6 +115,10 @@ void CVavezDoc::LoadChoiceList(CStringArray& list, int nItem) {
             list[i] = ConvertCR(list[i], 0);
 }
 
+BOOL CVavezDoc::IsBuiltInHonorific(const CString& text) {
+    return Str(kLists[0].defaults).q().split(u'\n').contains(text.q());
+}
+
 void CVavezDoc::SaveChoiceList(CStringArray& list, int nItem) {
     const int index = ItemToChoiceList(nItem);
     if (index < 0 || index >= kStoredLists) return;

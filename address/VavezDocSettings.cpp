@@ -2,6 +2,8 @@
 // layouts, data entry, the list's default columns, sender printing, the font
 // settings, the data lists, the senders and the PDA import.
 #include "address/AddressAppServices.h"
+#include "address/DataListEditDlg.h"
+#include "address/FontSettingDlg.h"
 #include "address/SettingDialogs.h"
 #include "address/VavezDoc.h"
 #include "platform/ui/CmdTarget.h"
@@ -18,9 +20,31 @@ enum : UINT {
     cmdListDefaults = 33802,
     cmdSenderPrint = 33805,
     cmdPdaImport = 33850,
+    cmdFonts = 33794,
+    cmdDataLists = 33843,
 };
-constexpr UINT kSettingCommands[] = {cmdZipSetting,   cmdContMark,    cmdDataInput,
-                                     cmdListDefaults, cmdSenderPrint, cmdPdaImport};
+constexpr UINT kSettingCommands[] = {cmdZipSetting,  cmdContMark,  cmdDataInput, cmdListDefaults,
+                                     cmdSenderPrint, cmdPdaImport, cmdFonts,     cmdDataLists};
+
+// The dialog's size choice of a size mode of the address side, and back.
+int SizeChoice(int nMode) {
+    return nMode == 1   ? CFontSettingDlg::sizeSmall
+           : nMode == 2 ? CFontSettingDlg::sizeLarge
+                        : CFontSettingDlg::sizeNormal;
+}
+int SizeModeOf(int nChoice) {
+    return nChoice == CFontSettingDlg::sizeSmall   ? 1
+           : nChoice == CFontSettingDlg::sizeLarge ? 2
+                                                   : 0;
+}
+BOOL SameFont(const LOGFONT& a, const LOGFONT& b) {
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight &&
+           a.lfItalic == b.lfItalic && a.lfCharSet == b.lfCharSet &&
+           std::equal(std::begin(a.lfFaceName), std::end(a.lfFaceName), std::begin(b.lfFaceName)) &&
+           a.lfEscapement == b.lfEscapement && a.lfOrientation == b.lfOrientation &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           a.lfPitchAndFamily == b.lfPitchAndFamily;
+}
 } // namespace
 
 void CVavezDoc::SetCheckItem(int nValue, int nItem, int nRecord) {
@@ -64,6 +88,43 @@ void CVavezDoc::OnContinuousMarking() {
     OnEndHardWork(22, done, DWORD(count));
     m_bViewNotify = notify;
     BroadcastUpdate(nullptr, HINT_ALL);
+}
+
+void CVavezDoc::DoFontSetting(int nRole) {
+    AddressAppServices& s = App();
+    const LOGFONT address = s.addressFont, zip = s.zipFont, list = s.listFont;
+    CFontSettingDlg dlg(AfxGetMainWnd());
+    dlg.SetCaption("フォントの設定");
+    dlg.AddFontRole(&address, " 宛名ﾌｫﾝﾄ ", SizeChoice(s.addressFontSizeMode), 1, nRole == 0);
+    dlg.AddFontRole(&zip, " 郵便番号ﾌｫﾝﾄ ", SizeChoice(s.zipFontSizeMode), 1, nRole == 1);
+    dlg.AddFontRole(&list, " 一覧表ﾌｫﾝﾄ ", CFontSettingDlg::sizePoints, 1, nRole == 2);
+    if (dlg.DoModal() != IDOK) return;
+    struct Side {
+        int role;
+        LOGFONT& font;
+        int& mode;
+        const LOGFONT& before;
+        UINT message;
+    };
+    const Side sides[] = {{0, s.addressFont, s.addressFontSizeMode, address, WM_VAVEZ_ADDRFONT},
+                          {1, s.zipFont, s.zipFontSizeMode, zip, WM_VAVEZ_ZIPFONT}};
+    for (const Side& side : sides) {
+        CFontData* data = dlg.GetFontRole(side.role);
+        const int mode = SizeModeOf(data->m_nSizeMode);
+        if (SameFont(*data->GetLogFont(), side.before) && mode == side.mode) continue;
+        side.font = *data->GetLogFont();
+        side.mode = mode;
+        if (s.settingsChanged) s.settingsChanged();
+        SendToWindows(side.message, 0, 0);
+    }
+    const LOGFONT& newList = *dlg.GetFontRole(2)->GetLogFont();
+    if (!SameFont(newList, s.listFont)) {
+        s.listFont = newList;
+        m_listFont = newList;
+        if (s.settingsChanged) s.settingsChanged();
+        SendToWindows(WM_VAVEZ_LISTFONT, 0, 0);
+        BroadcastUpdate(nullptr, HINT_LIST_FONT);
+    }
 }
 
 void CVavezDoc::OnListDefaults() {
@@ -147,6 +208,15 @@ BOOL CVavezDoc::OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra,
     case cmdPdaImport:
         OnPdaImport();
         break;
+    case cmdFonts:
+        DoFontSetting(0);
+        break;
+    case cmdDataLists: {
+        NotifyViews(HINT_COMMIT);
+        CDataListEditDlg dlg(this, AfxGetMainWnd());
+        dlg.DoModal();
+        break;
+    }
     default:
         break;
     }

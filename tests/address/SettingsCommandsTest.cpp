@@ -1,11 +1,17 @@
 // The address book's settings commands from the card window's menus: the
 // dialogs come up, are filled in through their controls and change the cards
 // or the settings.
+#include "address/FontSettingDlg.h"
 #include "address/SettingDialogs.h"
+#include "platform/gdi/FontEnum.h"
+#include "platform/kstctrl/KstTabCtrl.h"
 #include "tests/address/CardWindowFixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
 
 namespace {
 using namespace CardWindow;
@@ -213,6 +219,182 @@ TEST(CustomerBarcodeDlg, SizeAndThickness) {
     EXPECT_FALSE(anyThickness);
     EXPECT_EQ(dlg.GetBarcodeSize(), 10);
     EXPECT_EQ(dlg.m_nThickness, 2);
+}
+
+} // namespace
+
+namespace {
+using namespace CardWindow;
+
+class FontSettingTest : public SettingsCommandsTest {};
+
+TEST_F(FontSettingTest, TheListFontChangesAndTheListFollows) {
+    Open();
+    AddressAppServices& s = GetAddressAppServices();
+    // Fonts as the system describes them.
+    ASSERT_TRUE(GetLogFont("ＭＳ 明朝", &s.addressFont));
+    s.addressFontSizeMode = 0;
+    ASSERT_TRUE(GetLogFont("ＭＳ ゴシック", &s.zipFont));
+    ASSERT_TRUE(GetLogFont("ＭＳ 明朝", &s.listFont));
+    s.listFont.lfHeight = -13;
+    int changes = 0;
+    s.settingsChanged = [&] { ++changes; };
+    // OK without a change sends nothing.
+    QString caption, firstTab;
+    Inside([&](CWnd& d) {
+        CString c;
+        d.GetWindowText(c);
+        caption = c.q();
+        Click(d, IDOK);
+    });
+    Command(33794);
+    EXPECT_EQ(caption.toStdString(), "フォントの設定");
+    EXPECT_EQ(changes, 0);
+
+    bool pointsShownForList = false, radiosShownForAddress = false;
+    int shownSize = 0;
+    Inside([&](CWnd& d) {
+        auto* tabs = dynamic_cast<KstTabCtrl*>(d.GetDlgItem(16476)->GetWidget());
+        radiosShownForAddress = Visible(d, 16390) && !Visible(d, 16389);
+        Shot(d.GetWidget(), "font-setting.png");
+        tabs->Select(-1 - 2); // the list font's tab
+        QApplication::processEvents();
+        pointsShownForList = Visible(d, 16389) && !Visible(d, 16390);
+        auto* points = qobject_cast<QComboBox*>(d.GetDlgItem(16389)->GetWidget());
+        shownSize = points->currentText().toInt();
+        Click(d, 16384); // bold
+        const int row = points->findText("12");
+        points->setCurrentIndex(row);
+        emit points->activated(row);
+        QApplication::processEvents();
+        Shot(d.GetWidget(), "font-setting-list.png");
+        Click(d, IDOK);
+    });
+    Command(33794);
+    EXPECT_TRUE(radiosShownForAddress);
+    EXPECT_TRUE(pointsShownForList);
+    LOGFONT before;
+    before.lfHeight = -13;
+    const int dpi = int(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+    EXPECT_EQ(shownSize, CFontSettingDlg::PointsOf(before, dpi)); // rounded up
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(s.listFont.lfWeight, 700);
+    EXPECT_EQ(s.listFont.lfWidth, 0); // the glyphs keep their own width
+    EXPECT_GT(s.listFont.lfHeight, 13);
+    EXPECT_STREQ(s.addressFont.lfFaceName, "ＭＳ 明朝");
+}
+
+TEST_F(FontSettingTest, ARelativeSizeOfTheAddressFont) {
+    Open();
+    AddressAppServices& s = GetAddressAppServices();
+    s.addressFont.SetFaceName("NoSuchFace");
+    s.addressFontSizeMode = 0;
+    QString face;
+    Inside([&](CWnd& d) {
+        CString f;
+        d.GetDlgItem(16475)->GetWindowText(f);
+        face = f.q();
+        EXPECT_TRUE(Checked(d, 16391)); // normal
+        Click(d, 16392);                // larger
+        Click(d, IDOK);
+    });
+    Command(33794);
+    EXPECT_EQ(face.toStdString(), "ＭＳ 明朝"); // a face not installed falls back
+    EXPECT_EQ(s.addressFontSizeMode, 2);
+    EXPECT_STREQ(s.addressFont.lfFaceName, "ＭＳ 明朝");
+}
+
+} // namespace
+
+namespace {
+using namespace CardWindow;
+
+class DataListTest : public SettingsCommandsTest {
+protected:
+    static QListWidget* List(CWnd& d) {
+        return qobject_cast<QListWidget*>(d.GetDlgItem(12815)->GetWidget());
+    }
+    static QStringList Rows(CWnd& d) {
+        QStringList rows;
+        for (int i = 0; i < List(d)->count(); ++i)
+            rows << List(d)->item(i)->text();
+        return rows;
+    }
+    static void Tab(CWnd& d, int index) {
+        dynamic_cast<KstTabCtrl*>(d.GetDlgItem(12840)->GetWidget())->Select(-1 - index);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(DataListTest, PrunedListsAndTheDefaultHonorific) {
+    Open();
+    CStringArray companies;
+    companies.Add("山田商事");
+    companies.Add("鈴木工業");
+    doc->SaveChoiceList(companies, 34);
+    CStringArray honorifics;
+    doc->LoadChoiceList(honorifics, 3);
+    honorifics.Add("各位");
+    doc->SaveChoiceList(honorifics, 3);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    QStringList companiesAfterSwitch, honorificsAfterDelete;
+    bool defaultOnCompanies = true, defaultOnHonorifics = false;
+    Inside([&](CWnd& d) {
+        defaultOnHonorifics = Visible(d, 12827);
+        // Built-in and added honorifics selected together: only the added goes.
+        List(d)->item(1)->setSelected(true);
+        List(d)->item(List(d)->count() - 1)->setSelected(true);
+        Click(d, 12816);
+        honorificsAfterDelete = Rows(d);
+        Tab(d, 1);
+        defaultOnCompanies = Visible(d, 12827);
+        List(d)->item(0)->setSelected(true);
+        Click(d, 12816);
+        Tab(d, 0);
+        Tab(d, 1);
+        companiesAfterSwitch = Rows(d);
+        Tab(d, 0);
+        List(d)->clearSelection();
+        List(d)->item(3)->setSelected(true); // 御中
+        Click(d, 12827);
+        Shot(d.GetWidget(), "data-lists.png");
+        Click(d, IDOK);
+    });
+    Command(33843);
+    EXPECT_TRUE(defaultOnHonorifics);
+    EXPECT_FALSE(defaultOnCompanies);
+    EXPECT_FALSE(honorificsAfterDelete.contains(QString::fromUtf8("各位")));
+    EXPECT_TRUE(honorificsAfterDelete.contains(QString::fromUtf8("様")));
+    EXPECT_EQ(companiesAfterSwitch, QStringList{QString::fromUtf8("鈴木工業")});
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "ﾃﾞﾌｫﾙﾄ敬称を\"御中\"に設定します");
+    EXPECT_EQ(doc->GetDefaultHonorific().ToStdString(), "御中");
+    CStringArray stored;
+    doc->LoadChoiceList(stored, 34);
+    ASSERT_EQ(stored.GetSize(), 1);
+    EXPECT_EQ(stored[0].ToStdString(), "鈴木工業");
+}
+
+TEST_F(DataListTest, CancelKeepsEveryList) {
+    Open();
+    CStringArray companies;
+    companies.Add("山田商事");
+    doc->SaveChoiceList(companies, 34);
+    ScriptedMessageBoxes boxes;
+    Inside([&](CWnd& d) {
+        Click(d, 12827); // nothing selected
+        Tab(d, 1);
+        List(d)->item(0)->setSelected(true);
+        Click(d, 12816);
+        Click(d, IDCANCEL);
+    });
+    Command(33843);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "選択されている敬称がありません");
+    CStringArray stored;
+    doc->LoadChoiceList(stored, 34);
+    EXPECT_EQ(stored.GetSize(), 1);
 }
 
 } // namespace
