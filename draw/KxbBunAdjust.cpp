@@ -1,7 +1,9 @@
 #include "draw/KxbBunAdjust.h"
 
+#include "draw/LMFont.h"
 #include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/FaceTable.h"
 #include "platform/gdi/GdiObject.h"
 #include "support/KstFont.h"
 
@@ -19,6 +21,9 @@ constexpr std::u16string_view kNoEnd = u"‘“（〔［｛〈《「『【￥＄
 // are measured one by one in a proportional horizontal font.
 constexpr unsigned kFirstKanaCode = 0x829A;
 constexpr char16_t kIdeographicSpace = u'\u3000';
+// The connected cursive kana faces.
+constexpr const char* kConnectedFaceH = "ＡＲ行楷連綿体Ｈ";
+constexpr const char* kConnectedFaceL = "ＡＲ行楷連綿体Ｌ";
 
 bool IsLineEnd(char16_t c) {
     return c == u'\r' || c == u'\n';
@@ -370,15 +375,20 @@ int CKxbBunAdjust::NextGap() {
 
 namespace {
 // One character placed by the line drawing, in logical units.
+// The fonts a character is drawn with: the line's own (the vertical one in
+// vertical writing), the horizontal one upright in a vertical line, the
+// connected kana face.
+enum : BYTE { kLineFont, kUprightFont, kConnectedFont };
 struct Placed {
     char16_t ch;
     int x, y;
-    bool horizontalFont;
+    BYTE font;
 };
 
-// Draws the placed characters in runs of one font and one cross position,
-// each run by one ExtTextOut with its advances.
-void DrawPlaced(CDC* pDC, CFont* horizontal, CFont* vertical, const std::vector<Placed>& glyphs,
+// Draws the placed characters in runs of the line's font and one cross
+// position, each run by one ExtTextOut with its advances; the others one by
+// one.
+void DrawPlaced(CDC* pDC, CFont* const fonts[3], const std::vector<Placed>& glyphs,
                 bool verticalLine, int dx, int dy, std::u16string& buffer, std::vector<int>& adv) {
     size_t i = 0;
     while (i < glyphs.size()) {
@@ -386,8 +396,8 @@ void DrawPlaced(CDC* pDC, CFont* horizontal, CFont* vertical, const std::vector<
         const Placed& first = glyphs[i];
         auto cross = [&](const Placed& p) { return verticalLine ? p.x : p.y; };
         auto along = [&](const Placed& p) { return verticalLine ? p.y : p.x; };
-        while (j < glyphs.size() && glyphs[j].horizontalFont == first.horizontalFont &&
-               cross(glyphs[j]) == cross(first) && !(first.horizontalFont && verticalLine))
+        while (first.font == kLineFont && j < glyphs.size() && glyphs[j].font == kLineFont &&
+               cross(glyphs[j]) == cross(first))
             ++j;
         buffer.clear();
         adv.clear();
@@ -395,7 +405,7 @@ void DrawPlaced(CDC* pDC, CFont* horizontal, CFont* vertical, const std::vector<
             buffer.push_back(glyphs[k].ch);
             adv.push_back(k + 1 < j ? along(glyphs[k + 1]) - along(glyphs[k]) : 0);
         }
-        pDC->SelectObject(first.horizontalFont || !vertical ? horizontal : vertical);
+        pDC->SelectObject(fonts[first.font]);
         CString text(QString::fromUtf16(buffer.data(), qsizetype(buffer.size())));
         if (j - i == 1)
             pDC->TextOut(first.x + dx, first.y + dy, text);
@@ -414,14 +424,41 @@ void CKxbBunAdjust::DrawLine(CDC* pDC, CDC* pRefDC, const BUNATTR& a, Fonts& fon
     glyphs.reserve(size_t(std::max(0, line.end - line.start)));
     int pen = m_bVertical ? y : x;
     const int start = pen;
-    auto place = [&](char16_t ch, bool horizontalFont, int cross) {
+    auto place = [&](char16_t ch, int cross) {
         if (m_bVertical)
-            glyphs.push_back({ch, cross, pen, horizontalFont});
+            glyphs.push_back({ch, cross, pen, kLineFont});
         else
-            glyphs.push_back({ch, pen, cross, true});
+            glyphs.push_back({ch, pen, cross, kLineFont});
     };
     const int across = m_bVertical ? x : y;
     const int extra = m_nP - m_nE;
+
+    // Connected kana (vertical writing): the forms of the line's kana in the
+    // connected face when it is installed; the ordinary face otherwise.
+    CFont connectedFont;
+    bool connected = false;
+    CString connectedText;
+    std::vector<int> connectedAdvances, origins;
+    std::vector<BYTE> connectedFlags;
+    if (a.nRenmen && m_bVertical) {
+        const char* face = a.nRenmen == 1 ? kConnectedFaceH : kConnectedFaceL;
+        if (FaceTable::IsAvailable(QString::fromUtf8(face))) {
+            LOGFONT lf;
+            lf.lfHeight = LONG(0.5 + 1.5 * a.nCharHeight);
+            lf.lfWeight = FW_NORMAL;
+            lf.lfCharSet = SHIFTJIS_CHARSET;
+            lf.lfPitchAndFamily = FF_ROMAN;
+            lf.SetFaceName(face);
+            if (connectedFont.CreateFontIndirect(&lf)) {
+                CFont* old = pDC->SelectObject(&connectedFont);
+                connectedText = text.Mid(line.start, line.end - line.start);
+                CLMFont choice;
+                connected = choice.ChooseGlyphs(pDC, connectedText, connectedAdvances, origins,
+                                                connectedFlags, a.nCharHeight) != FALSE;
+                pDC->SelectObject(old);
+            }
+        }
+    }
     auto runWidth = [&](char16_t ch) {
         return MeasureChar(pRefDC, ch) + (IsHalf(ch) ? m_nHalfSpacing : extra);
     };
@@ -435,13 +472,13 @@ void CKxbBunAdjust::DrawLine(CDC* pDC, CDC* pRefDC, const BUNATTR& a, Fonts& fon
             // Two half-width characters upright in one cell.
             const int left = x - a.nCharWidth;
             if (text[i + 1] == u' ') {
-                glyphs.push_back({c, x + a.nCharWidth / 4 - a.nCharWidth, pen, true});
+                glyphs.push_back({c, x + a.nCharWidth / 4 - a.nCharWidth, pen, kUprightFont});
             } else {
                 const int w0 = MeasureChar(pRefDC, c);
                 const int w1 = MeasureChar(pRefDC, text[i + 1]);
                 const int inset = std::max(0, (a.nCharWidth - w0 - w1) / 2);
-                glyphs.push_back({c, left + inset, pen, true});
-                glyphs.push_back({text[i + 1], left + inset + w0, pen, true});
+                glyphs.push_back({c, left + inset, pen, kUprightFont});
+                glyphs.push_back({text[i + 1], left + inset + w0, pen, kUprightFont});
             }
             pen += m_nP + NextGap();
             i += 2;
@@ -459,14 +496,23 @@ void CKxbBunAdjust::DrawLine(CDC* pDC, CDC* pRefDC, const BUNATTR& a, Fonts& fon
                 pen += (slack + 1) / 2;
             }
             for (int k = i; k < j; ++k) {
-                place(text[k], false, across);
+                place(text[k], across);
                 pen += runWidth(text[k]) + NextGap();
             }
             if (follows) pen += slack / 2;
             i = j;
             continue;
         }
-        place(c, false, across);
+        if (connected &&
+            (connectedFlags[size_t(i - line.start)] || CLMFont::IsHiragana(Cp932::CharToCode(c)) ||
+             CLMFont::IsKatakana(Cp932::CharToCode(c)))) {
+            // A connected kana: its form, the column's advance of that form.
+            glyphs.push_back({connectedText[i - line.start], x - m_nE, pen, kConnectedFont});
+            pen += connectedAdvances[size_t(i - line.start)];
+            ++i;
+            continue;
+        }
+        place(c, across);
         if (IsHalf(c))
             pen += (m_bProportional ? MeasureChar(pRefDC, c) : m_nE / 2) + m_nHalfSpacing;
         else
@@ -518,7 +564,8 @@ void CKxbBunAdjust::DrawLine(CDC* pDC, CDC* pRefDC, const BUNATTR& a, Fonts& fon
         pDC->SelectObject(old);
     };
     CFont* previous = pDC->SelectObject(&fonts.horizontal);
-    CFont* vertical = fonts.hasVertical ? &fonts.vertical : nullptr;
+    CFont* const drawFonts[3] = {fonts.hasVertical ? &fonts.vertical : &fonts.horizontal,
+                                 &fonts.horizontal, connected ? &connectedFont : &fonts.horizontal};
     const COLORREF oldColour = pDC->GetTextColor();
     std::u16string buffer;
     std::vector<int> advances;
@@ -526,14 +573,13 @@ void CKxbBunAdjust::DrawLine(CDC* pDC, CDC* pRefDC, const BUNATTR& a, Fonts& fon
         const COLORREF effect = GetNearestVisibleColor(pDC, a.crEffect);
         pDC->SetTextColor(effect);
         for (const POINT& d : copies) {
-            DrawPlaced(pDC, &fonts.horizontal, vertical, glyphs, m_bVertical, d.x, d.y, buffer,
-                       advances);
+            DrawPlaced(pDC, drawFonts, glyphs, m_bVertical, d.x, d.y, buffer, advances);
             drawRules(d.x, d.y, effect);
         }
     }
     const COLORREF colour = GetNearestVisibleColor(pDC, a.crText);
     pDC->SetTextColor(colour);
-    DrawPlaced(pDC, &fonts.horizontal, vertical, glyphs, m_bVertical, 0, 0, buffer, advances);
+    DrawPlaced(pDC, drawFonts, glyphs, m_bVertical, 0, 0, buffer, advances);
     drawRules(0, 0, colour);
     pDC->SetTextColor(oldColour);
     pDC->SelectObject(previous);

@@ -41,13 +41,16 @@ constexpr FaceEntry kFaces[] = {
     {"IPAexゴシック", "IPAexGothic", true},
 };
 
+QHash<QString, bool>& FamilyCache() {
+    static QHash<QString, bool> families;
+    return families;
+}
+
 const QHash<QString, bool>& InstalledFamilies() {
-    static const QHash<QString, bool> families = [] {
-        QHash<QString, bool> h;
+    QHash<QString, bool>& families = FamilyCache();
+    if (families.isEmpty())
         for (const QString& f : QFontDatabase::families())
-            h.insert(f.toCaseFolded(), true);
-        return h;
-    }();
+            families.insert(f.toCaseFolded(), true);
     return families;
 }
 
@@ -69,6 +72,12 @@ QString InstalledFamily(const QString& face) {
         return Installed(family) ? family : QString();
     }
     return Installed(face) ? face : QString();
+}
+
+bool AddFontFile(const QString& path) {
+    if (QFontDatabase::addApplicationFont(path) < 0) return false;
+    FamilyCache().clear();
+    return true;
 }
 
 bool IsAvailable(const QString& face) {

@@ -12,6 +12,8 @@ extern const char* const kAppFamily;
 // prefix): the table's entry, else the face itself when it is installed, else
 // an empty string.
 QString InstalledFamily(const QString& face);
+// Makes the faces of a font file installed for this program.
+bool AddFontFile(const QString& path);
 // Whether a face name resolves to an installed family.
 bool IsAvailable(const QString& face);
 // The family drawn when a face cannot be resolved: Mincho for roman faces,
