@@ -134,18 +134,7 @@ void CArcStroke::Offset(int dx, int dy) {
 }
 
 void CArcStroke::MapRect(RECT a, RECT n, int) {
-    auto axis = [](LONG& lo, LONG& hi, LONG a0, LONG a1, LONG e0, LONG e1) {
-        if (a1 == a0) {
-            lo = e0;
-            hi = e1;
-            return;
-        }
-        lo = MapFrameCoord(lo, a0, a1, e0, e1);
-        hi = MapFrameCoord(hi, a0, a1, e0, e1);
-    };
-    axis(m_rcShape.left, m_rcShape.right, a.left, a.right, n.left, n.right);
-    axis(m_rcShape.top, m_rcShape.bottom, a.top, a.bottom, n.top, n.bottom);
-    m_rcShape.NormalizeRect();
+    MapRectAxes(m_rcShape, a, n);
     m_rcBounds = m_rcShape;
     // A flip mirrors the directions; exchanging them keeps the arc counter-clockwise.
     const POINT s = m_ptStart, e = m_ptEnd;

@@ -85,7 +85,9 @@ int PlayInColour(HDC hDC, HANDLETABLE* table, METARECORD* record, int nObjects, 
     return PlayMetaFileRecord(hDC, table, record, UINT(nObjects));
 }
 
-void PlayMask(CDC& mem, HMETAFILE hmf, const RECT& rcFrame, int nBandOffset, COLORREF colour) {
+} // namespace
+
+void PlayClipShape(CDC& mem, HMETAFILE hmf, const RECT& rcFrame, int nBandOffset, COLORREF colour) {
     int saved = mem.SaveDC();
     mem.SetMapMode(MM_ANISOTROPIC);
     mem.SetViewportOrg(rcFrame.left, rcFrame.top - nBandOffset);
@@ -94,7 +96,6 @@ void PlayMask(CDC& mem, HMETAFILE hmf, const RECT& rcFrame, int nBandOffset, COL
     EnumMetaFile(mem.GetSafeHdc(), hmf, PlayInColour, reinterpret_cast<LPARAM>(&play));
     mem.RestoreDC(saved);
 }
-} // namespace
 
 void DrawMaskedBand(CDC* pTarget, CDC* pBand, int x, int y, const RECT& rcFrame, int nBandWidth,
                     int nBandHeight, int nBandOffset, const BYTE* pMetafileBits, UINT nSize) {
@@ -118,11 +119,11 @@ void DrawMaskedBand(CDC* pTarget, CDC* pBand, int x, int y, const RECT& rcFrame,
     CBitmap* pOld = mem.SelectObject(&mask);
     // Pass 1: the picture kept inside the shape, black outside.
     mem.PatBlt(0, 0, nBandWidth, nBandHeight, BLACKNESS);
-    PlayMask(mem, hmf, rcFrame, nBandOffset, RGB(255, 255, 255));
+    PlayClipShape(mem, hmf, rcFrame, nBandOffset, RGB(255, 255, 255));
     pBand->BitBlt(0, 0, nBandWidth, nBandHeight, &mem, 0, 0, SRCAND);
     // Pass 2: the shape's area of the target cleared, then the picture painted in.
     mem.PatBlt(0, 0, nBandWidth, nBandHeight, WHITENESS);
-    PlayMask(mem, hmf, rcFrame, nBandOffset, RGB(0, 0, 0));
+    PlayClipShape(mem, hmf, rcFrame, nBandOffset, RGB(0, 0, 0));
     pTarget->BitBlt(x, y + nBandOffset, nBandWidth, nBandHeight, &mem, 0, 0, SRCAND);
     pTarget->BitBlt(x, y + nBandOffset, nBandWidth, nBandHeight, pBand, 0, 0, SRCPAINT);
     mem.SelectObject(pOld);

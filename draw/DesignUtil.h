@@ -5,6 +5,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/String.h"
 #include "platform/core/Types.h"
+#include "platform/gdi/MetaFile.h"
 
 class CDC;
 class CBitmap;
@@ -25,6 +26,10 @@ BOOL CreateBandDib(CDC* pDC, CBitmap* pBitmap, SIZE* pSize);
 // exception when the metafile, the memory context or the mask cannot be made.
 void DrawMaskedBand(CDC* pTarget, CDC* pBand, int x, int y, const RECT& rcFrame, int nBandWidth,
                     int nBandHeight, int nBandOffset, const BYTE* pMetafileBits, UINT nSize);
+
+// Plays the clip shape (a Windows metafile) framed by rcFrame, moved up by
+// nBandOffset rows, with every brush in one colour.
+void PlayClipShape(CDC& mem, HMETAFILE hmf, const RECT& rcFrame, int nBandOffset, COLORREF colour);
 
 // A carriage return not followed by a line feed gets one.
 void NormalizeLineBreaks(CString& text);

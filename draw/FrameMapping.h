@@ -24,3 +24,21 @@ inline CRect MapFrameRect(const RECT& rc, const RECT& a, const RECT& n) {
     if (r.bottom == r.top) r.bottom = r.top + 1;
     return r;
 }
+
+// The rectangle mapped axis by axis from the old frame onto the new one and
+// normalised; an axis on which the old frame has no extent takes the new
+// frame's edges.
+inline void MapRectAxes(CRect& rc, const RECT& a, const RECT& n) {
+    auto axis = [](LONG& lo, LONG& hi, LONG a0, LONG a1, LONG e0, LONG e1) {
+        if (a1 == a0) {
+            lo = e0;
+            hi = e1;
+            return;
+        }
+        lo = MapFrameCoord(lo, a0, a1, e0, e1);
+        hi = MapFrameCoord(hi, a0, a1, e0, e1);
+    };
+    axis(rc.left, rc.right, a.left, a.right, n.left, n.right);
+    axis(rc.top, rc.bottom, a.top, a.bottom, n.top, n.bottom);
+    rc.NormalizeRect();
+}

@@ -4,6 +4,7 @@
 #include "draw/ShapeRecords.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Exception.h"
+#include "platform/gdi/DC.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WinDefs.h"
 
@@ -16,23 +17,6 @@ namespace {
 constexpr UINT IDS_KIND_GROUP = 25838;
 constexpr UINT ID_UNGROUP = 34801;
 constexpr BYTE kGroupVersion = 3;
-constexpr BYTE kTransparencyVersion = 1;
-
-void MapAxis(LONG& lo, LONG& hi, LONG a0, LONG a1, LONG e0, LONG e1) {
-    if (a1 == a0) {
-        lo = e0;
-        hi = e1;
-        return;
-    }
-    lo = MapFrameCoord(lo, a0, a1, e0, e1);
-    hi = MapFrameCoord(hi, a0, a1, e0, e1);
-}
-
-void MapRectAxes(CRect& rc, const RECT& a, const RECT& n) {
-    MapAxis(rc.left, rc.right, a.left, a.right, n.left, n.right);
-    MapAxis(rc.top, rc.bottom, a.top, a.bottom, n.top, n.bottom);
-    rc.NormalizeRect();
-}
 
 // Groups nest by reading one another; a damaged file must not nest them until
 // the stack runs out.
@@ -80,7 +64,7 @@ void CGroupStroke::DeleteAll() {
     DeleteChildren();
     ClearClip();
     m_flags = 0;
-    m_transparentColor = 0;
+    m_masks.Clear();
     m_rcBounds.SetRectEmpty();
     m_rcDrawn.SetRectEmpty();
 }
@@ -161,8 +145,9 @@ void CGroupStroke::Serialize(CArchive& ar) {
             n += p ? 1 : 0;
         ar << kGroupVersion << n;
         ShapeRecords::WriteRect(ar, m_rcDrawn);
-        // A frame mask is never set here, so its bit is never written.
-        const WORD flags = m_flags & (FLAG_CLIP | FLAG_TRANSPARENT);
+        WORD flags = m_flags & (FLAG_CLIP | FLAG_FRAME | FLAG_TRANSPARENT);
+        if (!m_masks.Frame()) flags &= ~FLAG_FRAME;
+        if (!m_masks.Transparency()) flags &= ~FLAG_TRANSPARENT;
         ar << flags;
         if (flags & FLAG_CLIP) {
             ShapeRecords::WriteRect(ar, m_rcClip);
@@ -170,7 +155,8 @@ void CGroupStroke::Serialize(CArchive& ar) {
             ar.Write(m_clipName.constData(), UINT(m_clipName.size()));
             ar.Write(m_clipData.constData(), UINT(m_clipData.size()));
         }
-        if (flags & FLAG_TRANSPARENT) ar << kTransparencyVersion << DWORD(m_transparentColor);
+        if (flags & FLAG_FRAME) m_masks.Frame()->Serialize(ar);
+        if (flags & FLAG_TRANSPARENT) m_masks.Transparency()->Serialize(ar);
         for (CStroke* p : m_children)
             if (p) ar.WriteObject(p);
         return;
@@ -184,6 +170,7 @@ void CGroupStroke::Serialize(CArchive& ar) {
     DeleteChildren();
     ClearClip();
     m_flags = 0;
+    m_masks.Clear();
     ar >> n;
     // Every child takes at least its two-byte tag.
     ar.EnsureReadable(ULONGLONG(n) * 2);
@@ -199,18 +186,8 @@ void CGroupStroke::Serialize(CArchive& ar) {
         m_clipName = ReadBytes(ar, nameLength);
         m_clipData = ReadBytes(ar, dataLength);
     }
-    // The frame mask's record holds its frame picture in the image library's
-    // own form, which this program does not read: such a design is refused
-    // whole rather than read with the picture lost.
-    if (flags & FLAG_FRAME) AfxThrowArchiveException(CArchiveException::badSchema);
-    if (flags & FLAG_TRANSPARENT) {
-        BYTE v = 0;
-        DWORD colour = 0;
-        ar >> v;
-        if (v != kTransparencyVersion) AfxThrowArchiveException(CArchiveException::badSchema);
-        ar >> colour;
-        m_transparentColor = colour;
-    }
+    if (flags & FLAG_FRAME) m_masks.ReadFrame(ar, CRect(m_rcDrawn).Size());
+    if (flags & FLAG_TRANSPARENT) m_masks.ReadTransparency(ar);
     m_flags = flags;
     ReadDepth depth;
     for (DWORD i = 0; i < n; ++i) {
@@ -254,9 +231,20 @@ void CGroupStroke::ReadOld(CArchive& ar) {
 }
 
 void CGroupStroke::Draw(CDC* pDC) {
-    // The clipped, transparent and framed renderings of the picture are not
-    // here yet; the children are drawn as they are.
-    DrawRaw(pDC);
+    if (!pDC) return;
+    const int saved = pDC->SaveDC();
+    if (HasClip()) {
+        DrawClippedPicture(pDC, m_clipBlur, m_rcBounds, m_rcClip,
+                           reinterpret_cast<const BYTE*>(m_clipData.constData()),
+                           UINT(m_clipData.size()), this);
+    } else if (HasTransparentColor() && m_masks.Transparency()) {
+        m_masks.Transparency()->Draw(pDC, m_rcDrawn);
+    } else if (HasFrame() && m_masks.Frame()) {
+        m_masks.Frame()->Draw(pDC, m_rcBounds, this);
+    } else {
+        DrawRaw(pDC);
+    }
+    pDC->RestoreDC(saved);
 }
 
 int CGroupStroke::DrawRaw(CDC* pDC) {
@@ -390,7 +378,7 @@ CStroke* CGroupStroke::CopyFrom(const CStroke* pSrc) {
     m_clipName = src->m_clipName;
     m_clipData = src->m_clipData;
     m_clipBlur = src->m_clipBlur;
-    m_transparentColor = src->m_transparentColor;
+    m_masks.CopyFrom(src->m_masks);
     return this;
 }
 
@@ -502,15 +490,34 @@ int CGroupStroke::GetClipBlur() const {
     return m_clipBlur;
 }
 
+BOOL CGroupStroke::GetFrame(CFrameMaskData* pFrame) const {
+    return m_masks.GetFrame(pFrame);
+}
+
+void CGroupStroke::SetFrame(const CFrameMaskData* pFrame) {
+    if (!pFrame) return;
+    m_masks.SetFrame(*pFrame);
+    m_flags |= FLAG_FRAME;
+}
+
+BOOL CGroupStroke::HasFrame() const {
+    return (m_flags & FLAG_FRAME) != 0;
+}
+
+void CGroupStroke::RemoveFrame() {
+    m_masks.RemoveFrame();
+    m_flags &= ~FLAG_FRAME;
+}
+
 void CGroupStroke::SetTransparentColor(COLORREF color) {
-    m_transparentColor = color;
+    m_masks.SetTransparentColor(color);
     m_flags |= FLAG_TRANSPARENT;
 }
 
 COLORREF CGroupStroke::GetTransparentColor(BOOL* pHas) const {
     const BOOL bHas = HasTransparentColor();
     if (pHas) *pHas = bHas;
-    return bHas ? m_transparentColor : COLORREF(-1);
+    return bHas ? m_masks.GetTransparentColor() : COLORREF(-1);
 }
 
 BOOL CGroupStroke::HasTransparentColor() const {
@@ -518,13 +525,15 @@ BOOL CGroupStroke::HasTransparentColor() const {
 }
 
 void CGroupStroke::ReleaseMask() {
-    if (!HasClip() && !HasTransparentColor()) return;
+    if (!HasClip() && !HasTransparentColor() && !HasFrame()) return;
     if (CStrokeDocSite* site = DocSite()) site->RecordStrokeUndo(this);
     if (HasClip()) {
         ClearClip();
-    } else {
+    } else if (HasTransparentColor()) {
         m_flags &= ~FLAG_TRANSPARENT;
-        m_transparentColor = 0;
+        m_masks.RemoveTransparency();
+    } else {
+        RemoveFrame();
     }
 }
 

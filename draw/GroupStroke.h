@@ -3,11 +3,14 @@
 // copied and stored as one object. The group owns its children. Its bounds are
 // the union of the children's rectangles; it is hit anywhere inside the union
 // of their drawn extents. A group also carries the picture effects of a
-// photograph (clip shape, transparent colour) for its picture as a whole.
+// photograph (clip shape, frame mask, transparent colour) for its picture as
+// a whole.
+#include "draw/PictureEffects.h"
 #include "draw/Stroke.h"
 
 #include <QByteArray>
 
+#include <memory>
 #include <vector>
 
 class CGroupStroke : public CStroke {
@@ -61,6 +64,10 @@ public:
     void SetTransparentColor(COLORREF color) override;
     COLORREF GetTransparentColor(BOOL* pHas) const override;
     BOOL HasTransparentColor() const override;
+    BOOL GetFrame(CFrameMaskData* pFrame) const override;
+    void SetFrame(const CFrameMaskData* pFrame) override;
+    BOOL HasFrame() const override;
+    void RemoveFrame() override;
     void ReleaseMask() override;
 
     // Takes the child; first when bAtFront, else last.
@@ -97,5 +104,5 @@ private:
     QByteArray m_clipName; // code page 932, with its terminating zero
     QByteArray m_clipData; // Windows metafile bits
     BYTE m_clipBlur = 0;
-    COLORREF m_transparentColor = 0;
+    CPictureMasks m_masks{this};
 };

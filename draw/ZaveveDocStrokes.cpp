@@ -3,6 +3,7 @@
 // hit-testing and drawing. Each change records its undo first.
 #include "draw/DesignAppServices.h"
 #include "draw/GroupStroke.h"
+#include "draw/PictureEffects.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <optional>
 
 BOOL CZaveveDoc::IsBackgroundStroke(const CStroke* s) {
     const CRuntimeClass* rc = CRuntimeClass::FromName("CWallPaperStroke");
@@ -512,6 +514,9 @@ void CZaveveDoc::DrawStrokes(CDC* pDC, CStroke* pEditing) {
 
 void CZaveveDoc::DrawDesign(CDC* pDC, CStroke* pEditing, BOOL bDirect) {
     if (!pDC) return;
+    // Pictures that cannot be printed are told once, after the page.
+    std::optional<CPictureFailureReport> report;
+    if (pDC->IsPrinting()) report.emplace();
     const int caps = pDC->GetDeviceCaps(RASTERCAPS);
     const BOOL banding = GetDesignAppServices().bPrintThroughBitmap && pDC->IsPrinting() &&
                          !bDirect && (caps & (RC_STRETCHDIB | RC_BITBLT | RC_STRETCHBLT));

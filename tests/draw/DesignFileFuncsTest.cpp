@@ -91,20 +91,15 @@ TEST(DesignFileFuncs, APictureHolderShowsADesignFile) {
 }
 
 QByteArray RedMetafile() {
-    CMetaFileDC rec;
-    EXPECT_TRUE(rec.Create());
-    rec.SetMapMode(MM_ANISOTROPIC);
-    rec.SetWindowExt(100, 100);
-    CBrush red(RGB(255, 0, 0));
-    CPen none(PS_NULL, 0, RGB(0, 0, 0));
-    rec.SelectObject(&red);
-    rec.SelectObject(&none);
-    rec.Rectangle(0, 0, 50, 100);
-    HMETAFILE mf = rec.Close();
-    QByteArray bits(qsizetype(GetMetaFileBitsEx(mf, 0, nullptr)), '\0');
-    GetMetaFileBitsEx(mf, UINT(bits.size()), bits.data());
-    DeleteMetaFile(mf);
-    return bits;
+    return RecordedMetafile([](CMetaFileDC& rec) {
+        rec.SetMapMode(MM_ANISOTROPIC);
+        rec.SetWindowExt(100, 100);
+        CBrush red(RGB(255, 0, 0));
+        CPen none(PS_NULL, 0, RGB(0, 0, 0));
+        rec.SelectObject(&red);
+        rec.SelectObject(&none);
+        rec.Rectangle(0, 0, 50, 100);
+    });
 }
 
 TEST(DesignFileFuncs, MetafileFilesAreDrawnIntoTheRectangle) {

@@ -28,6 +28,18 @@ QByteArray StoredClassTag(const char* name) {
     return tag + name;
 }
 
+QByteArray RecordedMetafile(const std::function<void(CMetaFileDC&)>& record) {
+    CMetaFileDC rec;
+    if (!rec.Create()) return QByteArray();
+    record(rec);
+    HMETAFILE mf = rec.Close();
+    if (!mf) return QByteArray();
+    QByteArray bits(qsizetype(GetMetaFileBitsEx(mf, 0, nullptr)), '\0');
+    GetMetaFileBitsEx(mf, UINT(bits.size()), bits.data());
+    DeleteMetaFile(mf);
+    return bits;
+}
+
 void KeepPng(const QImage& image, const char* name) {
     QString dir = qEnvironmentVariable("POSTCARD_DRAW_PNG_DIR", TestSupport::TempDir());
     image.save(dir + u'/' + QString::fromUtf8(name), "PNG");

@@ -3,6 +3,7 @@
 #include "draw/Stroke.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/gdi/MetaFile.h"
 #include "tests/TestSupport.h"
 
 #include <QByteArray>
@@ -22,6 +23,8 @@ QByteArray Le32(std::initializer_list<int> values);
 QByteArray Le16(std::initializer_list<int> values);
 // The tag WriteObject gives a class stored for the first time (schema 1).
 QByteArray StoredClassTag(const char* name);
+// The bits of a Windows metafile that `record` draws into.
+QByteArray RecordedMetafile(const std::function<void(CMetaFileDC&)>& record);
 // Saves a picture where a person can look at it: $POSTCARD_DRAW_PNG_DIR, else
 // the test run's folder.
 void KeepPng(const QImage& image, const char* name);

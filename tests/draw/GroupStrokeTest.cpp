@@ -222,8 +222,8 @@ TEST(GroupStroke, EarlierVersionsAndUnknownOnes) {
     EXPECT_FALSE(two->HasTransparentColor());
     EXPECT_EQ(ArchiveCause(GroupHead(4, {0, 0, 10, 10}, 0)), CArchiveException::badSchema);
     EXPECT_EQ(ArchiveCause(GroupHead(0, {0, 0, 10, 10}, 0)), CArchiveException::badSchema);
-    // A frame mask's picture is not read here: refused, not lost silently.
-    EXPECT_EQ(ArchiveCause(GroupHead(3, {0, 0, 10, 10}, 2)), CArchiveException::badSchema);
+    // A frame mask whose record is missing.
+    EXPECT_EQ(ArchiveCause(GroupHead(3, {0, 0, 10, 10}, 2)), CArchiveException::endOfFile);
     EXPECT_EQ(ArchiveCause(GroupHead(3, {0, 0, 10, 10}, 4) + QByteArray::fromHex("02") + Le32({0})),
               CArchiveException::badSchema);
 }

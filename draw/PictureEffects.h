@@ -1,0 +1,204 @@
+#pragma once
+// The effects of picture strokes: the transparent colour (pixels of one colour
+// left out), the clip shape (the picture cut to the outline of a metafile,
+// optionally with a soft edge) and the frame mask (the picture behind a frame
+// picture with a window in it). Each renders the picture off screen into work
+// bitmaps and combines them with the target through raster operations; on
+// printers a work bitmap that cannot be made is retried smaller on a fixed
+// schedule.
+//
+// Pictures inside a file (the frame picture, the picture of an image stroke)
+// are stored as a 32-bit byte count followed by the picture file as the image
+// filter writes it (the bytes it was read from for JPEG, else BMP, WMF or EMF).
+#include "platform/core/Geometry.h"
+#include "platform/core/Object.h"
+#include "platform/core/String.h"
+#include "platform/core/Types.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <memory>
+
+class CArchive;
+class CDC;
+class CKstDefaultFilterCB;
+class CStroke;
+
+// The shrink schedule of the work bitmaps, in percent of the full size:
+// retry 0 the full size, 1 to 9 from 90 % down to 10 %, 10 to 19 from 10 %
+// down to 1 %, 20 and more the full size again.
+int PictureShrinkPercent(int nRetry);
+SIZE PictureShrinkSize(SIZE full, int nRetry, BOOL bKeepOnePixel);
+
+// The picture file of an image object, and back; empty or FALSE when it has
+// none or the bytes hold no picture.
+QByteArray PictureFileBytes(const CKstDefaultFilterCB& image);
+BOOL PictureFromFileBytes(CKstDefaultFilterCB& image, const QByteArray& bytes);
+// Stored pictures as described above. Writing an empty picture throws the
+// archive exception (bad index); a count past the end of the data or bytes
+// that hold no picture throw while reading.
+void WriteStoredPicture(CArchive& ar, const CKstDefaultFilterCB& image);
+void ReadStoredPicture(CArchive& ar, CKstDefaultFilterCB& image);
+void WriteStoredBytes(CArchive& ar, const QByteArray& bytes);
+QByteArray ReadStoredBytes(CArchive& ar);
+
+// The stroke drawn raw into a white (or coloured) 24-bit picture of the work
+// size, mapped from rcFrom onto the whole picture; null when it cannot be made
+// or the stroke's raw drawing fails.
+QImage RenderPictureRaw(CStroke* pPicture, const RECT& rcFrom, SIZE work, QRgb background);
+
+// Pictures that could not be drawn while printing are told once a job: the
+// print loop (or the page drawing, when no loop opened a job) opens a report,
+// the renderers note each picture, and the end of the outermost report shows
+// one message naming them.
+class CPictureFailureReport {
+public:
+    CPictureFailureReport();
+    ~CPictureFailureReport();
+    CPictureFailureReport(const CPictureFailureReport&) = delete;
+    CPictureFailureReport& operator=(const CPictureFailureReport&) = delete;
+    static void Note(const CStroke* pPicture);
+    // The pictures noted so far in the open report.
+    static int NotedCount();
+};
+
+// The clip shape of a picture stroke: where it lies, its name (code page 932
+// with its NUL), the shape's metafile bits and the blur level.
+struct PictureClip {
+    CRect rect;
+    QByteArray name;
+    QByteArray data;
+    BYTE blur = 0;
+
+    // Takes the shape; without pRect a clip rectangle that is empty becomes
+    // rcDefault inset by a tenth of its size on each side. FALSE when out of memory.
+    BOOL Set(const BYTE* pBits, UINT nSize, LPCTSTR pszName, int nBlur, const RECT* pRect,
+             const RECT& rcDefault);
+    void Get(BYTE** ppBits, UINT* pnSize, CString* pName, int* pnBlur, RECT* pRect) const;
+    void Clear();
+    BOOL GetName(CString* pName) const;
+    // Rectangle, the two lengths, the blur byte (with bBlur), name, shape.
+    void Write(CArchive& ar, BOOL bBlur) const;
+    void Read(CArchive& ar, BOOL bBlur);
+    BOOL Draw(CDC* pDC, const RECT& rcBounds, CStroke* pPicture) const;
+};
+
+// The transparent-colour renderer of a picture stroke.
+class COffscreenDibRenderer {
+public:
+    explicit COffscreenDibRenderer(CStroke* pOwner = nullptr);
+    virtual ~COffscreenDibRenderer();
+    virtual COffscreenDibRenderer& Assign(const COffscreenDibRenderer& src);
+    COffscreenDibRenderer(const COffscreenDibRenderer&) = delete;
+    COffscreenDibRenderer& operator=(const COffscreenDibRenderer&) = delete;
+
+    void SetOwner(CStroke* pOwner) { m_pOwner = pOwner; }
+    void SetTransparentColor(COLORREF color) { m_color = color; }
+    COLORREF GetTransparentColor() const { return m_color; }
+    // Draws the owner's picture into the logical rectangle without its pixels
+    // of the transparent colour. FALSE when no attempt succeeded; while
+    // printing that is told and the job is ended by the user exception.
+    BOOL Draw(CDC* pDC, const RECT& rc);
+    // Version byte 1 and the colour.
+    void Serialize(CArchive& ar);
+
+private:
+    BOOL Attempt(CDC* pDC, const CRect& rc, const CRect& device, SIZE work);
+
+    QImage m_mask;
+    COLORREF m_color = COLORREF(-1);
+    CStroke* m_pOwner;
+};
+
+// Draws the picture cut to the clip shape (Windows metafile bits placed on
+// rcClip) with the blur level's soft edge. FALSE when no attempt succeeded.
+BOOL DrawClippedPicture(CDC* pDC, int nBlur, const RECT& rcBounds, const RECT& rcClip,
+                        const BYTE* pShape, UINT nShapeSize, CStroke* pPicture);
+
+class CFrameMaskData;
+
+// The frame mask and the transparent colour a picture stroke owns; the
+// stroke keeps the flags that say which are set.
+class CPictureMasks {
+public:
+    explicit CPictureMasks(CStroke* pOwner);
+    ~CPictureMasks();
+    CPictureMasks(const CPictureMasks&) = delete;
+    CPictureMasks& operator=(const CPictureMasks&) = delete;
+
+    CFrameMaskData* Frame() const { return m_pFrame.get(); }
+    COffscreenDibRenderer* Transparency() const { return m_pTransparency.get(); }
+    BOOL GetFrame(CFrameMaskData* pOut) const;
+    void SetFrame(const CFrameMaskData& frame);
+    void RemoveFrame() { m_pFrame.reset(); }
+    void SetTransparentColor(COLORREF color);
+    // -1 without a transparent colour.
+    COLORREF GetTransparentColor() const;
+    void RemoveTransparency() { m_pTransparency.reset(); }
+    void Clear();
+    void CopyFrom(const CPictureMasks& src);
+    // The records inside a stroke's data; a frame stored without its size
+    // takes sizeDefault.
+    void ReadFrame(CArchive& ar, SIZE sizeDefault);
+    void ReadTransparency(CArchive& ar);
+
+private:
+    CStroke* m_pOwner;
+    std::unique_ptr<CFrameMaskData> m_pFrame;
+    std::unique_ptr<COffscreenDibRenderer> m_pTransparency;
+};
+
+// The frame mask settings of a picture stroke and its frame file (.KPF).
+class CFrameMaskData {
+public:
+    explicit CFrameMaskData(SIZE stored = SIZE{0, 0});
+    virtual ~CFrameMaskData();
+    virtual void Copy(const CFrameMaskData& src);
+    CFrameMaskData(const CFrameMaskData&) = delete;
+    CFrameMaskData& operator=(const CFrameMaskData&) = delete;
+
+    // Resets the settings and reads the frame file: "KXPF", version
+    // 0x00010000, the window colour, a second value, the frame picture.
+    BOOL LoadFrameFile(LPCTSTR pszPath);
+    void SetBlur(int nBlur) { m_nBlur = nBlur; }
+    int GetBlur() const { return m_nBlur; }
+    void SetScale(int x, int y) {
+        m_nScaleX = x;
+        m_nScaleY = y;
+    }
+    void MoveOffset(POINT* pOut, POINT delta);
+    void CenterPicture();
+    void Serialize(CArchive& ar);
+    // Draws the picture stroke behind the frame into the logical rectangle.
+    BOOL Draw(CDC* pDC, const RECT& rc, CStroke* pPicture);
+
+    const CString& GetFileName() const { return m_strFile; }
+    BOOL HasImage() const;
+    COLORREF GetWindowColor() const { return m_windowColor; }
+    DWORD GetSecondValue() const { return m_secondValue; }
+    int GetScaleX() const { return m_nScaleX; }
+    int GetScaleY() const { return m_nScaleY; }
+    POINT GetOffset() const { return POINT{m_nOffsetX, m_nOffsetY}; }
+    SIZE GetStoredSize() const { return m_sizeStored; }
+    void SetStoredSize(SIZE size) { m_sizeStored = size; }
+    SIZE GetLastRenderSize() const { return m_sizeLastRender; }
+
+private:
+    void Reset();
+    BOOL Try(CDC* pDC, const CRect& rc, SIZE& work, CStroke* pPicture);
+    QImage FramePicture(SIZE size) const;
+    BOOL DrawFrameInto(QImage& frame, SIZE size) const;
+
+    CString m_strFile;
+    std::unique_ptr<CKstDefaultFilterCB> m_pImage;
+    COLORREF m_windowColor = COLORREF(-1);
+    DWORD m_secondValue = DWORD(-1);
+    int m_nScaleX = 100;
+    int m_nScaleY = 100;
+    int m_nOffsetX = 0;
+    int m_nOffsetY = 0;
+    int m_nBlur = 0;
+    SIZE m_sizeLastRender{0, 0};
+    SIZE m_sizeStored{0, 0};
+};
