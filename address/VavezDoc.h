@@ -14,6 +14,7 @@
 #include <vector>
 
 class CFlexUndo;
+struct ExtractCondition;
 class KstComboBoxCtrl;
 class CView;
 class CVavezHandler; // the address window's layout handler
@@ -334,6 +335,22 @@ public:
     void OnListDefaults();
     void OnPdaImport();
     BOOL OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+    // ---- extraction mode ----
+    // Extracts the cards that meet the condition, within its scope when cards
+    // are extracted already, as one undo step. Answers the cards now
+    // extracted, 0 when none met it (the user is told and nothing changes),
+    // -1 when the work was cancelled.
+    int ExtractCards(const ExtractCondition& condition);
+    // The commands: the wizard and the extraction, leaving extraction mode,
+    // taking cards out of the extraction, saving the extracted cards as a book.
+    void OnExtractCards();
+    void OnEndExtractMode();
+    void OnExcludeFromExtract();
+    void OnSaveExtracted();
+    // The extracted cards as a new book at the path.
+    BOOL SaveExtractedAs(const CString& path);
+    BOOL OnExtractCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
     // ---- postal codes of cards ----
     // The side and source by item: 26 or 28 home, 39 or 41 office (28 and 41
