@@ -3,6 +3,7 @@
 #include "draw/DesignUtil.h"
 #include "draw/FrameMapping.h"
 #include "draw/KxbBunAdjust.h"
+#include "draw/MergeFields.h"
 #include "draw/ShapeRecords.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
@@ -143,7 +144,20 @@ void CStringStroke::Draw(CDC* pDC) {
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     m_attr.rcFrame = m_rcBounds;
     CKxbBunAdjust adjust(m_pDocument);
-    adjust.Draw(pDC, &m_attr, m_text, TRUE);
+    // Printed merged cards show their fields' texts, set to the frame; the
+    // stored sizes stay those of the text with its fields.
+    CMergeFieldSource* source = GetMergeFieldSource(m_pDocument);
+    const bool expand = (source || pDC->IsPrinting()) && HasMergeField();
+    if (expand) {
+        const CString expanded = ExpandMergeFields(m_text, source);
+        adjust.Adjust(pDC, &m_attr, expanded, CKxbBunAdjust::kSmallestSize,
+                      CKxbBunAdjust::kLargestSize, CKxbBunAdjust::kModeAuto);
+        adjust.Draw(pDC, &m_attr, expanded, TRUE);
+        adjust.Adjust(pDC, &m_attr, m_text, CKxbBunAdjust::kSmallestSize,
+                      CKxbBunAdjust::kLargestSize, CKxbBunAdjust::kModeAuto);
+    } else {
+        adjust.Draw(pDC, &m_attr, m_text, TRUE);
+    }
     pDC->SetBkMode(oldMode);
 }
 

@@ -8,6 +8,7 @@
 #include "draw/PolylineStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/RoundRectStroke.h"
+#include "draw/SasikomiPictureStroke.h"
 #include "draw/StringStroke.h"
 #include "draw/StrokeList.h"
 #include "fuzz/FuzzSupport.h"
@@ -164,6 +165,10 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
         text->SetText(CString("謹賀新年「見本」、\r\nABC12です。ｶﾞ"));
         kinds.push_back(text);
     }
+    auto* merge = new CSasikomiPictureStroke;
+    merge->SetNormalRect(&box);
+    merge->SetItemName(CString("項目1"));
+    kinds.push_back(merge);
 
     for (CStroke* p : kinds) {
         const QByteArray one = Stored([p](CArchive& ar) { ar << p; });
