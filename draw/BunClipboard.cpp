@@ -1,12 +1,17 @@
 #include "draw/BunClipboard.h"
 
+#include "draw/ImageFileStroke.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/PackedDib.h"
+#include "platform/kst/KstDIB.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 HGLOBAL BlockOf(const QByteArray& bytes) {
@@ -141,9 +146,55 @@ BOOL CBunClipboard::Paste(CPositionArray& sel, RECT* pOut, BOOL* pbOwnFormat) {
         if (pbOwnFormat) *pbOwnFormat = TRUE;
         return PasteDesignBytes(bytes, sel, pOut);
     }
+    // A picture of another program (PNG, JPEG, BMP and the like reach the
+    // program as a bitmap) becomes an image-file stroke.
+    QByteArray dib;
+    if (IsClipboardFormatAvailable(CF_DIB)) dib = BytesOf(GetClipboardData(CF_DIB));
     CloseClipboard();
-    // Pictures of other programs become picture strokes once those exist.
+    if (!dib.isEmpty() && PastePicture(dib, sel, pOut)) return TRUE;
     MessageBoxes::Show(nullptr, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞには文面に取り込めるﾃﾞｰﾀがありません", "貼り付け",
                        MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
+}
+
+BOOL CBunClipboard::PastePicture(const QByteArray& packedDib, CPositionArray& sel, RECT* pOut) {
+    CPackedDib packed;
+    if (!CPackedDib::FromPacked(reinterpret_cast<const BYTE*>(packedDib.constData()),
+                                size_t(packedDib.size()), packed))
+        return FALSE;
+    CKstDIB dib;
+    if (!dib.CreateFromPacked(packed)) return FALSE;
+    auto stroke = std::make_unique<CImageFileStroke>(m_pDoc);
+    if (!stroke->SetImageFromDIB(dib)) return FALSE;
+    return InsertPictureStroke(stroke.release(), sel, pOut);
+}
+
+BOOL CBunClipboard::InsertPictureStroke(CImageFileStroke* pStroke, CPositionArray& sel,
+                                        RECT* pOut) {
+    std::unique_ptr<CImageFileStroke> stroke(pStroke);
+    if (!stroke) return FALSE;
+    // Scaled down with its proportions into the design rectangle, at its
+    // top-left corner; at its own size when there is no such rectangle.
+    RECT area{};
+    m_pDoc->GetDesignRect(&area);
+    const CRect target(area);
+    RECT own{};
+    stroke->GetRect(&own);
+    CRect place(own);
+    if (!target.IsRectEmpty()) {
+        const double scale = std::min({1.0, double(target.Width()) / std::max(1, place.Width()),
+                                       double(target.Height()) / std::max(1, place.Height())});
+        const int w = std::max(1, int(place.Width() * scale));
+        const int h = std::max(1, int(place.Height() * scale));
+        place = CRect(target.left, target.top, target.left + w, target.top + h);
+    }
+    stroke->MapRect(own, place, 0);
+    stroke->SetDocument(m_pDoc);
+    POSITION pos = m_pDoc->AddStroke(stroke.get());
+    if (!pos) return FALSE;
+    stroke.release();
+    sel.clear();
+    sel.push_back(pos);
+    if (pOut) *pOut = place;
+    return TRUE;
 }

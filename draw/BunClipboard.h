@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+class CImageFileStroke;
+
 class CBunClipboard {
 public:
     explicit CBunClipboard(CZaveveDoc* pDoc) : m_pDoc(pDoc) {}
@@ -26,6 +28,11 @@ public:
     // Reads a selection part into the document at the printable rectangle's
     // top-left corner; FALSE (nothing added) when the bytes are no design.
     BOOL PasteDesignBytes(const QByteArray& bytes, CPositionArray& sel, RECT* pOut);
+    // A packed DIB of another program as an image-file stroke, fitted into the
+    // design rectangle at its top-left corner.
+    BOOL PastePicture(const QByteArray& packedDib, CPositionArray& sel, RECT* pOut);
+    // Adds the stroke (the document takes it) fitted into the design rectangle.
+    BOOL InsertPictureStroke(CImageFileStroke* pStroke, CPositionArray& sel, RECT* pOut);
     static BOOL HasPrivateData();
     static UINT PrivateFormat();
 

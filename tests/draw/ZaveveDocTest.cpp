@@ -5,6 +5,7 @@
 #include "draw/BunClipboard.h"
 #include "draw/DesignAppServices.h"
 #include "draw/GroupStroke.h"
+#include "draw/ImageFileStroke.h"
 #include "draw/PolyPolygonStroke.h"
 #include "draw/PolygonStroke.h"
 #include "draw/PolylineStroke.h"
@@ -17,6 +18,7 @@
 #include "platform/gdi/PrintDevice.h"
 #include "platform/kst/FlexUndo.h"
 #include "platform/kst/ImageFilter.h"
+#include "platform/kst/KstDIB.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
 
@@ -55,6 +57,24 @@ CStroke* Polygon(std::vector<POINT> pts, BOOL open = FALSE) {
     auto* p = new CPolygonStroke;
     p->Init(pts.data(), int(pts.size()), &kPen, &kBrush, open);
     return p;
+}
+
+// A picture of red and white stripes as an image-file stroke.
+CImageFileStroke* PictureStroke(RECT place) {
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < 40; y += 10)
+        for (int x = 0; x < 60; ++x)
+            for (int k = 0; k < 5; ++k)
+                image.setPixel(x, y + k, qRgb(255, 0, 0));
+    CKstDIB dib;
+    dib.CreateFromImage(image, 24);
+    auto* stroke = new CImageFileStroke;
+    stroke->SetImageFromDIB(dib);
+    RECT own{};
+    stroke->GetRect(&own);
+    stroke->MapRect(own, place, 0);
+    return stroke;
 }
 
 // A design with every stroke kind there is.
@@ -96,6 +116,7 @@ void FillEveryKind(CZaveveDoc& doc) {
     group->AddChild(Dragged<CEllipseStroke>({320, 230, 370, 280}), FALSE);
     group->AddChild(Polygon({{370, 230}, {410, 280}, {370, 280}}), FALSE);
     doc.AddStroke(group);
+    doc.AddStroke(PictureStroke({300, 290, 400, 345}));
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -145,7 +166,7 @@ protected:
 TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     auto doc = NewDoc();
     FillEveryKind(*doc);
-    ASSERT_EQ(doc->GetStrokeCount(), 11);
+    ASSERT_EQ(doc->GetStrokeCount(), 12);
     const QByteArray first = doc->SaveToBytes();
 
     // Banner, signature, version and counts at their offsets.
@@ -153,7 +174,7 @@ TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     EXPECT_EQ(first.mid(44, 4), QByteArray("\r\n\x1a\0", 4));
     EXPECT_EQ(first.mid(48, 16), QByteArray("TOMU\xa0ZORAREFILE\0", 16));
     EXPECT_EQ(first.mid(64, 4), QByteArray("\x03\0\0\0", 4));
-    EXPECT_EQ(Le32At(first, 68), 11u);
+    EXPECT_EQ(Le32At(first, 68), 12u);
     RECT extent;
     doc->GetStrokesExtent(&extent);
     EXPECT_EQ(first.mid(72, 16),
@@ -163,7 +184,7 @@ TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     CZaveveDoc back;
     ASSERT_TRUE(back.LoadFromBytes(first));
     EXPECT_TRUE(back.GetVavezHandler()->IsKindOf(RUNTIME_CLASS(CVavezHandler)));
-    EXPECT_EQ(back.GetStrokeCount(), 11);
+    EXPECT_EQ(back.GetStrokeCount(), 12);
     EXPECT_EQ(back.SaveToBytes(), first);
     EXPECT_FALSE(back.IsModified());
 }
@@ -317,7 +338,7 @@ TEST_F(ZaveveDocTest, DamagedFilesOpenWithTheirMessageAndStayUntouched) {
     CZaveveDoc opened;
     EXPECT_TRUE(opened.OnOpenDocument(CString(path)));
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_EQ(opened.GetStrokeCount(), 11);
+    EXPECT_EQ(opened.GetStrokeCount(), 12);
 }
 
 TEST_F(ZaveveDocTest, SaveWritesAFreshFileAndAFailedSaveKeepsTheOldOne) {
@@ -734,9 +755,9 @@ TEST_F(ZaveveDocTest, ClipboardCarriesTheDesignAndAPictureForOthers) {
     EXPECT_EQ(target->SaveToBytes(), before);
 }
 
-TEST_F(ZaveveDocTest, PictureFromAnotherProgramIsNotTakenYet) {
+TEST_F(ZaveveDocTest, PictureFromAnotherProgramBecomesAnImageStroke) {
     auto* data = new QMimeData;
-    QImage image(40, 30, QImage::Format_RGB32);
+    QImage image(400, 300, QImage::Format_RGB32);
     image.fill(Qt::blue);
     data->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(data);
@@ -746,8 +767,29 @@ TEST_F(ZaveveDocTest, PictureFromAnotherProgramIsNotTakenYet) {
     RECT out{};
     BOOL own = TRUE;
     ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(paste.Paste(sel, &out, &own));
+    ASSERT_TRUE(paste.Paste(sel, &out, &own));
     EXPECT_FALSE(own);
+    EXPECT_EQ(boxes.Count(), 0);
+    ASSERT_EQ(sel.size(), 1u);
+    CStroke* stroke = doc->GetStrokeAt(sel[0]);
+    ASSERT_TRUE(stroke && stroke->IsKindOf(RUNTIME_CLASS(CImageFileStroke)));
+    // Within the design rectangle, at its top-left corner, proportions kept.
+    RECT area{};
+    doc->GetDesignRect(&area);
+    const CRect placed(out);
+    EXPECT_EQ(placed.TopLeft(), CRect(area).TopLeft());
+    EXPECT_LE(placed.Width(), CRect(area).Width());
+    EXPECT_LE(placed.Height(), CRect(area).Height());
+    EXPECT_NEAR(double(placed.Width()) / placed.Height(), 4.0 / 3.0, 0.02);
+    // Saved and read back with its picture.
+    const QByteArray saved = doc->SaveToBytes();
+    CZaveveDoc back;
+    ASSERT_TRUE(back.LoadFromBytes(saved));
+    EXPECT_EQ(back.SaveToBytes(), saved);
+
+    // Text is nothing a design takes.
+    QGuiApplication::clipboard()->setText("ただの文字");
+    EXPECT_FALSE(paste.Paste(sel, &out, &own));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Shown()[0].caption, CString("貼り付け"));
 }
