@@ -10,6 +10,7 @@
 #include <vector>
 
 class CZipCnvPst;
+class CFindReplaceDlg;
 class CVavezDoc;
 class CSender;
 class CFrameWnd;
@@ -54,6 +55,8 @@ struct AddressAppServices {
     CString strDataFolder;
     // The postal-code conversion sheet; null when there is no dictionary.
     CZipCnvPst* pZipSheet = nullptr;
+    // The application's one find and replace dialog (null: none).
+    CFindReplaceDlg* pFindDlg = nullptr;
     // The application is auto-saving its documents right now.
     BOOL bAutoSaving = FALSE;
     // Windows of a run that ended with an auto-save are being restored.

@@ -732,9 +732,17 @@ void CTwSheetView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     }
     if (kind == HINT_CURRENT && doc) {
         const int current = doc->GetInfo(0);
-        if (current != m_cursor.row && current < GetRowCount()) {
+        // An item with the hint: the cursor shows that item's column too.
+        const int item = int(lHint & 0xFFFF);
+        const int column = item >= 1 && item <= 0x7FFF ? FindItemColumn(item) : -1;
+        if ((current != m_cursor.row || (column >= 0 && column != m_cursor.column)) &&
+            current < GetRowCount()) {
             Cell c = m_cursor;
             c.row = current;
+            if (column >= 0) {
+                c.column = column;
+                c.half = -1;
+            }
             SetCursor(c, TRUE);
         }
     }

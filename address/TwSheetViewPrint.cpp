@@ -5,6 +5,7 @@
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/Controls.h"
 
 #include <algorithm>
 

@@ -292,8 +292,15 @@ public:
     // Sorts the book by a chain of up to three keys, which becomes the book's;
     // the order before is recorded as one undo step.
     BOOL SortBook(const CSrtInfo& chain);
-    // Records the order lists (the extraction first) as one undo step.
-    void RecordOrderForUndo();
+    // Records the order lists (the extraction first) as one undo step, with
+    // the automatic-sort state to return to (-1: the present one).
+    void RecordOrderForUndo(int nSortState = -1);
+    // The sort dialog; OK with a first key sorts the book as one undo step.
+    void OnSortCards();
+    // Find (modeless) or replace (modal) through the application's dialog.
+    void OnFindReplace(BOOL bReplace);
+    // The list commands of the book: find, replace, sort.
+    BOOL OnListCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     // Appends the cards of another book (all of its view) after asking; the
     // card limit stops it with a message. Answers the cards appended.
     int AppendBook(CVavezDoc& other, const CString& otherName);

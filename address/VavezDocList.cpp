@@ -1,10 +1,13 @@
 // The list settings of a book that the list window and the list print share:
 // column order and widths, print settings, cell lines and the history slots.
+#include "address/FindReplaceDlg.h"
+#include "address/SortDlg.h"
 #include "address/VavezDoc.h"
 #include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
 #include "postal/AddressParse.h"
 
 #include <QFileInfo>
@@ -232,8 +235,8 @@ void CVavezDoc::ResetHistoryStarts() {
         SetHistoryStart(item, kDefaultHistoryStart);
 }
 
-void CVavezDoc::RecordOrderForUndo() {
-    const int state = GetInfo(14) << 16;
+void CVavezDoc::RecordOrderForUndo(int nSortState) {
+    const int state = (nSortState < 0 ? GetInfo(14) : nSortState) << 16;
     CWordArray list;
     if (IsExtractMode()) {
         GetOrderList(listExtract, list);
@@ -307,4 +310,50 @@ void CVavezDoc::OnAppendBookFile() {
     dialog.m_ofn.lpstrTitle = "住所録ﾌｧｲﾙの連結";
     if (dialog.DoModal() != IDOK) return;
     AppendBookFile(dialog.GetPathName());
+}
+
+// ---------------------------------------------------------------- find, replace, sort
+
+namespace {
+enum : UINT { cmdFind = 33820, cmdReplace = 33792, cmdSort = 33798 };
+} // namespace
+
+void CVavezDoc::OnSortCards() {
+    NotifyViews(HINT_COMMIT);
+    const int before = GetInfo(14);
+    CSortDlg dialog(this, AfxGetMainWnd());
+    if (dialog.Run() != IDOK) return;
+    RecordOrderForUndo(before);
+    if (!SortRecords(nullptr)) return;
+    SetDataModify(TRUE);
+    BroadcastUpdate(nullptr, HINT_ALL);
+}
+
+void CVavezDoc::OnFindReplace(BOOL bReplace) {
+    CFindReplaceDlg* dialog = App().pFindDlg;
+    if (!dialog) return;
+    NotifyViews(HINT_COMMIT);
+    // An open find window only takes the focus.
+    dialog->Open(this, bReplace);
+}
+
+BOOL CVavezDoc::OnListCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nID != cmdFind && nID != cmdReplace && nID != cmdSort) return FALSE;
+    if (pHandlerInfo) {
+        pHandlerInfo->pTarget = this;
+        return TRUE;
+    }
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        auto* ui = static_cast<CCmdUI*>(pExtra);
+        if (!ui) return FALSE;
+        const int count = GetRecordCount();
+        ui->Enable(nID == cmdSort ? count > 1 : count > 0 && App().pFindDlg != nullptr);
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND) return FALSE;
+    if (nID == cmdSort)
+        OnSortCards();
+    else
+        OnFindReplace(nID == cmdReplace);
+    return TRUE;
 }

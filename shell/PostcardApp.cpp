@@ -2,6 +2,7 @@
 
 #include "address/AddressAppServices.h"
 #include "address/FieldAssignDlg.h"
+#include "address/FindReplaceDlg.h"
 #include "address/Sender.h"
 #include "address/SheetFrame.h"
 #include "address/TwSheetView.h"
@@ -256,6 +257,8 @@ CPostcardApp::CPostcardApp() {
 }
 
 CPostcardApp::~CPostcardApp() {
+    delete m_pFindDlg;
+    m_pFindDlg = nullptr;
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
     SetZipMessageBox(nullptr);
@@ -473,6 +476,8 @@ BOOL CPostcardApp::InitInstance() {
 
     // The sender store reads its file on first use, once the user-form folder is known.
     m_pSender = new CSender;
+    // One find and replace dialog serves every book while the program runs.
+    m_pFindDlg = new CFindReplaceDlg(frame, frame);
 
     try {
         const CString folder = m_strDictionaryFolder;
@@ -579,6 +584,8 @@ void CPostcardApp::RegisterCursors() {
 
 int CPostcardApp::ExitInstance() {
     SessionEnd::Uninstall();
+    delete m_pFindDlg;
+    m_pFindDlg = nullptr;
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
     // A sender's postal-code conversion may have changed the prefecture choice.
@@ -818,6 +825,7 @@ void CPostcardApp::PublishAddressServices() {
     s.strDefaultHonorific = m_strHonorificDef;
     s.strDataFolder = m_strDataFolder;
     s.pZipSheet = m_pZipSheet;
+    s.pFindDlg = m_pFindDlg;
     s.pSender = m_pSender;
     s.strUFormFolder = m_strUFormFolder;
     s.bPrZip7Src = m_bPrZip7Src;

@@ -22,6 +22,7 @@ class CVavezDocTemplate;
 class CZorareDocTemplate;
 class CZipCnvPst;
 class CSender;
+class CFindReplaceDlg;
 
 class CPostcardApp : public CBaseWinApp {
     DECLARE_DYNAMIC(CPostcardApp)
@@ -145,6 +146,7 @@ public:
     CZorareDocTemplate* m_pDesignTemplate = nullptr;
     CZorareDocTemplate* m_pImageTemplate = nullptr;
     CZipCnvPst* m_pZipSheet = nullptr;
+    CFindReplaceDlg* m_pFindDlg = nullptr;
     // The one sender store of the program, shared by every address book and layout.
     CSender* m_pSender = nullptr;
     int m_nVersion = 0;
