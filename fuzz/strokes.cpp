@@ -3,6 +3,7 @@
 // design format. The first byte chooses; the rest is the archive.
 #include "draw/ArcStroke.h"
 #include "draw/GroupStroke.h"
+#include "draw/OneLineStringStroke.h"
 #include "draw/PolyPolygonStroke.h"
 #include "draw/PolygonStroke.h"
 #include "draw/PolylineStroke.h"
@@ -164,6 +165,17 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
         a.lfFont.lfCharSet = SHIFTJIS_CHARSET;
         text->SetText(CString("謹賀新年「見本」、\r\nABC12です。ｶﾞ"));
         kinds.push_back(text);
+    }
+    for (BYTE kind : {BYTE(0), BYTE(2), BYTE(4)}) {
+        auto* one = new COneLineStringStroke;
+        one->m_strText = CString("謹賀新年");
+        one->m_nPathKind = kind;
+        one->m_rcPath = box;
+        one->m_nDirection = 2;
+        one->m_points = {{0, 0}, {400, 300}, {799, 0}};
+        one->m_lf.SetFaceName("ＭＳ 明朝");
+        one->SetNormalRect(&box);
+        kinds.push_back(one);
     }
     auto* merge = new CSasikomiPictureStroke;
     merge->SetNormalRect(&box);
