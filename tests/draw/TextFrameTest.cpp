@@ -567,3 +567,50 @@ TEST(TextFrameDraw, PdfTextCopiesOutAsTyped) {
                      (c.unicode() >= 0x2F00 && c.unicode() <= 0x2FDF))
             << out.toStdString();
 }
+
+// Sizes and spacing a damaged file may carry lay out, draw and end.
+TEST(TextFrameStroke, HostileValuesEnd) {
+    struct Case {
+        const char* what;
+        RECT bounds;
+        short size;
+        WORD flags;
+        short spacing;
+        BYTE autoFit;
+    };
+    const std::vector<Case> cases = {
+        {"page-wide frame", {-(1 << 26), -(1 << 26), 1 << 26, 1 << 26}, 100, 0, 2, 1},
+        {"negative size", {0, 0, 1000, 1000}, -50, 0, 2, 0},
+        {"spacing of -100 %",
+         {0, 0, 1000, 1000},
+         100,
+         BUNATTR_CHAR_PERCENT | BUNATTR_LINE_PERCENT,
+         -100,
+         0},
+        {"spacing far past the table", {0, 0, 1000, 1000}, 100, 0, 30000, 1},
+        {"huge characters", {0, 0, 1000, 1000}, 32767, 0, 2, 0},
+    };
+    const QString text =
+        QString(400, QChar(u'あ')) + QString::fromUtf8("。\r\n「ABC」") + QString(200, QChar(u'a'));
+    for (const Case& c : cases) {
+        std::unique_ptr<CStringStroke> s(Frame(c.bounds, ""));
+        BUNATTR& a = s->Attributes();
+        a.nCharWidth = a.nCharHeight = c.size;
+        a.wFlags = c.flags;
+        a.nCharSpacing = a.nLineSpacing = c.spacing;
+        a.bAutoFit = c.autoFit;
+        a.nDirection = 1;
+        s->SetText(CString(text));
+        std::unique_ptr<CStroke> back(LoadStroke(StoredObject(s.get())));
+        ASSERT_TRUE(back) << c.what;
+        QImage image(32, 32, QImage::Format_RGB32);
+        CDC dc;
+        dc.AttachDevice(&image);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowOrg(c.bounds.left, c.bounds.top);
+        dc.SetWindowExt(c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top);
+        dc.SetViewportExt(32, 32);
+        back->Draw(&dc);
+        dc.DeleteDC();
+    }
+}
