@@ -498,6 +498,18 @@ void CZaveveDoc::CopyFromDoc(CZaveveDoc* pSrc) {
     SetUndoSuspended(was);
 }
 
+BOOL CZaveveDoc::CopyDesignFrom(CZaveveDoc* pSrc) {
+    if (!pSrc || pSrc == this) return FALSE;
+    // The whole design as its file holds it: layout, paper and every stroke.
+    const QByteArray bytes = pSrc->SaveToBytes();
+    const BOOL was = SetUndoSuspended(TRUE);
+    const BOOL ok = LoadFromBytes(bytes);
+    SetUndoSuspended(was);
+    SetModifiedFlag(ok);
+    CreateUndoLog();
+    return ok;
+}
+
 BOOL CZaveveDoc::FitStrokesToPaper(SIZE newPaper) {
     const CRect limit(-5, -5, newPaper.cx + 5, newPaper.cy + 5);
     CRect united;

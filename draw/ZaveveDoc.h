@@ -57,6 +57,10 @@ public:
     void RedrawAllViews();
     BOOL InvalidateStroke(CStroke* pStroke, BOOL bUpdateNow);
     void CopyFromDoc(CZaveveDoc* pSrc);
+    // A newly made design becomes a copy of the source: its layout, paper and
+    // strokes; the copy is unsaved and has no undo history. FALSE when the
+    // source cannot be copied.
+    BOOL CopyDesignFrom(CZaveveDoc* pSrc);
     BOOL FitStrokesToPaper(SIZE newPaper);
     // The save command and save-as (commands 57603, 57604).
     void OnFileSave();

@@ -921,3 +921,15 @@ TEST_F(ZaveveDocTest, PictureExportKeepsTheAspectAndRefusesUnknownTypes) {
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width(), MulDiv(1000, 96, 254));
 }
+
+TEST_F(ZaveveDocTest, ANewDesignBecomesACopyOfAnother) {
+    auto source = NewDoc();
+    FillEveryKind(*source);
+    auto copy = NewDoc();
+    ASSERT_TRUE(copy->CopyDesignFrom(source.get()));
+    EXPECT_EQ(copy->SaveToBytes(), source->SaveToBytes());
+    EXPECT_TRUE(copy->IsModified());
+    EXPECT_FALSE(copy->CanUndo());
+    EXPECT_FALSE(copy->CopyDesignFrom(copy.get()));
+    EXPECT_FALSE(copy->CopyDesignFrom(nullptr));
+}
