@@ -400,10 +400,8 @@ void CFindReplaceDlg::Search(BOOL bForward) {
         found = FindInCards(doc, items, bForward);
     if (!found) {
         CString text = CString("文字列:\"") + m_strFind + "\"が見つかりません";
-        m_bMessageOpen = TRUE;
         MessageBoxes::Show(this, text, m_nMode == modeReplace ? "文字列の置換" : "文字列の検索",
                            MB_OK | MB_ICONINFORMATION);
-        m_bMessageOpen = FALSE;
         ClearHit();
         doc->SetHighlight(-1, 0, 0, 0);
     }
@@ -422,6 +420,10 @@ BOOL CFindReplaceDlg::FindInCards(CVavezDoc* doc, const std::vector<int>& items,
         if (record != m_nHitRecord) {
             m_nHitItem = -1;
             m_nHitPos = -1;
+            // Cards that hold the text in none of the items are passed over at once.
+            int item = -1, index = -1;
+            record = doc->FindString(m_strFind, record, bForward, m_bCase, item, index, &items);
+            if (record < 0) break;
         }
         int i = m_nHitItem >= 0 ? m_nHitItem : bForward ? 0 : n - 1;
         for (; i >= 0 && i < n; i += step) {
@@ -487,6 +489,13 @@ BOOL CFindReplaceDlg::ReplaceInCards(CVavezDoc* doc, const std::vector<int>& ite
     int lastItem = 0;
     for (int record = first; record <= last && !stop; ++record) {
         if (progress && app.progressStep && !app.progressStep(DWORD(record - first + 1))) break;
+        {
+            // Cards that hold the text in none of the items are passed over at once.
+            int item = -1, index = -1;
+            const int next = doc->FindString(m_strFind, record, TRUE, m_bCase, item, index, &items);
+            if (next < 0 || next > last) break;
+            record = next;
+        }
         for (size_t i = 0; i < items.size() && !stop; ++i) {
             const int item = items[i];
             CString text;
@@ -542,9 +551,7 @@ BOOL CFindReplaceDlg::ReplaceInCards(CVavezDoc* doc, const std::vector<int>& ite
     if (m_nReplaced > 0 || m_nSkipped > 0) {
         CString text;
         text.Format("%d個の文字列を置換しました。", m_nReplaced);
-        m_bMessageOpen = TRUE;
         MessageBoxes::Show(this, text, "文字列の置換-終了", MB_OK | MB_ICONINFORMATION);
-        m_bMessageOpen = FALSE;
     }
     doc->SetHighlight(-1, 0, 0, 0);
     doc->SetInfo(14, sortState, FALSE);

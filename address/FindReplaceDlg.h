@@ -84,7 +84,6 @@ protected:
     std::vector<int> m_hitItems;
     int m_nReplaced = 0;
     int m_nSkipped = 0;
-    BOOL m_bMessageOpen = FALSE;
 };
 
 // The question for one hit of a replace: the card, the item and its text

@@ -22,6 +22,7 @@ public:
     // not every item is empty in both. Stops at maxEntries (tooMany).
     int Find(const std::vector<int>& items);
     const std::vector<WORD>& Entries() const { return m_entries; }
+    CVavezDoc& GetDoc() const { return m_doc; }
     BOOL IsEmpty() const { return m_entries.empty(); }
     int GroupCount() const;
 

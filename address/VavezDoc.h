@@ -297,6 +297,8 @@ public:
     void RecordOrderForUndo(int nSortState = -1);
     // The sort dialog; OK with a first key sorts the book as one undo step.
     void OnSortCards();
+    // The duplicate check: items chosen, groups of equal cards listed to mark or delete.
+    void OnSameDataCheck();
     // Find (modeless) or replace (modal) through the application's dialog.
     void OnFindReplace(BOOL bReplace);
     // The list commands of the book: find, replace, sort.

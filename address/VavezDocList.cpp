@@ -1,6 +1,10 @@
 // The list settings of a book that the list window and the list print share:
 // column order and widths, print settings, cell lines and the history slots.
 #include "address/FindReplaceDlg.h"
+#include "address/ItemSelectDlg.h"
+#include "address/ListSettingsDlg.h"
+#include "address/SameCardList.h"
+#include "address/SameDataDlg.h"
 #include "address/SortDlg.h"
 #include "address/VavezDoc.h"
 #include "platform/core/Cp932.h"
@@ -315,7 +319,13 @@ void CVavezDoc::OnAppendBookFile() {
 // ---------------------------------------------------------------- find, replace, sort
 
 namespace {
-enum : UINT { cmdFind = 33820, cmdReplace = 33792, cmdSort = 33798 };
+enum : UINT {
+    cmdFind = 33820,
+    cmdReplace = 33792,
+    cmdSort = 33798,
+    cmdSameData = 33804,
+    cmdListSettings = 33824
+};
 } // namespace
 
 void CVavezDoc::OnSortCards() {
@@ -337,8 +347,55 @@ void CVavezDoc::OnFindReplace(BOOL bReplace) {
     dialog->Open(this, bReplace);
 }
 
+void CVavezDoc::OnSameDataCheck() {
+    NotifyViews(HINT_COMMIT);
+    CString caption, section;
+    caption.LoadString(24838);
+    section.LoadString(24806);
+    CWnd* main = AfxGetMainWnd();
+    CItemSelectDlg choose(caption, section, this, FALSE, 0, main);
+    choose.SetLabels("現住所録ﾌｧｲﾙ", "", "ﾁｪｯｸ項目", "");
+    for (int item = 0; item < AddrItems::itemEnd; ++item)
+        if (item == 53 || IsEditable(item)) choose.AddCandidate(item);
+    if (choose.DoModal() != IDOK) return;
+    if (main) main->Invalidate(FALSE);
+    std::vector<int> items;
+    for (int id : choose.m_chosen)
+        items.push_back(ItemIDToNo(id));
+    CSameCardList list(*this);
+    int found = CSameCardList::failed;
+    OnBeginHardWork(25, DWORD(GetRecordCount()));
+    try {
+        found = list.Find(items);
+    } catch (const std::bad_alloc&) {
+        found = CSameCardList::failed;
+        CString text;
+        text.LoadString(803);
+        MessageBoxes::Show(nullptr, text, "同一ﾃﾞｰﾀﾁｪｯｸ", MB_OK | MB_ICONSTOP);
+    }
+    OnEndHardWork(25, DWORD(GetRecordCount()), DWORD(GetRecordCount()));
+    if (found == CSameCardList::failed) return;
+    if (found == CSameCardList::tooMany) {
+        CString text;
+        text.LoadString(24841);
+        MessageBoxes::Show(nullptr, text, "同一ﾃﾞｰﾀﾁｪｯｸ", MB_OK | MB_ICONEXCLAMATION);
+    }
+    if (list.IsEmpty()) {
+        CString text;
+        text.LoadString(24842);
+        MessageBoxes::Show(nullptr, text, "同一ﾃﾞｰﾀﾁｪｯｸ", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CSameDataDlg dialog(list, main);
+    for (int item : items)
+        dialog.AddColumn(item);
+    dialog.Run("同一ﾃﾞｰﾀｶｰﾄﾞﾘｽﾄ", TRUE);
+}
+
 BOOL CVavezDoc::OnListCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID != cmdFind && nID != cmdReplace && nID != cmdSort) return FALSE;
+    if (nID != cmdFind && nID != cmdReplace && nID != cmdSort && nID != cmdSameData &&
+        nID != cmdListSettings)
+        return FALSE;
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;
         return TRUE;
@@ -347,13 +404,23 @@ BOOL CVavezDoc::OnListCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
         auto* ui = static_cast<CCmdUI*>(pExtra);
         if (!ui) return FALSE;
         const int count = GetRecordCount();
-        ui->Enable(nID == cmdSort ? count > 1 : count > 0 && App().pFindDlg != nullptr);
+        if (nID == cmdListSettings) {
+            ui->Enable(TRUE);
+            return TRUE;
+        }
+        ui->Enable(nID == cmdSort || nID == cmdSameData ? count > 1
+                                                        : count > 0 && App().pFindDlg != nullptr);
         return TRUE;
     }
     if (nCode != CN_COMMAND) return FALSE;
     if (nID == cmdSort)
         OnSortCards();
-    else
+    else if (nID == cmdSameData)
+        OnSameDataCheck();
+    else if (nID == cmdListSettings) {
+        CListSettingsDlg dialog(this, AfxGetMainWnd());
+        dialog.DoModal();
+    } else
         OnFindReplace(nID == cmdReplace);
     return TRUE;
 }

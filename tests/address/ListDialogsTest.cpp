@@ -2,9 +2,12 @@
 // card by card, replacing it with and without confirmation, and sorting by
 // three keys in the sort dialog.
 #include "address/FindReplaceDlg.h"
+#include "address/ItemSelectDlg.h"
+#include "address/ListSettingsDlg.h"
 #include "address/SortDlg.h"
 #include "address/TwSheetView.h"
 #include "platform/kstctrl/KstComboBoxCtrl.h"
+#include "platform/kstctrl/KstListBoxCtrl.h"
 #include "platform/kstctrl/KstScrollBarCtrl.h"
 #include "platform/kstctrl/KstTabCtrl.h"
 #include "platform/ui/Controls.h"
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSlider>
 #include <QTabBar>
 #include <QTimer>
 
@@ -306,6 +310,113 @@ TEST_F(ListDialogsTest, ConfirmationTextGivesWayAroundTheHit) {
     EXPECT_EQ(before, "あ");
     EXPECT_EQ(hit, "いうえ");
     EXPECT_EQ(after, "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListDialogsTest, DuplicateCheckListsEqualCardsToMarkAndDelete) {
+    // 青木 一郎 twice at the same address.
+    doc->SetItemText("青木 一郎", 2, 3, FALSE);
+    int candidates = 0, lines = 0, remaining = 0;
+    QString firstLine, divider;
+    bool deleteOffAtStart = false;
+    QTimer::singleShot(0, [&]() {
+        auto* choose = dynamic_cast<CItemSelectDlg*>(Modal());
+        ASSERT_NE(choose, nullptr);
+        candidates = int(choose->GetCandidates().size());
+        auto* left = dynamic_cast<QListWidget*>(choose->GetDlgItem(13117)->GetWidget());
+        auto pick = [&](int item) {
+            const auto& c = choose->GetCandidates();
+            const auto at = std::find(c.begin(), c.end(), CKstAddrDB::ItemNoToID(item));
+            left->setCurrentRow(int(at - c.begin()));
+            Click(choose, 12718);
+        };
+        pick(2);
+        pick(26);
+        Shot(choose->GetWidget(), "item-select.png");
+        QTimer::singleShot(0, [&]() {
+            CDialog* same = Modal();
+            ASSERT_NE(same, nullptr);
+            auto* box = dynamic_cast<KstListBoxCtrl*>(same->GetDlgItem(13114)->GetWidget());
+            lines = box->count();
+            firstLine = box->item(0)->text();
+            deleteOffAtStart = !same->GetDlgItem(12796)->IsWindowEnabled();
+            Click(same, 12797); // mark the copies
+            Shot(same->GetWidget(), "same-data.png");
+            boxes.Answer(IDYES);
+            Click(same, 12796); // delete them; the first card stays listed
+            remaining = box->count();
+            Click(same, IDOK);
+        });
+        Click(choose, IDOK);
+    });
+    Command(33804);
+    EXPECT_GT(candidates, 20);
+    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(firstLine, QString("青木 一郎 / 東京都千代田区千代田１－１"));
+    EXPECT_TRUE(deleteOffAtStart);
+    EXPECT_EQ(remaining, 1);
+    EXPECT_EQ(doc->GetRecordCount(), 5);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"佐藤 花子", "青木 一郎", "鈴木 次郎", "田中 美紀",
+                                                 "加藤 健"}));
+}
+
+TEST_F(ListDialogsTest, DuplicateCheckWithoutEqualCardsSaysSo) {
+    QTimer::singleShot(0, [&]() {
+        auto* choose = dynamic_cast<CItemSelectDlg*>(Modal());
+        ASSERT_NE(choose, nullptr);
+        choose->ApplyListText(CItemSelectDlg::ListText({CKstAddrDB::ItemNoToID(2)}));
+        Click(choose, IDOK);
+    });
+    Command(33804);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text, "指定項目のすべてが一致するｶｰﾄﾞはありません");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListDialogsTest, DisplaySettingsHideAndShowItemsAndChangeTheGap) {
+    const int level = CVavezDoc::GetSpacingLevel();
+    const int spacingBefore = list->GetSpacing();
+    bool readingChecked = false;
+    int lines = 0;
+    QTimer::singleShot(0, [&]() {
+        auto* dlg = dynamic_cast<CListSettingsDlg*>(Modal());
+        ASSERT_NE(dlg, nullptr);
+        auto* items = dynamic_cast<KstListBoxCtrl*>(dlg->GetDlgItem(13118)->GetWidget());
+        const auto& l = dlg->GetLineItems();
+        lines = int(l.size());
+        auto line = [&](int item) { return int(std::find(l.begin(), l.end(), item) - l.begin()); };
+        readingChecked = items->IsChecked(line(1));
+        items->SetChecked(line(1), false); // the reading goes
+        qobject_cast<QSlider*>(dlg->GetDlgItem(12839)->GetWidget())->setValue(6);
+        dlg->CheckDlgButton(13342, 0); // the name no longer fixed
+        Shot(dlg->GetWidget(), "list-settings.png");
+        Click(dlg, IDOK);
+    });
+    Command(33824);
+    EXPECT_TRUE(readingChecked);
+    EXPECT_EQ(lines, 60 + 10);
+    EXPECT_FALSE(doc->IsItemShown(1));
+    EXPECT_EQ(CVavezDoc::GetSpacingLevel(), 6);
+    EXPECT_GT(list->GetSpacing(), spacingBefore);
+    EXPECT_TRUE(doc->IsMovable(2));
+    // Checked again, the item comes back at its default width.
+    QTimer::singleShot(0, [&]() {
+        auto* dlg = dynamic_cast<CListSettingsDlg*>(Modal());
+        ASSERT_NE(dlg, nullptr);
+        auto* items = dynamic_cast<KstListBoxCtrl*>(dlg->GetDlgItem(13118)->GetWidget());
+        const auto& l = dlg->GetLineItems();
+        items->SetChecked(int(std::find(l.begin(), l.end(), 1) - l.begin()), true);
+        Click(dlg, IDOK);
+    });
+    Command(33824);
+    EXPECT_EQ(doc->GetItemWidth(1, -1), doc->GetItemWidthDef(1));
+    CVavezDoc::SetSpacingLevel(level);
 }
 
 } // namespace
