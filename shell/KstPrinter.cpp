@@ -258,17 +258,22 @@ DWORD CKstPrinter::DeviceCapabilities(WORD capability, LPSTR output, BOOL withou
 
 CDC* CKstPrinter::GetIC() {
     if (!m_pIC) {
-        if (!HasDevice()) return nullptr;
-        auto* ic = new CDC;
-        if (!ic->CreateIC(DevNamesPart(0), DevNamesPart(1), DevNamesPart(2), LockDevMode())) {
-            delete ic;
-            return nullptr;
-        }
-        m_pIC = ic;
+        m_pIC = CreateIC();
+        if (!m_pIC) return nullptr;
         m_nICUsers = 0;
     }
     ++m_nICUsers;
     return m_pIC;
+}
+
+CDC* CKstPrinter::CreateIC() {
+    if (!HasDevice()) return nullptr;
+    auto* ic = new CDC;
+    if (!ic->CreateIC(DevNamesPart(0), DevNamesPart(1), DevNamesPart(2), LockDevMode())) {
+        delete ic;
+        return nullptr;
+    }
+    return ic;
 }
 
 void CKstPrinter::ReleaseIC() {

@@ -83,6 +83,9 @@ public:
 
     CDC* GetIC();
     void ReleaseIC();
+    // A new information context of the printer, the caller's to delete; null
+    // without a printer or when the driver makes none.
+    CDC* CreateIC();
     int GetDeviceCaps(int index);
     BOOL CreatePrinterDC(CDC* pDC);
 

@@ -24,8 +24,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-BOOL g_bUseTPaint = TRUE;
-
 IMPLEMENT_DYNAMIC(CMainFrame, CHelpHelper)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CHelpHelper)
@@ -161,7 +159,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 void CMainFrame::ReadDesignSettings() {
     CKsclProfile profile;
     profile.SetDefault(1);
-    g_bUseTPaint = profile[secDesign][entUseTPaint].GetInt() == 1;
+    if (CPostcardApp* app = PostcardApp())
+        app->m_bUseBitmapEditor = profile[secDesign][entUseTPaint].GetInt() == 1;
     profile.SetDefault(0);
     m_nUseClipNgPrn = profile[secDesign][entUseClipNgPrn].GetInt();
     profile.SetDefault(1);
@@ -283,12 +282,14 @@ void CMainFrame::OnContextHelp() {
 }
 
 void CMainFrame::OnOleEditSettings() {
+    CPostcardApp* app = PostcardApp();
+    if (!app) return;
     COleEditSettingsDlg dlg(this);
-    dlg.m_bUseBitmapEditor = g_bUseTPaint;
+    dlg.m_bUseBitmapEditor = app->m_bUseBitmapEditor;
     if (dlg.DoModal() != IDOK) return;
-    g_bUseTPaint = dlg.m_bUseBitmapEditor != 0;
+    app->m_bUseBitmapEditor = dlg.m_bUseBitmapEditor != 0;
     CKsclProfile profile;
-    profile[secDesign][entUseTPaint].Write(g_bUseTPaint ? 1 : 0);
+    profile[secDesign][entUseTPaint].Write(app->m_bUseBitmapEditor ? 1 : 0);
 }
 
 void CMainFrame::OnImageBrowserSettings() {

@@ -35,8 +35,7 @@ constexpr UINT kIgnoredFrameMessages[] = {0x179B, 0x179C, 0x17B5, 0x17B6, 0x17BF
 // The design settings kept by the frame: sections and entries of the profile.
 constexpr UINT secDesign = 25771, entUseTPaint = 25812, entUseClipNgPrn = 25813,
                entIniDrawAfterSelect = 25851;
-// Whether OLE objects are edited in the bitmap editor ("Use TPAINT").
-extern BOOL g_bUseTPaint;
+
 // Messages to frames and views: a new mode, show or hide the tool windows.
 constexpr UINT WM_MODE_CHANGED = 5030;
 constexpr UINT ID_WINDOW_LIST = 47507;

@@ -99,6 +99,8 @@ enum : UINT {
     entWeight = 26784,
     entItalic = 26785,
     secVavez = 24777,
+    entFontName = 24782,
+    entZipName = 24814,
     entHonorific = 24778,
     entSenderValid = 24793,
     entLayoutFrame = 24804,
@@ -403,6 +405,13 @@ void CPostcardApp::CreateDesignFromSample() {
                       "文例", MB_OK | MB_ICONEXCLAMATION);
         design->OnCloseDocument();
     }
+}
+
+CDC* CPostcardApp::CreatePrinterIC(int nKey) {
+    // Key 0 fetches the default printer anew; any other keeps the one fetched.
+    if (nKey == 0) m_printer.Clear();
+    if (!m_printer.HasDevice()) m_printer.SetDefaultPrinter();
+    return m_printer.CreateIC();
 }
 
 CMainFrame* CPostcardApp::MainFrame() const {
@@ -751,6 +760,16 @@ void CPostcardApp::LoadSettings() {
     m_bKabuFuri = readSystem(entKabuFuri);
     m_bAutoSelectPaper = readSystem(entAutoSelectPaper);
     m_bUseBrowser = readSystem(entUseBrowser);
+
+    // The address and postal-code fonts: the first installed face of their lists
+    // until the profile says otherwise.
+    static const char* const kAddressFaces[] = {"ＡＲ行楷書体Ｈ", "ＡＲ楷書体Ｍ", "ＭＳ 明朝",
+                                                nullptr};
+    static const char* const kZipFaces[] = {"OCR-B", "ＭＳ ゴシック", "ＭＳ 明朝", nullptr};
+    m_fontAddress.SetFaceName(kAddressFaces[0], kAddressFaces);
+    m_fontAddress.ReadProfileByID(secVavez, entFontName, nullptr);
+    m_fontZip.SetFaceName(kZipFaces[0], kZipFaces);
+    m_fontZip.ReadProfileByID(secVavez, entZipName, nullptr);
     PublishAddressServices();
 }
 
@@ -764,6 +783,8 @@ void CPostcardApp::SaveSettings() {
     p[secSheetView][entHeight].Write(m_nListHeight);
     p[secSheetView][entWeight].Write(m_nListWeight);
     p[secSheetView][entItalic].Write(m_nListItalic & 0xFF);
+    m_fontAddress.WriteProfileByID(secVavez, entFontName, nullptr);
+    m_fontZip.WriteProfileByID(secVavez, entZipName, nullptr);
     p[secVavez][entHonorific].Write(m_strHonorificDef);
     p[secVavez][entSenderValid].Write(m_bSenderValid);
     p[secVavez][entLayoutFrame].Write(m_bLayoutFrame);
@@ -1151,8 +1172,9 @@ void CPostcardApp::RestoreOpenDocuments() {
         m_bRecordRestore = TRUE;
         m_pCardTemplate->m_bLoadLayoutOnOpen = FALSE;
         m_bRestoring = TRUE;
+        m_bRestoreWithoutAsking = m_bLastAutoSaved;
         GetAddressAppServices().bRestoringAutoSaved = m_bLastAutoSaved;
-        GetDesignAppServices().bRestoringAutoSaved = m_bLastAutoSaved;
+        GetDesignAppServices().bRestoringAutoSaved = m_bRestoreWithoutAsking;
         BOOL opened = FALSE, layoutRecorded = FALSE;
         CDocument* firstBook = nullptr;
         const CString layoutExt = Str(strLayoutExt);
@@ -1204,6 +1226,7 @@ void CPostcardApp::RestoreOpenDocuments() {
                 LoadAddressLayout(firstBook);
         }
         m_bRestoring = FALSE;
+        m_bRestoreWithoutAsking = FALSE;
         GetAddressAppServices().bRestoringAutoSaved = FALSE;
         GetDesignAppServices().bRestoringAutoSaved = FALSE;
         m_mapRestoreViews.clear();

@@ -2,10 +2,12 @@
 // The application object: start-up and shutdown, the settings every window
 // reads, the four document templates, the opening of files by extension, the
 // auto-save with its recovery files and the restore of the last run's windows.
+#include "layout/AtnFont.h"
 #include "platform/core/String.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/KsclProhibitDupExecute.h"
 #include "shell/BaseWinApp.h"
+#include "shell/KstPrinter.h"
 #include "shell/ViewData.h"
 
 #include <QStringList>
@@ -14,6 +16,7 @@
 #include <map>
 #include <vector>
 
+class CDC;
 class CDocument;
 class CDocTemplate;
 class CFrameWnd;
@@ -139,6 +142,10 @@ public:
     virtual CString FindSampleFolder();
 
     CMainFrame* MainFrame() const;
+    // A new information context of the program's printer (the default printer,
+    // fetched once; key 0 fetches it anew), the caller's to delete; null without
+    // a printer.
+    CDC* CreatePrinterIC(int nKey);
 
     // ---- members ----
     CVavezDocTemplate* m_pCardTemplate = nullptr;
@@ -161,6 +168,19 @@ public:
     BOOL m_bLastAutoSaved = FALSE;
     BOOL m_bRestoring = FALSE;
     CString m_strSecondPath;
+
+    // While set, a design whose recovery file exists opens that file without asking.
+    BOOL m_bRestoreWithoutAsking = FALSE;
+    // The sender is printed on the address side; the layout frames are shown.
+    BOOL m_bPrintSender = TRUE;
+    // Pictures are edited in the bitmap editor ("Use TPAINT" of section 文面).
+    BOOL m_bUseBitmapEditor = TRUE;
+    // Embedded objects may be activated in place.
+    BOOL m_bInPlaceActivation = TRUE;
+    // The address font and the postal-code font of the address side.
+    CAtnFont m_fontAddress;
+    CAtnFont m_fontZip;
+    CKstPrinter m_printer;
 
     // Settings (read at start, written at exit).
     int m_nManualMode = 1;

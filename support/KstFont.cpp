@@ -224,10 +224,12 @@ void CKstFont::ReadProfile(const CString& section, const CString& entry, LPCSTR 
     const DWORD eo = app->GetProfileInt(section, Suffixed(entry, "_EO"), 0);
     const DWORD sz = app->GetProfileInt(section, Suffixed(entry, "_SZ"), 0);
     const DWORD at = app->GetProfileInt(section, Suffixed(entry, "_AT"), 0);
-    m_lf.lfEscapement = LOWORD(eo);
-    m_lf.lfOrientation = HIWORD(eo);
-    m_lf.lfHeight = LOWORD(sz);
-    m_lf.lfWidth = HIWORD(sz);
+    // Each half is a signed 16-bit value: character heights and turned writing are
+    // negative (-900 for vertical text).
+    m_lf.lfEscapement = SHORT(LOWORD(eo));
+    m_lf.lfOrientation = SHORT(HIWORD(eo));
+    m_lf.lfHeight = SHORT(LOWORD(sz));
+    m_lf.lfWidth = SHORT(HIWORD(sz));
     m_lf.lfWeight = WeightOf(LOBYTE(LOWORD(at)));
     m_lf.lfItalic = HIBYTE(LOWORD(at));
     m_lf.lfUnderline = LOBYTE(HIWORD(at));

@@ -234,8 +234,9 @@ TEST_F(KstFontProfile, WritesAndReadsTheProfileForm) {
     back.SetExtraValue(20, 1);
     back.ReadProfile("Fonts", "Addr", nullptr);
     EXPECT_EQ(back.GetFaceName(), kGothic);
-    EXPECT_EQ(back.m_lf.lfEscapement, 65536 - 900);
-    EXPECT_EQ(back.GetSize().cy, 65536 - 34);
+    // Vertical writing and character heights come back with their sign.
+    EXPECT_EQ(back.m_lf.lfEscapement, -900);
+    EXPECT_EQ(back.GetSize().cy, -34);
     EXPECT_EQ(back.m_lf.lfWeight, FW_BOLD);
     EXPECT_EQ(back.m_lf.lfUnderline, 1);
     EXPECT_EQ(back.GetExtraCount(), 10);
