@@ -599,6 +599,16 @@ int CPostcardApp::ExitInstance() {
     m_pZipSheet = nullptr;
     // A sender's postal-code conversion may have changed the prefecture choice.
     m_bAddCity = GetAddressAppServices().bAddCity;
+    // The fonts as the font settings left them.
+    const AddressAppServices& services = GetAddressAppServices();
+    if (services.addressFont.lfFaceName[0]) {
+        m_fontAddress.SetLogFont(&services.addressFont);
+        m_fontAddress.SetSizeMode(services.addressFontSizeMode);
+    }
+    if (services.zipFont.lfFaceName[0]) {
+        m_fontZip.SetLogFont(&services.zipFont);
+        m_fontZip.SetSizeMode(services.zipFontSizeMode);
+    }
     // Saves the senders when they changed; the services still name their folder.
     delete m_pSender;
     m_pSender = nullptr;
@@ -770,6 +780,12 @@ void CPostcardApp::LoadSettings() {
     m_fontAddress.ReadProfileByID(secVavez, entFontName, nullptr);
     m_fontZip.SetFaceName(kZipFaces[0], kZipFaces);
     m_fontZip.ReadProfileByID(secVavez, entZipName, nullptr);
+    // The font settings of the address books edit them there from now on.
+    AddressAppServices& services = GetAddressAppServices();
+    services.addressFont = m_fontAddress.m_lf;
+    services.addressFontSizeMode = m_fontAddress.GetSizeMode();
+    services.zipFont = m_fontZip.m_lf;
+    services.zipFontSizeMode = m_fontZip.GetSizeMode();
     PublishAddressServices();
 }
 

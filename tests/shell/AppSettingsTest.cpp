@@ -1,6 +1,7 @@
 // The application object's settings and services that the design and address
 // sides read: the address and postal-code fonts kept between runs, the printer
 // information context, the bitmap-editor setting.
+#include "address/AddressAppServices.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PrintDevice.h"
 #include "shell/MainFrame.h"
@@ -15,17 +16,20 @@ TEST_F(AppSettingsTest, TheAddressAndPostalCodeFontsAreKeptBetweenRuns) {
     ASSERT_TRUE(Start());
     EXPECT_FALSE(app->m_fontAddress.GetFaceName().IsEmpty());
     EXPECT_FALSE(app->m_fontZip.GetFaceName().IsEmpty());
-    ASSERT_TRUE(app->m_fontZip.SetFaceName("ＭＳ ゴシック", nullptr));
-    app->m_fontZip.SetSize(0, -40);
-    app->m_fontAddress.SetSizeMode(CAtnFont::sizeLarger);
-    const CAtnFont zip = app->m_fontZip, address = app->m_fontAddress;
+    // The font settings of a book change them where the address books read them.
+    AddressAppServices& services = GetAddressAppServices();
+    EXPECT_EQ(CString(services.zipFont.lfFaceName), app->m_fontZip.GetFaceName());
+    CAtnFont zip = app->m_fontZip;
+    ASSERT_TRUE(zip.SetFaceName("ＭＳ ゴシック", nullptr));
+    zip.SetSize(0, -40);
+    services.zipFont = zip.m_lf;
+    services.addressFontSizeMode = CAtnFont::sizeLarger;
     Close();
     ASSERT_TRUE(Start());
     EXPECT_EQ(app->m_fontZip.GetFaceName(), zip.GetFaceName());
-    EXPECT_EQ(app->m_fontZip.GetSize().cy, zip.GetSize().cy);
-    EXPECT_TRUE(app->m_fontZip == zip);
-    EXPECT_TRUE(app->m_fontAddress == address);
+    EXPECT_EQ(app->m_fontZip.GetSize().cy, -40);
     EXPECT_EQ(app->m_fontAddress.GetSizeMode(), int(CAtnFont::sizeLarger));
+    EXPECT_EQ(GetAddressAppServices().addressFontSizeMode, int(CAtnFont::sizeLarger));
 }
 
 TEST_F(AppSettingsTest, ThePrinterInformationContextIsOfTheDefaultPrinterFetchedOnce) {
