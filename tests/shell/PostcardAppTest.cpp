@@ -2,8 +2,11 @@
 #include "address/VavezDoc.h"
 #include "address/VavezFrame.h"
 #include "address/VavezView.h"
+#include "draw/ImageFileStroke.h"
+#include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
+#include "platform/kst/KstDIB.h"
 #include "platform/profile/KsclProfile.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/CommonDialogs.h"
@@ -971,3 +974,38 @@ TEST(InstanceHandOver, OnlyWellFormedMessagesOfAbsoluteNamesAreTaken) {
 } // namespace
 
 #include "PostcardAppTest.moc"
+
+TEST_F(PostcardAppTest, ADesignFromTheCommandLineShowsAndSavesWithCtrlS) {
+    const QString path = Path("card.kxb");
+    {
+        CZaveveDoc design;
+        design.OnNewDocument();
+        auto* picture = new CImageFileStroke;
+        CKstDIB dib;
+        dib.Create(30, 20);
+        dib.Fill(RGB(255, 0, 0));
+        ASSERT_TRUE(picture->SetImageFromDIB(dib));
+        design.AddStroke(picture);
+        ASSERT_TRUE(design.OnSaveDocument(CString(path)));
+    }
+    ASSERT_TRUE(Start({path}));
+    const QList<CDocument*> designs = DocsOf(app->m_pDesignTemplate);
+    ASSERT_EQ(designs.size(), 1);
+    auto* doc = static_cast<CZaveveDoc*>(designs[0]);
+    POSITION pos = doc->GetFirstStrokePosition();
+    bool hasPicture = false;
+    while (pos)
+        hasPicture |= doc->GetNextStroke(pos)->IsKindOf(RUNTIME_CLASS(CImageFileStroke));
+    EXPECT_TRUE(hasPicture);
+    doc->SetModifiedFlag(TRUE);
+    app->m_pMainWnd->GetOuterWidget()->show();
+    MessageQueue::Install();
+    QWidget* outer = app->m_pMainWnd->GetOuterWidget();
+    outer->activateWindow();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : outer;
+    ScriptedMessageBoxes boxes;
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+    MessageQueue::ProcessPending();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(boxes.Count(), 0);
+}
