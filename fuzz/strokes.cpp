@@ -3,6 +3,7 @@
 // design format. The first byte chooses; the rest is the archive.
 #include "draw/ArcStroke.h"
 #include "draw/GroupStroke.h"
+#include "draw/ImageFileStroke.h"
 #include "draw/OneLineStringStroke.h"
 #include "draw/PolyPolygonStroke.h"
 #include "draw/PolygonStroke.h"
@@ -18,6 +19,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Mapping.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <functional>
@@ -181,6 +183,22 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
     merge->SetNormalRect(&box);
     merge->SetItemName(CString("項目1"));
     kinds.push_back(merge);
+    // Pictures: a bitmap with a transparent colour and a JPEG kept as read.
+    for (const char* format : {"BMP", "JPEG"}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(9, 7, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.save(&buffer, format);
+        auto* image = new CImageFileStroke;
+        if (!image->LoadBytes(bytes)) {
+            delete image;
+            continue;
+        }
+        image->SetTransparentColor(RGB(255, 255, 255));
+        kinds.push_back(image);
+    }
 
     for (CStroke* p : kinds) {
         const QByteArray one = Stored([p](CArchive& ar) { ar << p; });
