@@ -636,9 +636,9 @@ void CTwSheetView::DrawCellText(CDC* pDC, const Column& col, int nRow, CRect rc)
     if (rc.left >= rc.right) return;
     UINT format = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     format |= col.item == 0 ? DT_RIGHT : IsCentredItem(col.item) ? DT_CENTER : DT_LEFT;
-    int hitRecord = -1, hitItem = -1, hitStart = 0, hitEnd = 0;
-    if (doc->GetHighlight(hitRecord, hitItem, hitStart, hitEnd) && hitRecord == nRow &&
-        hitItem == col.item && hitEnd > hitStart && hitEnd <= text.GetLength()) {
+    int hitStart = 0, hitEnd = 0;
+    if (doc->GetHighlightAt(nRow, col.item, hitStart, hitEnd) && hitEnd > hitStart &&
+        hitEnd <= text.GetLength()) {
         // The find hit on its own background between the text around it; the
         // text before it gives way until the hit shows.
         CString before = text.Left(hitStart);

@@ -341,8 +341,18 @@ void CVavezDoc::SetHighlight(int nRecord, int nItem, int nStart, int nEnd) {
     }
 }
 
+BOOL CVavezDoc::GetHighlightAt(int nRecord, int nItem, int& nStart, int& nEnd) const {
+    if (!m_highlight[0] || m_highlight[2] != nItem) return FALSE;
+    if (RecordToRecIdx(nRecord) != m_highlight[1]) return FALSE;
+    nStart = m_highlight[3];
+    nEnd = m_highlight[4];
+    return TRUE;
+}
+
 BOOL CVavezDoc::GetHighlight(int& nRecord, int& nItem, int& nStart, int& nEnd) const {
-    nRecord = RecIdxToRecordNo(m_highlight[1]);
+    // The record number is looked up only when there is a highlight: every
+    // painted cell asks.
+    nRecord = m_highlight[0] ? RecIdxToRecordNo(m_highlight[1]) : -1;
     nItem = m_highlight[2];
     nStart = m_highlight[3];
     nEnd = m_highlight[4];

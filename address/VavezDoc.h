@@ -133,6 +133,8 @@ public:
     CKstDBRecord* MoveToCard(int nRecord, BOOL bUpdate = TRUE, int nFlag = 0);
     void SetHighlight(int nRecord, int nItem, int nStart, int nEnd);
     BOOL GetHighlight(int& nRecord, int& nItem, int& nStart, int& nEnd) const;
+    // The highlighted characters when they lie in that item of that card.
+    BOOL GetHighlightAt(int nRecord, int nItem, int& nStart, int& nEnd) const;
     CVavezHandler* FindVavezHandler(BOOL bThisDocOnly);
     // The list's colours (0 grid, 1 and 2 the others) and caption.
     COLORREF GetListColor(int n) const { return n >= 0 && n < 3 ? m_colors[n] : 0; }
