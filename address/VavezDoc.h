@@ -362,6 +362,19 @@ public:
     // The extracted cards as a new book at the path.
     BOOL SaveExtractedAs(const CString& path);
     BOOL OnExtractCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // One command of the book's own: its handler, its enabled state, its work.
+    BOOL RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo,
+                      BOOL bEnabled, const std::function<void()>& run);
+
+    // ---- writing cards out ----
+    // The cards (all, or the marked ones when the user says so) as delimited
+    // text with the items chosen in the item selection, or as JADDRESS.
+    BOOL SaveAsText(int nKind);
+    BOOL PromptExportName(CString& path, int nKind);
+    // The guides of the exchange with other programs through the clipboard.
+    void OnTakeFromOther();
+    void OnCopyToOther();
+    BOOL OnExportCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
     // ---- postal codes of cards ----
     // The side and source by item: 26 or 28 home, 39 or 41 office (28 and 41

@@ -196,11 +196,8 @@ void CVavezDoc::OnSaveExtracted() {
     }
 }
 
-BOOL CVavezDoc::OnExtractCmdMsg(UINT nID, int nCode, void* pExtra,
-                                AFX_CMDHANDLERINFO* pHandlerInfo) {
-    const BOOL ours =
-        nID == cmdExtract || nID == cmdEndExtract || nID == cmdExclude || nID == cmdSaveExtracted;
-    if (!ours) return FALSE;
+BOOL CVavezDoc::RouteCommand(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo,
+                             BOOL bEnabled, const std::function<void()>& run) {
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;
         return TRUE;
@@ -208,25 +205,31 @@ BOOL CVavezDoc::OnExtractCmdMsg(UINT nID, int nCode, void* pExtra,
     if (nCode == CN_UPDATE_COMMAND_UI) {
         auto* ui = static_cast<CCmdUI*>(pExtra);
         if (!ui) return FALSE;
-        ui->Enable(nID == cmdExtract ? GetRecordCount() > 0 : GetInfo(8) != 0);
+        ui->Enable(bEnabled);
         return TRUE;
     }
+    (void)nID;
     if (nCode != CN_COMMAND) return FALSE;
+    run();
+    return TRUE;
+}
+
+BOOL CVavezDoc::OnExtractCmdMsg(UINT nID, int nCode, void* pExtra,
+                                AFX_CMDHANDLERINFO* pHandlerInfo) {
     switch (nID) {
     case cmdExtract:
-        OnExtractCards();
-        break;
+        return RouteCommand(nID, nCode, pExtra, pHandlerInfo, GetRecordCount() > 0,
+                            [this]() { OnExtractCards(); });
     case cmdEndExtract:
-        OnEndExtractMode();
-        break;
+        return RouteCommand(nID, nCode, pExtra, pHandlerInfo, GetInfo(8) != 0,
+                            [this]() { OnEndExtractMode(); });
     case cmdExclude:
-        OnExcludeFromExtract();
-        break;
+        return RouteCommand(nID, nCode, pExtra, pHandlerInfo, GetInfo(8) != 0,
+                            [this]() { OnExcludeFromExtract(); });
     case cmdSaveExtracted:
-        OnSaveExtracted();
-        break;
+        return RouteCommand(nID, nCode, pExtra, pHandlerInfo, GetInfo(8) != 0,
+                            [this]() { OnSaveExtracted(); });
     default:
-        break;
+        return FALSE;
     }
-    return TRUE;
 }

@@ -716,6 +716,7 @@ BOOL CVavezDoc::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     if (OnSettingsCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (OnExtractCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (OnListCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (OnExportCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     const BOOL ours = nID == idClose || nID == idSave || nID == idSaveAs || nID == idUndo ||
                       nID == idRedo || nID == idAppendBook;
     if (!ours) return CDocument::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
