@@ -96,6 +96,8 @@ ON_BN_CLICKED(CFieldAssignDlg::IDC_UNASSIGN, OnUnassign)
 ON_BN_CLICKED(CFieldAssignDlg::IDC_HOME, OnPrintAddress)
 ON_BN_CLICKED(CFieldAssignDlg::IDC_OFFICE, OnPrintAddress)
 ON_BN_CLICKED(CFieldAssignDlg::IDC_REREAD, OnReread)
+ON_BN_CLICKED(CFieldAssignDlg::IDC_LOAD, OnLoadFormat)
+ON_BN_CLICKED(CFieldAssignDlg::IDC_REGISTER, OnRegisterFormat)
 ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
@@ -104,7 +106,8 @@ CFieldAssignDlg::CFieldAssignDlg(CKstAddrDB* pSource, LPCTSTR lpszSourcePath, LP
     : CDialogCommon(IDD, pParent), m_pSource(pSource),
       m_strSourcePath(lpszSourcePath ? lpszSourcePath : ""),
       m_strKindWord(lpszKindWord ? lpszKindWord : ""),
-      m_assignment(size_t(FieldGuess::kItemCount), kNone) {}
+      m_assignment(size_t(FieldGuess::kItemCount), kNone),
+      m_formats("Field to Item", "", nullptr, FALSE, this) {}
 
 int CFieldAssignDlg::AddTargetItem(int nItem, LPCTSTR lpszTitle) {
     if (nItem >= 0 && nItem < FieldGuess::kItemCount && m_targets.size() < 60)
@@ -269,9 +272,43 @@ void CFieldAssignDlg::UpdateStates() {
     const BOOL has = item >= 0 && m_assignment[size_t(item)] != kNone;
     EnableCtrl(IDC_SHOW, has);
     EnableCtrl(IDC_UNASSIGN, has);
-    // Named formats are not kept yet: nothing to load, nothing to register.
-    EnableCtrl(IDC_LOAD, FALSE);
-    EnableCtrl(IDC_REGISTER, FALSE);
+    CStringArray titles;
+    EnableCtrl(IDC_LOAD, m_formats.GetTitles(titles) > 0);
+}
+
+CString CFieldAssignDlg::FormatText() const {
+    QStringList pairs;
+    for (const auto& [item, title] : m_targets) {
+        const int column = m_assignment[size_t(item)];
+        if (column == kNone) continue;
+        pairs << QString("%1=%2").arg(CKstAddrDB::ItemNoToID(item)).arg(column);
+    }
+    return CString(pairs.join(u','));
+}
+
+void CFieldAssignDlg::ApplyFormatText(const CString& text) {
+    std::fill(m_assignment.begin(), m_assignment.end(), kNone);
+    for (const QString& pair : text.q().split(u',', Qt::SkipEmptyParts)) {
+        bool okId = false, okColumn = false;
+        const int id = pair.section(u'=', 0, 0).toInt(&okId);
+        const int column = pair.section(u'=', 1, 1).toInt(&okColumn);
+        const int item = okId ? CKstAddrDB::ItemIDToNo(id) : -1;
+        if (!okColumn || item < 0 || item >= int(m_assignment.size())) continue;
+        if (column >= 0 && column < Columns()) m_assignment[size_t(item)] = column;
+    }
+    FillLists(m_nCard, TRUE);
+}
+
+void CFieldAssignDlg::OnLoadFormat() {
+    CString text;
+    if (m_formats.LoadFormatText(text)) ApplyFormatText(text);
+    UpdateStates();
+}
+
+void CFieldAssignDlg::OnRegisterFormat() {
+    CString text = FormatText();
+    m_formats.RegisterFormatText(text);
+    UpdateStates();
 }
 
 void CFieldAssignDlg::AssignColumn(int nColumn) {

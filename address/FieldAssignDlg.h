@@ -4,6 +4,7 @@
 // an assignment (FieldGuess) and lets the user assign and unassign columns;
 // and the dialog of the quote and delimiter settings for reading a text
 // source again.
+#include "address/FormatNameDlg.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogCommon.h"
 
@@ -94,6 +95,14 @@ public:
     void FillLists(int nCard, BOOL bForce);
     void AssignColumn(int nColumn);
 
+    // A named format: "<item identifier>=<column>" pairs joined by commas, in
+    // the order of the target items, so that every column number fits.
+    CString FormatText() const;
+    // Replaces the assignment; columns the source lacks stay unassigned.
+    void ApplyFormatText(const CString& text);
+    void OnLoadFormat();
+    void OnRegisterFormat();
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnSelChangeTargets();
@@ -124,6 +133,7 @@ protected:
     CListBox m_targetList;
     CListBox m_columnList;
     CScrollBar m_cardBar;
+    CFormatNameDlg m_formats;
     DECLARE_MESSAGE_MAP()
 };
 

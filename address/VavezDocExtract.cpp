@@ -40,7 +40,6 @@ int CVavezDoc::ExtractCards(const ExtractCondition& condition) {
     }
     // The test reads through view positions: examine the cards as a temporary
     // extraction of the scanned list, without index view.
-    const int refMode = GetRefMode();
     const BOOL notify = m_bViewNotify;
     m_bViewNotify = 0;
     std::vector<WORD> found;
@@ -91,18 +90,10 @@ int CVavezDoc::ExtractCards(const ExtractCondition& condition) {
     SetOrderList(listExtract, list);
     const int count = int(list.size());
     SetInfo(8, count, FALSE);
-    (void)refMode;
-    OnBeginHardWork(11, 1200);
-    for (int k = 1; k <= 12; ++k) {
-        OnDuringHardWork(DWORD(k * 100));
-        GetRefModeCount(k);
-    }
-    OnEndHardWork(11, 1200, 1200);
     // The index is chosen anew inside this one undo step.
     const BOOL suppressed = SetUndoSuppressed(TRUE);
     MakeRef50Index();
     SetUndoSuppressed(suppressed);
-    MakeInfo50Jmp();
     SetDataModify(TRUE);
     MoveToCard(recFirst, TRUE);
     CountMarkedRecord();

@@ -7,8 +7,10 @@
 #include "platform/core/Cp932.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
@@ -181,6 +183,63 @@ TEST_F(FieldAssignTest, AssignAndUnassignInTheDialog) {
     }));
     ASSERT_EQ(d.GetRecordCount(), 1);
     EXPECT_EQ(Field(d, 2, 0), "メモ");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FieldAssignTest, NamedFormatsKeepColumnsFarToTheRight) {
+    // A source of 250 columns: the name stands in the last one.
+    QStringList cells;
+    for (int c = 0; c < 249; ++c)
+        cells << QString("x%1").arg(c);
+    cells << QString::fromUtf8("山田　太郎");
+    const QString path = Write("wide.csv", (cells.join(u',') + "\r\n").toUtf8());
+    boxes.Answer(IDYES); // make the new book
+    boxes.Answer(IDYES); // confirm the assignment
+    CVavezDoc d;
+    ASSERT_TRUE(Open(d, path, [](CFieldAssignDlg& dlg) {
+        auto* targets = qobject_cast<QListWidget*>(dlg.GetDlgItem(13111)->GetWidget());
+        const auto found = targets->findItems(QString::fromUtf8("氏名"), Qt::MatchStartsWith);
+        ASSERT_FALSE(found.isEmpty());
+        targets->setCurrentItem(found.first());
+        QApplication::processEvents();
+        dlg.AssignColumn(249);
+        ASSERT_EQ(dlg.GetItemColumn(2), 249);
+        const CString format = dlg.FormatText();
+        // Registered by name, unassigned, loaded again.
+        QTimer::singleShot(0, [&]() {
+            CWnd* names = CWnd::FromWidget(QApplication::activeModalWidget());
+            ASSERT_NE(names, nullptr);
+            auto* combo = qobject_cast<QComboBox*>(names->GetDlgItem(12708)->GetWidget());
+            combo->lineEdit()->insert(QString::fromUtf8("幅広"));
+            QApplication::processEvents();
+            Click(*names, IDOK);
+        });
+        Click(dlg, CFieldAssignDlg::IDC_REGISTER);
+        Click(dlg, CFieldAssignDlg::IDC_UNASSIGN);
+        EXPECT_EQ(dlg.GetItemColumn(2), CFieldAssignDlg::kNone);
+        EXPECT_TRUE(dlg.GetDlgItem(CFieldAssignDlg::IDC_LOAD)->IsWindowEnabled());
+        QTimer::singleShot(0, [&]() {
+            CWnd* names = CWnd::FromWidget(QApplication::activeModalWidget());
+            ASSERT_NE(names, nullptr);
+            auto* combo = qobject_cast<QComboBox*>(names->GetDlgItem(12708)->GetWidget());
+            combo->setCurrentIndex(0);
+            emit combo->activated(0);
+            QApplication::processEvents();
+            Click(*names, IDOK);
+        });
+        Click(dlg, CFieldAssignDlg::IDC_LOAD);
+        EXPECT_EQ(dlg.GetItemColumn(2), 249);
+        // A format naming columns this source lacks leaves those items free.
+        dlg.ApplyFormatText(format + CString(QString(",%1=300").arg(CKstAddrDB::ItemNoToID(1))));
+        EXPECT_EQ(dlg.GetItemColumn(1), CFieldAssignDlg::kNone);
+        EXPECT_EQ(dlg.GetItemColumn(2), 249);
+        Click(dlg, IDOK);
+    }));
+    ASSERT_EQ(d.GetRecordCount(), 1);
+    EXPECT_EQ(Field(d, 2, 0), "山田　太郎");
 }
 
 } // namespace

@@ -1,0 +1,166 @@
+// Extraction and exchange over a 30,000-card book: an extraction narrowed by
+// three conditions, importing a 30,000-row code-page-932 CSV through the field
+// assignment (its guess confirmed in the dialog), and the text export.
+#include "address/AddressAppServices.h"
+#include "address/ExtractCondition.h"
+#include "address/FieldAssignDlg.h"
+#include "address/VavezDoc.h"
+#include "platform/core/Cp932.h"
+#include "platform/kstctrl/KstControls.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir& Dir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void FillBook(CVavezDoc& doc) {
+    static const char* towns[] = {"東京都渋谷区渋谷２丁目１－１", "東京都豊島区東池袋３丁目",
+                                  "神奈川県横浜市中区山下町", "大阪府大阪市北区梅田１丁目"};
+    for (int i = 0; i < 30000; ++i) {
+        const int r = doc.InsertEmptyRecord(CKstDBase::recNew);
+        doc.SetItemText(FormatString("やまだたろう%d", i), 1, r, FALSE);
+        doc.SetItemText(FormatString("山田太郎%d", i), 2, r, FALSE);
+        doc.SetItemText(FormatString("%d/%d/%d", 1940 + i % 60, 1 + i % 12, 1 + i % 28), 4, r,
+                        FALSE);
+        doc.SetItemText(towns[i % 4], 26, r, FALSE);
+        doc.SetItemText(FormatString("03-%04d-%04d", i % 10000, (i * 7) % 10000), 28, r, FALSE);
+        if (i % 2 == 0) doc.SetItemText("1", 54, r, FALSE, 14, 0);
+    }
+}
+
+CVavezDoc& Book() {
+    static CVavezDoc* doc = [] {
+        auto* d = new CVavezDoc;
+        d->m_bAutoDelete = FALSE;
+        d->OnNewDocument();
+        FillBook(*d);
+        return d;
+    }();
+    return *doc;
+}
+
+void BM_ExtractThreeConditions(benchmark::State& state) {
+    CVavezDoc& doc = Book();
+    ExtractCondition tokyo;
+    tokyo.category = ExtractCondition::catText;
+    tokyo.item = 26;
+    tokyo.comparison = ExtractCondition::cmpBegins;
+    tokyo.data1 = "東京都";
+    ExtractCondition born;
+    born.category = ExtractCondition::catDate;
+    born.item = 4;
+    born.comparison = ExtractCondition::cmpFrom;
+    born.data1 = "1970/1/1";
+    born.scope = ExtractCondition::scopeNarrow;
+    ExtractCondition sent;
+    sent.category = ExtractCondition::catHistory;
+    sent.item = 54;
+    sent.historyColumn = 6;
+    sent.scope = ExtractCondition::scopeNarrow;
+    for (auto _ : state) {
+        doc.ExtractCards(tokyo);
+        doc.ExtractCards(born);
+        benchmark::DoNotOptimize(doc.ExtractCards(sent));
+        state.PauseTiming();
+        doc.BreakExtractMode(0);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExtractThreeConditions)->Unit(benchmark::kMillisecond);
+
+void BM_TextExport(benchmark::State& state) {
+    CVavezDoc& doc = Book();
+    std::vector<int> fields;
+    for (int item : {2, 1, 25, 26, 27, 28})
+        fields.push_back(CKstAddrDB::ItemToField(item));
+    doc.SetExportFields(fields);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.ExportBytes(CKstAddrDB::exportText, FALSE));
+    doc.SetExportFields({});
+}
+BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
+
+const QString& CsvPath() {
+    static const QString path = [] {
+        QString text = QStringLiteral("氏名,ふりがな,郵便番号,住所1,住所2,電話\r\n");
+        for (int i = 0; i < 30000; ++i)
+            text +=
+                QString("山田　太郎%1,やまだ たろう,100-%2,東京都千代田区丸の内1-%3,\"丸の内ﾋﾞﾙ, "
+                        "%4\",03-1234-%2\r\n")
+                    .arg(i)
+                    .arg(i % 10000, 4, 10, QChar('0'))
+                    .arg(1 + i % 9)
+                    .arg(i % 300);
+        const QString p = Dir().path() + "/list.csv";
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(Cp932::EncodeLenient(text));
+        return p;
+    }();
+    return path;
+}
+
+void BM_ImportCsvThroughFieldAssignment(benchmark::State& state) {
+    const CString path(CsvPath());
+    AddressAppServices& app = GetAddressAppServices();
+    app.fieldAssignment = RunFieldAssignment;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString book = Dir().path() + QString("/imported%1.kxa").arg(++n);
+        app.fileSaveDialog = [book](CString& p, const CString&, const CString&, const CString&) {
+            p = CString(book);
+            return TRUE;
+        };
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDYES); // make the new book
+        boxes.Answer(IDYES); // confirm the assignment
+        // The guess is confirmed as it comes.
+        QTimer::singleShot(0, []() {
+            if (CWnd* dlg = CWnd::FromWidget(QApplication::activeModalWidget()))
+                if (CWnd* ok = dlg->GetDlgItem(IDOK))
+                    QTest::mouseClick(qobject_cast<QAbstractButton*>(ok->GetWidget()),
+                                      Qt::LeftButton);
+        });
+        CVavezDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        state.ResumeTiming();
+        if (!doc.OnOpenDocument(path) || doc.GetRecordCount() != 30000)
+            state.SkipWithError("import failed");
+        state.PauseTiming();
+        QFile::remove(book);
+        state.ResumeTiming();
+    }
+    app.fieldAssignment = nullptr;
+}
+BENCHMARK(BM_ImportCsvThroughFieldAssignment)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QTemporaryDir home;
+    for (const char* name : {"profile", "data", "config"})
+        QDir(home.path()).mkpath(QString::fromLatin1(name));
+    qputenv("POSTCARD_PROFILE_DIR", QDir(home.path()).filePath("profile").toUtf8());
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+    QApplication app(argc, argv);
+    KstRegisterControls();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
