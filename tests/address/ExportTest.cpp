@@ -113,7 +113,7 @@ TEST_F(ExportTest, ChosenItemsAreWrittenAsTextAndReadBackThroughTheFieldAssignme
             for (const char* t : {"氏名", "ﾌﾘｶﾞﾅ", "自宅〒", "自宅住所1", "自宅住所2", "自宅TEL"})
                 Add(dlg, t);
             // The end line stays last; six items are chosen.
-            EXPECT_EQ(dlg.m_chosenList.GetCount(), 7);
+            EXPECT_EQ(qobject_cast<QListWidget*>(dlg.GetDlgItem(12710)->GetWidget())->count(), 7);
             Click(dlg, 12713, true); // tab
             Png(dlg, "item_select");
             Click(dlg, IDOK);
