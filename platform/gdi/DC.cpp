@@ -125,6 +125,7 @@ CDC::CDC() {
 
 CDC::~CDC() {
     DeleteDC();
+    DropSavedStates();
     Contexts().erase(m_hDC);
 }
 
@@ -174,9 +175,16 @@ void CDC::ReleaseDevice() {
 BOOL CDC::DeleteDC() {
     if (m_kind == kNone) return FALSE;
     ReleaseDevice();
-    m_saved.clear();
+    DropSavedStates();
     InitState();
     return TRUE;
+}
+
+void CDC::DropSavedStates() {
+    for (const State& saved : m_saved)
+        for (HGDIOBJ h : {saved.pen, saved.brush, saved.font, saved.palette})
+            Gdi::Release(h);
+    m_saved.clear();
 }
 
 BOOL CDC::AttachDevice(QPaintDevice* device, Kind kind) {

@@ -287,6 +287,8 @@ protected:
         std::optional<QRegion> clip; // device units
     };
     void InitState();
+    // Forgets the states SaveDC kept, letting go of the objects they hold.
+    void DropSavedStates();
     void SetDeviceMetrics(int dpiX, int dpiY, QSize pixels, QSize paper, QPoint offset, int bpp);
     HGDIOBJ Select(HGDIOBJ& slot, HGDIOBJ h);
     bool CanDraw() const { return m_painter && m_painter->isActive(); }

@@ -1,6 +1,7 @@
 #include "platform/gdi/MetaFile.h"
 
 #include "platform/core/Cp932.h"
+#include "platform/gdi/Mapping.h"
 #include "platform/gdi/PackedDib.h"
 
 #include <QFile>
@@ -41,6 +42,19 @@ struct Reader {
         return f;
     }
 };
+
+// A part of a record, at an offset and of a length that the record names: both
+// are added in 64 bits, so that no sum wraps around past the record's end.
+bool Within(size_t size, DWORD at, DWORD n) {
+    return size_t(at) + size_t(n) <= size;
+}
+
+// Coordinates and sizes of a bitmap's rectangles within the device range, so
+// that their sums (corners, flipped rows) stay within an int.
+bool InDeviceRange(std::initializer_list<int> values) {
+    return std::all_of(values.begin(), values.end(),
+                       [](int v) { return v >= -kDeviceCoordLimit && v <= kDeviceCoordLimit; });
+}
 
 COLORREF ColorOf(DWORD v) {
     return v & 0x00FFFFFF;
@@ -891,7 +905,7 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size) {
             if (r.ok) text = Cp932::DecodeLenient(reinterpret_cast<const char*>(r.data + off), n);
         }
         std::vector<int> dx;
-        if (offDx && offDx + n * 4 <= size)
+        if (offDx && Within(size, offDx, n * 4))
             for (DWORD i = 0; i < DWORD(text.size()); ++i)
                 dx.push_back(L(offDx + i * 4));
         if (!r.ok) break;
@@ -904,7 +918,9 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size) {
         DWORD offBmi = r.U32(48), cbBmi = r.U32(52), offBits = r.U32(56), cbBits = r.U32(60);
         DWORD rop = r.U32(68);
         int cxd = L(72), cyd = L(76);
-        if (!r.ok || offBmi + cbBmi > size || offBits + cbBits > size || cbBmi < 40) break;
+        if (!r.ok || !Within(size, offBmi, cbBmi) || !Within(size, offBits, cbBits) || cbBmi < 40 ||
+            !InDeviceRange({xs, ys, cxs, cys}))
+            break;
         QByteArray dib(reinterpret_cast<const char*>(r.data + offBmi), int(cbBmi));
         dib.append(reinterpret_cast<const char*>(r.data + offBits), int(cbBits));
         QImage image =
@@ -920,7 +936,8 @@ void EmfPlayer::Play(DWORD type, Reader& r, size_t size) {
         int xs = L(44), ys = L(48);
         DWORD offBmi = r.U32(84), cbBmi = r.U32(88), offBits = r.U32(92), cbBits = r.U32(96);
         if (!r.ok) break;
-        if (cbBmi < 40 || offBmi + cbBmi > size || offBits + cbBits > size) {
+        if (!InDeviceRange({xs, ys, cxd, cyd})) break;
+        if (cbBmi < 40 || !Within(size, offBmi, cbBmi) || !Within(size, offBits, cbBits)) {
             dc->PatBlt(xd, yd, cxd, cyd, rop);
             break;
         }

@@ -130,7 +130,7 @@ int CDC::StartPage() {
     m_firstPage = false;
     m_pageStarted = true;
     // Every page starts with the default state, as the printer driver resets it.
-    m_saved.clear();
+    DropSavedStates();
     InitState();
     m_clipDirty = true;
     return 1;

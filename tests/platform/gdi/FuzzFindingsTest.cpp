@@ -1,6 +1,7 @@
 // Files the fuzzers found faults with, kept as fixtures: each plays without a
 // fault now. (fuzz/wmf.cpp and fuzz/emf.cpp play them the same way.)
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/gdi/MetaFile.h"
 #include "tests/TestSupport.h"
 
@@ -100,4 +101,34 @@ TEST(FuzzFindings, EmfBitmapWithAHugeSourceRectangleIsRefused) {
     small.fill(Qt::black);
     EXPECT_FALSE(canvas.dc.DrawImage(small, QRect(0, 0, 65536, 65536), 0, 0, 8, 8, SRCCOPY));
     EXPECT_TRUE(canvas.dc.DrawImage(small, QRect(0, 0, 2, 2), 0, 0, 8, 8, SRCCOPY));
+}
+
+// Bitmap records that are skipped: an offset and length that add up past 4 GB,
+// wrapping around to a small number, and a source row two billion pixels away.
+TEST(FuzzFindings, EmfBitmapsOutsideTheirRecordOrTheDeviceRangeAreSkipped) {
+    for (const char* name : {"wrapping-bitmap-offset.emf", "far-bitmap-source.emf"}) {
+        const QByteArray bytes = Fixture(name);
+        HENHMETAFILE emf = SetEnhMetaFileBits(UINT(bytes.size()), Data(bytes));
+        ASSERT_NE(emf, nullptr) << name;
+        Canvas canvas;
+        canvas.Play(emf);
+        DeleteEnhMetaFile(emf);
+    }
+}
+
+// A metafile that saves the device's state and never restores it: the saved
+// state's objects are let go of when the device is deleted.
+TEST(FuzzFindings, StatesSavedAndNotRestoredHoldNoObjectsPastTheDevice) {
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    Gdi::AddRef(pen); // the test's own hold, to look at the count after
+    {
+        Canvas canvas;
+        canvas.dc.SelectObject(pen);
+        canvas.dc.SaveDC();
+        canvas.dc.SaveDC();
+        canvas.dc.SelectObject(GetStockObject(BLACK_PEN));
+    }
+    DeleteObject(pen);
+    EXPECT_EQ(pen->refs, 1);
+    Gdi::Release(pen);
 }
