@@ -274,6 +274,18 @@ QTransform CTextLayout::LineToDevice(QPointF deviceRef, double sx, double sy,
 namespace {
 constexpr double kMaxCachedGlyphPixels = 2048;
 constexpr double kMaxGlyphStretch = 32;
+// Qt places cached glyphs in 26.6 fixed point: farther off they wrap around.
+constexpr double kMaxCachedGlyphOffset = 1 << 24;
+
+// Whether Qt's glyph cache can draw glyphs of pixel size em under the whole
+// transform t (the line's and the device's: a picture may be played with a
+// mapping of its own).
+bool CacheCanDraw(const QTransform& t, double em) {
+    const double ax = std::hypot(t.m11(), t.m12()), ay = std::hypot(t.m21(), t.m22());
+    return em * std::max(ax, ay) <= kMaxCachedGlyphPixels && ax <= kMaxGlyphStretch * ay &&
+           ay <= kMaxGlyphStretch * ax && std::abs(t.dx()) <= kMaxCachedGlyphOffset &&
+           std::abs(t.dy()) <= kMaxCachedGlyphOffset;
+}
 } // namespace
 
 void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, double sy,
@@ -315,7 +327,7 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
         if (textMap)
             for (size_t i = 0; i < r.glyphs.size(); ++i)
                 textMap->Use(r.face, r.glyphs[i], m_text, r.textStart[i], r.textLength[i]);
-        if (outlines) {
+        if (outlines || !CacheCanDraw(t, m_spec.em * sy)) {
             const QRawFont raw = run.rawFont();
             QPainterPath path;
             for (size_t i = 0; i < r.glyphs.size(); ++i)

@@ -77,6 +77,18 @@ TEST(FuzzFindings, WmfTextStretchedFarAcrossPlaysAsEnhancedMetafile) {
     DeleteMetaFile(mf);
 }
 
+// Text of an enhanced metafile whose frame, fitted to the picture, stretches it
+// two and a half thousand times across and moves it 10^11 pixels away: filled
+// as outlines too.
+TEST(FuzzFindings, EmfTextStretchedByItsFramePlays) {
+    const QByteArray bytes = Fixture("frame-stretched-text.emf");
+    HENHMETAFILE emf = SetEnhMetaFileBits(UINT(bytes.size()), Data(bytes));
+    ASSERT_NE(emf, nullptr);
+    Canvas canvas;
+    canvas.Play(emf);
+    DeleteEnhMetaFile(emf);
+}
+
 // A header whose frame times the device size passes the int range.
 TEST(FuzzFindings, EmfWithAHugeFrameIsPlacedWithoutOverflow) {
     const QByteArray bytes = Fixture("huge-frame.emf");
