@@ -280,15 +280,21 @@ BOOL CZipCnv::LoadWordBlock() {
 
 namespace {
 template <class T>
-const T* Cached(std::unordered_map<DWORD, std::shared_ptr<const T>>& cache, const CZipFileMap& file,
-                DWORD offset) {
+std::shared_ptr<const T> CachedShared(std::unordered_map<DWORD, std::shared_ptr<const T>>& cache,
+                                      const CZipFileMap& file, DWORD offset) {
     auto& slot = cache[offset];
     if (!slot) slot = ReadBlock<T>(file, offset);
     if (!slot) {
         cache.erase(offset);
         return nullptr;
     }
-    return slot.get();
+    return slot;
+}
+
+template <class T>
+const T* Cached(std::unordered_map<DWORD, std::shared_ptr<const T>>& cache, const CZipFileMap& file,
+                DWORD offset) {
+    return CachedShared(cache, file, offset).get();
 }
 } // namespace
 
@@ -363,35 +369,49 @@ const CZipShared::CCodeIndex* CZipCnv::CodeIndex(int prefix, const CZipTbl& tbl)
         CString label;
         int tblIndex = -1;
         DWORD offset;
-        const CPrefIdx* prefs =
-            s.kubun->GetOffset(d, offset) ? Cached(s.prefBlocks, *s.kxz, offset) : nullptr;
-        if (prefs && prefs->GetEntry(pr, &tblIndex, &offset)) {
-            s.prefTbl->GetName(tblIndex, label);
-            const CCityIdx* cities = Cached(s.cityBlocks, *s.kxz, offset);
-            CString city, word;
-            if (cities) cities->GetEntry(c, &city, nullptr, nullptr);
-            words->GetEntry(w, &word, nullptr, nullptr);
-            bool office = city == kOfficeCity;
-            if (office) label += " [";
-            label += city;
-            if (office) label += "] ";
-            label += word;
-        }
-        index->paths.push_back({d, pr, c, w, listOffset, label});
+        std::shared_ptr<const CPrefIdx> prefs =
+            s.kubun->GetOffset(d, offset) ? CachedShared(s.prefBlocks, *s.kxz, offset) : nullptr;
+        std::shared_ptr<const CCityIdx> cities = prefs && prefs->GetEntry(pr, &tblIndex, &offset)
+                                                     ? CachedShared(s.cityBlocks, *s.kxz, offset)
+                                                     : nullptr;
+        DWORD wordsOffset;
+        std::shared_ptr<const CWordIdx> wordsHeld =
+            cities && cities->GetOffset(c, wordsOffset)
+                ? CachedShared(s.wordBlocks, *s.kxz, wordsOffset)
+                : nullptr;
+        if (!wordsHeld) return nullptr;
+        s.prefTbl->GetName(tblIndex, label);
+        CString city, word;
+        cities->GetEntry(c, &city, nullptr, nullptr);
+        words->GetEntry(w, &word, nullptr, nullptr);
+        bool office = city == kOfficeCity;
+        if (office) label += " [";
+        label += city;
+        if (office) label += "] ";
+        label += word;
+        index->paths.push_back({d, pr, c, w, listOffset, label, prefs, cities, wordsHeld, layout});
     }
     std::stable_sort(index->entries.begin(), index->entries.end());
     slot = std::move(index);
     return slot.get();
 }
 
-void CZipCnv::SelectPath(int division, int pref, int city, int word) {
-    SelectDivision(division);
-    if (!LoadDivisionBlock()) return;
-    SelectPref(pref);
-    if (!LoadPrefBlock()) return;
-    SelectCity(city);
-    if (!LoadCityBlock()) return;
-    SelectWord(word);
+void CZipCnv::SelectPath(const CZipShared::CCodeIndex::Path& path) {
+    // What LoadDivisionBlock, LoadPrefBlock and LoadCityBlock would find, taken
+    // from the path.
+    SelectDivision(path.division);
+    if (!m_pPrefIdx) m_pPrefIdx = path.prefs;
+    SelectPref(path.pref);
+    if (!m_pCityIdx) {
+        m_pCityIdx = path.cities;
+        RefreshName2();
+    }
+    SelectCity(path.city);
+    if (!m_pWordIdx) {
+        m_pWordIdx = path.words;
+        RefreshName3();
+    }
+    SelectWord(path.word);
 }
 
 const CWordIdx* CZipCnv::PeekWords(int division, int pref, int city) {
@@ -801,8 +821,7 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
             for (auto it = from; it != to; ++it) {
                 const auto& path = index->paths[it->path];
                 if (&path != last) pathStart = m_pResult->GetCount();
-                std::shared_ptr<const CRecLayout> layout = m_shared->Layout(path.offset);
-                if (!layout || !m_pResult->AddDecoded(*layout, it->record, path.label)) continue;
+                if (!m_pResult->AddDecoded(*path.layout, it->record, path.label)) continue;
                 last = &path;
                 // Records of one code that read the same (a note split into places:
                 // 天王（追分）, 天王（長沼）) are one address: the first stands for all.
@@ -819,7 +838,7 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
                 }
                 if (same) m_pResult->RemoveLast();
             }
-            if (last) SelectPath(last->division, last->pref, last->city, last->word);
+            if (last) SelectPath(*last);
             return m_pResult->GetCount() > 0;
         }
     }

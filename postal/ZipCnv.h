@@ -51,6 +51,12 @@ struct CZipShared {
             int division, pref, city, word;
             DWORD offset; // of the word's record list
             CString label;
+            // The blocks on the way to the word and its record layout, held
+            // here so that a lookup selects the path without searching caches.
+            std::shared_ptr<const CPrefIdx> prefs;
+            std::shared_ptr<const CCityIdx> cities;
+            std::shared_ptr<const CWordIdx> words;
+            std::shared_ptr<const CRecLayout> layout;
         };
         struct Entry {
             uint32_t code;
@@ -159,7 +165,7 @@ private:
     std::shared_ptr<const CRecLayout> PeekLayout(int division, int pref, int city, int word);
     const CWordIdx* PeekWords(int division, int pref, int city);
     const CZipShared::CCodeIndex* CodeIndex(int prefix, const CZipTbl& tbl);
-    void SelectPath(int division, int pref, int city, int word);
+    void SelectPath(const CZipShared::CCodeIndex::Path& path);
     void RefreshName2();
     void RefreshName3();
     bool IsOpen() const { return m_shared && m_shared->kxz; }
