@@ -1,7 +1,7 @@
 // Design files: the whole file as a design window opens it (header, strokes
-// and the address layout block), and the selection part that the design
-// clipboard carries, pasted into a design. The first byte chooses; the rest is
-// the file.
+// and the address layout block), the selection part that the design clipboard
+// carries and another program's clipboard picture (a packed DIB), each pasted
+// into a design. The first byte chooses; the rest is the file.
 #include "draw/BunClipboard.h"
 #include "draw/GroupStroke.h"
 #include "draw/PolyPolygonStroke.h"
@@ -11,13 +11,14 @@
 #include "draw/RoundRectStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/Pictures.h"
 #include "layout/VavezHandler.h"
 #include "layout/VavezStroke.h"
 
 #include <QImage>
 
 namespace {
-enum Mode : uint8_t { kFile = 0, kClipboard = 1, kModes };
+enum Mode : uint8_t { kFile = 0, kClipboard = 1, kPicture = 2, kModes };
 
 // What a window does with a design it has opened: its extent, a picture of
 // it, and writing it again.
@@ -71,14 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (doc.LoadFromBytes(bytes)) Use(doc);
         break;
     }
-    case kClipboard: {
+    case kClipboard:
+    case kPicture: {
         CZaveveDoc doc;
         doc.SetInteractive(FALSE);
         doc.OnNewDocument();
         CPositionArray sel;
         RECT added{};
+        CBunClipboard clipboard(&doc);
         Fuzz::Refusable([&] {
-            if (CBunClipboard(&doc).PasteDesignBytes(bytes, sel, &added)) Use(doc);
+            if (data[0] % kModes == kClipboard ? clipboard.PasteDesignBytes(bytes, sel, &added)
+                                               : clipboard.PastePicture(bytes, sel, &added))
+                Use(doc);
         });
         break;
     }
@@ -102,6 +107,11 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
     for (POSITION pos = design.GetFirstStrokePosition(); pos; design.GetNextStroke(pos))
         if (sel.size() < 3) sel.push_back(pos);
     seeds.Add(QStringLiteral("part"), QByteArray(1, char(kClipboard)) + design.SaveToBytes(&sel));
+
+    int n = 0;
+    for (const CPackedDib& dib : Fuzz::SampleDibs())
+        seeds.Add(QStringLiteral("picture-%1").arg(++n),
+                  QByteArray(1, char(kPicture)) + dib.ToPacked());
 
     CZaveveDoc address(CLayoutHandler::kindAddress);
     address.OnNewDocument();
