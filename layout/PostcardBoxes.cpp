@@ -10,13 +10,17 @@ constexpr int kRowWidth = 7 * kBoxWidth + 2 * kGap1 + kGroupGap + 3 * kGap2; // 
 } // namespace
 
 std::unique_ptr<CZipStroke> MakePostcardAddresseeZip() {
+    return MakeAddresseeZip(kCardWidth, kCardWidth);
+}
+
+std::unique_ptr<CZipStroke> MakeAddresseeZip(int right, int layoutWidth) {
     auto zip = std::make_unique<CZipStroke>(SLOT_ADDRESSEE_ZIP);
     zip->m_zip.SetBoxGeometry(TRUE, CSize(kBoxWidth, kBoxHeight), kGap1, kGroupGap,
                               CSize(kBoxWidth, kBoxHeight), kGap2);
     const int fw = zip->m_zip.GetFrameWidth(0);
-    const int left = kCardWidth - kRightMargin - kRowWidth;
+    const int left = right - kRightMargin - kRowWidth;
     zip->SetBounds(CRect(left - fw, kTop - fw, left - fw, kTop - fw));
-    zip->UpdateFromRecord({7, false}, kCardWidth, false);
+    zip->UpdateFromRecord({7, false}, layoutWidth, false);
     return zip;
 }
 

@@ -12,5 +12,7 @@
 // Box rectangles run from their left edge to one unit before the next pitch, as
 // CZipBoxes lays them out.
 std::unique_ptr<CZipStroke> MakePostcardAddresseeZip();
+// The same boxes on a card or envelope whose right edge stands at right.
+std::unique_ptr<CZipStroke> MakeAddresseeZip(int right, int layoutWidth);
 // The sender's boxes: seven boxes of 4.0 x 6.2 mm in a row at the foot of the card.
 std::unique_ptr<CZipStroke> MakePostcardSenderZip(CPoint topLeft);

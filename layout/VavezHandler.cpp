@@ -1,10 +1,22 @@
 #include "layout/VavezHandler.h"
 
+#include "address/VavezDoc.h"
 #include "draw/Stroke.h"
 #include "draw/StrokeList.h"
+#include "draw/ZaveveDoc.h"
+#include "layout/AdrStroke.h"
+#include "layout/VavezAppServices.h"
 #include "layout/VavezStroke.h"
+#include "layout/ZipBarCodeStroke.h"
+#include "layout/ZipStroke.h"
 #include "platform/core/CollElements.h"
 #include "platform/core/Exception.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/View.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -41,6 +53,24 @@ void ReadArray(CArchive& ar, StrokeArray& out, const CRuntimeClass* accepted) {
         out.push_back(static_cast<CStroke*>(ar.ReadOwnedObject(accepted)));
 }
 
+// The classes an address slot holds: the postal-code boxes of the postal-code
+// slots, the customer barcode of its slot, the address stroke of every other.
+bool IsSlotClass(const CStroke* s, size_t slot) {
+    if (!s) return true;
+    const CRuntimeClass* rc = s->GetRuntimeClass();
+    switch (slot) {
+    case SLOT_ADDRESSEE_ZIP:
+    case SLOT_SENDER_ZIP:
+    case SLOT_ADDRESSEE_ZIP2:
+    case SLOT_SENDER_ZIP2:
+        return rc == RUNTIME_CLASS(CZipStroke);
+    case SLOT_BARCODE:
+        return rc == RUNTIME_CLASS(CZipBarCodeStroke);
+    default:
+        return rc == RUNTIME_CLASS(CAdrStroke) || rc == RUNTIME_CLASS(CVavezStroke);
+    }
+}
+
 } // namespace
 
 CVavezHandler::CVavezHandler() : CVavezHandler(nullptr, kindDesign) {}
@@ -48,6 +78,186 @@ CVavezHandler::CVavezHandler() : CVavezHandler(nullptr, kindDesign) {}
 CVavezHandler::CVavezHandler(CZaveveDoc* pOwner, int nKind) : m_pOwner(pOwner) {
     PaperOps::SetStandardPaperByKind(m_paper, CPaperInfo::kindPostcard);
     SetKind(nKind);
+}
+
+CVavezStroke* CVavezHandler::GetAddressStroke(int nSlot) const {
+    return dynamic_cast<CVavezStroke*>(GetAddressSlot(nSlot));
+}
+
+void CVavezHandler::SetAddressStroke(int nSlot, CVavezStroke* pStroke) {
+    if (nSlot < 0 || nSlot >= addressSlots || m_nKind != kindAddress) {
+        delete pStroke;
+        return;
+    }
+    delete m_addressSlots[size_t(nSlot)];
+    m_addressSlots[size_t(nSlot)] = pStroke;
+    if (pStroke) pStroke->SetDocument(m_pOwner);
+}
+
+int CVavezHandler::GetSlotState(int nSlot) const {
+    if (m_nKind == kindDesign) return 1;
+    const CVavezStroke* s = GetAddressStroke(nSlot);
+    if (!s) return 0;
+    return s->IsShown() ? 1 : 2;
+}
+
+BOOL CVavezHandler::IsSlotInGroup(int nSlot, int nGroup) {
+    return CVavezItemLayout::IsInSlotGroup(nSlot, nGroup) ? TRUE : FALSE;
+}
+
+void CVavezHandler::SetAddressBook(CVavezDoc* pBook) {
+    m_pBook = pBook;
+    m_bSenderChosen = FALSE;
+    m_nCurrentRecord = pBook ? pBook->FixRecordNo(CKstDBase::recCurrent) : 0;
+}
+
+CWnd* CVavezHandler::GetParentFrame() const {
+    if (!m_pOwner) return nullptr;
+    POSITION pos = m_pOwner->GetFirstViewPosition();
+    CView* view = pos ? m_pOwner->GetNextView(pos) : nullptr;
+    return view ? view->GetParentFrame() : nullptr;
+}
+
+BOOL CVavezHandler::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult,
+                              CWnd* pWnd) {
+    int group = -1; // none
+    BOOL handled = TRUE;
+    BOOL redraw = TRUE;
+    auto answer = [&](void* value) {
+        if (pResult) *pResult = reinterpret_cast<LRESULT>(value);
+        if (lParam) *reinterpret_cast<void**>(lParam) = value;
+    };
+    if (m_nKind == kindDesign) {
+        switch (message) {
+        case WM_VAVEZ_LAYOUT_CHANGED:
+            LoadConversionFlags();
+            return TRUE;
+        case WM_VAVEZ_SENDER_CHANGED:
+            m_bSenderChosen = FALSE;
+            return TRUE;
+        case WM_VAVEZ_CARD_CHANGED:
+            m_nCurrentRecord = int(wParam);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    switch (message) {
+    case WM_VAVEZ_ADDRESS_FONT:
+        ApplyAddressFont(TRUE);
+        group = 0;
+        break;
+    case WM_VAVEZ_ZIP_FONT:
+        group = 1;
+        break;
+    case WM_VAVEZ_LAYOUT_CHANGED:
+        LoadConversionFlags();
+        group = 0;
+        break;
+    case WM_VAVEZ_SENDER_CHANGED:
+        m_bSenderChosen = FALSE;
+        group = 0;
+        break;
+    case WM_VAVEZ_BIND_BOOK: {
+        auto* book = reinterpret_cast<CVavezDoc*>(wParam);
+        if (book && book != m_pBook) {
+            SetAddressBook(book);
+            if (CWnd* frame = GetParentFrame())
+                if (auto* f = dynamic_cast<CFrameWnd*>(frame)) f->OnUpdateFrameTitle(TRUE);
+            group = 0;
+        }
+        answer(this);
+        break;
+    }
+    case WM_VAVEZ_ITEM_CHANGED: {
+        const int item = int(wParam);
+        const bool contact =
+            item == 28 || item == 29 || item == 32 || item == 41 || item == 42 || item == 45;
+        group = contact && m_paper.m_nKind != CPaperInfo::kindNameCardAddressee ? -1 : 0;
+        break;
+    }
+    case WM_VAVEZ_CARD_CHANGED:
+        m_nCurrentRecord = int(wParam);
+        group = 0;
+        redraw = lParam != -1;
+        break;
+    case WM_VAVEZ_RECOMPOSE:
+    case WM_VAVEZ_RECOMPOSE2:
+        group = 0;
+        redraw = lParam != -1;
+        break;
+    case WM_VAVEZ_ZIP_DISPLAY:
+        group = 1;
+        handled = FALSE;
+        break;
+    case WM_VAVEZ_QUERY_HANDLER:
+        answer(this);
+        break;
+    case WM_VAVEZ_ACTIVATE:
+        if (reinterpret_cast<CVavezHandler*>(wParam) != this || !pWnd) return FALSE;
+        if (CFrameWnd* frame = pWnd->GetParentFrame())
+            if (auto* child = dynamic_cast<CMDIChildWnd*>(frame)) child->MDIActivate();
+        break;
+    case WM_VAVEZ_BOOK_CLOSED:
+        m_pBook = nullptr;
+        if (CWnd* frame = GetParentFrame()) frame->PostMessage(WM_CLOSE, 0, 0);
+        break;
+    case WM_VAVEZ_QUERY_FRAME:
+        if (lParam) {
+            auto* book = reinterpret_cast<CVavezDoc*>(wParam);
+            *reinterpret_cast<CWnd**>(lParam) =
+                !book || book == m_pBook ? GetParentFrame() : nullptr;
+        }
+        break;
+    case WM_VAVEZ_SLOT_CHANGED:
+        group = 0;
+        redraw = lParam != -1;
+        break;
+    default:
+        return FALSE;
+    }
+    if (group >= 0) {
+        ComposeRecord(group);
+        if (redraw && m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
+    }
+    return handled;
+}
+
+BOOL CVavezHandler::LoadLayout(LPCTSTR pszPath, int) {
+    const CString path = pszPath && *pszPath ? CString(pszPath) : GetCurrentLayoutPath(TRUE);
+    if (path.IsEmpty()) return FALSE;
+    QFile file(path.q());
+    // A layout file is a design of a few kilobytes; anything far larger is no layout.
+    constexpr qint64 kMaxLayoutBytes = 16 << 20;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLayoutBytes) return FALSE;
+    const QByteArray bytes = file.readAll();
+    CZaveveDoc source(kindAddress);
+    source.SetInteractive(FALSE);
+    if (!source.LoadFromBytes(bytes)) return FALSE;
+    auto* handler = dynamic_cast<CVavezHandler*>(source.GetVavezHandler());
+    if (!handler || handler->GetKind() != kindAddress) return FALSE;
+    AssignLayout(*handler);
+    if (m_strLayoutFile.IsEmpty()) m_strLayoutFile = CString(QFileInfo(path.q()).fileName());
+    ApplyAddressFont(TRUE);
+    ComposeRecord(0);
+    return TRUE;
+}
+
+void CVavezHandler::DrawLayout(CDC* pDC, CPoint offset) {
+    if (!pDC) return;
+    const bool moved = offset.x != 0 || offset.y != 0;
+    int saved = 0;
+    if (moved) {
+        saved = pDC->SaveDC();
+        pDC->OffsetWindowOrg(-offset.x, -offset.y);
+    }
+    for (CStroke* s : m_layoutStrokes)
+        if (s) s->Draw(pDC);
+    for (int i = 0; i < int(m_addressSlots.size()); ++i)
+        if (CStroke* s = m_addressSlots[size_t(i)]) s->Draw(pDC);
+    for (CStroke* s : m_freeSlots)
+        if (s) s->Draw(pDC);
+    if (moved) pDC->RestoreDC(saved);
 }
 
 CVavezHandler::~CVavezHandler() {
@@ -66,6 +276,7 @@ void CVavezHandler::SetKind(int nKind) {
         m_addressSlots.resize(addressSlots, nullptr);
         m_freeSlots.resize(freeItemSlots, nullptr);
     }
+    LoadConversionFlags();
 }
 
 void CVavezHandler::SetOwner(CZaveveDoc* pOwner) {
@@ -108,10 +319,10 @@ void CVavezHandler::Serialize(CArchive& ar) {
     }
     ArrayGuard address, free, layout;
     if (kind == kindAddress) {
-        // The address slots hold address strokes only.
+        // The address slotCopies hold address strokes only.
         ReadArray(ar, address.strokes, RUNTIME_CLASS(CVavezStroke));
         ReadArray(ar, free.strokes, RUNTIME_CLASS(CStroke));
-        // Entries beyond the slots are dropped, missing ones stay empty.
+        // Entries beyond the slotCopies are dropped, missing ones stay empty.
         while (address.strokes.size() > addressSlots) {
             delete address.strokes.back();
             address.strokes.pop_back();
@@ -122,6 +333,12 @@ void CVavezHandler::Serialize(CArchive& ar) {
         }
         address.strokes.resize(addressSlots, nullptr);
         free.strokes.resize(freeItemSlots, nullptr);
+        // The composer relies on the class of each slot: postal-code boxes in
+        // the code slots, the barcode in its slot; anything else is damaged.
+        for (size_t i = 0; i < address.strokes.size(); ++i) {
+            auto* s = static_cast<CVavezStroke*>(address.strokes[i]);
+            if (!IsSlotClass(s, i)) AfxThrowArchiveException(CArchiveException::badClass);
+        }
     }
     ReadArray(ar, layout.strokes, RUNTIME_CLASS(CStroke));
     std::erase(layout.strokes, nullptr);
@@ -214,6 +431,30 @@ void CVavezHandler::AssignLayout(const CLayoutHandler& other) {
     m_strLayoutFile = src.m_strLayoutFile;
     m_strMergeText = src.m_strMergeText;
     m_paper = src.m_paper;
+    if (m_nKind == kindAddress) {
+        // The address side takes copies of the source's slotCopies and strokes.
+        StrokeArray slotCopies, free, layout;
+        try {
+            for (const CStroke* s : src.m_addressSlots)
+                slotCopies.push_back(s ? CloneStroke(s, m_pOwner) : nullptr);
+            for (const CStroke* s : src.m_freeSlots)
+                free.push_back(s ? CloneStroke(s, m_pOwner) : nullptr);
+            for (const CStroke* s : src.m_layoutStrokes)
+                if (CStroke* c = CloneStroke(s, m_pOwner)) layout.push_back(c);
+        } catch (...) {
+            DeleteAll(slotCopies);
+            DeleteAll(free);
+            DeleteAll(layout);
+            throw;
+        }
+        slotCopies.resize(addressSlots, nullptr);
+        free.resize(freeItemSlots, nullptr);
+        DeleteStrokes();
+        m_addressSlots.swap(slotCopies);
+        m_freeSlots.swap(free);
+        m_layoutStrokes.swap(layout);
+        return;
+    }
     if (m_nKind != kindDesign) return;
     StrokeArray copies;
     try {

@@ -7,14 +7,39 @@
 // with the address strokes.
 #include "draw/LayoutHandler.h"
 #include "layout/PaperInfo.h"
+#include "layout/VavezItemLayout.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Object.h"
 
 #include <vector>
 
+class CDC;
 class CStroke;
+class CVavezDoc;
+class CVavezStroke;
+class CWnd;
 class CZaveveDoc;
+
+// Private messages the handler answers (sent to every window under the main
+// frame, or to the address window's frame, which hands them on).
+enum : UINT {
+    WM_VAVEZ_ADDRESS_FONT = 3026,
+    WM_VAVEZ_ZIP_FONT = 3027,
+    WM_VAVEZ_LAYOUT_CHANGED = 3028,
+    WM_VAVEZ_SENDER_CHANGED = 3029,
+    WM_VAVEZ_BIND_BOOK = 3030,
+    WM_VAVEZ_ITEM_CHANGED = 3031,
+    WM_VAVEZ_RECOMPOSE = 3032,
+    WM_VAVEZ_RECOMPOSE2 = 3033,
+    WM_VAVEZ_CARD_CHANGED = 3034,
+    WM_VAVEZ_ZIP_DISPLAY = 3036,
+    WM_VAVEZ_QUERY_HANDLER = 3037,
+    WM_VAVEZ_ACTIVATE = 3038,
+    WM_VAVEZ_BOOK_CLOSED = 3039,
+    WM_VAVEZ_QUERY_FRAME = 3040,
+    WM_VAVEZ_SLOT_CHANGED = 3041,
+};
 
 class CVavezHandler : public CLayoutHandler {
     DECLARE_SERIAL(CVavezHandler)
@@ -66,6 +91,74 @@ public:
     CStroke* GetAddressSlot(int i) const {
         return i >= 0 && size_t(i) < m_addressSlots.size() ? m_addressSlots[size_t(i)] : nullptr;
     }
+    CVavezStroke* GetAddressStroke(int nSlot) const;
+    // Puts an address stroke into its slot (kind 0), deleting the one there.
+    void SetAddressStroke(int nSlot, CVavezStroke* pStroke);
+    // 0 no stroke in the slot, 1 shown, 2 hidden; kind 1 always 1.
+    int GetSlotState(int nSlot) const;
+    static BOOL IsSlotInGroup(int nSlot, int nGroup);
+
+    // ---------------------------------------------------------- the bound book
+    void SetAddressBook(CVavezDoc* pBook);
+    CVavezDoc* GetAddressBook() const { return m_pBook; }
+    int GetCurrentRecord() const { return m_nCurrentRecord; }
+    int SetCurrentRecord(int nRecord) {
+        m_nCurrentRecord = nRecord;
+        return 1;
+    }
+    // 0 drawing on screen, 1 printing, 2 print preview, 3 no view.
+    int GetViewMode() const { return m_nViewMode; }
+    void SetViewMode(int nMode) { m_nViewMode = nMode; }
+
+    // ---------------------------------------------------------- composition
+    // Composes the current record for a slot group (0 all, 1 postal codes,
+    // 2 addressee, 3 the rest) into the address strokes; answers the twelve
+    // strokes bound (null where none).
+    CVavezStroke* const* ComposeRecord(int nGroup);
+    // The text of an address item for the current record; nOffice -1 takes the
+    // card's office flag.
+    CString GetItemText(int nItem, int nOffice, const CString& strSender);
+    static int GetSenderFieldOfItem(int nItem);
+    static int GetRecordItemOf(int nItem, BOOL bOffice);
+    BOOL SelectRecordSender(int nRecord);
+    BOOL SelectSender(const CString& name);
+    int GetSenderIndex() const { return m_nSenderIndex; }
+    void SetForcedSenderName(const CString& name) { m_strForcedSender = name; }
+    BOOL GetSenderJointLayoutA() const;
+    BOOL GetSenderJointLayoutB() const;
+    BOOL SetSenderJointLayoutA(BOOL bSet, int nValue);
+    BOOL SetSenderJointLayoutB(BOOL bSet, int nValue);
+    int ScaleItemSize(int nSize) const;
+    BOOL IsSenderPaper() const;
+    BOOL IsSenderPrinted() const;
+    // A layout file name beginning "Rmly": a reply card.
+    BOOL IsReplyCardLayout() const;
+    // The application's address font onto the strokes (with bKeepOwnFonts only
+    // those that do not use their own font).
+    void ApplyAddressFont(BOOL bKeepOwnFonts);
+    void LoadConversionFlags();
+    BOOL IsAddresseeZip7() const;
+    BOOL IsSenderZip7() const;
+    BOOL IsAddresseeZip7TwoRows() const;
+
+    // ---------------------------------------------------------- messages
+    // The private messages 3026 to 3041; TRUE when handled. pWnd is the window
+    // the message came through (its frame is the address window's).
+    BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult, CWnd* pWnd);
+    // The frame of the address window (the first view's frame of the owner).
+    CWnd* GetParentFrame() const;
+
+    // ---------------------------------------------------------- layout files
+    // Loads a layout file (null: the current layout, or the first standard one)
+    // and takes its paper and strokes; FALSE, with nothing changed, when the
+    // file is missing or no layout.
+    BOOL LoadLayout(LPCTSTR pszPath, int nFlags);
+    CString GetLayoutPath() const { return m_strLayoutFile; }
+
+    // ---------------------------------------------------------- drawing
+    // The layout strokes, the address strokes and the free items, moved by
+    // offset (the cell of a label sheet).
+    void DrawLayout(CDC* pDC, CPoint offset = CPoint(0, 0));
     int GetLayoutStrokeCount() const { return int(m_layoutStrokes.size()); }
     CStroke* GetLayoutStroke(int i) const { return m_layoutStrokes[size_t(i)]; }
     // Takes the stroke.
@@ -76,8 +169,24 @@ public:
 
 private:
     void DeleteStrokes();
+    void FillSettings();
+    void AddJointName(const CString& name, const CString& honorific, int printFlag,
+                      CStringArray& names, CStringArray& honorifics, CString& reference,
+                      int& marker) const;
+    void ComposeSender();
+    int RecordInt(int nItem) const;
 
     CZaveveDoc* m_pOwner = nullptr;
+    CVavezDoc* m_pBook = nullptr;
+    int m_nCurrentRecord = 0;
+    int m_nViewMode = 3;
+    int m_nJointA = -1, m_nJointB = -1;
+    CString m_strSenderName;
+    int m_nSenderIndex = -2;
+    BOOL m_bSenderChosen = FALSE;
+    CString m_strForcedSender;
+    CVavezLayoutSettings m_settings;
+    CVavezItemLayout m_composer{&m_settings};
     int m_nKind = kindDesign;
     BOOL m_bPaperOnly = FALSE;
     DWORD m_dwConversionFlags = 0;

@@ -238,8 +238,9 @@ void CVavezItemLayout::LayoutAll() {
 }
 
 int CVavezItemLayout::GetCellFontSize(const CVavezStroke* stroke, int size) const {
-    if (stroke->m_nFontWeight > 400) size -= size / 11;
-    switch (stroke->m_nSizeMode) {
+    const CVavezStroke::FontStyle style = stroke->GetFontStyle();
+    if (style.weight > 400) size -= size / 11;
+    switch (style.sizeMode) {
     case 0:
         return size * 10 / 11;
     case 1:
@@ -270,7 +271,7 @@ void CVavezItemLayout::LayoutCodeStroke(int slot) {
     if (m_items[item].text.IsEmpty()) return;
     CString prefix;
     const CString code = zip->m_zip.NormalizeCode(m_items[item].text, count, st.paperKind,
-                                                  zip->m_bShiftJisFont, prefix);
+                                                  zip->GetFontStyle().shiftJis, prefix);
     if (code.IsEmpty()) return;
     if (zip->m_zip.m_bDigitsInBoxes)
         LayoutCodeDigits(zip, code, item);

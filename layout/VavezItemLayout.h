@@ -83,6 +83,8 @@ public:
     void LayoutAll();
 
     CString GetItemText(int item) const;
+    // The strokes bound by the last BindStrokes or BindStroke.
+    CVavezStroke* const* GetBoundStrokes() const { return m_strokes; }
     Item& GetItem(int item) { return m_items[item]; }
     int GetSlotUse(int kind) const;
     static int ItemToSlotKind(int item);

@@ -156,7 +156,7 @@ void CVavezItemLayout::PrepareBlockItems(Block& b, CVavezStroke* stroke) {
     for (int* pItem : {&b.tel, &b.fax, &b.mail}) {
         if (*pItem < 0) continue;
         m_items[*pItem].text =
-            PrepareContactText(m_items[*pItem].text, *pItem, v, stroke->m_bShiftJisFont);
+            PrepareContactText(m_items[*pItem].text, *pItem, v, stroke->GetFontStyle().shiftJis);
         drop(*pItem);
     }
     const bool office = b.company >= 0 || b.department >= 0 || b.title >= 0;
@@ -589,8 +589,9 @@ int CVavezItemLayout::LayoutContactLines(Block& b, CVavezStroke* stroke, int ite
     const int share = c + d > 0 ? int(qint64(run) * c / (c + d)) : run;
     int cross = item == b.tel ? b.xTel : item == b.fax ? b.xFax : b.xMail;
     if (item == b.mail) cross /= int(lines.size());
-    const int align =
-        (b.slot == SLOT_SENDER_EMAIL || !b.vertical) ? 5 : (stroke->m_bShiftJisFont ? 1 : 5);
+    const int align = (b.slot == SLOT_SENDER_EMAIL || !b.vertical)
+                          ? 5
+                          : (stroke->GetFontStyle().shiftJis ? 1 : 5);
     const bool many = item == 32 || b.slot == SLOT_SENDER_EMAIL;
     const int count = many ? int(lines.size()) : 1;
     const CString saved = m_items[item].text;

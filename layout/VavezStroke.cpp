@@ -1,7 +1,11 @@
 #include "layout/VavezStroke.h"
 
+#include "layout/VavezAppServices.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
+#include "platform/gdi/DC.h"
+
+#include <QStringView>
 
 IMPLEMENT_SERIAL(CVavezStroke, CStroke, 0)
 
@@ -82,4 +86,106 @@ CRect CVavezStroke::GetLinesExtent() const {
 void CVavezStroke::OffsetLines(int dx, int dy) {
     for (auto& line : m_lines)
         line->OffsetChain(dx, dy);
+}
+
+const CAtnFont& CVavezStroke::GetDefaultFont() const {
+    return GetVavezAppServices().addressFont;
+}
+
+void CVavezStroke::GetItemFont(CAtnFont& out) const {
+    const int source = m_bDesignSender ? CAtnFont::sourceOwnFont : int(m_font.GetSourceMode());
+    if (source == CAtnFont::sourceOwnFont && m_font.IsSet()) {
+        out = m_font;
+        return;
+    }
+    const CAtnFont& def = GetDefaultFont();
+    if (source != CAtnFont::sourceAddressFaceOwnStyle || !m_font.IsSet()) {
+        out = def;
+        return;
+    }
+    out = m_font;
+    const LONG weight = m_font.m_lf.lfWeight <= 400 ? 400 : 700;
+    const BYTE italic = m_font.m_lf.lfItalic;
+    out.m_lf = def.m_lf;
+    out.m_lf.lfWeight = weight;
+    out.m_lf.lfItalic = italic;
+}
+
+CVavezStroke::FontStyle CVavezStroke::GetFontStyle() const {
+    const int source = m_bDesignSender ? CAtnFont::sourceOwnFont : int(m_font.GetSourceMode());
+    const CAtnFont& def = GetDefaultFont();
+    const CAtnFont& face = source == CAtnFont::sourceOwnFont && m_font.IsSet() ? m_font : def;
+    FontStyle style;
+    style.sizeMode = face.GetSizeMode();
+    style.shiftJis = face.m_lf.lfCharSet == SHIFTJIS_CHARSET;
+    style.weight = int(face.m_lf.lfWeight);
+    if (source == CAtnFont::sourceAddressFaceOwnStyle && m_font.IsSet())
+        style.weight = m_font.m_lf.lfWeight <= 400 ? 400 : 700;
+    if (style.weight <= 0) style.weight = 400;
+    return style;
+}
+
+namespace {
+
+// Fixed-pitch and proportional forms of the same face.
+CString FaceFor(const CString& face, const CVavezLine& line) {
+    const QString f = face.q();
+    const bool fixed = line.IsGlyphMode() || line.m_strText.q().contains(QChar(0x1C)) ||
+                       line.m_strText.q().contains(u'(') || line.m_strText.q().contains(u'（');
+    const QString ms = QStringLiteral("ＭＳ "), msp = QStringLiteral("ＭＳ Ｐ");
+    if (fixed && f.contains(msp)) return CString(QString(f).replace(msp, ms));
+    if (!fixed && f.contains(ms) && !f.contains(msp)) return CString(QString(f).replace(ms, msp));
+    return face;
+}
+
+void DrawShrunk(CDC* pDC, const CVavezLine& line, const CString& face, int weight) {
+    const int along = line.IsVertical() ? line.m_rcBox.Height() : line.m_rcBox.Width();
+    if (line.m_nSize <= 6 || along <= 0 || line.MeasureLength(0, -1, TRUE) <= along) {
+        line.Draw(pDC, face, weight);
+        return;
+    }
+    CVavezLine smaller(line);
+    while (smaller.m_nSize > 6 && smaller.MeasureLength(0, -1, TRUE) > along)
+        --smaller.m_nSize;
+    smaller.Draw(pDC, face, weight);
+}
+
+} // namespace
+
+void CVavezStroke::Draw(CDC* pDC) {
+    if (!pDC || !m_bShown || m_lines.empty()) return;
+    CAtnFont font;
+    GetItemFont(font);
+    const CString face = font.GetFaceName();
+    const int weight = font.m_lf.lfWeight > 0 ? int(font.m_lf.lfWeight) : 400;
+    for (const auto& line : m_lines)
+        for (const CVavezLine* l = line.get(); l; l = l->GetNext())
+            DrawShrunk(pDC, *l, FaceFor(face, *l), weight);
+}
+
+CString CVavezStroke::GetTypeName() const {
+    static const char* const names[SLOT_COUNT] = {
+        "宛名郵便番号",   "宛名住所",       "宛名氏名",
+        "差出人郵便番号", "差出人住所",     "差出人氏名",
+        "差出人TEL・FAX", "差出人E-MAIL",   "",
+        "宛名郵便番号",   "差出人郵便番号", "郵便番号ﾊﾞｰｺｰﾄﾞ"};
+    return m_nKind >= 0 && m_nKind < SLOT_COUNT ? CString(names[m_nKind]) : CString();
+}
+
+CString CVavezStroke::GetLinesText() const {
+    CString all;
+    for (const auto& line : m_lines)
+        for (const CVavezLine* l = line.get(); l; l = l->GetNext())
+            all += l->m_strText;
+    return all;
+}
+
+void CVavezStroke::SerializeVersion(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << BYTE(0);
+        return;
+    }
+    BYTE version = 0;
+    ar >> version;
+    if (version != 0) AfxThrowArchiveException(CArchiveException::badIndex);
 }

@@ -56,14 +56,36 @@ public:
     int GetLineCount() const { return int(m_lines.size()); }
     CVavezLine* GetLine(int i) const { return m_lines[size_t(i)].get(); }
     CRect GetLinesExtent() const;
+    // The texts of every record and its chain, in order.
+    CString GetLinesText() const;
     void OffsetLines(int dx, int dy);
 
-    // What the composer needs of the stroke's effective font: its weight, its size
-    // mode (0 normal, 1 smaller, 2 larger) and whether it writes Shift-JIS.
-    int m_nFontWeight = 400;
-    int m_nSizeMode = 0;
-    bool m_bShiftJisFont = true;
+    // The font the stroke writes with, by the source value of its own font: the
+    // default font (source 0), its own font (1), or the default font with the own
+    // font's weight (400 or 700) and italic flag (2). A design sender block always
+    // writes with its own font.
+    void GetItemFont(CAtnFont& out) const;
+    // The font of source 0: the application's address font.
+    virtual const CAtnFont& GetDefaultFont() const;
+    // What the composer reads of the effective font, without copying it.
+    struct FontStyle {
+        int weight = 400;
+        int sizeMode = 0;
+        bool shiftJis = true;
+    };
+    FontStyle GetFontStyle() const;
 
+    // The line records in the effective font's face and weight; each record is
+    // drawn a unit smaller at a time (down to 6) while it is longer than its box.
+    void Draw(CDC* pDC) override;
+    CString GetTypeName() const override;
+
+protected:
+    // The version byte a derived stroke writes after this part (0), checked on
+    // loading: another version is refused.
+    static void SerializeVersion(CArchive& ar);
+
+public:
     // The stroke's own font; its source value says whether the address font,
     // the own font or the address font with the own style is in effect.
     CAtnFont m_font;

@@ -1,6 +1,54 @@
 #include "layout/ZipBarCodeStroke.h"
 
-CZipBarCodeStroke::CZipBarCodeStroke() : CVavezStroke(SLOT_BARCODE) {}
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+
+IMPLEMENT_SERIAL(CZipBarCodeStroke, CVavezStroke, 0)
+
+namespace {
+int BarWidthFromFont(DWORD value) {
+    return value == 1 ? CZipBarCode::widthThin
+                      : (value == 2 ? CZipBarCode::widthThick : CZipBarCode::widthStandard);
+}
+DWORD FontValueOfBarWidth(int width) {
+    return width == CZipBarCode::widthThin ? 1 : (width == CZipBarCode::widthThick ? 2 : 0);
+}
+} // namespace
+
+CZipBarCodeStroke::CZipBarCodeStroke() : CVavezStroke(SLOT_BARCODE) {
+    SetBarcodeStyle(8, CZipBarCode::widthStandard);
+}
+
+void CZipBarCodeStroke::SetBarcodeStyle(int points, int barWidth) {
+    m_nPoints = points >= 8 && points <= 11 ? points : 8;
+    m_nBarWidth = barWidth;
+    m_font.m_lf.lfHeight = m_nPoints;
+    m_font.SetExtraValue(CAtnFont::extraColor, FontValueOfBarWidth(barWidth));
+}
+
+void CZipBarCodeStroke::Serialize(CArchive& ar) {
+    CVavezStroke::Serialize(ar);
+    SerializeVersion(ar);
+    if (ar.IsStoring()) return;
+    SetBarcodeStyle(int(m_font.m_lf.lfHeight),
+                    BarWidthFromFont(m_font.GetExtraValue(CAtnFont::extraColor)));
+    m_codes.clear();
+}
+
+CStroke* CZipBarCodeStroke::CopyFrom(const CStroke* pSrc) {
+    CVavezStroke::CopyFrom(pSrc);
+    if (auto* src = dynamic_cast<const CZipBarCodeStroke*>(pSrc); src && src != this) {
+        m_nPoints = src->m_nPoints;
+        m_nBarWidth = src->m_nBarWidth;
+        m_codes = src->m_codes;
+    }
+    return this;
+}
+
+void CZipBarCodeStroke::Draw(CDC* pDC) {
+    if (!pDC || !m_bShown || m_codes.empty()) return;
+    CZipBarCode::DrawBars(pDC, m_rcBounds, m_codes, m_nPoints, m_nBarWidth);
+}
 
 void CZipBarCodeStroke::UpdateFromRecord(const CString& postalCode, const CString& address) {
     m_codes = CZipBarCode::CodesForCard(postalCode, address);

@@ -1,7 +1,78 @@
 #include "layout/ZipStroke.h"
 
+#include "layout/VavezAppServices.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Exception.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
+
+IMPLEMENT_SERIAL(CZipStroke, CVavezStroke, 0)
+
 CZipStroke::CZipStroke(int kind) : CVavezStroke(kind) {
     m_zip.m_bAddressee = IsAddresseeKind();
+}
+
+void CZipStroke::Serialize(CArchive& ar) {
+    CVavezStroke::Serialize(ar);
+    CZipBoxes& z = m_zip;
+    if (ar.IsStoring()) {
+        ar << BYTE(0) << BYTE(z.m_bBoxStyle ? 1 : 0) << BYTE(z.m_bDigitsInBoxes ? 1 : 0);
+        ar << LONG(z.m_w1) << LONG(z.m_h1) << WORD(z.m_gap1) << WORD(z.m_groupGap);
+        ar << LONG(z.m_w2) << LONG(z.m_h2) << WORD(z.m_gap2);
+        ar << BYTE(z.m_nBoxCount) << BYTE(z.m_nDirection);
+        return;
+    }
+    BYTE version = 0, boxStyle = 0, inBoxes = 0, count = 0, direction = 0;
+    LONG w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    WORD gap1 = 0, groupGap = 0, gap2 = 0;
+    ar >> version;
+    if (version != 0) AfxThrowArchiveException(CArchiveException::badIndex);
+    ar >> boxStyle >> inBoxes >> w1 >> h1 >> gap1 >> groupGap >> w2 >> h2 >> gap2 >> count >>
+        direction;
+    // Box sizes beyond a sheet of paper are a damaged file.
+    constexpr LONG kMaxBox = 10000;
+    if ((count != 5 && count != 7) || w1 < 0 || h1 < 0 || w2 < 0 || h2 < 0 || w1 > kMaxBox ||
+        h1 > kMaxBox || w2 > kMaxBox || h2 > kMaxBox || gap1 > kMaxBox || groupGap > kMaxBox ||
+        gap2 > kMaxBox)
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    z.m_bBoxStyle = boxStyle ? TRUE : FALSE;
+    z.m_bDigitsInBoxes = inBoxes ? TRUE : FALSE;
+    z.m_w1 = w1;
+    z.m_h1 = h1;
+    z.m_gap1 = gap1;
+    z.m_groupGap = groupGap;
+    z.m_w2 = w2;
+    z.m_h2 = h2;
+    z.m_gap2 = gap2;
+    z.m_nBoxCount = count;
+    z.m_nDirection = direction ? 1 : 0;
+    z.m_bAddressee = IsAddresseeKind();
+    for (CRect& box : z.m_boxes)
+        box.SetRectEmpty();
+}
+
+CStroke* CZipStroke::CopyFrom(const CStroke* pSrc) {
+    CVavezStroke::CopyFrom(pSrc);
+    if (auto* src = dynamic_cast<const CZipStroke*>(pSrc); src && src != this) m_zip = src->m_zip;
+    return this;
+}
+
+const CAtnFont& CZipStroke::GetDefaultFont() const {
+    return GetVavezAppServices().zipFont;
+}
+
+void CZipStroke::Draw(CDC* pDC) {
+    if (!pDC || !m_bShown) return;
+    if (m_zip.m_bBoxStyle && m_zip.m_bDigitsInBoxes && !pDC->IsPrinting()) {
+        CPen red(PS_SOLID, m_zip.GetFrameWidth(0), RGB(255, 0, 0));
+        CPen* old = pDC->SelectObject(&red);
+        auto* oldBrush = dynamic_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
+        for (int i = 0; i < m_zip.CountInUse() && i < CZipBoxes::kMaxBoxes; ++i)
+            if (!m_zip.m_boxes[i].IsRectEmpty()) pDC->Rectangle(&m_zip.m_boxes[i]);
+        pDC->SelectObject(old);
+        if (oldBrush) pDC->SelectObject(oldBrush);
+    }
+    CVavezStroke::Draw(pDC);
 }
 
 void CZipStroke::UpdateFromRecord(CZipBoxes::Count count, int layoutWidth, bool labelCells) {

@@ -5,8 +5,20 @@
 #include "layout/ZipBoxes.h"
 
 class CZipStroke : public CVavezStroke {
+    DECLARE_SERIAL(CZipStroke)
 public:
     explicit CZipStroke(int kind = SLOT_ADDRESSEE_ZIP);
+
+    // After the address stroke's part: version 0, box style, digits in boxes,
+    // the sizes and gaps of both groups, the box count and the digit direction.
+    // The boxes themselves are laid out again. Another version, or a box count
+    // other than 5 and 7, is refused.
+    void Serialize(CArchive& ar) override;
+    CStroke* CopyFrom(const CStroke* pSrc) override;
+    // The application's postal-code font.
+    const CAtnFont& GetDefaultFont() const override;
+    // The card's own red boxes on screen (never on paper), then the digits.
+    void Draw(CDC* pDC) override;
 
     bool IsAddresseeKind() const {
         return m_nKind == SLOT_ADDRESSEE_ZIP || m_nKind == SLOT_ADDRESSEE_ZIP2;

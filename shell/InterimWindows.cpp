@@ -2,11 +2,13 @@
 
 #include "address/VavezDoc.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/VavezHandler.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainFrame.h"
 #include "shell/PostcardApp.h"
+#include "shell/VavezDocTemplate.h"
 
 IMPLEMENT_DYNCREATE(CInterimChildFrame, CBaseMDIChildWnd)
 IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
@@ -44,6 +46,48 @@ LPCSTR CInterimImageFrame::ViewClassName() const {
     return "CInterimDesignView";
 }
 
+namespace {
+// The design shown in the frame: its active document, else the document whose
+// first view the frame holds (before the frame was first activated).
+CVavezHandler* HandlerOf(CFrameWnd* frame) {
+    CDocument* doc = frame->GetActiveDocument();
+    CPostcardApp* app = PostcardApp();
+    if (!doc && app && app->m_pImageTemplate) {
+        for (POSITION pos = app->m_pImageTemplate->GetFirstDocPosition(); pos && !doc;) {
+            CDocument* d = app->m_pImageTemplate->GetNextDoc(pos);
+            POSITION vp = d->GetFirstViewPosition();
+            CView* view = vp ? d->GetNextView(vp) : nullptr;
+            if (view && view->GetParentFrame() == frame) doc = d;
+        }
+    }
+    auto* design = dynamic_cast<CZaveveDoc*>(doc);
+    return design ? dynamic_cast<CVavezHandler*>(design->GetVavezHandler()) : nullptr;
+}
+} // namespace
+
+BOOL CInterimImageFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message >= WM_VAVEZ_ADDRESS_FONT && message <= WM_VAVEZ_SLOT_CHANGED) {
+        if (CVavezHandler* handler = HandlerOf(this)) {
+            LRESULT result = 0;
+            handler->OnMessage(message, wParam, lParam, &result, this);
+            if (pResult) *pResult = result;
+            return TRUE;
+        }
+    }
+    return CInterimChildFrame::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+void CInterimImageFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CInterimChildFrame::OnUpdateFrameTitle(bAddToTitle);
+    CVavezHandler* handler = HandlerOf(this);
+    if (!bAddToTitle || !handler) return;
+    CString caption = handler->GetLayoutName();
+    if (CVavezDoc* book = handler->GetAddressBook()) caption += CString(" ") + book->GetTitle();
+    CString now;
+    GetWindowText(now);
+    if (caption != now) SetWindowText(caption);
+}
+
 BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
     // The base places the frame at its record (of the view class it holds).
     return CBaseMDIChildWnd::PreCreateWindow(cs);
@@ -79,7 +123,21 @@ void CInterimView::OnDraw(CDC* pDC) {
         pDC->FillSolidRect(&page, RGB(255, 255, 255));
         pDC->Rectangle(&page);
         design->DrawStrokes(pDC, nullptr);
+        // The address side: the current card composed on the layout.
+        if (auto* handler = dynamic_cast<CVavezHandler*>(design->GetVavezHandler());
+            handler && handler->GetKind() == CLayoutHandler::kindAddress)
+            handler->DrawLayout(pDC);
         pDC->RestoreDC(saved);
+        // The caption line below names the address window's layout and book.
+        if (auto* handler = dynamic_cast<CVavezHandler*>(design->GetVavezHandler());
+            handler && handler->GetKind() == CLayoutHandler::kindAddress) {
+            CString line = handler->GetLayoutName();
+            if (CVavezDoc* book = handler->GetAddressBook())
+                line += CString(" ") + book->GetTitle();
+            pDC->SetBkMode(TRANSPARENT);
+            pDC->TextOut(12, 12, line);
+            return;
+        }
     }
     CString line = doc->GetPathName().IsEmpty() ? doc->GetTitle() : doc->GetPathName();
     pDC->SetBkMode(TRANSPARENT);

@@ -29,8 +29,18 @@ protected:
         LPCSTR ViewClassName() const override;                                                     \
     };
 POSTCARD_INTERIM_FRAME(CInterimDesignFrame)
-POSTCARD_INTERIM_FRAME(CInterimImageFrame)
 #undef POSTCARD_INTERIM_FRAME
+
+// The address window's frame until its own is built: it hands the layout
+// handler of its design the private messages of the address side first, and
+// its caption is the layout's name and the bound book's title.
+class CInterimImageFrame : public CInterimChildFrame {
+    DECLARE_DYNCREATE(CInterimImageFrame)
+public:
+    LPCSTR ViewClassName() const override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+};
 
 class CInterimView : public CView {
     DECLARE_DYNCREATE(CInterimView)

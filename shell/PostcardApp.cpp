@@ -11,6 +11,8 @@
 #include "address/VavezView.h"
 #include "draw/DesignAppServices.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/VavezAppServices.h"
+#include "layout/VavezHandler.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
 #include "platform/gdi/FaceTable.h"
@@ -574,6 +576,8 @@ void CPostcardApp::RegisterTemplates() {
                                               RUNTIME_CLASS(CInterimImageFrame),
                                               RUNTIME_CLASS(CInterimDesignView));
     m_pImageTemplate->SetContainerInfo(4054);
+    if (!m_pfnOpenAddressWindow)
+        m_pfnOpenAddressWindow = [this](CDocument* pBook) { return OpenAddressWindow(pBook); };
     AddDocTemplate(m_pCardTemplate);
     AddDocTemplate(m_pImageTemplate);
     AddDocTemplate(m_pListTemplate);
@@ -787,6 +791,7 @@ void CPostcardApp::LoadSettings() {
     services.zipFont = m_fontZip.m_lf;
     services.zipFontSizeMode = m_fontZip.GetSizeMode();
     PublishAddressServices();
+    PublishVavezServices();
 }
 
 void CPostcardApp::SaveSettings() {
@@ -905,6 +910,11 @@ void CPostcardApp::PublishAddressServices() {
     };
     s.broadcast = [](UINT message, WPARAM wParam, LPARAM lParam) {
         Broadcast(message, wParam, lParam);
+    };
+    s.addressWindowBook = []() -> CVavezDoc* {
+        CVavezHandler* handler = nullptr;
+        Broadcast(WM_VAVEZ_QUERY_HANDLER, 0, reinterpret_cast<LPARAM>(&handler));
+        return handler ? handler->GetAddressBook() : nullptr;
     };
     s.isOpenElsewhere = [](const CString& path, const CVavezDoc* self) {
         CPostcardApp* app = PostcardApp();
@@ -1314,10 +1324,44 @@ BOOL CPostcardApp::LoadAddressLayout(CDocument* pBook) {
     Broadcast(WM_VAVEZ_WHOHANDLER, 0, reinterpret_cast<LPARAM>(&handler));
     if (handler) {
         // The address window shows one book at a time: it switches to this one.
-        Broadcast(WM_VAVEZ_BIND, reinterpret_cast<WPARAM>(pBook), reinterpret_cast<LPARAM>(pBook));
+        void* bound = nullptr;
+        Broadcast(WM_VAVEZ_BIND, reinterpret_cast<WPARAM>(pBook), reinterpret_cast<LPARAM>(&bound));
         return FALSE;
     }
     return m_pfnOpenAddressWindow ? m_pfnOpenAddressWindow(pBook) : FALSE;
+}
+
+BOOL CPostcardApp::OpenAddressWindow(CDocument* pBook) {
+    auto* book = dynamic_cast<CVavezDoc*>(pBook);
+    if (!book || !m_pImageTemplate) return FALSE;
+    PublishVavezServices();
+    auto* design = dynamic_cast<CZaveveDoc*>(m_pImageTemplate->OpenDocumentFile(nullptr));
+    auto* handler = design ? dynamic_cast<CVavezHandler*>(design->GetVavezHandler()) : nullptr;
+    if (!handler) return FALSE;
+    // The address side of the window: the book's current card on the current
+    // layout (the first standard postcard when there is none yet).
+    handler->SetKind(CLayoutHandler::kindAddress);
+    handler->SetViewMode(0);
+    handler->SetAddressBook(book);
+    if (!handler->LoadLayout(nullptr, 0))
+        AppMessageBox(CString("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの読み込みに失敗しました"), "ﾚｲｱｳﾄの読み込み",
+                      MB_ICONEXCLAMATION);
+    design->SetTitle(handler->GetLayoutName());
+    design->SetModifiedFlag(FALSE);
+    design->UpdateAllViews(nullptr, 0, nullptr);
+    POSITION pos = design->GetFirstViewPosition();
+    if (CView* view = pos ? design->GetNextView(pos) : nullptr)
+        if (CFrameWnd* frame = view->GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+    return TRUE;
+}
+
+void CPostcardApp::PublishVavezServices() {
+    VavezAppServices& v = GetVavezAppServices();
+    v.bZip7TwoRows = m_bPrZipDst2Line;
+    v.bLayoutFrame = m_bLayoutFrame;
+    v.dwFlagsAddress = DWORD(m_nLayoutInfoAtn);
+    v.dwFlagsDesign = DWORD(m_nLayoutInfoBun);
+    if (!m_strUFormFolder.IsEmpty()) v.strUserLayoutFolder = m_strUFormFolder + "Aimg/";
 }
 
 // ---------------------------------------------------------------- file dialogs

@@ -97,6 +97,10 @@ public:
     // ---- documents ----
     // Opens or retargets the address window of a book.
     BOOL LoadAddressLayout(CDocument* pBook);
+    // The address window of a book: a new address-side design bound to it.
+    BOOL OpenAddressWindow(CDocument* pBook);
+    // The address layout's share of the settings.
+    void PublishVavezServices();
     // The name chosen when a converted book was opened becomes its path.
     void TakePendingPathName(CDocument* pDoc);
     // Opens a book for the opening window's new-book choice or the restore.

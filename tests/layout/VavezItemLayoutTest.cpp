@@ -1,5 +1,6 @@
 #include "layout/VavezItemLayout.h"
 #include "layout/PostcardBoxes.h"
+#include "layout/VavezAppServices.h"
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
 #include "platform/core/Markers.h"
@@ -184,7 +185,10 @@ TEST(VavezItemLayoutTest, PostalCodeInOneLineAndTurned) {
     auto* zip = static_cast<CZipStroke*>(l[SLOT_ADDRESSEE_ZIP]);
     zip->m_zip.m_bDigitsInBoxes = FALSE;
     zip->m_zip.m_bBoxStyle = FALSE;
-    zip->m_bShiftJisFont = false;
+    // An own font of another character set: half-width digits.
+    zip->m_font = GetVavezAppServices().zipFont;
+    zip->m_font.m_lf.lfCharSet = ANSI_CHARSET;
+    zip->m_font.SetSourceMode(CAtnFont::sourceOwnFont);
     zip->SetBounds(CRect(400, 100, 800, 160));
     l.Compose({{0, "〒100-0013"}});
     ASSERT_EQ(l[0]->GetLineCount(), 1);

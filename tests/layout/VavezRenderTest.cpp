@@ -7,6 +7,7 @@
 #include "layout/ZipStroke.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
+#include "tests/layout/LayoutFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -73,14 +74,6 @@ struct Card {
         return image;
     }
 };
-
-int InkIn(const QImage& image, const CRect& r) {
-    int ink = 0;
-    for (int y = std::max(0, int(r.top)); y < std::min(image.height(), int(r.bottom)); ++y)
-        for (int x = std::max(0, int(r.left)); x < std::min(image.width(), int(r.right)); ++x)
-            if (qGray(image.pixel(x, y)) < 128) ++ink;
-    return ink;
-}
 
 void Keep(const QImage& image, const char* name) {
     const QString dir = qEnvironmentVariable("POSTCARD_RENDER_DIR");

@@ -114,11 +114,20 @@ TEST(VavezStrokeStore, AddressSlotsTakeOnlyAddressStrokes) {
     CVavezStroke stroke;
     MakeNameStroke(stroke);
     CVavezHandler handler(nullptr, CLayoutHandler::kindAddress);
-    EXPECT_EQ(LoadCause(AddressBlock({&stroke}), [&](CArchive& ar) { handler.Serialize(ar); }), -1);
-    auto* back = dynamic_cast<CVavezStroke*>(handler.GetAddressSlot(0));
+    const CStroke* none = nullptr;
+    EXPECT_EQ(LoadCause(AddressBlock({none, none, none, none, none, &stroke}),
+                        [&](CArchive& ar) { handler.Serialize(ar); }),
+              -1);
+    auto* back = dynamic_cast<CVavezStroke*>(handler.GetAddressSlot(SLOT_SENDER_NAME));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetSlotKind(), SLOT_SENDER_NAME);
     EXPECT_EQ(handler.GetLayoutName(), "L");
+
+    // The postal-code slots take postal-code boxes only.
+    CVavezHandler wrong(nullptr, CLayoutHandler::kindAddress);
+    EXPECT_EQ(LoadCause(AddressBlock({&stroke}), [&](CArchive& ar) { wrong.Serialize(ar); }),
+              CArchiveException::badClass);
+    EXPECT_EQ(wrong.GetAddressSlot(0), nullptr);
 
     // A drawing stroke named in an address slot is a foreign class there.
     CRectStroke rect;

@@ -1,0 +1,112 @@
+// A new user opens a book: its address window comes up beside the card window
+// and shows the current card on the standard postcard layout; stepping to the
+// next card shows that card.
+#include "address/VavezDoc.h"
+#include "draw/ZaveveDoc.h"
+#include "layout/VavezAppServices.h"
+#include "layout/VavezHandler.h"
+#include "layout/VavezStroke.h"
+#include "platform/profile/ProfileStore.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageQueue.h"
+#include "shell/MainFrame.h"
+#include "shell/PostcardApp.h"
+#include "tests/TestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+class UserApp : public CPostcardApp {
+public:
+    int ScreenColorBits() override { return 24; }
+    int ShowOpeningWindow(BOOL) override { return 1; }
+};
+
+CString Lines(const CVavezStroke* s) {
+    return s ? s->GetLinesText() : CString();
+}
+
+TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
+    const QString dir = TestSupport::TempDir() + "/addressuse";
+    QDir().mkpath(dir + "/data");
+    ProfileStore::UseFile(dir + "/profile.json");
+    qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
+    GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
+    const QString path = dir + "/friends.kxa";
+    {
+        CVavezDoc book;
+        book.m_bAutoDelete = FALSE;
+        book.OnNewDocument();
+        const std::pair<int, const char*> cards[2][4] = {
+            {{25, "100-0013"},
+             {26, "東京都千代田区霞が関３丁目２番１号"},
+             {2, "山田　太郎"},
+             {3, "様"}},
+            {{25, "530-0001"},
+             {26, "大阪府大阪市北区梅田１－１－３"},
+             {2, "佐藤　花子"},
+             {3, "様"}}};
+        for (const auto& card : cards) {
+            const int r = book.InsertEmptyRecord(CKstDBase::recNew);
+            for (const auto& [item, text] : card)
+                book.SetItemText(text, item, r, FALSE);
+            book.SetItemData(1, 19, r, FALSE);
+        }
+        ASSERT_TRUE(book.OnSaveDocument(CString(path)));
+    }
+    ScriptedMessageBoxes shown;
+    auto app = std::make_unique<UserApp>();
+    app->m_arguments = {path};
+    app->InitApplication();
+    ASSERT_TRUE(app->InitInstance());
+    MessageQueue::ProcessPending();
+    auto* main = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(main, nullptr);
+    for (const auto& box : shown.Shown())
+        ADD_FAILURE() << "message: " << box.text.q().toStdString();
+
+    CVavezHandler* handler = nullptr;
+    main->SendMessageToDescendants(WM_VAVEZ_QUERY_HANDLER, 0, LPARAM(&handler), TRUE, TRUE);
+    ASSERT_NE(handler, nullptr) << "no address window";
+    CVavezDoc* book = handler->GetAddressBook();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->GetPathName(), CString(path));
+    EXPECT_EQ(handler->GetLayoutName(), CString("通常はがき 縦書き"));
+    EXPECT_TRUE(Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_NAME)).q().startsWith("山田"));
+    EXPECT_TRUE(Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_ZIP)).q().contains("１"));
+
+    CWnd* frame = handler->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    CString caption;
+    frame->GetWindowText(caption);
+    EXPECT_TRUE(caption.q().startsWith("通常はがき 縦書き")) << caption.q().toStdString();
+    if (const char* shots = getenv("POSTCARD_SHOTS")) {
+        main->MDIActivate(frame);
+        MessageQueue::ProcessPending();
+        main->GetOuterWidget()->grab().toImage().save(QDir(shots).filePath("address-window.png"));
+    }
+
+    // The next card: the address window follows.
+    book->MoveToCard(CKstDBase::recNext, TRUE);
+    MessageQueue::ProcessPending();
+    EXPECT_TRUE(Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_NAME)).q().startsWith("佐藤"));
+
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        main->SendMessage(WM_CLOSE);
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+    }
+    MessageQueue::ProcessPending();
+    MessageQueue::ClearQuit();
+    app.reset();
+    SetVavezAppServices(VavezAppServices());
+}
+
+} // namespace
