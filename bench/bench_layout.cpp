@@ -1,10 +1,23 @@
 // Composing the address side of generated cards: postal code, address, name block
-// with joint names, sender and barcode, on a vertical postcard layout.
+// with joint names, sender and barcode, on a vertical postcard layout; and a
+// generated book's cards composed by the layout handler on the standard postcard
+// layout and drawn into one PDF.
+#include "address/AddressAppServices.h"
+#include "address/VavezDoc.h"
+#include "draw/ZaveveDoc.h"
 #include "layout/PostcardBoxes.h"
+#include "layout/VavezAppServices.h"
+#include "layout/VavezHandler.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/PrintDevice.h"
 #include "layout/VavezItemLayout.h"
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
 #include "platform/core/String.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -83,5 +96,89 @@ void BM_ComposeCard(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_ComposeCard)->Unit(benchmark::kMicrosecond);
+
+QApplication* App() {
+    static int argc = 1;
+    static char name[] = "bench_layout";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return app;
+}
+
+// A book of generated cards and the address side of the address window on the
+// standard vertical postcard.
+struct BookSide {
+    CVavezDoc book;
+    CZaveveDoc design{CLayoutHandler::kindAddress};
+    CVavezHandler* handler = nullptr;
+
+    explicit BookSide(int n) {
+        App();
+        AddressAppServices a;
+        a.broadcast = [](UINT, WPARAM, LPARAM) {};
+        SetAddressAppServices(a);
+        GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
+        book.m_bAutoDelete = FALSE;
+        design.m_bAutoDelete = FALSE;
+        book.OnNewDocument();
+        for (const Card& c : Cards(n)) {
+            const int r = book.InsertEmptyRecord(CKstDBase::recNew);
+            book.SetItemText(c.code, 25, r, FALSE);
+            book.SetItemText(c.address1, 26, r, FALSE);
+            book.SetItemText(c.address2, 27, r, FALSE);
+            book.SetItemText(c.name, 2, r, FALSE);
+            book.SetItemText("様", 3, r, FALSE);
+            book.SetItemText(c.joint, 6, r, FALSE);
+            book.SetItemText("様", 7, r, FALSE);
+            book.SetItemData(1, 19, r, FALSE);
+            book.SetItemData(1, 20, r, FALSE);
+        }
+        handler = static_cast<CVavezHandler*>(design.GetVavezHandler());
+        handler->SetViewMode(1);
+        handler->LoadLayout(nullptr, 0);
+        handler->SetAddressBook(&book);
+    }
+};
+
+void BM_HandlerComposeCard(benchmark::State& state) {
+    BookSide side(1000);
+    int r = 0;
+    for (auto _ : state) {
+        side.handler->SetCurrentRecord(r++ % 1000);
+        benchmark::DoNotOptimize(side.handler->ComposeRecord(0));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_HandlerComposeCard)->Unit(benchmark::kMicrosecond);
+
+// Composing and drawing the address sides of 5,000 cards into one PDF.
+void BM_BookToPdf(benchmark::State& state) {
+    const int n = int(state.range(0));
+    BookSide side(n);
+    const QString pdf = QDir::temp().filePath("bench_layout.pdf");
+    for (auto _ : state) {
+        DEVMODE dm;
+        dm.dmPaperSize = DMPAPER_JAPANESE_POSTCARD;
+        CDC dc;
+        dc.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), &dm);
+        dc.StartDoc("bench");
+        for (int r = 0; r < n; ++r) {
+            side.handler->SetCurrentRecord(r);
+            side.handler->ComposeRecord(0);
+            dc.StartPage();
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(254, 254);
+            dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+            side.handler->DrawLayout(&dc);
+            dc.EndPage();
+        }
+        dc.EndDoc();
+    }
+    QFile::remove(pdf);
+}
+BENCHMARK(BM_BookToPdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -20,6 +20,13 @@
 
 namespace {
 
+// Every test of this program finds the standard layouts of the build, as the
+// program finds them beside itself.
+const bool kLayoutsOfTheBuild = [] {
+    GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
+    return true;
+}();
+
 class UserApp : public CPostcardApp {
 public:
     int ScreenColorBits() override { return 24; }
@@ -35,7 +42,6 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     QDir().mkpath(dir + "/data");
     ProfileStore::UseFile(dir + "/profile.json");
     qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
-    GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
     const QString path = dir + "/friends.kxa";
     {
         CVavezDoc book;
@@ -106,7 +112,6 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     MessageQueue::ProcessPending();
     MessageQueue::ClearQuit();
     app.reset();
-    SetVavezAppServices(VavezAppServices());
 }
 
 } // namespace
