@@ -30,7 +30,7 @@ CString WithSlash(const QString& folder) {
 } // namespace
 
 VavezAppServices::VavezAppServices() : addressFont(MinchoFont(-120)), zipFont(MinchoFont(-60)) {
-    strCurrentLayout = "PVAD_001.kit";
+    strCurrentLayout = "AtimgCur.kit";
 }
 
 VavezAppServices& GetVavezAppServices() {

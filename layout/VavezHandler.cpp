@@ -12,11 +12,14 @@
 #include "platform/core/CollElements.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/CmdTarget.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <memory>
 
@@ -466,4 +469,118 @@ void CVavezHandler::AssignLayout(const CLayoutHandler& other) {
     }
     DeleteAll(m_layoutStrokes);
     m_layoutStrokes.swap(copies);
+}
+
+// ---------------------------------------------------------------- commands
+
+BOOL CVavezHandler::MoveToCard(int nRecord) {
+    if (!m_pBook) return FALSE;
+    if (nRecord < 0 && !m_pBook->IsRecordMovable(nRecord)) return FALSE;
+    // The book tells every window of the move (message 3034), this one too.
+    m_pBook->MoveToCard(nRecord, TRUE);
+    const int now = m_pBook->FixRecordNo(CKstDBase::recCurrent);
+    if (now != m_nCurrentRecord) {
+        m_nCurrentRecord = now;
+        ComposeRecord(0);
+        if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
+    }
+    return TRUE;
+}
+
+BOOL CVavezHandler::HasPreviousCard() const {
+    return m_pBook && m_pBook->IsRecordMovable(CKstDBase::recPrev);
+}
+
+BOOL CVavezHandler::HasNextCard() const {
+    return m_pBook && m_pBook->IsRecordMovable(CKstDBase::recNext);
+}
+
+BOOL CVavezHandler::ShowSlot(int nSlot, BOOL bShow) {
+    CVavezStroke* s = GetAddressStroke(nSlot);
+    if (!s) return FALSE;
+    if (nSlot == SLOT_BARCODE && !IsAddresseeZip7()) bShow = FALSE;
+    if (s->m_bShown == bShow) return TRUE;
+    s->m_bShown = bShow;
+    ComposeRecord(0);
+    if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
+    return TRUE;
+}
+
+BOOL CVavezHandler::SaveCurrentLayout(UINT nID) {
+    BOOL saved = FALSE;
+    const CString folder = GetLayoutFolder(TRUE);
+    if (m_pOwner && !folder.IsEmpty() && QDir().mkpath(folder.q())) {
+        const QByteArray bytes = m_pOwner->SaveToBytes();
+        // Written beside and renamed over, so that a failed write keeps the old file.
+        QSaveFile file(folder.q() + GetVavezAppServices().strCurrentLayout.q());
+        saved =
+            file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    }
+    return nID == ID_VAVEZ_CLOSE ? FALSE : saved;
+}
+
+BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd*, int* pState) {
+    if (m_nKind != kindAddress) return FALSE;
+    VavezAppServices& app = GetVavezAppServices();
+    switch (nID) {
+    case ID_VAVEZ_NEXT_CARD:
+    case ID_VAVEZ_PREV_CARD: {
+        const int code = nID == ID_VAVEZ_NEXT_CARD ? CKstDBase::recNext : CKstDBase::recPrev;
+        const BOOL moved = MoveToCard(code);
+        if (pState)
+            *pState = moved ? (nID == ID_VAVEZ_NEXT_CARD ? HasNextCard() : HasPreviousCard()) : 0;
+        return TRUE;
+    }
+    case ID_VAVEZ_FIRST_CARD:
+        MoveToCard(CKstDBase::recFirst);
+        return TRUE;
+    case ID_VAVEZ_LAST_CARD:
+        MoveToCard(CKstDBase::recLast);
+        return TRUE;
+    case ID_VAVEZ_SENDER_PRINT:
+        app.bSenderPrinted = !app.bSenderPrinted;
+        OnMessage(WM_VAVEZ_SENDER_CHANGED, 0, 0, nullptr, nullptr);
+        return TRUE;
+    case ID_VAVEZ_LAYOUT_FRAME:
+        app.bLayoutFrame = !app.bLayoutFrame;
+        if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
+        return TRUE;
+    case ID_VAVEZ_BARCODE:
+        ShowSlot(SLOT_BARCODE, GetSlotState(SLOT_BARCODE) != 1);
+        return TRUE;
+    case ID_VAVEZ_CLOSE:
+    case ID_VAVEZ_SAVE:
+        return SaveCurrentLayout(nID);
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
+    if (!pCmdUI || m_nKind != kindAddress) return FALSE;
+    const VavezAppServices& app = GetVavezAppServices();
+    switch (pCmdUI->m_nID) {
+    case ID_VAVEZ_NEXT_CARD:
+    case ID_VAVEZ_LAST_CARD:
+        pCmdUI->Enable(HasNextCard());
+        return TRUE;
+    case ID_VAVEZ_PREV_CARD:
+    case ID_VAVEZ_FIRST_CARD:
+        pCmdUI->Enable(HasPreviousCard());
+        return TRUE;
+    case ID_VAVEZ_SENDER_PRINT:
+        pCmdUI->Enable(TRUE);
+        pCmdUI->SetCheck(app.bSenderPrinted ? 1 : 0);
+        return TRUE;
+    case ID_VAVEZ_LAYOUT_FRAME:
+        pCmdUI->Enable(TRUE);
+        pCmdUI->SetCheck(app.bLayoutFrame ? 1 : 0);
+        return TRUE;
+    case ID_VAVEZ_BARCODE:
+        pCmdUI->Enable(IsAddresseeZip7() && GetAddressStroke(SLOT_BARCODE) != nullptr);
+        pCmdUI->SetCheck(GetSlotState(SLOT_BARCODE) == 1 ? 1 : 0);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

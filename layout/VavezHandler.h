@@ -14,6 +14,7 @@
 
 #include <vector>
 
+class CCmdUI;
 class CDC;
 class CStroke;
 class CVavezDoc;
@@ -39,6 +40,19 @@ enum : UINT {
     WM_VAVEZ_BOOK_CLOSED = 3039,
     WM_VAVEZ_QUERY_FRAME = 3040,
     WM_VAVEZ_SLOT_CHANGED = 3041,
+};
+
+// Commands of the address window that the handler takes.
+enum : UINT {
+    ID_VAVEZ_SENDER_PRINT = 33805,
+    ID_VAVEZ_LAYOUT_FRAME = 33812,
+    ID_VAVEZ_FIRST_CARD = 33821,
+    ID_VAVEZ_LAST_CARD = 33822,
+    ID_VAVEZ_NEXT_CARD = 33847,
+    ID_VAVEZ_PREV_CARD = 33848,
+    ID_VAVEZ_BARCODE = 33860,
+    ID_VAVEZ_CLOSE = 57602,
+    ID_VAVEZ_SAVE = 57603,
 };
 
 class CVavezHandler : public CLayoutHandler {
@@ -145,6 +159,22 @@ public:
     // The private messages 3026 to 3041; TRUE when handled. pWnd is the window
     // the message came through (its frame is the address window's).
     BOOL OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult, CWnd* pWnd);
+    // The address window's commands (card stepping, sender printing, layout
+    // frames, the customer barcode, closing); TRUE when the command was done.
+    BOOL OnCommand(UINT nID, LPARAM lParam, CWnd* pActiveView, int* pState);
+    // Enables and checks them; FALSE for commands that are not the handler's.
+    BOOL OnUpdateCmdUI(CCmdUI* pCmdUI);
+    // Moves the bound book to a record or record code and shows it; FALSE when
+    // there is no such card.
+    BOOL MoveToCard(int nRecord);
+    BOOL HasPreviousCard() const;
+    BOOL HasNextCard() const;
+    // Shows or hides the stroke of a slot; the barcode only while the
+    // addressee's code is printed with seven digits.
+    BOOL ShowSlot(int nSlot, BOOL bShow);
+    // Writes the layout into the current layout file of the user's folder.
+    BOOL SaveCurrentLayout(UINT nID);
+
     // The frame of the address window (the first view's frame of the owner).
     CWnd* GetParentFrame() const;
 

@@ -77,6 +77,22 @@ BOOL CInterimImageFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LR
     return CInterimChildFrame::OnWndMsg(message, wParam, lParam, pResult);
 }
 
+BOOL CInterimImageFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (CVavezHandler* handler = HandlerOf(this)) {
+        // Closing keeps the layout and closes all the same.
+        if (handler->OnCommand(UINT(LOWORD(wParam)), lParam, GetActiveView(), nullptr)) return TRUE;
+    }
+    return CInterimChildFrame::OnCommand(wParam, lParam);
+}
+
+BOOL CInterimImageFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra,
+                                  AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra && !pHandlerInfo)
+        if (CVavezHandler* handler = HandlerOf(this))
+            if (handler->OnUpdateCmdUI(static_cast<CCmdUI*>(pExtra))) return TRUE;
+    return CInterimChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void CInterimImageFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     CInterimChildFrame::OnUpdateFrameTitle(bAddToTitle);
     CVavezHandler* handler = HandlerOf(this);

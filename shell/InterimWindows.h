@@ -39,6 +39,9 @@ class CInterimImageFrame : public CInterimChildFrame {
 public:
     LPCSTR ViewClassName() const override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // Commands and their update requests go to the handler first.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 };
 

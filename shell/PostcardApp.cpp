@@ -1513,6 +1513,15 @@ BOOL CPostcardApp::ShowHelpPage(const CString& page) {
 void RecordDocumentViews(CDocument* pDoc, CString& key) {
     CPostcardApp* app = PostcardApp();
     if (!pDoc || !app) return;
+    // The address window is no file of its own: it comes back with its book.
+    if (DocumentsOf(app->m_pImageTemplate).contains(pDoc)) {
+        if (app->m_bRecordRestore) {
+            CKsclProfile p;
+            p[secRestoreData][entImageWindow].Write(1);
+        }
+        g_recorded.insert(pDoc);
+        return;
+    }
     CString name = pDoc->GetPathName();
     if (app->m_bAutoSaving) {
         if ((pDoc->IsModified() || pDoc->GetPathName().IsEmpty()) && key.IsEmpty()) {

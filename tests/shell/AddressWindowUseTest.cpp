@@ -15,6 +15,7 @@
 #include "tests/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,18 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     MessageQueue::ProcessPending();
     EXPECT_TRUE(Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_NAME)).q().startsWith("佐藤"));
 
+    // The address window's own command steps back to the first card.
+    frame->SendMessage(WM_COMMAND, ID_VAVEZ_PREV_CARD, 0);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(book->FixRecordNo(CKstDBase::recCurrent), 0);
+    EXPECT_TRUE(Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_NAME)).q().startsWith("山田"));
+
+    // Closing the window keeps its layout as the current one.
+    frame->SendMessage(WM_COMMAND, ID_VAVEZ_CLOSE, 0);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(GetCurrentLayoutPath(TRUE), GetLayoutFolder(TRUE) + "AtimgCur.kit");
+    EXPECT_TRUE(QFileInfo::exists(GetLayoutFolder(TRUE).q() + "AtimgCur.kit"))
+        << GetLayoutFolder(TRUE).q().toStdString();
     {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDNO);

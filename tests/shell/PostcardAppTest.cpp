@@ -658,9 +658,12 @@ TEST_F(PostcardAppTest, TheWindowMenuListsTheOpenWindows) {
     ASSERT_NE(window, nullptr);
     const QStringList texts = Opened(window);
     QStringList listed;
+    // The books' card windows; the address window of the last book is listed too.
     for (const QString& t : texts)
-        if (t.startsWith(u'&')) listed << t;
+        if (t.startsWith(u'&') && !t.contains(QStringLiteral("通常はがき"))) listed << t;
     ASSERT_EQ(listed.size(), 2) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("通常はがき")).size(), 1)
+        << texts.join(u'|').toStdString();
     EXPECT_TRUE(listed[0].startsWith(QStringLiteral("&1 ")));
     EXPECT_TRUE(listed[0].contains(QStringLiteral("a.kxa"))) << listed[0].toStdString();
     EXPECT_TRUE(listed[1].contains(QStringLiteral("b.kxa"))) << listed[1].toStdString();
