@@ -1,5 +1,7 @@
 #include "layout/VavezAppServices.h"
 
+#include "address/AddressAppServices.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -74,4 +76,17 @@ CString GetCurrentLayoutPath(BOOL bFallback) {
                                   .entryList({QStringLiteral("*.kit")}, QDir::Files, QDir::Name);
     if (found.isEmpty()) return CString();
     return CString(GetLayoutFolder(FALSE).q() + found.first());
+}
+
+void TakeBookFonts() {
+    const AddressAppServices& book = GetAddressAppServices();
+    VavezAppServices& s = Instance();
+    if (book.addressFont.lfFaceName[0]) {
+        s.addressFont.SetLogFont(&book.addressFont);
+        s.addressFont.SetSizeMode(book.addressFontSizeMode);
+    }
+    if (book.zipFont.lfFaceName[0]) {
+        s.zipFont.SetLogFont(&book.zipFont);
+        s.zipFont.SetSizeMode(book.zipFontSizeMode);
+    }
 }

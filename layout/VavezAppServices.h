@@ -32,6 +32,9 @@ struct VavezAppServices {
 };
 
 VavezAppServices& GetVavezAppServices();
+// The address and postal-code fonts as the address books' font settings left
+// them (AddressAppServices), when they name a face.
+void TakeBookFonts();
 void SetVavezAppServices(const VavezAppServices& services);
 
 // The folder of the layout files, the program's own for FALSE; it ends in "/".

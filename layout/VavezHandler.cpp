@@ -147,10 +147,13 @@ BOOL CVavezHandler::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     }
     switch (message) {
     case WM_VAVEZ_ADDRESS_FONT:
+        TakeBookFonts();
         ApplyAddressFont(TRUE);
         group = 0;
         break;
     case WM_VAVEZ_ZIP_FONT:
+        TakeBookFonts();
+        ApplyAddressFont(TRUE);
         group = 1;
         break;
     case WM_VAVEZ_LAYOUT_CHANGED:

@@ -1357,6 +1357,10 @@ BOOL CPostcardApp::OpenAddressWindow(CDocument* pBook) {
 
 void CPostcardApp::PublishVavezServices() {
     VavezAppServices& v = GetVavezAppServices();
+    if (m_fontAddress.IsSet()) v.addressFont = m_fontAddress;
+    if (m_fontZip.IsSet()) v.zipFont = m_fontZip;
+    TakeBookFonts();
+    v.bSenderPrinted = m_bPrintSender;
     v.bZip7TwoRows = m_bPrZipDst2Line;
     v.bLayoutFrame = m_bLayoutFrame;
     v.dwFlagsAddress = DWORD(m_nLayoutInfoAtn);
