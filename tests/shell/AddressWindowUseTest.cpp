@@ -84,7 +84,9 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     EXPECT_EQ(book->GetPathName(), CString(path));
     EXPECT_EQ(handler->GetLayoutName(), CString("通常はがき 縦書き"));
     EXPECT_TRUE(Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_NAME)).q().startsWith("山田"));
-    EXPECT_TRUE(Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_ZIP)).q().contains("１"));
+    // The digits in the postal-code font (full-width in a Shift-JIS face).
+    const QString code = Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_ZIP)).q();
+    EXPECT_TRUE(code == "1000013" || code == "１００００１３") << code.toStdString();
 
     CWnd* frame = handler->GetParentFrame();
     ASSERT_NE(frame, nullptr);
