@@ -9,6 +9,7 @@
 #include "platform/store/KstDBase.h"
 
 class CKsclProfile;
+class CWnd;
 
 class CSender : public CKstDBase {
     DECLARE_DYNCREATE(CSender)
@@ -82,6 +83,9 @@ public:
     // other form from the sender's address.
     void SetPendingConversion(BOOL b) { m_bPendingConversion = b; }
     BOOL IsPendingConversion() const { return m_bPendingConversion; }
+
+    // The sender edit dialog, modal; TRUE when it was closed with its end button.
+    static BOOL EditSenders(CWnd* pParent = nullptr);
 
     // The one-time import of an older version's senders (the store is replaced).
     void ImportOldSenders(CKsclProfile* pOld);

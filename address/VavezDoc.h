@@ -343,6 +343,8 @@ public:
     // The address, postal-code and list fonts; nRole is the one shown first
     // (0 address, 1 postal code, 2 list).
     void DoFontSetting(int nRole);
+    // The picture file of the current card (item 53) chosen in the picture dialog.
+    void EditPictureItem(CWnd* pParent);
     void OnListDefaults();
     void OnPdaImport();
     BOOL OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);

@@ -4,6 +4,8 @@
 #include "address/AddressAppServices.h"
 #include "address/DataListEditDlg.h"
 #include "address/FontSettingDlg.h"
+#include "address/PictureItemDlg.h"
+#include "address/Sender.h"
 #include "address/SettingDialogs.h"
 #include "address/VavezDoc.h"
 #include "platform/ui/CmdTarget.h"
@@ -22,6 +24,7 @@ enum : UINT {
     cmdPdaImport = 33850,
     cmdFonts = 33794,
     cmdDataLists = 33843,
+    cmdEditSenders = 47512,
 };
 constexpr UINT kSettingCommands[] = {cmdZipSetting,  cmdContMark,  cmdDataInput, cmdListDefaults,
                                      cmdSenderPrint, cmdPdaImport, cmdFonts,     cmdDataLists};
@@ -127,6 +130,15 @@ void CVavezDoc::DoFontSetting(int nRole) {
     }
 }
 
+void CVavezDoc::EditPictureItem(CWnd* pParent) {
+    CString path;
+    GetItemData(path, 53, recCurrent);
+    CPictureItemDlg dlg(path, "ﾋﾟｸﾁｬｰﾃﾞｰﾀ項目", TRUE, pParent);
+    if (dlg.DoModal() != 1) return;
+    dlg.GetPath(path);
+    SetItemText(path, 53, recCurrent, TRUE);
+}
+
 void CVavezDoc::OnListDefaults() {
     if (MessageBoxes::Show(nullptr, "一覧表の項目順、項目幅をﾃﾞﾌｫﾙﾄ値に戻します", "確認",
                            MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
@@ -210,6 +222,9 @@ BOOL CVavezDoc::OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra,
         break;
     case cmdFonts:
         DoFontSetting(0);
+        break;
+    case cmdEditSenders:
+        CSender::EditSenders(AfxGetMainWnd());
         break;
     case cmdDataLists: {
         NotifyViews(HINT_COMMIT);

@@ -12,7 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-IMPLEMENT_DYNCREATE(CVavezFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CVavezFrame, CMDIChildWndFix)
 
 namespace {
 constexpr UINT kIndexBarId = 34676, kNaviBarId = 34677, kCounterId = 33830, kMarkId = 33828;
@@ -40,23 +40,19 @@ void CCardNaviBar::OnMark(long, long, long) {
     if (doc) doc->SetRecordMark(doc->FixRecordNo(CKstDBase::recCurrent), 2, TRUE);
 }
 
-BEGIN_MESSAGE_MAP(CVavezFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CVavezFrame, CMDIChildWndFix)
 ON_WM_CREATE()
 ON_MESSAGE(kModeChanged, OnModeChanged)
 END_MESSAGE_MAP()
 
-CVavezFrame::CVavezFrame() = default;
+// The card view draws with the frame's palette.
+CVavezFrame::CVavezFrame() {
+    m_bPalette = TRUE;
+}
 CVavezFrame::~CVavezFrame() = default;
 
-BOOL CVavezFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
-    if (GetAddressAppServices().placeChildFrame)
-        GetAddressAppServices().placeChildFrame(this, cs, "CVavezView");
-    return TRUE;
-}
-
 int CVavezFrame::OnCreate(LPCREATESTRUCT lpcs) {
-    if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+    if (CMDIChildWndFix::OnCreate(lpcs) == -1) return -1;
     EnableDocking(CBRS_ALIGN_ANY);
     if (!m_wndIndex.Create(this, 3048, WS_CHILD | WS_VISIBLE | CBRS_RIGHT, kIndexBarId)) return -1;
     m_wndIndex.SetWindowText("ｲﾝﾃﾞｯｸｽ");
@@ -78,7 +74,7 @@ LRESULT CVavezFrame::OnModeChanged(WPARAM, LPARAM) {
 }
 
 void CVavezFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
-    CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
+    CMDIChildWndFix::OnUpdateFrameTitle(bAddToTitle);
     CDocument* doc = GetActiveDocument();
     if (!bAddToTitle || !doc) return;
     CString caption;

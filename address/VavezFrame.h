@@ -6,6 +6,7 @@
 #include "platform/ui/DialogBar.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/FrameWnd.h"
+#include "support/MDIChildWndFix.h"
 
 class CVavezView;
 
@@ -20,13 +21,12 @@ protected:
     DECLARE_EVENTSINK_MAP()
 };
 
-class CVavezFrame : public CMDIChildWnd {
+class CVavezFrame : public CMDIChildWndFix {
     DECLARE_DYNCREATE(CVavezFrame)
 public:
     CVavezFrame();
     ~CVavezFrame() override;
 
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     void SetCardView(CVavezView* pView);

@@ -1,5 +1,7 @@
 #include "address/VavezView.h"
 
+#include "address/AddressAppServices.h"
+#include "address/Sender.h"
 #include "address/VavezDoc.h"
 #include "address/VavezFrame.h"
 #include "platform/core/Cp932.h"
@@ -56,6 +58,7 @@ enum : int {
     idRemarkMode = 12613,
     idPicture = 12614,
     idSender = 12616,
+    idSenderEdit = 12617,
     idTab = 12982,
 };
 enum : UINT {
@@ -134,6 +137,7 @@ ON_EVENT(CVavezView, idName, 13, OnNameReading, VTS_BSTR)
 ON_EVENT(CVavezView, idTab, 2, OnTabChanged, VTS_I4 VTS_I4)
 ON_EVENT(CVavezView, idAddressToggle, 1, OnAddressToggle, VTS_I4)
 ON_EVENT(CVavezView, 12566, 1, OnDialTel, VTS_NONE)
+ON_EVENT(CVavezView, idPicture, 1, OnPictureClick, VTS_I4)
 ON_EVENT(CVavezView, 12571, 1, OnDialMobile, VTS_NONE)
 ON_EVENT(CVavezView, 12574, 1, OnDialPager, VTS_NONE)
 ON_EVENT(CVavezView, idPrintFlags, 1, OnPrintFlag, VTS_I4 VTS_I4 VTS_I4)
@@ -874,6 +878,11 @@ BOOL CVavezView::OnCommand(WPARAM wParam, LPARAM lParam) {
         FocusNextField();
         return TRUE;
     }
+    if (LOWORD(wParam) == idSenderEdit) {
+        CommitEdit(FALSE);
+        CSender::EditSenders(this);
+        return TRUE;
+    }
     return CFVCommon::OnCommand(wParam, lParam);
 }
 
@@ -917,6 +926,16 @@ void CVavezView::OnZipConvert() {
         ShowRecord(FALSE);
 }
 
+void CVavezView::OnPictureClick(long) {
+    CVavezDoc* doc = GetDocument();
+    if (!doc) return;
+    CommitEdit(FALSE);
+    const AddressAppServices& s = GetAddressAppServices();
+    const DWORD old = s.setHelpContext ? s.setHelpContext(100208) : 0;
+    doc->EditPictureItem(this);
+    if (s.setHelpContext) s.setHelpContext(old);
+}
+
 LRESULT CVavezView::OnZipLayoutChanged(WPARAM, LPARAM) {
     if (CVavezDoc* doc = GetDocument()) doc->NotifyViews(HINT_ALL);
     return 0;
@@ -925,7 +944,8 @@ LRESULT CVavezView::OnZipLayoutChanged(WPARAM, LPARAM) {
 LRESULT CVavezView::OnSendersChanged(WPARAM, LPARAM) {
     if (CVavezDoc* doc = GetDocument()) {
         doc->FillSenderChoices();
-        doc->BroadcastUpdate(nullptr, HINT_SENDERS);
+        // The views only: the hint as a message would come back here.
+        doc->NotifyViews(HINT_SENDERS);
     }
     return 0;
 }

@@ -86,6 +86,7 @@ protected:
     void OnShiftNextCard();
     void OnPrintHome();
     LRESULT OnZipLayoutChanged(WPARAM, LPARAM);
+    void OnPictureClick(long nIndex);
     LRESULT OnSendersChanged(WPARAM, LPARAM);
     void OnZipConvert();
     void Dial(int nHomeItem);

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace CardWindow {
 
 constexpr UINT kFrameRes = 9101, kBookRes = 9102;
@@ -110,6 +112,19 @@ protected:
         Focus(id);
         if (auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget())) e->selectAll();
         QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+    // Runs steps inside the next modal dialog; the steps end it.
+    static void Inside(const std::function<void(CWnd&)>& steps) {
+        QTimer::singleShot(0, [steps]() {
+            CWnd* dlg = CWnd::FromWidget(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            steps(*dlg);
+        });
+    }
+    static void Click(CWnd& dlg, int id) {
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)->GetWidget()),
+                          Qt::LeftButton, {}, QPoint(4, 4));
+        QApplication::processEvents();
     }
     std::string Item(int item, int record = CKstDBase::recCurrent) {
         CString s;

@@ -18,19 +18,6 @@ using namespace CardWindow;
 
 class SettingsCommandsTest : public CardWindowTest {
 protected:
-    // Runs steps inside the next modal dialog; the steps end it.
-    void Inside(const std::function<void(CWnd&)>& steps) {
-        QTimer::singleShot(0, [steps]() {
-            CWnd* dlg = CWnd::FromWidget(QApplication::activeModalWidget());
-            ASSERT_NE(dlg, nullptr);
-            steps(*dlg);
-        });
-    }
-    static void Click(CWnd& dlg, int id) {
-        QTest::mouseClick(qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id)->GetWidget()),
-                          Qt::LeftButton, {}, QPoint(4, 4));
-        QApplication::processEvents();
-    }
     static void Choose(CWnd& dlg, int id, int row) {
         auto* c = qobject_cast<QComboBox*>(dlg.GetDlgItem(id)->GetWidget());
         c->setCurrentIndex(row);
