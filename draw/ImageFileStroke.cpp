@@ -16,18 +16,18 @@
 
 IMPLEMENT_SERIAL(CImageFileStroke, CStroke, 1)
 
-namespace {
-constexpr BYTE kImageVersion = 2;
-constexpr UINT IDS_KIND_IMAGE_FILE = 25837;
-constexpr int STROKE_IMAGE_FILE = 18;
-constexpr LONG kDefaultSize = 300; // tenths of a millimetre
-
 int ScreenDpi() {
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
     const int dpi = screen.GetDeviceCaps(LOGPIXELSX);
     return dpi > 0 ? dpi : 96;
 }
+
+namespace {
+constexpr BYTE kImageVersion = 2;
+constexpr UINT IDS_KIND_IMAGE_FILE = 25837;
+constexpr int STROKE_IMAGE_FILE = 18;
+constexpr LONG kDefaultSize = 300; // tenths of a millimetre
 
 SIZE PixelsToDesign(SIZE px) {
     const int dpi = ScreenDpi();
@@ -307,13 +307,15 @@ int CImageFileStroke::DrawRaw(CDC* pDC) {
     if (!pDC) return 3;
     if (m_pEdited) return m_pEdited->DrawRaw(pDC);
     if (!m_pImage) return 1;
+    return DrawStoredPicture(pDC, *m_pImage, m_rcBounds);
+}
+
+int DrawStoredPicture(CDC* pDC, const CKstDefaultFilterCB& image, const CRect& rc) {
     try {
-        const CRect rc = m_rcBounds;
-        switch (m_pImage->GetKind()) {
+        switch (image.GetKind()) {
         case KIF_IMAGE_DIB:
-            return m_pImage->GetDIB() &&
-                           m_pImage->GetDIB()->BltFast(pDC, rc.left, rc.top, rc.Width(),
-                                                       rc.Height(), !pDC->IsPrinting())
+            return image.GetDIB() && image.GetDIB()->BltFast(pDC, rc.left, rc.top, rc.Width(),
+                                                             rc.Height(), !pDC->IsPrinting())
                        ? 0
                        : 1;
         case KIF_IMAGE_METAFILE: {
@@ -328,17 +330,17 @@ int CImageFileStroke::DrawRaw(CDC* pDC) {
             const int saved = pDC->SaveDC();
             pDC->SetMapMode(MM_ANISOTROPIC);
             pDC->SetWindowOrg(0, 0);
-            const CSize extent = m_pImage->GetExtent();
+            const CSize extent = image.GetExtent();
             pDC->SetWindowExt(std::max(1, int(extent.cx)), std::max(1, int(extent.cy)));
             pDC->SetViewportOrg(device.left, device.top);
             pDC->SetViewportExt(device.Width() ? device.Width() : 1,
                                 device.Height() ? device.Height() : 1);
-            pDC->PlayMetaFile(m_pImage->GetMetaFile());
+            pDC->PlayMetaFile(image.GetMetaFile());
             pDC->RestoreDC(saved);
             return 0;
         }
         case KIF_IMAGE_ENHMETAFILE:
-            pDC->PlayMetaFile(m_pImage->GetEnhMetaFile(), &rc);
+            pDC->PlayMetaFile(image.GetEnhMetaFile(), &rc);
             return 0;
         default:
             return 1;

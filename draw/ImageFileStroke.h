@@ -101,3 +101,11 @@ private:
     CPictureMasks m_masks{this};
     CStroke* m_pEdited = nullptr;
 };
+
+// Draws a picture into a rectangle of the page: a bitmap stretched, a Windows
+// metafile mapped onto it, an enhanced metafile played into it. 0 when drawn,
+// 1 when there was nothing to draw, 2 out of memory, 3 another failure.
+int DrawStoredPicture(CDC* pDC, const CKstDefaultFilterCB& image, const CRect& rc);
+
+// The screen's pixels per inch, at which a bitmap's pixels become design units.
+int ScreenDpi();

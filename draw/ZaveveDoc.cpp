@@ -1,6 +1,7 @@
 // The life cycle of a design: construction, new, open with crash recovery, the
 // safe save, save as, the save question, close, copies and the paper change.
 #include "draw/ZaveveDoc.h"
+#include "draw/WallPaperStroke.h"
 
 #include "draw/DesignAppServices.h"
 #include "draw/LayoutHandler.h"
@@ -132,15 +133,10 @@ BOOL CZaveveDoc::OnNewDocument() {
     m_nOldPaper = 0;
     CreateUndoLog();
     m_nSavedDepth = 0;
-    // The page background heads every design once its class is there.
-    if (const CRuntimeClass* rc = CRuntimeClass::FromName("CWallPaperStroke")) {
-        if (auto* bg = dynamic_cast<CStroke*>(rc->CreateObject())) {
-            bg->SetDocument(this);
-            const BOOL was = SetUndoSuspended(TRUE);
-            InsertStrokeAfter(bg, nullptr);
-            SetUndoSuspended(was);
-        }
-    }
+    // The page background heads every design.
+    const BOOL was = SetUndoSuspended(TRUE);
+    InsertStrokeAfter(new CWallPaperStroke(this), nullptr);
+    SetUndoSuspended(was);
     return TRUE;
 }
 
@@ -488,6 +484,12 @@ void CZaveveDoc::CopyFromDoc(CZaveveDoc* pSrc) {
         for (POSITION pos = pSrc->GetFirstStrokePosition(); pos;) {
             CStroke* src = pSrc->GetNextStroke(pos);
             if (src->IsLayoutStroke()) continue;
+            // The background goes into this design's own, which heads it.
+            POSITION head = GetFirstStrokePosition();
+            if (IsBackgroundStroke(src) && head && IsBackgroundStroke(GetStrokeAt(head))) {
+                GetStrokeAt(head)->Assign(src);
+                continue;
+            }
             if (CStroke* copy = LoadStrokeSnapshot(pSrc->SnapshotStroke(src))) AddStroke(copy);
         }
         m_pVavezHandler->AssignLayout(*pSrc->m_pVavezHandler);

@@ -8,6 +8,7 @@
 #include "draw/DesignAppServices.h"
 #include "draw/GroupStroke.h"
 #include "draw/LayoutHandler.h"
+#include "draw/WallPaperStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Cp932.h"
@@ -313,14 +314,8 @@ void CZaveveDoc::ReadDesign(CArchive& ar) {
         AfxThrowArchiveException(CArchiveException::badSchema);
     }
 
-    if (m_strokes.GetCount() > 0 && !IsBackgroundStroke(GetStrokeAt(GetFirstStrokePosition()))) {
-        if (const CRuntimeClass* rc = CRuntimeClass::FromName("CWallPaperStroke")) {
-            if (auto* bg = dynamic_cast<CStroke*>(rc->CreateObject())) {
-                bg->SetDocument(this);
-                InsertStrokeAfter(bg, nullptr);
-            }
-        }
-    }
+    if (m_strokes.GetCount() > 0 && !IsBackgroundStroke(GetStrokeAt(GetFirstStrokePosition())))
+        InsertStrokeAfter(new CWallPaperStroke(this), nullptr);
     COleDocument::SetModifiedFlag(FALSE);
 }
 

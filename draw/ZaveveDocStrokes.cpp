@@ -4,6 +4,7 @@
 #include "draw/DesignAppServices.h"
 #include "draw/GroupStroke.h"
 #include "draw/PictureEffects.h"
+#include "draw/WallPaperStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
@@ -15,8 +16,7 @@
 #include <optional>
 
 BOOL CZaveveDoc::IsBackgroundStroke(const CStroke* s) {
-    const CRuntimeClass* rc = CRuntimeClass::FromName("CWallPaperStroke");
-    return rc && s && s->IsKindOf(rc);
+    return s && s->IsKindOf(RUNTIME_CLASS(CWallPaperStroke));
 }
 
 namespace {

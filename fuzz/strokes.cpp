@@ -13,6 +13,7 @@
 #include "draw/SasikomiPictureStroke.h"
 #include "draw/StringStroke.h"
 #include "draw/StrokeList.h"
+#include "draw/WallPaperStroke.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
@@ -198,6 +199,18 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
         }
         image->SetTransparentColor(RGB(255, 255, 255));
         kinds.push_back(image);
+    }
+    // A background tiled with a small picture.
+    {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage tile(6, 4, QImage::Format_RGB32);
+        tile.fill(qRgb(200, 40, 40));
+        tile.save(&buffer, "PNG");
+        auto* wall = new CWallPaperStroke;
+        wall->SetPictureBytes(png, CWallPaperStroke::modeTile);
+        kinds.push_back(wall);
     }
 
     for (CStroke* p : kinds) {

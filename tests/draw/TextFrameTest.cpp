@@ -320,7 +320,7 @@ TEST(TextFrameStroke, DesignsWithTextFramesLoadAndSave) {
     CZaveveDoc back;
     ASSERT_TRUE(back.LoadFromBytes(bytes));
     EXPECT_EQ(back.SaveToBytes(), bytes);
-    auto* second = dynamic_cast<CStringStroke*>(back.GetStrokeAt(back.GetFirstStrokePosition()));
+    auto* second = dynamic_cast<CStringStroke*>(back.GetStrokeAt(back.GetLastStrokePosition()));
     ASSERT_TRUE(second);
 }
 

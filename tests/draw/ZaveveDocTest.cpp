@@ -166,7 +166,7 @@ protected:
 TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     auto doc = NewDoc();
     FillEveryKind(*doc);
-    ASSERT_EQ(doc->GetStrokeCount(), 12);
+    ASSERT_EQ(doc->GetStrokeCount(), 13); // the background and twelve kinds
     const QByteArray first = doc->SaveToBytes();
 
     // Banner, signature, version and counts at their offsets.
@@ -174,7 +174,7 @@ TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     EXPECT_EQ(first.mid(44, 4), QByteArray("\r\n\x1a\0", 4));
     EXPECT_EQ(first.mid(48, 16), QByteArray("TOMU\xa0ZORAREFILE\0", 16));
     EXPECT_EQ(first.mid(64, 4), QByteArray("\x03\0\0\0", 4));
-    EXPECT_EQ(Le32At(first, 68), 12u);
+    EXPECT_EQ(Le32At(first, 68), 13u);
     RECT extent;
     doc->GetStrokesExtent(&extent);
     EXPECT_EQ(first.mid(72, 16),
@@ -184,7 +184,7 @@ TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     CZaveveDoc back;
     ASSERT_TRUE(back.LoadFromBytes(first));
     EXPECT_TRUE(back.GetVavezHandler()->IsKindOf(RUNTIME_CLASS(CVavezHandler)));
-    EXPECT_EQ(back.GetStrokeCount(), 12);
+    EXPECT_EQ(back.GetStrokeCount(), 13);
     EXPECT_EQ(back.SaveToBytes(), first);
     EXPECT_FALSE(back.IsModified());
 }
@@ -268,9 +268,9 @@ TEST_F(ZaveveDocTest, OlderLayoutsReadAsTheirHeadersSay) {
     ASSERT_TRUE(one.LoadFromBytes(v1));
     EXPECT_EQ(g_nLegacyVersion, 1);
     EXPECT_EQ(one.GetStoredDesignRect(), CRect(50, 70, 150, 200));
-    ASSERT_EQ(one.GetStrokeCount(), 1);
+    ASSERT_EQ(one.GetStrokeCount(), 2); // the background put at the head, and the rectangle
     RECT rc;
-    one.GetStrokeAt(one.GetFirstStrokePosition())->GetRect(&rc);
+    one.GetStrokeAt(one.GetLastStrokePosition())->GetRect(&rc);
     EXPECT_EQ(rc, (RECT{10, 20, 60, 90}));
 
     // Version 2: design units and the paper of the header (2: A4).
@@ -283,7 +283,7 @@ TEST_F(ZaveveDocTest, OlderLayoutsReadAsTheirHeadersSay) {
     SIZE layout;
     two.GetVavezHandler()->GetLayoutSize(&layout);
     EXPECT_EQ(layout.cy, 2970);
-    two.GetStrokeAt(two.GetFirstStrokePosition())->GetRect(&rc);
+    two.GetStrokeAt(two.GetLastStrokePosition())->GetRect(&rc);
     EXPECT_EQ(rc, (RECT{100, 200, 600, 900}));
 }
 
@@ -338,7 +338,7 @@ TEST_F(ZaveveDocTest, DamagedFilesOpenWithTheirMessageAndStayUntouched) {
     CZaveveDoc opened;
     EXPECT_TRUE(opened.OnOpenDocument(CString(path)));
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_EQ(opened.GetStrokeCount(), 12);
+    EXPECT_EQ(opened.GetStrokeCount(), 13);
 }
 
 TEST_F(ZaveveDocTest, SaveWritesAFreshFileAndAFailedSaveKeepsTheOldOne) {
@@ -392,7 +392,7 @@ TEST_F(ZaveveDocTest, RecoveryFileIsOfferedAndRemovedOnlyAfterASave) {
         CZaveveDoc opened;
         ASSERT_TRUE(opened.OnOpenDocument(CString(path)));
         EXPECT_EQ(boxes.Count(), 1);
-        EXPECT_EQ(opened.GetStrokeCount(), 2);
+        EXPECT_EQ(opened.GetStrokeCount(), 3);
         EXPECT_TRUE(opened.IsModified());
         // A failed save keeps the recovery file.
         GetDesignAppServices().safetyPoint = [](int point) {
@@ -475,7 +475,9 @@ TEST_F(ZaveveDocTest, DeleteAnswersAreDistinct) {
     EXPECT_EQ(doc->DeleteStroke(nullptr), CZaveveDoc::deleteNotFound);
     CRectStroke stranger;
     EXPECT_FALSE(doc->RemoveStroke(&stranger, TRUE, FALSE));
-    EXPECT_EQ(doc->GetStrokeCount(), 2);
+    EXPECT_EQ(doc->GetStrokeCount(), 3);
+    // The background is never deleted.
+    EXPECT_EQ(doc->DeleteStroke(doc->GetFirstStrokePosition()), CZaveveDoc::deleteProtected);
 }
 
 TEST_F(ZaveveDocTest, LayoutStrokesStayAtTheTail) {
@@ -484,11 +486,13 @@ TEST_F(ZaveveDocTest, LayoutStrokesStayAtTheTail) {
     POSITION name = doc->AddStroke(new Layout);
     POSITION zip = doc->AddStroke(new Layout);
     POSITION b = doc->AddStroke(Dragged<CRectStroke>({0, 0, 20, 20}));
-    EXPECT_EQ(doc->GetStrokeIndex(a), 0);
-    EXPECT_EQ(doc->GetStrokeIndex(b), 1);
+    EXPECT_EQ(doc->GetStrokeIndex(a), 1); // behind it only the background
+    EXPECT_EQ(doc->GetStrokeIndex(b), 2);
     EXPECT_EQ(doc->GetFirstLayoutPosition(), name);
-    EXPECT_EQ(doc->GetStrokeIndex(zip), 3);
+    EXPECT_EQ(doc->GetStrokeIndex(zip), 4);
     doc->BringToFront(a);
+    EXPECT_EQ(doc->GetStrokeIndex(a), 2);
+    doc->SendToBack(a);
     EXPECT_EQ(doc->GetStrokeIndex(a), 1);
     doc->DeleteStroke(name);
     EXPECT_EQ(doc->GetFirstLayoutPosition(), zip);
@@ -642,13 +646,13 @@ TEST_F(ZaveveDocTest, ABigLogDropsItsOldestStepsOnly) {
     for (int i = 0; i < 40; ++i)
         doc->AddStroke(Polygon(pts));
     for (int i = 0; i < 40; ++i)
-        doc->DeleteStroke(doc->GetFirstStrokePosition());
+        doc->DeleteStroke(doc->GetLastStrokePosition());
     EXPECT_LE(doc->GetUndoLog()->GetUsedBytes(), 2048000u);
     // The newest deletions come back one by one.
     for (int i = 1; i <= 5; ++i) {
         ASSERT_TRUE(doc->CanUndo());
         doc->UndoRedo(CZaveveDoc::undoMode);
-        EXPECT_EQ(doc->GetStrokeCount(), i);
+        EXPECT_EQ(doc->GetStrokeCount(), 1 + i);
     }
 }
 
@@ -867,7 +871,9 @@ TEST_F(ZaveveDocTest, PrintingThroughBandsGivesThePageItself) {
 TEST_F(ZaveveDocTest, PartFilesComeBackAsStrokesOrAsAGroup) {
     auto doc = NewDoc();
     FillEveryKind(*doc);
-    CPositionArray sel{doc->GetFirstStrokePosition(), doc->GetLastStrokePosition()};
+    POSITION firstDrawn = doc->GetFirstStrokePosition();
+    doc->GetNextStroke(firstDrawn); // past the background
+    CPositionArray sel{firstDrawn, doc->GetLastStrokePosition()};
     const QString part = Path("part.kxb");
     ASSERT_TRUE(doc->ExportStrokes(CString(part), &sel));
     QByteArray bytes = ReadAll(part);
@@ -884,7 +890,7 @@ TEST_F(ZaveveDocTest, PartFilesComeBackAsStrokesOrAsAGroup) {
 
     POSITION group = target->InsertDesignFile(CString(part), 0, nullptr);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(target->GetStrokeCount(), 1);
+    EXPECT_EQ(target->GetStrokeCount(), 2);
     EXPECT_EQ(static_cast<CGroupStroke*>(target->GetStrokeAt(group))->GetChildCount(), 2);
     RECT rc, design;
     target->GetStrokeAt(group)->GetBoundRect(&rc);

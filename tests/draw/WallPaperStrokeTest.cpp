@@ -1,0 +1,203 @@
+#include "DrawTestSupport.h"
+
+#include "draw/LayoutHandler.h"
+#include "draw/WallPaperStroke.h"
+#include "draw/ZaveveDoc.h"
+#include "platform/core/Exception.h"
+#include "platform/gdi/DC.h"
+#include "platform/kst/ImageFilter.h"
+#include "platform/kst/KsdGradData.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace DrawTest;
+
+namespace {
+// A 3 by 2 checker of red and yellow squares with a blue border, as PNG bytes.
+QByteArray Checker() {
+    QImage image(30, 20, QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x)
+            image.setPixel(x, y,
+                           x == 0 || y == 0          ? qRgb(0, 0, 255)
+                           : ((x / 10 + y / 10) % 2) ? qRgb(255, 220, 0)
+                                                     : qRgb(220, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A Windows metafile whose stored size is `extent` (0 by 0: none told).
+std::unique_ptr<CKstDefaultFilterCB> MetaPicture(SIZE extent) {
+    const QByteArray bits = RecordedMetafile([](CMetaFileDC& dc) {
+        CBrush brush(RGB(0, 128, 0));
+        dc.FillRect(CRect(0, 0, 300, 200), &brush);
+    });
+    HMETAFILE mf = SetMetaFileBitsEx(UINT(bits.size()), (const BYTE*)bits.constData());
+    auto image = std::make_unique<CKstDefaultFilterCB>();
+    image->SetMetaFile(mf, extent);
+    DeleteMetaFile(mf);
+    return image;
+}
+
+class WallPaperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc = std::make_unique<CZaveveDoc>();
+        doc->OnNewDocument();
+        wall = dynamic_cast<CWallPaperStroke*>(doc->GetStrokeAt(doc->GetFirstStrokePosition()));
+        ASSERT_NE(wall, nullptr);
+    }
+    std::unique_ptr<CZaveveDoc> doc;
+    CWallPaperStroke* wall = nullptr;
+};
+} // namespace
+
+TEST_F(WallPaperTest, HeadsANewDesignAndStaysOutOfTheWay) {
+    EXPECT_EQ(doc->GetStrokeCount(), 1);
+    EXPECT_TRUE(CZaveveDoc::IsBackgroundStroke(wall));
+    EXPECT_FALSE(wall->HitTest(CPoint(10, 10)));
+    const RECT all{-100000, -100000, 100000, 100000};
+    EXPECT_FALSE(wall->IsInside(&all));
+    EXPECT_EQ(wall->GetDeleteMode(), 1);
+    EXPECT_FALSE(wall->CanResize());
+    EXPECT_EQ(wall->EndTrack(0, 5, 5, nullptr, nullptr), STROKE_TRACK_CANCELLED);
+    EXPECT_EQ(wall->GetMode(), CWallPaperStroke::modeStretch);
+}
+
+TEST(WallPaperStroke, StoresEachKindAndReadsItBack) {
+    CKsdGradData grad(RGB(1, 2, 3), RGB(4, 5, 6), CKsdGradData::kDiagonal);
+    struct Case {
+        const char* name;
+        std::function<void(CWallPaperStroke&)> set;
+    } cases[] = {
+        {"none", [](CWallPaperStroke& w) { w.SetNone(); }},
+        {"colour", [](CWallPaperStroke& w) { w.SetColor(RGB(10, 200, 30)); }},
+        {"picture bytes",
+         [](CWallPaperStroke& w) { ASSERT_TRUE(w.SetPictureBytes(Checker(), 1)); }},
+        {"stored picture",
+         [](CWallPaperStroke& w) {
+             w.SetPicture(MetaPicture({300, 200}), 0);
+         }},
+        {"gradation", [&](CWallPaperStroke& w) { w.SetGradation(grad); }},
+    };
+    for (const Case& c : cases) {
+        CWallPaperStroke w;
+        c.set(w);
+        const QByteArray bytes = Stored([&](CArchive& ar) { w.Serialize(ar); });
+        CWallPaperStroke back;
+        Load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+        EXPECT_EQ(back.GetKind(), w.GetKind()) << c.name;
+        EXPECT_EQ(back.GetMode(), w.GetMode()) << c.name;
+        EXPECT_EQ(back.GetColor(), w.GetColor()) << c.name;
+        EXPECT_EQ(back.GetSourceBytes(), w.GetSourceBytes()) << c.name;
+        EXPECT_EQ(Stored([&](CArchive& ar) { back.Serialize(ar); }), bytes) << c.name;
+        CWallPaperStroke copy;
+        copy.CopyFrom(&w);
+        EXPECT_EQ(Stored([&](CArchive& ar) { copy.Serialize(ar); }), bytes) << c.name;
+    }
+    // Nothing behind the design is its version, mode and kind after the base record.
+    CWallPaperStroke none;
+    const QByteArray base = Stored([](CArchive& ar) { CStroke().Serialize(ar); });
+    EXPECT_EQ(Stored([&](CArchive& ar) { none.Serialize(ar); }),
+              base + QByteArray("\x02\x02\x00\x00\x00", 5));
+}
+
+TEST(WallPaperStroke, RefusesUnknownRecords) {
+    const QByteArray base = Stored([](CArchive& ar) { CStroke().Serialize(ar); });
+    struct Case {
+        QByteArray tail;
+        int cause;
+    } cases[] = {
+        {QByteArray("\x03\x00\x00\x00\x00", 5), CArchiveException::badSchema},
+        {QByteArray("\x02\x03\x00\x00\x00", 5), CArchiveException::badIndex},
+        {QByteArray("\x02\x00\x00\x04\x00", 5), CArchiveException::badIndex},
+    };
+    for (const Case& c : cases) {
+        CWallPaperStroke w;
+        int cause = -1;
+        try {
+            Load(base + c.tail, [&](CArchive& ar) { w.Serialize(ar); });
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        EXPECT_EQ(cause, c.cause);
+    }
+    // A first-version colour has no byte count.
+    CWallPaperStroke old;
+    Load(base + QByteArray("\x01\x02\x00\x02\x00", 5) + Le32({0x00302010}),
+         [&](CArchive& ar) { old.Serialize(ar); });
+    EXPECT_EQ(old.GetKind(), CWallPaperStroke::kindColor);
+    EXPECT_EQ(old.GetColor(), COLORREF(0x00302010));
+    EXPECT_TRUE(old.GetSourceBytes().isEmpty());
+}
+
+TEST(WallPaperStroke, PlacesThePictureInItsArea) {
+    const CRect area(100, 50, 1100, 550);
+    CWallPaperStroke w;
+    w.SetPicture(MetaPicture({300, 200}), CWallPaperStroke::modeTile);
+    const auto tiles = w.PlacedRects(area);
+    ASSERT_EQ(tiles.size(), 12u); // 4 across, 3 down, the last ones clipped
+    EXPECT_EQ(tiles.front(), CRect(100, 50, 400, 250));
+    EXPECT_EQ(tiles.back(), CRect(1000, 450, 1300, 650));
+    w.SetPicture(MetaPicture({300, 200}), CWallPaperStroke::modeCentre);
+    EXPECT_EQ(w.PlacedRects(area), std::vector<CRect>{CRect(450, 200, 750, 400)});
+    w.SetPicture(MetaPicture({1001, 200}), CWallPaperStroke::modeCentre);
+    EXPECT_EQ(w.PlacedRects(area).front().left, 100 - 1); // half rounded down
+    w.SetPicture(MetaPicture({300, 200}), CWallPaperStroke::modeStretch);
+    EXPECT_EQ(w.PlacedRects(area), std::vector<CRect>{area});
+}
+
+TEST(WallPaperStroke, APictureWithoutSizeIsTiledAtItsOwnSize) {
+    const CRect area(0, 0, 1000, 500);
+    CWallPaperStroke w;
+    w.SetPicture(MetaPicture({0, 0}), CWallPaperStroke::modeTile);
+    EXPECT_EQ(w.PlacedRects(area).size(), 1u); // no size of its own: one tile spans it
+    w.SetPicture(MetaPicture({0, 100}), CWallPaperStroke::modeTile);
+    EXPECT_EQ(w.PlacedRects(area).size(), 5u);
+    ASSERT_TRUE(w.SetPictureBytes(Checker(), CWallPaperStroke::modeTile));
+    const CSize own = w.PictureSize(area);
+    EXPECT_GT(own.cx, 0);
+    EXPECT_GT(own.cy, 0);
+}
+
+TEST_F(WallPaperTest, DrawsOverThePage) {
+    SIZE paper{};
+    doc->GetVavezHandler()->GetLayoutSize(&paper);
+    const auto areas = wall->Areas();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_TRUE(CRect(0, 0, paper.cx, paper.cy).PtInRect(areas[0].TopLeft()));
+    // The page drawn at one pixel a design unit.
+    auto drawn = [&] {
+        QImage image(paper.cx + 10, paper.cy + 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachDevice(&image);
+        wall->Draw(&dc);
+        dc.DeleteDC();
+        return image;
+    };
+    wall->SetColor(RGB(200, 230, 255));
+    const CRect a = areas[0];
+    QImage image = drawn();
+    EXPECT_EQ(image.pixel(a.CenterPoint().x, a.CenterPoint().y), qRgb(200, 230, 255));
+    EXPECT_EQ(image.pixel(image.width() - 2, image.height() - 2), qRgb(255, 255, 255));
+    ASSERT_TRUE(wall->SetPictureBytes(Checker(), CWallPaperStroke::modeTile));
+    image = drawn();
+    KeepPng(image, "wallpaper-tiled.png");
+    const CSize tile = wall->PictureSize(a);
+    // The blue border of each tile starts a tile's width further on.
+    const int y = a.top + tile.cy / 2;
+    EXPECT_EQ(image.pixel(a.left + 1, y), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(a.left + tile.cx + 1, y), qRgb(0, 0, 255));
+    EXPECT_NE(image.pixel(a.left + tile.cx / 2, y), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(image.width() - 2, image.height() - 2), qRgb(255, 255, 255));
+}
