@@ -12,6 +12,9 @@ struct VoteCase {
     int vote;
 };
 
+// Names the case by its text in test listings instead of the struct's bytes.
+void PrintTo(const VoteCase& c, std::ostream* os) { *os << c.text; }
+
 class ClassifyVote : public ::testing::TestWithParam<VoteCase> {};
 
 TEST_P(ClassifyVote, VotesForItsItem) {
