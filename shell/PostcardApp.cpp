@@ -258,6 +258,11 @@ CKsclProhibitDupExecute& CPostcardApp::InstanceGuard() {
 
 CPostcardApp::CPostcardApp() {
     InstanceGuard();
+    // The printers choose paper only when the setting allows it.
+    CKstPrinter::SetAutoSelectPaperSource([]() {
+        const auto* app = dynamic_cast<CPostcardApp*>(AfxGetApp());
+        return app ? app->m_bAutoSelectPaper : TRUE;
+    });
 }
 
 CPostcardApp::~CPostcardApp() {

@@ -7,7 +7,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/KsclProhibitDupExecute.h"
 #include "shell/BaseWinApp.h"
-#include "shell/KstPrinter.h"
+#include "support/KstPrinter.h"
 #include "shell/ViewData.h"
 
 #include <QStringList>

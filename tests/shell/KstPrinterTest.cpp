@@ -1,4 +1,4 @@
-#include "shell/KstPrinter.h"
+#include "support/KstPrinter.h"
 
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"

@@ -4,7 +4,7 @@
 // it for that printer on OK.
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogCommon.h"
-#include "shell/KstPrinter.h"
+#include "support/KstPrinter.h"
 
 class CPrintOffsetDlg : public CDialogCommon {
 public:

@@ -1,4 +1,4 @@
-#include "shell/PrintOffsetDlg.h"
+#include "support/PrintOffsetDlg.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/ui/DataExchange.h"

@@ -1,4 +1,4 @@
-#include "shell/PrinterSelectDlg.h"
+#include "support/PrinterSelectDlg.h"
 
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/MessageBox.h"

@@ -4,7 +4,7 @@
 // job's printer that the owner takes back on OK.
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogCommon.h"
-#include "shell/KstPrinter.h"
+#include "support/KstPrinter.h"
 
 class CPrinterSelectDlg : public CDialogCommon {
 public:

@@ -35,6 +35,9 @@ public:
     using Capabilities = std::function<DWORD(const QString& device, WORD capability, void* output,
                                              const DEVMODE* dm)>;
     static void SetCapabilities(Capabilities capabilities);
+    // The application's "AutoSelectPaper" setting, asked whenever a paper
+    // setter runs (none: paper may be chosen).
+    static void SetAutoSelectPaperSource(std::function<BOOL()> source);
 
     // Profile section of the print offsets (string 24777, "Vavez Values").
     static constexpr UINT kOffsetSection = 24777;

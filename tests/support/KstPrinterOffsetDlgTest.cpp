@@ -1,4 +1,4 @@
-#include "shell/PrintOffsetDlg.h"
+#include "support/PrintOffsetDlg.h"
 
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/Controls.h"

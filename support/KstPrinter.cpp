@@ -1,4 +1,4 @@
-#include "shell/KstPrinter.h"
+#include "support/KstPrinter.h"
 
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"
-#include "shell/PostcardApp.h"
+#include "platform/ui/WinApp.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,13 +60,21 @@ PostcardPattern PatternFor(short paper) {
 }
 constexpr int kPostcardMinLength = 1470, kPostcardMaxLength = 1490;
 
+std::function<BOOL()>& AutoSelectSource() {
+    static std::function<BOOL()> source;
+    return source;
+}
+
 BOOL AutoSelectPaper() {
-    // Without the program's application object there is no setting to refuse by.
-    const auto* app = dynamic_cast<CPostcardApp*>(AfxGetApp());
-    return app ? app->m_bAutoSelectPaper : TRUE;
+    // Without the application's setting there is nothing to refuse by.
+    return AutoSelectSource() ? AutoSelectSource()() : TRUE;
 }
 
 } // namespace
+
+void CKstPrinter::SetAutoSelectPaperSource(std::function<BOOL()> source) {
+    AutoSelectSource() = std::move(source);
+}
 
 void CKstPrinter::SetCapabilities(Capabilities capabilities) {
     DriverCapabilities() = std::move(capabilities);
