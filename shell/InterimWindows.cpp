@@ -12,7 +12,6 @@
 
 IMPLEMENT_DYNCREATE(CInterimChildFrame, CBaseMDIChildWnd)
 IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
-IMPLEMENT_DYNCREATE(CInterimImageFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimView, CView)
 IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
 
@@ -41,67 +40,6 @@ LPCSTR CInterimChildFrame::ViewClassName() const {
 }
 LPCSTR CInterimDesignFrame::ViewClassName() const {
     return "CInterimDesignView";
-}
-LPCSTR CInterimImageFrame::ViewClassName() const {
-    return "CInterimDesignView";
-}
-
-namespace {
-// The design shown in the frame: its active document, else the document whose
-// first view the frame holds (before the frame was first activated).
-CVavezHandler* HandlerOf(CFrameWnd* frame) {
-    CDocument* doc = frame->GetActiveDocument();
-    CPostcardApp* app = PostcardApp();
-    if (!doc && app && app->m_pImageTemplate) {
-        for (POSITION pos = app->m_pImageTemplate->GetFirstDocPosition(); pos && !doc;) {
-            CDocument* d = app->m_pImageTemplate->GetNextDoc(pos);
-            POSITION vp = d->GetFirstViewPosition();
-            CView* view = vp ? d->GetNextView(vp) : nullptr;
-            if (view && view->GetParentFrame() == frame) doc = d;
-        }
-    }
-    auto* design = dynamic_cast<CZaveveDoc*>(doc);
-    return design ? dynamic_cast<CVavezHandler*>(design->GetVavezHandler()) : nullptr;
-}
-} // namespace
-
-BOOL CInterimImageFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message >= WM_VAVEZ_ADDRESS_FONT && message <= WM_VAVEZ_SLOT_CHANGED) {
-        if (CVavezHandler* handler = HandlerOf(this)) {
-            LRESULT result = 0;
-            handler->OnMessage(message, wParam, lParam, &result, this);
-            if (pResult) *pResult = result;
-            return TRUE;
-        }
-    }
-    return CInterimChildFrame::OnWndMsg(message, wParam, lParam, pResult);
-}
-
-BOOL CInterimImageFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (CVavezHandler* handler = HandlerOf(this)) {
-        // Closing keeps the layout and closes all the same.
-        if (handler->OnCommand(UINT(LOWORD(wParam)), lParam, GetActiveView(), nullptr)) return TRUE;
-    }
-    return CInterimChildFrame::OnCommand(wParam, lParam);
-}
-
-BOOL CInterimImageFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra,
-                                  AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode == CN_UPDATE_COMMAND_UI && pExtra && !pHandlerInfo)
-        if (CVavezHandler* handler = HandlerOf(this))
-            if (handler->OnUpdateCmdUI(static_cast<CCmdUI*>(pExtra))) return TRUE;
-    return CInterimChildFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
-void CInterimImageFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
-    CInterimChildFrame::OnUpdateFrameTitle(bAddToTitle);
-    CVavezHandler* handler = HandlerOf(this);
-    if (!bAddToTitle || !handler) return;
-    CString caption = handler->GetLayoutName();
-    if (CVavezDoc* book = handler->GetAddressBook()) caption += CString(" ") + book->GetTitle();
-    CString now;
-    GetWindowText(now);
-    if (caption != now) SetWindowText(caption);
 }
 
 BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs) {

@@ -1,8 +1,8 @@
 #pragma once
-// Frames and views that the templates use until the card, list, design and
-// address windows are built: plain MDI children that show which document they
-// hold (a design with its strokes on the page). They take their restored place
-// like the real frames will.
+// The frame and view of the design window until it is built, a plain MDI
+// child that shows its design's strokes on the page; the address window shows
+// its design in the same view. The frame takes its restored place like the
+// real frames will.
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
 #include "support/BaseMDIChildWnd.h"
@@ -30,20 +30,6 @@ protected:
     };
 POSTCARD_INTERIM_FRAME(CInterimDesignFrame)
 #undef POSTCARD_INTERIM_FRAME
-
-// The address window's frame until its own is built: it hands the layout
-// handler of its design the private messages of the address side first, and
-// its caption is the layout's name and the bound book's title.
-class CInterimImageFrame : public CInterimChildFrame {
-    DECLARE_DYNCREATE(CInterimImageFrame)
-public:
-    LPCSTR ViewClassName() const override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    // Commands and their update requests go to the handler first.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
-};
 
 class CInterimView : public CView {
     DECLARE_DYNCREATE(CInterimView)

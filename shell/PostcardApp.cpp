@@ -30,6 +30,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/AppCommandLineInfo.h"
 #include "shell/AutoSaveAction.h"
+#include "shell/ImageFrame.h"
 #include "shell/InterimWindows.h"
 #include "shell/MainFrame.h"
 #include "shell/NewDocDlg.h"
@@ -578,7 +579,7 @@ void CPostcardApp::RegisterTemplates() {
                                                RUNTIME_CLASS(CInterimDesignView));
     m_pDesignTemplate->SetContainerInfo(4054);
     m_pImageTemplate = new CAtnImgDocTemplate(130, 3119, beginner, 130, RUNTIME_CLASS(CZaveveDoc),
-                                              RUNTIME_CLASS(CInterimImageFrame),
+                                              RUNTIME_CLASS(CImageFrame),
                                               RUNTIME_CLASS(CInterimDesignView));
     m_pImageTemplate->SetContainerInfo(4054);
     if (!m_pfnOpenAddressWindow)

@@ -8,8 +8,10 @@
 #include "layout/VavezStroke.h"
 #include "platform/profile/ProfileStore.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "shell/ImageFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/PostcardApp.h"
 #include "tests/TestSupport.h"
@@ -110,8 +112,22 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     EXPECT_EQ(book->FixRecordNo(CKstDBase::recCurrent), 0);
     EXPECT_TRUE(Lines(handler->GetAddressStroke(SLOT_ADDRESSEE_NAME)).q().startsWith("山田"));
 
+    // The window's menus offer the address commands.
+    auto* image = dynamic_cast<CImageFrame*>(frame);
+    ASSERT_NE(image, nullptr);
+    CMenu* menu = CMenu::FromHandle(image->m_hMenuShared);
+    ASSERT_NE(menu, nullptr);
+    for (UINT id :
+         std::initializer_list<UINT>{ID_VAVEZ_NEXT_CARD, ID_VAVEZ_PREV_CARD, ID_VAVEZ_SENDER_PRINT,
+                                     ID_VAVEZ_BARCODE, UINT(ID_FILE_PRINT)}) {
+        CString text;
+        EXPECT_GT(menu->GetMenuString(id, text, MF_BYCOMMAND), 0) << id;
+    }
+    // A command the handler does not take goes on to the frame's routing.
+    EXPECT_FALSE(handler->OnCommand(ID_FILE_NEW, 0, nullptr, nullptr));
+
     // Closing the window keeps its layout as the current one.
-    frame->SendMessage(WM_COMMAND, ID_VAVEZ_CLOSE, 0);
+    frame->SendMessage(WM_CLOSE);
     MessageQueue::ProcessPending();
     EXPECT_EQ(GetCurrentLayoutPath(TRUE), GetLayoutFolder(TRUE) + "AtimgCur.kit");
     EXPECT_TRUE(QFileInfo::exists(GetLayoutFolder(TRUE).q() + "AtimgCur.kit"))
