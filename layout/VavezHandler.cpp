@@ -6,6 +6,7 @@
 #include "draw/ZaveveDoc.h"
 #include "layout/AdrStroke.h"
 #include "layout/VavezAppServices.h"
+#include "layout/VavezPrint.h"
 #include "layout/VavezStroke.h"
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
+#include "support/PrintOffsetDlg.h"
 
 #include <QDir>
 #include <QFile>
@@ -554,6 +556,18 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd*, int* pState) {
     case ID_VAVEZ_CLOSE:
     case ID_VAVEZ_SAVE:
         return SaveCurrentLayout(nID);
+    case ID_VAVEZ_PRINT:
+    case ID_VAVEZ_PRINT_DIRECT:
+        PrintDocument(GetParentFrame(), nID);
+        return TRUE;
+    case ID_VAVEZ_PRINTER_SETUP:
+        GetPrinter().PrinterSetup(GetParentFrame());
+        return TRUE;
+    case ID_VAVEZ_PRINT_POSITION: {
+        CPrintOffsetDlg dlg(&GetPrinter(), GetParentFrame());
+        dlg.DoModal();
+        return TRUE;
+    }
     default:
         return FALSE;
     }
@@ -582,6 +596,14 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
     case ID_VAVEZ_BARCODE:
         pCmdUI->Enable(IsAddresseeZip7() && GetAddressStroke(SLOT_BARCODE) != nullptr);
         pCmdUI->SetCheck(GetSlotState(SLOT_BARCODE) == 1 ? 1 : 0);
+        return TRUE;
+    case ID_VAVEZ_PRINT:
+    case ID_VAVEZ_PRINT_DIRECT:
+        pCmdUI->Enable(IsSenderPaper() || (m_pBook && m_pBook->GetRecordCount() > 0));
+        return TRUE;
+    case ID_VAVEZ_PRINTER_SETUP:
+    case ID_VAVEZ_PRINT_POSITION:
+        pCmdUI->Enable(TRUE);
         return TRUE;
     default:
         return FALSE;

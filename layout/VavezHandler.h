@@ -12,10 +12,16 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Object.h"
 
+#include <memory>
 #include <vector>
 
 class CCmdUI;
 class CDC;
+class CKstPrinter;
+class CPOutInfo;
+class CSheetPOut;
+class CView;
+struct CVavezPrintJob;
 class CStroke;
 class CVavezDoc;
 class CVavezStroke;
@@ -53,6 +59,10 @@ enum : UINT {
     ID_VAVEZ_BARCODE = 33860,
     ID_VAVEZ_CLOSE = 57602,
     ID_VAVEZ_SAVE = 57603,
+    ID_VAVEZ_PRINTER_SETUP = 57606,
+    ID_VAVEZ_PRINT = 57607,
+    ID_VAVEZ_PRINT_DIRECT = 57608,
+    ID_VAVEZ_PRINT_POSITION = 47510,
 };
 
 class CVavezHandler : public CLayoutHandler {
@@ -197,7 +207,30 @@ public:
     void AssignLayout(const CLayoutHandler& src) override;
     BOOL HasCells() const override { return m_paper.HasCells(); }
 
+    // ---------------------------------------------------------- printing
+    // The printer of the address side (the default printer until one is chosen).
+    CKstPrinter& GetPrinter();
+    // Prepares a job: the print-output sheet (its range, copies, marks and
+    // start cell) and the records to print in order. FALSE when cancelled or
+    // nothing is to be printed (after saying why).
+    BOOL PreparePrintJob(CPOutInfo& info);
+    // Pages of the prepared job: one a card, or one a label sheet.
+    int GetPrintPageCount() const;
+    // The records a page shows, one a cell (-1 for an empty cell).
+    std::vector<int> GetPageRecords(int nPage) const;
+    // Composes and draws the cards of a page (0-based) on a printer or preview
+    // device, in tenths of a millimetre.
+    void DrawPrintPage(CDC* pDC, int nPage);
+    // The print loop of commands 57607 and 57608: the sheet, the printing
+    // window with its cancel, copies and collation, the marks of the printed
+    // cards. TRUE when the job reached the printer whole.
+    BOOL PrintDocument(CWnd* pParent, UINT nID);
+    // The picture of the address side beside the sheet's pages.
+    void DrawPrintPicture(CDC* pDC, const CRect& rect);
+
 private:
+    CVavezPrintJob& Job();
+    void RunAddressPrintSheet(CSheetPOut& sheet, CPOutInfo& info);
     void DeleteStrokes();
     void FillSettings();
     void AddJointName(const CString& name, const CString& honorific, int printFlag,
@@ -227,4 +260,5 @@ private:
     std::vector<CStroke*> m_addressSlots;
     std::vector<CStroke*> m_freeSlots;
     std::vector<CStroke*> m_layoutStrokes;
+    std::unique_ptr<CVavezPrintJob> m_pJob;
 };

@@ -1,0 +1,364 @@
+// The printing of the address side: the print-output sheet, the records of a
+// job, the pages and their cells, and the print loop with its printing window.
+#include "layout/VavezPrint.h"
+
+#include "address/VavezDoc.h"
+#include "draw/ZaveveDoc.h"
+#include "layout/PaperInfo.h"
+#include "layout/SheetPOut.h"
+#include "layout/VavezHandler.h"
+#include "platform/core/Cp932.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "support/POutInfo.h"
+
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kMarksChanged = 0x0BD90000;
+constexpr int kFirstMarkItem = 54;
+constexpr int kFirstYearColumn = 8;
+
+// The layout's paper chosen on the job's printer.
+class PaperPrinter : public IPaperPrinter {
+public:
+    explicit PaperPrinter(CKstPrinter& p) : m_p(p) {}
+    BOOL HasDeviceName() const override { return m_p.HasDevice(); }
+    BOOL IsPaperSupported(short paper) override { return m_p.IsPaperSupported(paper); }
+    BOOL SetPaperSize(short paper) override { return m_p.SetPaperSize(paper); }
+    BOOL SetUserPaperSize(short w, short l) override { return m_p.SetUserPaperSize(w, l); }
+    BOOL SetPostcardPaper(short paper) override { return m_p.SetPostcardPaper(paper); }
+    BOOL SetOrientation(short o) override { return m_p.SetOrientation(o); }
+
+private:
+    CKstPrinter& m_p;
+};
+
+void Message(LPCTSTR text, UINT type = MB_ICONEXCLAMATION) {
+    MessageBox(AfxGetMainWnd(), CString(text), "印刷", type);
+}
+
+} // namespace
+
+CVavezPrintJob& CVavezHandler::Job() {
+    if (!m_pJob) m_pJob = std::make_unique<CVavezPrintJob>();
+    return *m_pJob;
+}
+
+CKstPrinter& CVavezHandler::GetPrinter() {
+    CKstPrinter& printer = Job().printer;
+    if (!printer.HasDevice()) printer.SetDefaultPrinter();
+    return printer;
+}
+
+int CVavezHandler::GetPrintPageCount() const {
+    if (!m_pJob) return 0;
+    const int n = int(m_pJob->records.size());
+    if (!m_paper.HasCells()) return n;
+    const int cells = std::max(1, m_paper.GetColumns() * m_paper.GetRows());
+    return n == 0 ? 0 : (m_pJob->startCell + n + cells - 1) / cells;
+}
+
+std::vector<int> CVavezHandler::GetPageRecords(int nPage) const {
+    std::vector<int> out;
+    if (!m_pJob || nPage < 0) return out;
+    const std::vector<int>& records = m_pJob->records;
+    if (!m_paper.HasCells()) {
+        if (size_t(nPage) < records.size()) out.push_back(records[size_t(nPage)]);
+        return out;
+    }
+    const int cells = std::max(1, m_paper.GetColumns() * m_paper.GetRows());
+    for (int i = 0; i < cells; ++i) {
+        const int k = nPage * cells + i - m_pJob->startCell;
+        out.push_back(k >= 0 && size_t(k) < records.size() ? records[size_t(k)] : -1);
+    }
+    while (!out.empty() && out.back() < 0)
+        out.pop_back();
+    return out;
+}
+
+void CVavezHandler::DrawPrintPage(CDC* pDC, int nPage) {
+    if (!pDC) return;
+    const std::vector<int> cells = GetPageRecords(nPage);
+    const int saved = pDC->SaveDC();
+    // Tenths of a millimetre on the device, moved by the printer's offset.
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowExt(254, 254);
+    pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));
+    int vertical = 0, horizontal = 0;
+    if (m_pJob) m_pJob->printer.GetPrintOffset(&vertical, &horizontal);
+    pDC->SetWindowOrg(-horizontal, -vertical);
+    RECT first{};
+    GetCellRect(0, &first);
+    const int viewMode = m_nViewMode;
+    m_nViewMode = 1;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] < 0) continue;
+        m_nCurrentRecord = cells[i];
+        ComposeRecord(0);
+        RECT cell{};
+        GetCellRect(int(i), &cell);
+        const CPoint offset(cell.left - first.left, cell.top - first.top);
+        if (m_pOwner) {
+            const int s = pDC->SaveDC();
+            pDC->OffsetWindowOrg(-offset.x, -offset.y);
+            m_pOwner->DrawStrokes(pDC, nullptr);
+            pDC->RestoreDC(s);
+        }
+        DrawLayout(pDC, offset);
+    }
+    m_nViewMode = viewMode;
+    pDC->RestoreDC(saved);
+}
+
+void CVavezHandler::DrawPrintPicture(CDC* pDC, const CRect& rect) {
+    if (!pDC) return;
+    SIZE size;
+    GetLayoutSize(&size);
+    if (size.cx <= 0 || size.cy <= 0 || rect.Width() <= 8 || rect.Height() <= 8) return;
+    // The paper scaled into the rectangle, centred, white with the card on it.
+    const double scale =
+        std::min(double(rect.Width() - 8) / size.cx, double(rect.Height() - 8) / size.cy);
+    const int w = int(size.cx * scale), h = int(size.cy * scale);
+    const CRect paper(rect.left + (rect.Width() - w) / 2, rect.top + (rect.Height() - h) / 2,
+                      rect.left + (rect.Width() + w) / 2, rect.top + (rect.Height() + h) / 2);
+    pDC->FillSolidRect(&paper, RGB(255, 255, 255));
+    const int saved = pDC->SaveDC();
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    pDC->SetWindowOrg(0, 0);
+    pDC->SetWindowExt(size.cx, size.cy);
+    pDC->SetViewportOrg(paper.left, paper.top);
+    pDC->SetViewportExt(w, h);
+    if (m_pOwner) m_pOwner->DrawStrokes(pDC, nullptr);
+    DrawLayout(pDC);
+    pDC->RestoreDC(saved);
+}
+
+void CVavezHandler::RunAddressPrintSheet(CSheetPOut& sheet, CPOutInfo& info) {
+    (void)info;
+    sheet.m_drawPicture = [this](CDC* pDC, const CRect& rc) { DrawPrintPicture(pDC, rc); };
+    if (m_paper.HasCells()) {
+        sheet.m_nColumns = m_paper.GetColumns();
+        sheet.m_nRows = m_paper.GetRows();
+    }
+}
+
+BOOL CVavezHandler::PreparePrintJob(CPOutInfo& info) {
+    CVavezPrintJob& job = Job();
+    job.records.clear();
+    job.printed.clear();
+    job.startCell = 0;
+    job.markItem = job.markColumn = job.markMode = -1;
+    const BOOL sender = IsSenderPaper();
+    if (!m_pBook && !sender) {
+        Message("住所録ﾌｧｲﾙがｵｰﾌﾟﾝされていません。\n差し込み印刷を行うには住所録ﾌｧｲﾙを"
+                "ｵｰﾌﾟﾝして下さい。",
+                MB_ICONWARNING);
+        return FALSE;
+    }
+    const int count = m_pBook ? m_pBook->GetRecordCount() : 0;
+    const int current = m_pBook ? m_pBook->FixRecordNo(CKstDBase::recCurrent) : 0;
+    info.SetPrinter(GetPrinter());
+    info.m_info.SetMinPage(1);
+    info.m_info.SetMaxPage(UINT(std::max(1, sender ? 1 : count)));
+    int mask = 0;
+    if (!sender) {
+        mask = CPOutInfo::rangeAll | CPOutInfo::rangePages | CPOutInfo::rangeCurrent |
+               CPOutInfo::rangeMarked;
+        if (m_pBook && m_pBook->CountMarkedRecord() > 0) mask |= CPOutInfo::rangeSelection;
+    }
+    info.SetRangeMask(mask);
+    info.SetPrintRange(sender ? 0 : CPOutInfo::rangeAll);
+    info.SetFromPage(current + 1);
+    info.SetToPage(std::max(1, count));
+    if (!sender && current > 0) info.SetPrintRange(CPOutInfo::rangePages);
+
+    CSheetPOut sheet("印刷", GetParentFrame());
+    sheet.m_pInfo = &info;
+    CPagePOutRange range(0);
+    CPagePOutDUMark marks(m_pBook);
+    range.m_bRangesShown = !sender;
+    sheet.AddPage(&range);
+    if (!sender) sheet.AddPage(&marks);
+    RunAddressPrintSheet(sheet, info);
+    if (sheet.DoModal() != CSheetPOut::resultFinish) return FALSE;
+
+    job.markItem = kFirstMarkItem + std::clamp(marks.m_nItem, 0, 5);
+    job.markColumn = kFirstYearColumn + std::clamp(marks.m_nYear, 0, 7);
+    job.markMode = marks.m_nChoice == 0 ? -1 : marks.m_nChoice;
+    if (m_paper.HasCells()) {
+        const int columns = std::max(1, m_paper.GetColumns());
+        job.startCell =
+            std::max(0, sheet.m_nStartColumn - 1) + std::max(0, sheet.m_nStartRow - 1) * columns;
+        job.startCell = std::min(job.startCell, columns * std::max(1, m_paper.GetRows()) - 1);
+    }
+    const int copies = std::max(1, int(info.GetCopies()));
+    if (sender) {
+        // A sender paper prints the sender, as many labels as copies on a sheet.
+        const int n = m_paper.HasCells() ? copies : 1;
+        job.records.assign(size_t(n), std::max(0, current));
+        job.markMode = -1;
+        return TRUE;
+    }
+    switch (info.GetPrintRange()) {
+    case CPOutInfo::rangePages: {
+        int from = std::clamp(int(info.m_info.GetFromPage()), 1, count);
+        int to = std::clamp(int(info.m_info.GetToPage()), 1, count);
+        for (int r = from; from <= to ? r <= to : r >= to; r += from <= to ? 1 : -1)
+            job.records.push_back(r - 1);
+        break;
+    }
+    case CPOutInfo::rangeSelection:
+        for (int r = 0; r < count; ++r)
+            if (m_pBook->IsMarkedRecord(r)) job.records.push_back(r);
+        break;
+    case CPOutInfo::rangeCurrent:
+        job.records.push_back(current);
+        break;
+    case CPOutInfo::rangeMarked: {
+        // The cards whose chosen mark is set; printing by mark writes no mark.
+        const int half = marks.m_nChoice == 1 ? 1 : 0;
+        const int wanted = marks.m_nChoice == 2 ? 2 : 1;
+        for (int r = 0; r < count; ++r) {
+            int value = 0;
+            if (m_pBook->GetItemData(value, job.markItem, r, job.markColumn, half) &&
+                value == wanted)
+                job.records.push_back(r);
+        }
+        job.markMode = -1;
+        if (job.records.empty()) {
+            Message("指定した出･受ﾏｰｸ条件のｶｰﾄﾞはありません", MB_ICONWARNING);
+            return FALSE;
+        }
+        break;
+    }
+    default:
+        for (int r = 0; r < count; ++r)
+            job.records.push_back(r);
+        break;
+    }
+    if (job.records.empty()) {
+        Message("印刷するｶｰﾄﾞがありません", MB_ICONWARNING);
+        return FALSE;
+    }
+    job.printer.Copy(info.GetPrinter());
+    return TRUE;
+}
+
+BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
+    (void)nID;
+    if (m_nKind != kindAddress || (m_pJob && m_pJob->printing)) return FALSE;
+    CPOutInfo info;
+    if (!PreparePrintJob(info)) return FALSE;
+    CVavezPrintJob& job = Job();
+    // The layout's paper on the job's printer.
+    PaperPrinter paper(job.printer);
+    PaperOps::SelectPrinterPaper(m_paper, paper);
+
+    const CString output = info.GetOutputFile();
+    CString docName = m_pBook ? m_pBook->GetPathName() : m_strLayoutName;
+    if (docName.IsEmpty()) docName = m_strLayoutName;
+    // The spooler keeps 31 bytes of the name, cut between characters.
+    docName = Cp932::LeftBytes(docName, 31);
+    CDC dc;
+    if (!dc.CreateDC(nullptr, job.printer.GetName(), output.IsEmpty() ? nullptr : LPCTSTR(output),
+                     job.printer.GetDevModeHandle() ? job.printer.LockDevMode() : nullptr)) {
+        MessageBox(AfxGetMainWnd(), CString("印刷を開始できませんでした。"), "印刷",
+                   MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    dc.m_bPrinting = TRUE;
+    job.printing = TRUE;
+    const int copies = std::max(1, int(info.GetCopies()));
+    // Copies the device makes itself; the PDF writer makes none.
+    const BOOL driverCopies =
+        dc.Printer() && dc.Printer()->supportsMultipleCopies() && job.printer.CanSetCopies();
+    const BOOL collate = info.GetCollate(TRUE);
+    const int repeats = !driverCopies && collate ? copies : 1;
+    const int pageCopies = !driverCopies && !collate ? copies : 1;
+    if (driverCopies) job.printer.SetCopiesAndResetDC(&dc, WORD(copies));
+
+    CWnd* main = AfxGetMainWnd();
+    CPrintingDlg progress(pParent ? pParent : main);
+    progress.SetDlgItemText(CPrintingDlg::IDC_DOCUMENT, docName);
+    progress.SetDlgItemText(CPrintingDlg::IDC_PRINTER, job.printer.GetName());
+    progress.SetDlgItemText(CPrintingDlg::IDC_PORT,
+                            output.IsEmpty() ? CString("ﾌﾟﾘﾝﾀ") : CString("ﾌｧｲﾙ: ") + output);
+    progress.ShowWindow(SW_SHOW);
+    if (main) main->EnableWindow(FALSE);
+    dc.SetAbortProc(PrintAbortProc);
+
+    DOCINFO di;
+    di.lpszDocName = docName;
+    di.lpszOutput = output.IsEmpty() ? nullptr : LPCTSTR(output);
+    BOOL aborted = dc.StartDoc(&di) <= 0;
+    const BOOL started = !aborted;
+    const int pages = GetPrintPageCount();
+    const int cells =
+        m_paper.HasCells() ? std::max(1, m_paper.GetColumns() * m_paper.GetRows()) : 1;
+    int counter = 1;
+    for (int rep = 0; started && !aborted && rep < repeats; ++rep) {
+        for (int p = 0; !aborted && p < pages; ++p) {
+            for (int c = 0; !aborted && c < pageCopies; ++c) {
+                CString text;
+                const std::vector<int> records = GetPageRecords(p);
+                if (m_paper.HasCells()) {
+                    const int firstCard = std::max(1, p * cells - job.startCell + 1);
+                    const int lastCard =
+                        std::min(int(job.records.size()), (p + 1) * cells - job.startCell);
+                    text.Format("ﾍﾟｰｼﾞ%d(ｶｰﾄﾞ%d～%d)", counter, firstCard, lastCard);
+                } else {
+                    text.Format("ﾍﾟｰｼﾞ%d(ｶｰﾄﾞ%d)", counter, p + 1);
+                }
+                progress.SetDlgItemText(CPrintingDlg::IDC_PAGE, text);
+                if (!PrintAbortProc(nullptr, 0) || dc.StartPage() <= 0) {
+                    aborted = TRUE;
+                    break;
+                }
+                DrawPrintPage(&dc, p);
+                if (dc.EndPage() <= 0) {
+                    aborted = TRUE;
+                    break;
+                }
+                // Only the cards of a page the printer took are marked.
+                for (int r : records)
+                    if (r >= 0) job.printed.push_back(r);
+                ++counter;
+            }
+        }
+    }
+    if (started) {
+        if (aborted)
+            dc.AbortDoc();
+        else
+            aborted = dc.EndDoc() <= 0;
+    }
+    if (main) main->EnableWindow(TRUE);
+    progress.DestroyWindow();
+    dc.DeleteDC();
+    job.printing = FALSE;
+    if (!started) {
+        MessageBox(AfxGetMainWnd(), CString("印刷を開始できませんでした。"), "印刷",
+                   MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // An aborted job reached the printer in no part: no card is marked.
+    if (!aborted && job.markMode > 0 && m_pBook) {
+        std::sort(job.printed.begin(), job.printed.end());
+        job.printed.erase(std::unique(job.printed.begin(), job.printed.end()), job.printed.end());
+        for (int r : job.printed)
+            m_pBook->SetItemData(job.markMode, job.markItem, r, FALSE, job.markColumn, 0);
+        m_pBook->SetModifiedFlag(TRUE);
+        m_pBook->UpdateAllViews(nullptr, kMarksChanged, nullptr);
+    }
+    job.printed.clear();
+    // The window shows the book's current card again.
+    m_nCurrentRecord = m_pBook ? m_pBook->FixRecordNo(CKstDBase::recCurrent) : 0;
+    ComposeRecord(0);
+    if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
+    return !aborted;
+}
