@@ -4,6 +4,7 @@
 #include "address/VavezDoc.h"
 #include "platform/kstctrl/KstComboBoxCtrl.h"
 #include "platform/kstctrl/KstScrollBarCtrl.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WinDefs.h"
 
 #include <algorithm>
@@ -253,6 +254,16 @@ void CCustomerBarcodeDlg::OnOK() {
     for (int i = 0; i < 3; ++i)
         if (IsDlgButtonChecked(13353 + i)) m_nThickness = i;
     CDialogCommon::OnOK();
+}
+
+BOOL LoadShowCustomerBarcode() {
+    CWinApp* app = AfxGetApp();
+    return app ? app->GetProfileInt("Vavez Values", "Dsp CsomrBar", 1) != 0 : TRUE;
+}
+
+void SaveShowCustomerBarcode(BOOL bShow) {
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt("Vavez Values", "Dsp CsomrBar", bShow ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- data entry

@@ -69,6 +69,11 @@ public:
     int m_nThickness = -1;
 };
 
+// Whether the customer barcode is printed on the address side, kept in the
+// profile (on until it is switched off).
+BOOL LoadShowCustomerBarcode();
+void SaveShowCustomerBarcode(BOOL bShow);
+
 // The switches of data entry: registration date, prefecture, readings.
 class CDataInputDlg : public CDialogCommon {
 public:

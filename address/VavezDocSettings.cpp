@@ -25,9 +25,11 @@ enum : UINT {
     cmdFonts = 33794,
     cmdDataLists = 33843,
     cmdEditSenders = 47512,
+    cmdBarcodePrint = 33860,
 };
-constexpr UINT kSettingCommands[] = {cmdZipSetting,  cmdContMark,  cmdDataInput, cmdListDefaults,
-                                     cmdSenderPrint, cmdPdaImport, cmdFonts,     cmdDataLists};
+constexpr UINT kSettingCommands[] = {cmdZipSetting,   cmdContMark,    cmdDataInput,
+                                     cmdListDefaults, cmdSenderPrint, cmdPdaImport,
+                                     cmdFonts,        cmdDataLists,   cmdBarcodePrint};
 
 // The dialog's size choice of a size mode of the address side, and back.
 int SizeChoice(int nMode) {
@@ -185,6 +187,14 @@ BOOL CVavezDoc::OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra,
                 ui->SetCheck(s.bSenderValid ? 1 : 0);
             }
             break;
+        case cmdBarcodePrint:
+            // The address window decides while it shows this book; else the
+            // stored switch, which only a seven-digit layout prints.
+            if (!s.addressWindowCommand || !s.addressWindowCommand(*this, nID, ui)) {
+                ui->Enable(s.bPrZip7Dst);
+                ui->SetCheck(LoadShowCustomerBarcode() ? 1 : 0);
+            }
+            break;
         default:
             ui->Enable(TRUE);
             break;
@@ -216,6 +226,10 @@ BOOL CVavezDoc::OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra,
             s.bSenderValid = !s.bSenderValid;
             if (s.settingsChanged) s.settingsChanged();
         }
+        break;
+    case cmdBarcodePrint:
+        if (!s.addressWindowCommand || !s.addressWindowCommand(*this, nID, nullptr))
+            SaveShowCustomerBarcode(!LoadShowCustomerBarcode());
         break;
     case cmdPdaImport:
         OnPdaImport();

@@ -1,5 +1,6 @@
 #include "layout/VavezHandler.h"
 
+#include "address/SettingDialogs.h"
 #include "address/VavezDoc.h"
 #include "draw/Stroke.h"
 #include "draw/StrokeList.h"
@@ -247,6 +248,9 @@ BOOL CVavezHandler::LoadLayout(LPCTSTR pszPath, int) {
     AssignLayout(*handler);
     if (m_strLayoutFile.IsEmpty()) m_strLayoutFile = CString(QFileInfo(path.q()).fileName());
     ApplyAddressFont(TRUE);
+    // The barcode of the layout stays hidden while the user has switched it off.
+    if (CVavezStroke* barcode = GetAddressStroke(SLOT_BARCODE))
+        if (!LoadShowCustomerBarcode() || !IsAddresseeZip7()) barcode->m_bShown = FALSE;
     ComposeRecord(0);
     return TRUE;
 }
@@ -503,7 +507,11 @@ BOOL CVavezHandler::HasNextCard() const {
 BOOL CVavezHandler::ShowSlot(int nSlot, BOOL bShow) {
     CVavezStroke* s = GetAddressStroke(nSlot);
     if (!s) return FALSE;
-    if (nSlot == SLOT_BARCODE && !IsAddresseeZip7()) bShow = FALSE;
+    if (nSlot == SLOT_BARCODE) {
+        // The choice is kept for the next layouts; only seven digits carry a barcode.
+        SaveShowCustomerBarcode(bShow);
+        if (!IsAddresseeZip7()) bShow = FALSE;
+    }
     if (s->m_bShown == bShow) return TRUE;
     s->m_bShown = bShow;
     ComposeRecord(0);
@@ -551,7 +559,7 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd*, int* pState) {
         if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
         return TRUE;
     case ID_VAVEZ_BARCODE:
-        ShowSlot(SLOT_BARCODE, GetSlotState(SLOT_BARCODE) != 1);
+        ShowSlot(SLOT_BARCODE, !LoadShowCustomerBarcode());
         return TRUE;
     case ID_VAVEZ_CLOSE:
     case ID_VAVEZ_SAVE:
@@ -595,7 +603,7 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
         return TRUE;
     case ID_VAVEZ_BARCODE:
         pCmdUI->Enable(IsAddresseeZip7() && GetAddressStroke(SLOT_BARCODE) != nullptr);
-        pCmdUI->SetCheck(GetSlotState(SLOT_BARCODE) == 1 ? 1 : 0);
+        pCmdUI->SetCheck(LoadShowCustomerBarcode() ? 1 : 0);
         return TRUE;
     case ID_VAVEZ_PRINT:
     case ID_VAVEZ_PRINT_DIRECT:

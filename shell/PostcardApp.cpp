@@ -922,6 +922,14 @@ void CPostcardApp::PublishAddressServices() {
         Broadcast(WM_VAVEZ_QUERY_HANDLER, 0, reinterpret_cast<LPARAM>(&handler));
         return handler ? handler->GetAddressBook() : nullptr;
     };
+    s.addressWindowCommand = [](CVavezDoc& doc, UINT nID, CCmdUI* pUpdate) -> BOOL {
+        CVavezHandler* handler = nullptr;
+        Broadcast(WM_VAVEZ_QUERY_HANDLER, 0, reinterpret_cast<LPARAM>(&handler));
+        if (!handler || handler->GetAddressBook() != &doc) return FALSE;
+        if (pUpdate) return handler->OnUpdateCmdUI(pUpdate);
+        handler->OnCommand(nID, 0, nullptr, nullptr);
+        return TRUE;
+    };
     s.isOpenElsewhere = [](const CString& path, const CVavezDoc* self) {
         CPostcardApp* app = PostcardApp();
         if (!app) return FALSE;

@@ -176,6 +176,33 @@ TEST_F(SettingsCommandsTest, SenderPrintingToggles) {
     EXPECT_TRUE(s.bSenderValid);
 }
 
+TEST_F(SettingsCommandsTest, TheCustomerBarcodeSwitchWithoutAnAddressWindow) {
+    Open();
+    AddressAppServices& s = GetAddressAppServices();
+    struct Item : CCmdUI {
+        int check = -1, enabled = -1;
+        void SetCheck(int n) override { check = n; }
+        void Enable(BOOL b) override { enabled = b; }
+    };
+    auto item = [&] {
+        Item ui;
+        ui.m_nID = 33860;
+        doc->OnCmdMsg(33860, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return std::pair(ui.enabled, ui.check);
+    };
+    SaveShowCustomerBarcode(TRUE);
+    s.bPrZip7Dst = TRUE;
+    EXPECT_EQ(item(), std::pair(1, 1));
+    Command(33860);
+    EXPECT_FALSE(LoadShowCustomerBarcode());
+    EXPECT_EQ(item(), std::pair(1, 0));
+    Command(33860);
+    EXPECT_TRUE(LoadShowCustomerBarcode());
+    // The three- and five-digit layout prints no barcode.
+    s.bPrZip7Dst = FALSE;
+    EXPECT_EQ(item().first, 0);
+}
+
 TEST_F(SettingsCommandsTest, ThePdaImportSaysTheLinkIsMissing) {
     Open();
     Cards(1);

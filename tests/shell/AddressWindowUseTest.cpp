@@ -1,6 +1,7 @@
 // A new user opens a book: its address window comes up beside the card window
 // and shows the current card on the standard postcard layout; stepping to the
 // next card shows that card.
+#include "address/SettingDialogs.h"
 #include "address/VavezDoc.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/VavezAppServices.h"
@@ -125,6 +126,28 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     }
     // A command the handler does not take goes on to the frame's routing.
     EXPECT_FALSE(handler->OnCommand(ID_FILE_NEW, 0, nullptr, nullptr));
+
+    // The book's customer-barcode command switches the window's barcode and
+    // keeps the choice; the menu item follows the window.
+    ASSERT_EQ(handler->GetSlotState(SLOT_BARCODE), 1);
+    struct Item : CCmdUI {
+        int check = -1;
+        void SetCheck(int n) override { check = n; }
+    };
+    auto barcodeChecked = [&] {
+        Item ui;
+        ui.m_nID = ID_VAVEZ_BARCODE;
+        book->OnCmdMsg(ID_VAVEZ_BARCODE, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.check;
+    };
+    EXPECT_EQ(barcodeChecked(), 1);
+    book->OnCmdMsg(ID_VAVEZ_BARCODE, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(handler->GetSlotState(SLOT_BARCODE), 2);
+    EXPECT_FALSE(LoadShowCustomerBarcode());
+    EXPECT_EQ(barcodeChecked(), 0);
+    book->OnCmdMsg(ID_VAVEZ_BARCODE, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(handler->GetSlotState(SLOT_BARCODE), 1);
+    EXPECT_TRUE(LoadShowCustomerBarcode());
 
     // Closing the window keeps its layout as the current one.
     frame->SendMessage(WM_CLOSE);
