@@ -5,6 +5,9 @@
 #include "address/VavezDoc.h"
 #include "address/VavezFrame.h"
 #include "platform/core/Cp932.h"
+#include "platform/core/Exception.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/kst/DateFuncs.h"
 #include "platform/kstctrl/KstBmpButtonCtrl.h"
 #include "platform/kstctrl/KstComboBoxCtrl.h"
@@ -17,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 
 IMPLEMENT_DYNCREATE(CVavezView, CFVCommon)
@@ -138,6 +142,7 @@ ON_EVENT(CVavezView, idTab, 2, OnTabChanged, VTS_I4 VTS_I4)
 ON_EVENT(CVavezView, idAddressToggle, 1, OnAddressToggle, VTS_I4)
 ON_EVENT(CVavezView, 12566, 1, OnDialTel, VTS_NONE)
 ON_EVENT(CVavezView, idPicture, 1, OnPictureClick, VTS_I4)
+ON_EVENT(CVavezView, idPicture, 2, OnPictureDraw, VTS_HANDLE VTS_PI4 VTS_BSTR VTS_I4)
 ON_EVENT(CVavezView, 12571, 1, OnDialMobile, VTS_NONE)
 ON_EVENT(CVavezView, 12574, 1, OnDialPager, VTS_NONE)
 ON_EVENT(CVavezView, idPrintFlags, 1, OnPrintFlag, VTS_I4 VTS_I4 VTS_I4)
@@ -546,7 +551,11 @@ void CVavezView::ShowRecord(BOOL bRepeat) {
                 CString caption;
                 GetDlgItem(idPicture)->GetWindowText(caption);
                 const CString shown = path.IsEmpty() ? CString("Pict") : path;
-                if (caption != shown) GetDlgItem(idPicture)->SetWindowText(shown);
+                if (caption != shown) {
+                    // A file put in place since is tried again.
+                    m_strPictureFailed.Empty();
+                    GetDlgItem(idPicture)->SetWindowText(shown);
+                }
             }
         } else if (item == 60) {
             CString text;
@@ -934,6 +943,52 @@ void CVavezView::OnPictureClick(long) {
     const DWORD old = s.setHelpContext ? s.setHelpContext(100208) : 0;
     doc->EditPictureItem(this);
     if (s.setHelpContext) s.setHelpContext(old);
+}
+
+void CVavezView::OnPictureDraw(HDC hDC, RECT* pRect, LPCTSTR, long nFlag) {
+    CVavezDoc* doc = GetDocument();
+    CDC* dc = CDC::FromHandle(hDC);
+    if (!doc || !dc || !pRect || nFlag) return;
+    CString path;
+    doc->GetItemData(path, 53, CKstDBase::recCurrent);
+    CRect rc(*pRect);
+    if (path.IsEmpty()) {
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(RGB(128, 128, 128));
+        dc->DrawText("Pict", -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        return;
+    }
+    // Only a regular file that the picture holder knows as a picture is opened.
+    BOOL drawn = FALSE;
+    if (path != m_strPictureFailed) {
+        try {
+            if (m_picture.GetPath() != path) {
+                m_picture.Clear();
+                const int type = QFileInfo(path.q()).isFile() ? GetFileFilterType(path) : -1;
+                if (type < 0 || type > 2) AfxThrowNotSupportedException();
+                m_picture.LoadFile(path, type, nullptr);
+            }
+            m_picture.m_rcDisplay = rc;
+            drawn = m_picture.Draw(dc);
+        } catch (CException* e) {
+            e->Delete();
+            m_picture.Clear();
+            m_strPictureFailed = path;
+        }
+    }
+    if (drawn) return;
+    // The missing picture: a red frame with its diagonals.
+    rc.DeflateRect(2, 2);
+    CPen pen(PS_SOLID, 0, RGB(200, 60, 60));
+    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    dc->Rectangle(rc);
+    dc->MoveTo(rc.left, rc.top);
+    dc->LineTo(rc.right, rc.bottom);
+    dc->MoveTo(rc.right, rc.top);
+    dc->LineTo(rc.left, rc.bottom);
+    if (oldBrush) dc->SelectObject(HGDIOBJ(oldBrush->m_hObject));
+    dc->SelectObject(oldPen);
 }
 
 LRESULT CVavezView::OnZipLayoutChanged(WPARAM, LPARAM) {

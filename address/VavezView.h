@@ -5,6 +5,7 @@
 #include "address/BlkHandler.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/FVCommon.h"
+#include "support/PictureHolder.h"
 
 class CVavezDoc;
 class CVavezFrame;
@@ -87,6 +88,7 @@ protected:
     void OnPrintHome();
     LRESULT OnZipLayoutChanged(WPARAM, LPARAM);
     void OnPictureClick(long nIndex);
+    void OnPictureDraw(HDC hDC, RECT* pRect, LPCTSTR lpszCaption, long nFlag);
     LRESULT OnSendersChanged(WPARAM, LPARAM);
     void OnZipConvert();
     void Dial(int nHomeItem);
@@ -105,6 +107,9 @@ protected:
     HWND m_hFocus = nullptr;
     CVavezFrame* m_pFrame = nullptr;
     BOOL m_bShowing = FALSE;
+    // The card's picture as last loaded, and a path that could not be.
+    CPictureHolder m_picture;
+    CString m_strPictureFailed;
 
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()

@@ -1,5 +1,7 @@
 #include "platform/kstctrl/KstBmpButtonCtrl.h"
 
+#include "platform/core/Geometry.h"
+
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyleOptionButton>
@@ -92,6 +94,17 @@ bool KstBmpButtonCtrl::SetState(int index, int state) {
 
 void KstBmpButtonCtrl::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
+    if (m_ownerDraw) {
+        QStyleOptionButton opt;
+        opt.initFrom(this);
+        opt.state |= QStyle::State_Raised;
+        p.drawControl(QStyle::CE_PushButtonBevel, opt);
+        const QRect face = style()->subElementRect(QStyle::SE_PushButtonContents, &opt, this);
+        RECT rc{face.left(), face.top(), face.right() + 1, face.bottom() + 1};
+        p.setClipRect(face);
+        Fire(2, {KstPainterArg(&p), KstPtr(&rc), m_caption, 0});
+        return;
+    }
     for (int i = 0; i < Count(); ++i) {
         QStyleOptionButton opt;
         opt.initFrom(this);

@@ -4,7 +4,9 @@
 // bitmap resource. Mode (property 2) 2 and 3 make the sub-buttons check items that
 // keep a state of their own; otherwise one sub-button of the row is selected.
 //
-// Events: 1 a click: (index) for a row of buttons, (state, index, 0) for check items.
+// Events: 1 a click: (index) for a row of buttons, (state, index, 0) for check items;
+// 2 on every paint of an owner-drawn button (the template's "ownerdraw" style):
+// (painter, face rectangle, caption, 0), after the control drew the bare face.
 #include "platform/ui/KstCtrl.h"
 
 #include <QVector>
@@ -35,6 +37,11 @@ public:
     int State(int index) const;
     bool SetState(int index, int state);
     bool IsCheckMode() const { return m_mode == 2 || m_mode == 3; }
+    void SetOwnerDrawStyle(bool bOwnerDraw) override {
+        m_ownerDraw = bOwnerDraw;
+        update();
+    }
+    bool IsOwnerDraw() const { return m_ownerDraw; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -48,4 +55,5 @@ private:
     QVector<int> m_states;
     int m_selected = -1;
     int m_mode = 0;
+    bool m_ownerDraw = false;
 };

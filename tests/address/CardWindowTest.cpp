@@ -291,3 +291,62 @@ TEST_F(CardWindowTest, ANewUserTypesThreeCardsSavesAndFindsThemAgain) {
 }
 
 } // namespace
+
+namespace {
+using namespace CardWindow;
+
+// Pixels of the widget's picture close to the colour.
+int PixelsOf(QWidget* w, QColor colour) {
+    const QImage image = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 24 &&
+                std::abs(c.green() - colour.green()) < 24 &&
+                std::abs(c.blue() - colour.blue()) < 24)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(CardWindowTest, TheCardsPictureIsDrawnOnItsButtonAndAnythingElseAsMissing) {
+    const QDir dir(TestSupport::TempDir());
+    QImage green(48, 32, QImage::Format_RGB32);
+    green.fill(QColor(0, 160, 0));
+    const QString picture = dir.filePath("green.bmp");
+    ASSERT_TRUE(green.save(picture, "BMP"));
+    const QString notPicture = dir.filePath("note.bmp");
+    {
+        QFile f(notPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is a note, no picture");
+    }
+    Open();
+    TypeCard(QString::fromUtf8("やまだたろう"), QString::fromUtf8("山田太郎"), "1000001",
+             QString::fromUtf8("東京都千代田区千代田1-1"));
+    view->SelectBlockPage(CVavezView::blockRemarks);
+    QWidget* button = W(12614);
+    const QColor missing(200, 60, 60);
+    struct Case {
+        QString path;
+        bool picture, missingFrame;
+    };
+    const Case cases[] = {{picture, true, false},
+                          {notPicture, false, true},
+                          {dir.filePath("gone.bmp"), false, true},
+                          {dir.path(), false, true}, // a folder
+                          {QString(), false, false}};
+    for (const Case& c : cases) {
+        doc->SetItemText(CString(c.path), 53, CKstDBase::recCurrent, TRUE);
+        QApplication::processEvents();
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(PixelsOf(button, QColor(0, 160, 0)) > 200, c.picture) << c.path.toStdString();
+        EXPECT_EQ(PixelsOf(button, missing) > 20, c.missingFrame) << c.path.toStdString();
+    }
+    doc->SetItemText(CString(picture), 53, CKstDBase::recCurrent, TRUE);
+    QApplication::processEvents();
+    Shot(main->GetWidget(), "card-window-picture.png");
+}
+
+} // namespace
