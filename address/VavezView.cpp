@@ -979,16 +979,7 @@ void CVavezView::OnPictureDraw(HDC hDC, RECT* pRect, LPCTSTR, long nFlag) {
     if (drawn) return;
     // The missing picture: a red frame with its diagonals.
     rc.DeflateRect(2, 2);
-    CPen pen(PS_SOLID, 0, RGB(200, 60, 60));
-    CPen* oldPen = dc->SelectObject(&pen);
-    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-    dc->Rectangle(rc);
-    dc->MoveTo(rc.left, rc.top);
-    dc->LineTo(rc.right, rc.bottom);
-    dc->MoveTo(rc.right, rc.top);
-    dc->LineTo(rc.left, rc.bottom);
-    if (oldBrush) dc->SelectObject(HGDIOBJ(oldBrush->m_hObject));
-    dc->SelectObject(oldPen);
+    DrawPictureFrame(dc, rc, RGB(200, 60, 60));
 }
 
 LRESULT CVavezView::OnZipLayoutChanged(WPARAM, LPARAM) {

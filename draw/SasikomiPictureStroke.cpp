@@ -119,16 +119,7 @@ void CSasikomiPictureStroke::DrawPlaceholder(CDC* pDC, BOOL bMissing) const {
     rc.NormalizeRect();
     const COLORREF colour = bMissing ? RGB(200, 60, 60) : RGB(120, 120, 160);
     if (!bMissing) pDC->FillSolidRect(rc, RGB(235, 235, 245));
-    CPen pen(PS_SOLID, 0, colour);
-    CPen* old = pDC->SelectObject(&pen);
-    CGdiObject* oldBrush = pDC->SelectStockObject(NULL_BRUSH);
-    pDC->Rectangle(rc);
-    pDC->MoveTo(rc.left, rc.top);
-    pDC->LineTo(rc.right, rc.bottom);
-    pDC->MoveTo(rc.right, rc.top);
-    pDC->LineTo(rc.left, rc.bottom);
-    if (oldBrush) pDC->SelectObject(HGDIOBJ(oldBrush->m_hObject));
-    pDC->SelectObject(old);
+    DrawPictureFrame(pDC, rc, colour);
 }
 
 CString CSasikomiPictureStroke::GetTypeName() const {

@@ -3,6 +3,7 @@
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/kst/ImageFilter.h"
 #include "platform/kst/KstDIB.h"
 
@@ -105,6 +106,19 @@ void SetPictureDesignFileServices(const PictureDesignFileServices& services) {
 
 const PictureDesignFileServices& GetPictureDesignFileServices() {
     return Services();
+}
+
+void DrawPictureFrame(CDC* pDC, const RECT& rc, COLORREF colour) {
+    CPen pen(PS_SOLID, 0, colour);
+    CPen* old = pDC->SelectObject(&pen);
+    CGdiObject* oldBrush = pDC->SelectStockObject(NULL_BRUSH);
+    pDC->Rectangle(&rc);
+    pDC->MoveTo(rc.left, rc.top);
+    pDC->LineTo(rc.right, rc.bottom);
+    pDC->MoveTo(rc.right, rc.top);
+    pDC->LineTo(rc.left, rc.bottom);
+    if (oldBrush) pDC->SelectObject(HGDIOBJ(oldBrush->m_hObject));
+    pDC->SelectObject(old);
 }
 
 void SetMetaFilePlayState(CDC* pDC, SIZE window, const RECT& target) {

@@ -25,6 +25,10 @@ int GetFileFilterType(LPCTSTR pszPath);
 // context around it.
 void SetMetaFilePlayState(CDC* pDC, SIZE window, const RECT& target);
 
+// A frame with its diagonals in a thin pen of the colour, nothing filled: where
+// a picture goes, or one that could not be opened would have gone.
+void DrawPictureFrame(CDC* pDC, const RECT& rc, COLORREF colour);
+
 // What the design side does for the picture holder with design files; the
 // design library installs it when the program starts. Without it a design file
 // cannot be loaded (not supported) and draws nothing.
