@@ -1,5 +1,6 @@
 #include "layout/VavezHandler.h"
 
+#include "address/AddressAppServices.h"
 #include "address/SettingDialogs.h"
 #include "address/VavezDoc.h"
 #include "draw/Stroke.h"
@@ -550,10 +551,15 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd*, int* pState) {
     case ID_VAVEZ_LAST_CARD:
         MoveToCard(CKstDBase::recLast);
         return TRUE;
-    case ID_VAVEZ_SENDER_PRINT:
+    case ID_VAVEZ_SENDER_PRINT: {
+        // One setting with the address books' sender printing.
         app.bSenderPrinted = !app.bSenderPrinted;
+        AddressAppServices& books = GetAddressAppServices();
+        books.bSenderValid = app.bSenderPrinted;
+        if (books.settingsChanged) books.settingsChanged();
         OnMessage(WM_VAVEZ_SENDER_CHANGED, 0, 0, nullptr, nullptr);
         return TRUE;
+    }
     case ID_VAVEZ_LAYOUT_FRAME:
         app.bLayoutFrame = !app.bLayoutFrame;
         if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);

@@ -578,9 +578,9 @@ void CPostcardApp::RegisterTemplates() {
                                                RUNTIME_CLASS(CInterimDesignFrame),
                                                RUNTIME_CLASS(CInterimDesignView));
     m_pDesignTemplate->SetContainerInfo(4054);
-    m_pImageTemplate = new CAtnImgDocTemplate(130, 3119, beginner, 130, RUNTIME_CLASS(CZaveveDoc),
-                                              RUNTIME_CLASS(CImageFrame),
-                                              RUNTIME_CLASS(CInterimDesignView));
+    m_pImageTemplate =
+        new CAtnImgDocTemplate(130, 3119, beginner, 130, RUNTIME_CLASS(CZaveveDoc),
+                               RUNTIME_CLASS(CImageFrame), RUNTIME_CLASS(CInterimDesignView));
     m_pImageTemplate->SetContainerInfo(4054);
     if (!m_pfnOpenAddressWindow)
         m_pfnOpenAddressWindow = [this](CDocument* pBook) { return OpenAddressWindow(pBook); };
@@ -957,6 +957,7 @@ void CPostcardApp::PublishAddressServices() {
         m_bPrZipDst2Line = a.bPrZipDst2Line;
         m_bPrZip7Src = a.bPrZip7Src;
         m_bSenderValid = a.bSenderValid;
+        GetVavezAppServices().bSenderPrinted = m_bSenderValid;
         m_bDateRenewAuto = a.bDateRenewAuto;
         m_bAddCity = a.bAddCity;
         m_bNameFuri = a.bNameFuri;
@@ -1374,7 +1375,7 @@ void CPostcardApp::PublishVavezServices() {
     if (m_fontAddress.IsSet()) v.addressFont = m_fontAddress;
     if (m_fontZip.IsSet()) v.zipFont = m_fontZip;
     TakeBookFonts();
-    v.bSenderPrinted = m_bPrintSender;
+    v.bSenderPrinted = m_bSenderValid;
     v.bZip7TwoRows = m_bPrZipDst2Line;
     v.bLayoutFrame = m_bLayoutFrame;
     v.dwFlagsAddress = DWORD(m_nLayoutInfoAtn);

@@ -7,8 +7,8 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/KsclProhibitDupExecute.h"
 #include "shell/BaseWinApp.h"
-#include "support/KstPrinter.h"
 #include "shell/ViewData.h"
+#include "support/KstPrinter.h"
 
 #include <QStringList>
 
@@ -175,8 +175,6 @@ public:
 
     // While set, a design whose recovery file exists opens that file without asking.
     BOOL m_bRestoreWithoutAsking = FALSE;
-    // The sender is printed on the address side; the layout frames are shown.
-    BOOL m_bPrintSender = TRUE;
     // Pictures are edited in the bitmap editor ("Use TPAINT" of section 文面).
     BOOL m_bUseBitmapEditor = TRUE;
     // Embedded objects may be activated in place.

@@ -1,6 +1,7 @@
 // A new user opens a book: its address window comes up beside the card window
 // and shows the current card on the standard postcard layout; stepping to the
 // next card shows that card.
+#include "address/AddressAppServices.h"
 #include "address/SettingDialogs.h"
 #include "address/VavezDoc.h"
 #include "draw/ZaveveDoc.h"
@@ -148,6 +149,13 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     book->OnCmdMsg(ID_VAVEZ_BARCODE, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(handler->GetSlotState(SLOT_BARCODE), 1);
     EXPECT_TRUE(LoadShowCustomerBarcode());
+    // Sender printing is one setting for the book and its window.
+    const BOOL sender = GetAddressAppServices().bSenderValid;
+    book->OnCmdMsg(ID_VAVEZ_SENDER_PRINT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(GetAddressAppServices().bSenderValid, !sender);
+    EXPECT_EQ(GetVavezAppServices().bSenderPrinted, !sender);
+    book->OnCmdMsg(ID_VAVEZ_SENDER_PRINT, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(GetAddressAppServices().bSenderValid, sender);
 
     // Closing the window keeps its layout as the current one.
     frame->SendMessage(WM_CLOSE);
