@@ -1,5 +1,7 @@
 #include "postal/BlockIdx.h"
 
+#include "postal/ZipMatch.h"
+
 void CPrefIdx::Serialize(CZipInput& in) {
     m_tblIndex = in.ReadWordArray();
     m_offsets = in.ReadDwordArray();
@@ -18,6 +20,8 @@ BOOL CPrefIdx::GetEntry(int i, int* pTblIndex, DWORD* pOffset) const {
 }
 
 void CCityIdx::Serialize(CZipInput& in) {
+    m_normalised.clear();
+    m_normalisedMade = false;
     m_names = in.ReadStringArray();
     m_offsets = in.ReadDwordArray();
     m_marks = in.ReadString();
@@ -39,4 +43,14 @@ BOOL CCityIdx::GetEntry(int i, CString* pName, char16_t* pMark, DWORD* pOffset) 
 
 char16_t CCityIdx::GetMark(int i) const {
     return (i >= 0 && i < m_marks.GetLength()) ? m_marks[i] : char16_t(' ');
+}
+
+const std::vector<CString>& CCityIdx::NormalisedNames() const {
+    if (!m_normalisedMade) {
+        m_normalised = m_names;
+        for (CString& name : m_normalised)
+            NormaliseName(name);
+        m_normalisedMade = true;
+    }
+    return m_normalised;
 }

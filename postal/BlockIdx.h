@@ -35,9 +35,17 @@ public:
     BOOL GetOffset(int i, DWORD& offset) const { return GetEntry(i, nullptr, nullptr, &offset); }
     char16_t GetMark(int i) const;
 
+    // The names in the form NormaliseName gives them, made on first use: a block is
+    // read-only once loaded and searched by name on every address lookup.
+    const std::vector<CString>& NormalisedNames() const;
+
     std::vector<CString> m_names;
     CString m_marks;
     std::vector<DWORD> m_offsets;
+
+private:
+    mutable std::vector<CString> m_normalised;
+    mutable bool m_normalisedMade = false;
 };
 
 class CWordIdx : public CCityIdx {};

@@ -13,33 +13,44 @@ void CRecList::Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file)
     if (n > in.Remaining() / 2) throw CZipFormatError("record count beyond the end of the block");
     auto layout = std::make_shared<CRecLayout>();
     layout->file = std::move(file);
-    layout->first.reserve(size_t(n) + 1);
+    // Without a shared file the fields are decoded now, while the bytes are there.
+    std::vector<std::unique_ptr<ZipRecord>> decoded;
+    if (layout->file)
+        layout->start.reserve(n);
+    else
+        decoded.reserve(n);
     for (DWORD r = 0; r < n; ++r) {
-        layout->first.push_back(uint32_t(layout->offset.size()));
+        if (layout->file) layout->start.push_back(uint32_t(in.GetPosition()));
         size_t fields = in.ReadCount(1);
+        auto rec = layout->file ? nullptr : std::make_unique<ZipRecord>();
         for (size_t f = 0; f < fields; ++f) {
             size_t offset, length;
             in.ReadStringBytes(offset, length);
-            layout->offset.push_back(uint32_t(offset));
-            layout->length.push_back(uint32_t(length));
+            if (rec) rec->push_back(ZipDecode(in.Data() + offset, length));
+        }
+        if (rec) {
+            if (rec->size() < 5) rec->resize(5);
+            decoded.push_back(std::move(rec));
         }
     }
-    layout->first.push_back(uint32_t(layout->offset.size()));
-    // Without a shared file the fields are decoded now, while the bytes are there.
     if (!layout->file) {
         m_layout.reset();
-        m_records.clear();
-        m_records.reserve(n);
-        for (DWORD r = 0; r < n; ++r) {
-            auto rec = std::make_unique<ZipRecord>();
-            for (uint32_t s = layout->first[r]; s < layout->first[r + 1]; ++s)
-                rec->push_back(ZipDecode(in.Data() + layout->offset[s], layout->length[s]));
-            if (rec->size() < 5) rec->resize(5);
-            m_records.push_back(std::move(rec));
-        }
+        m_records = std::move(decoded);
         return;
     }
     SetLayout(std::move(layout));
+}
+
+bool CRecLayout::Field(size_t i, size_t k, const unsigned char*& data, size_t& length) const {
+    if (i >= start.size()) return false;
+    CZipInput in(file->Data(), file->Size());
+    in.Seek(start[i]);
+    if (k >= in.ReadCount(0)) return false;
+    size_t offset = 0;
+    for (size_t f = 0; f <= k; ++f)
+        in.ReadStringBytes(offset, length);
+    data = file->Data() + offset;
+    return true;
 }
 
 void CRecList::Write(CZipOutput& out) const {
@@ -51,7 +62,7 @@ void CRecList::Write(CZipOutput& out) const {
 void CRecList::SetLayout(std::shared_ptr<const CRecLayout> layout) {
     m_layout = std::move(layout);
     m_records.clear();
-    m_records.resize(m_layout ? m_layout->first.size() - 1 : 0);
+    m_records.resize(m_layout ? m_layout->Count() : 0);
 }
 
 const ZipRecord* CRecList::GetAt(int i) const {
@@ -65,17 +76,20 @@ const ZipRecord* CRecList::GetAt(int i) const {
 }
 
 bool CRecLayout::Decode(size_t i, ZipRecord& rec) const {
-    if (i + 1 >= first.size()) return false;
-    const uint32_t fields = first[i + 1] - first[i];
+    if (i >= start.size()) return false;
+    CZipInput in(file->Data(), file->Size());
+    in.Seek(start[i]);
+    const size_t fields = in.ReadCount(0);
     rec.resize(std::max<size_t>(fields, 5));
     const char* base = reinterpret_cast<const char*>(file->Data());
-    for (uint32_t k = 0; k < rec.size(); ++k) {
+    for (size_t k = 0; k < rec.size(); ++k) {
         if (k >= fields) {
             rec[k].Empty();
             continue;
         }
-        const uint32_t s = first[i] + k;
-        Cp932::DecodeLenientInto(base + offset[s], length[s], rec[k].q());
+        size_t offset, length;
+        in.ReadStringBytes(offset, length);
+        Cp932::DecodeLenientInto(base + offset, length, rec[k].q());
     }
     return true;
 }
@@ -106,18 +120,18 @@ void CRecList::RemoveLast() {
 }
 
 void CRecLayout::ReleaseDecoded() const {
-    towns.clear();
-    towns.shrink_to_fit();
+    towns = CTownList();
     townsMade = false;
 }
 
 int CRecList::GetAsciiField(int record, int field, char* buf, int cap) const {
     if (record < 0 || size_t(record) >= m_records.size() || field < 0) return -1;
     if (m_layout && !m_records[size_t(record)]) {
-        uint32_t s = m_layout->first[size_t(record)] + uint32_t(field);
-        if (s >= m_layout->first[size_t(record) + 1]) return -1;
-        int n = int(std::min<uint32_t>(m_layout->length[s], uint32_t(cap)));
-        std::memcpy(buf, m_layout->file->Data() + m_layout->offset[s], size_t(n));
+        const unsigned char* data;
+        size_t length;
+        if (!m_layout->Field(size_t(record), size_t(field), data, length)) return -1;
+        int n = int(std::min<size_t>(length, size_t(cap)));
+        std::memcpy(buf, data, size_t(n));
         return n;
     }
     const ZipRecord* rec = GetAt(record);
@@ -165,10 +179,10 @@ void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
 
 const std::vector<std::pair<uint32_t, uint32_t>>& CRecLayout::Codes() const {
     if (!codesMade) {
-        const unsigned char* base = file->Data();
-        for (size_t r = 0; r + 1 < first.size(); ++r) {
-            if (first[r] == first[r + 1] || length[first[r]] < 7) continue;
-            const unsigned char* f = base + offset[first[r]];
+        for (size_t r = 0; r < start.size(); ++r) {
+            const unsigned char* f;
+            size_t length;
+            if (!Field(r, 0, f, length) || length < 7) continue;
             uint32_t v = 0;
             bool digits = true;
             for (int k = 0; k < 7; ++k) {
@@ -183,21 +197,48 @@ const std::vector<std::pair<uint32_t, uint32_t>>& CRecLayout::Codes() const {
     return codes;
 }
 
-const std::vector<CPreparedTown>& CRecLayout::Towns() const {
+const CTownList& CRecLayout::Towns() const {
     if (!townsMade) {
-        const unsigned char* base = file->Data();
-        towns.resize(first.size() - 1);
-        for (size_t r = 0; r + 1 < first.size(); ++r) {
-            CPreparedTown& t = towns[r];
-            if (first[r] + 1 < first[r + 1]) {
-                uint32_t s = first[r] + 1;
-                t = PrepareTown(ZipDecode(base + offset[s], length[s]));
-            }
-            t.building = first[r] + 4 < first[r + 1] && length[first[r] + 4] > 0;
+        towns = CTownList();
+        for (size_t r = 0; r < start.size(); ++r) {
+            const unsigned char* data;
+            size_t length;
+            CString town = Field(r, 1, data, length) ? ZipDecode(data, length) : CString();
+            towns.Add(town, Field(r, 4, data, length) && length > 0);
         }
         townsMade = true;
     }
     return towns;
+}
+
+void CTownList::Add(const CString& town, bool building) {
+    CString base = town, written = ExtractNote(base, FALSE), note = written;
+    NormaliseName(note);
+    NormaliseName(base);
+    Entry e;
+    e.at = uint32_t(m_text.size());
+    e.baseLength = uint32_t(base.GetLength());
+    e.writtenLength = uint32_t(written.GetLength());
+    e.noteLength = uint32_t(note.GetLength());
+    e.empty = town.IsEmpty();
+    e.building = building;
+    for (const CString* part : {&base, &written, &note}) {
+        const QString& q = part->q();
+        m_text.insert(m_text.end(), q.utf16(), q.utf16() + q.size());
+    }
+    m_entries.push_back(e);
+}
+
+CPreparedTown CTownList::operator[](size_t i) const {
+    const Entry& e = m_entries[i];
+    const char16_t* p = m_text.data() + e.at;
+    CPreparedTown t;
+    t.base = QStringView(p, e.baseLength);
+    t.written = QStringView(p + e.baseLength, e.writtenLength);
+    t.note = QStringView(p + e.baseLength + e.writtenLength, e.noteLength);
+    t.empty = e.empty;
+    t.building = e.building;
+    return t;
 }
 
 BOOL CWordBlock::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
@@ -273,7 +314,7 @@ int CWordBlock::FindBestRecords(const CString& town, const CString& block, const
     }
     const CTypedAddress typed(town, block, building);
     const auto& layout = m_list.Layout();
-    const std::vector<CPreparedTown>* towns = layout ? &layout->Towns() : nullptr;
+    const CTownList* towns = layout ? &layout->Towns() : nullptr;
     int best = 0;
     for (int i = 0; i < n; ++i) {
         int score = towns ? ScoreRecord(typed, (*towns)[size_t(i)], *this, i)
@@ -290,8 +331,8 @@ int CWordBlock::FindBestRecords(const CString& town, const CString& block, const
     if (towns && pIndices->size() > 1) {
         std::vector<WORD> exact;
         for (WORD i : *pIndices) {
-            const CPreparedTown& t = (*towns)[i];
-            if (t.written.IsEmpty() && t.base == typed.townNormalised) exact.push_back(i);
+            const CPreparedTown t = (*towns)[i];
+            if (t.written.isEmpty() && t.base == typed.townNormalised.q()) exact.push_back(i);
         }
         if (!exact.empty() && exact.size() < pIndices->size()) *pIndices = std::move(exact);
     }

@@ -12,19 +12,40 @@
 using ZipRecord = std::vector<CString>;
 
 // A record's town prepared for matching: without its note and normalised, the note
-// as written and normalised, and whether the record names a building.
+// as written and normalised, and whether the record names a building. The texts
+// are views into the CTownList that holds them.
 struct CPreparedTown {
-    CString base, written, note;
+    QStringView base, written, note;
     bool empty = true, building = false;
+};
+
+// The prepared towns of a record list, their texts kept in one buffer: a block's
+// towns are made once and kept for many lookups, so they take little room.
+class CTownList {
+public:
+    void Add(const CString& town, bool building);
+    size_t size() const { return m_entries.size(); }
+    CPreparedTown operator[](size_t i) const;
+
+private:
+    struct Entry {
+        uint32_t at, baseLength, writtenLength, noteLength;
+        bool empty, building;
+    };
+    std::vector<char16_t> m_text;
+    std::vector<Entry> m_entries;
 };
 
 // Where the fields of a stored record list lie in the mapped file. Built once per
 // block and shared, so that moving between words decodes nothing.
 struct CRecLayout {
     std::shared_ptr<const CZipFileMap> file;
-    std::vector<uint32_t> first; // record i's fields are spans[first[i] .. first[i+1])
-    std::vector<uint32_t> offset;
-    std::vector<uint32_t> length;
+    // Where record i's field count stands in the file; its fields follow it. The
+    // fields were all checked against the file when the layout was read.
+    std::vector<uint32_t> start;
+    size_t Count() const { return start.size(); }
+    // The bytes of field k of record i; false when the record has no such field.
+    bool Field(size_t i, size_t k, const unsigned char*& data, size_t& length) const;
     // Seven-digit codes as numbers with their record indices, sorted; made on first use.
     mutable std::vector<std::pair<uint32_t, uint32_t>> codes;
     mutable bool codesMade = false;
@@ -32,14 +53,14 @@ struct CRecLayout {
     // The codes with their record indices, sorted by code.
     const std::vector<std::pair<uint32_t, uint32_t>>& Codes() const;
     // Every record's town prepared, made on first use.
-    const std::vector<CPreparedTown>& Towns() const;
+    const CTownList& Towns() const;
     // Decodes record i into rec (its strings' buffers used again); false past the end.
     bool Decode(size_t i, ZipRecord& rec) const;
     // Frees the prepared towns (they are made again on demand).
     void ReleaseDecoded() const;
 
 private:
-    mutable std::vector<CPreparedTown> towns;
+    mutable CTownList towns;
     mutable bool townsMade = false;
 };
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -438,37 +439,60 @@ qsizetype SkipBlanks(const QString& s, qsizetype i) {
     return i;
 }
 
-// Characters of s from i that spell name, as written or normalised; 0 when they do not.
-qsizetype NameAt(const QString& s, qsizetype i, const CString& name, bool normalised) {
+// Parts of one text in their normal forms, each made once: every name of a block
+// is tried against the same few parts after the city.
+class CNormalParts {
+public:
+    explicit CNormalParts(const QString& s) : m_s(s) {}
+    const CString& Get(qsizetype i, qsizetype len) {
+        if (i != m_at) {
+            m_at = i;
+            m_parts.clear();
+        }
+        if (size_t(len) >= m_parts.size()) m_parts.resize(size_t(len) + 1);
+        std::optional<CString>& part = m_parts[size_t(len)];
+        if (!part) {
+            part.emplace(m_s.mid(i, len));
+            NormaliseName(*part);
+        }
+        return *part;
+    }
+
+private:
+    const QString& m_s;
+    qsizetype m_at = -1;
+    std::vector<std::optional<CString>> m_parts;
+};
+
+// Characters of s from i that spell name, as written or, given the name's normal
+// form, normalised; 0 when they do not.
+qsizetype NameAt(const QString& s, qsizetype i, const CString& name, const CString* key,
+                 CNormalParts* parts) {
     const QString& n = name.q();
     if (n.isEmpty()) return 0;
     if (QStringView(s).mid(i).startsWith(n)) return n.size();
-    if (!normalised) return 0;
-    CString key = name;
-    NormaliseName(key);
+    if (!key) return 0;
     for (qsizetype len = std::max<qsizetype>(1, n.size() - 1); len <= n.size() + 1; ++len) {
         if (i + len > s.size()) break;
-        CString part(s.mid(i, len));
-        NormaliseName(part);
-        if (part == key) return len;
+        if (parts->Get(i, len) == *key) return len;
     }
     return 0;
 }
 
-// Characters of rest that name the longest town of the records.
-qsizetype LongestTown(const CRecLayout* layout, const QString& rest) {
+// Characters of rest that name the longest town of the records; parts holds rest's
+// leading parts in their normal forms.
+qsizetype LongestTown(const CRecLayout* layout, const QString& rest, CNormalParts& parts) {
     if (!layout || rest.isEmpty()) return 0;
     qsizetype best = 0;
-    CString typed(rest);
-    NormaliseName(typed);
-    for (const CPreparedTown& t : layout->Towns()) {
-        const QString& base = t.base.q();
+    const CString& typed = parts.Get(0, rest.size());
+    const CTownList& towns = layout->Towns();
+    for (size_t i = 0; i < towns.size(); ++i) {
+        const QStringView base = towns[i].base;
         if (base.isEmpty() || base.size() <= best || !typed.q().startsWith(base)) continue;
         // Back to characters as typed: the shortest part whose normal form is the town.
         for (qsizetype len = std::max<qsizetype>(1, base.size() - 2); len <= rest.size(); ++len) {
-            CString part(rest.left(len));
-            NormaliseName(part);
-            if (part == t.base) {
+            const CString& part = parts.Get(0, len);
+            if (part.q() == base) {
                 best = std::max(best, len);
                 break;
             }
@@ -487,18 +511,32 @@ BOOL CZipCnv::SplitPlace(const CString& text, CPlaceSplit& out) {
     const qsizetype from = SkipBlanks(s, 0);
     int bestScore = -1;
     const CCityIdx& cities = *m_pCityIdx;
+    CNormalParts cityParts(s), wordParts(s);
     // Names as written first; their normal forms only when none is written so.
     for (int pass = 0; pass < 2 && bestScore < 0; ++pass)
         for (int c = 0; c < cities.GetCount(); ++c) {
-            qsizetype cityLen = NameAt(s, from, cities.m_names[size_t(c)], pass == 1);
+            qsizetype cityLen =
+                NameAt(s, from, cities.m_names[size_t(c)],
+                       pass == 1 ? &cities.NormalisedNames()[size_t(c)] : nullptr, &cityParts);
             if (cityLen == 0) continue;
             const qsizetype afterCity = SkipBlanks(s, from + cityLen);
             const CWordIdx* words = PeekWords(m_nDivision, m_nPref, c);
             if (!words) continue;
+            // The rest after a city or word, with its parts' normal forms, made once
+            // for each place it starts at.
+            qsizetype restAt = -1;
+            QString rest;
+            std::optional<CNormalParts> restParts;
             auto consider = [&](int w, qsizetype end) {
-                QString rest = s.mid(SkipBlanks(s, end));
-                qsizetype town =
-                    w < 0 ? 0 : LongestTown(PeekLayout(m_nDivision, m_nPref, c, w).get(), rest);
+                const qsizetype at = SkipBlanks(s, end);
+                if (at != restAt) {
+                    restAt = at;
+                    rest = s.mid(at);
+                    restParts.emplace(rest);
+                }
+                qsizetype town = w < 0 ? 0
+                                       : LongestTown(PeekLayout(m_nDivision, m_nPref, c, w).get(),
+                                                     rest, *restParts);
                 // A named word counts over none; a longer reading over a shorter one.
                 int score = int(end - from + town) * 2 + (w >= 0 ? 1 : 0);
                 if (score <= bestScore) return;
@@ -517,7 +555,8 @@ BOOL CZipCnv::SplitPlace(const CString& text, CPlaceSplit& out) {
                     consider(w, from + cityLen);
                     continue;
                 }
-                qsizetype wordLen = NameAt(s, afterCity, word, true);
+                qsizetype wordLen =
+                    NameAt(s, afterCity, word, &words->NormalisedNames()[size_t(w)], &wordParts);
                 if (wordLen == 0) continue;
                 named = true;
                 consider(w, afterCity + wordLen);

@@ -41,7 +41,9 @@ struct CZipShared {
     };
     std::unordered_map<DWORD, CachedLayout> recBlocks;
     std::list<DWORD> recentLayouts;
-    static constexpr size_t kDecodedLayouts = 512;
+    // Words whose prepared towns are kept; the towns of every word of Japan Post's
+    // lists take a few megabytes, so this bound is seldom reached.
+    static constexpr size_t kDecodedLayouts = 4096;
     // The layout of the record list at offset, read on first use; null when unreadable.
     std::shared_ptr<const CRecLayout> Layout(DWORD offset);
     // The seven-digit codes of one three-digit prefix, sorted, each with the word

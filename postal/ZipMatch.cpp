@@ -62,6 +62,32 @@ const std::vector<NamePass>& Passes() {
     return passes;
 }
 
+// The passes a name without full-width digits and 字 goes through: every longer
+// pattern holds one of them, so only the tables are left, and tables next to each
+// other that treat a leading character alike are composed into one.
+std::vector<NamePass> BuildPlainPasses() {
+    std::vector<NamePass> plain;
+    for (const NamePass& p : Passes()) {
+        if (!p.table) continue;
+        if (!plain.empty() && plain.back().leadingKept == p.leadingKept) {
+            auto& t = *plain.back().table;
+            for (unsigned c = 0; c < 0x10000; ++c)
+                t[c] = (*p.table)[t[c]];
+            continue;
+        }
+        NamePass copy;
+        copy.leadingKept = p.leadingKept;
+        copy.table = std::make_unique<std::array<char16_t, 0x10000>>(*p.table);
+        plain.push_back(std::move(copy));
+    }
+    return plain;
+}
+
+const std::vector<NamePass>& PlainPasses() {
+    static const std::vector<NamePass> passes = BuildPlainPasses();
+    return passes;
+}
+
 bool EndsWith(const CString& s, const char* suffix) {
     return s.q().endsWith(QString::fromUtf8(suffix));
 }
@@ -106,7 +132,7 @@ void NormaliseName(CString& s) {
         digit = digit || (c >= u'０' && c <= u'９');
         ji = ji || c == u'字';
     }
-    for (const NamePass& p : Passes()) {
+    for (const NamePass& p : digit || ji ? Passes() : PlainPasses()) {
         if (q.isEmpty()) break;
         if (!p.table && !(p.pattern.contains(u'字') ? ji : digit)) continue;
         if (p.table) {
@@ -153,59 +179,48 @@ namespace {
 int MatchPreparedTown(const CPreparedTown& t, CString u, CString* pNote) {
     if (t.empty && u.IsEmpty()) return 40;
     if (u.IsEmpty()) return 8;
-    const CString& r = t.base;
-    const CString& note = t.note;
-    if (pNote) *pNote = note;
-    if (t.written.IsEmpty()) {
-        if (!u.q().startsWith(r.q())) return 0;
-        if (u.GetLength() == r.GetLength()) return 40;
-        if (r.IsEmpty()) return 20;
-        return 32 + Cp932::Length(r) / 2;
+    const QStringView r = t.base, note = t.note, written = t.written;
+    if (pNote) *pNote = CString(note.toString());
+    if (written.isEmpty()) {
+        if (!u.q().startsWith(r)) return 0;
+        if (u.GetLength() == r.size()) return 40;
+        if (r.isEmpty()) return 20;
+        return 32 + Cp932::Length(r.toString()) / 2;
     }
     // The named notes are known by their written form (normalising deletes 大字).
-    const CString& written = t.written;
-    if (written == "屋敷") return EndsWith(u, "屋敷") ? 40 : 0;
-    if (written == "大字") return 20;
-    if (written == "その他" || written == "各町") {
-        if (u == r) return 40;
-        return u.q().startsWith(r.q()) ? 30 : 0;
+    if (written == u"屋敷") return EndsWith(u, "屋敷") ? 40 : 0;
+    if (written == u"大字") return 20;
+    if (written == u"その他" || written == u"各町") {
+        if (u.q() == r) return 40;
+        return u.q().startsWith(r) ? 30 : 0;
     }
     int score = 10;
-    int at = u.Find(note);
+    int at = int(u.q().indexOf(note));
     if (at >= 0) {
         // The note may also occur inside the town's own name (南郷通（南）): when
         // taking its first occurrence out leaves no match, its last one is tried.
         CString first = u;
-        first.Delete(at, note.GetLength());
-        int last = int(u.q().lastIndexOf(note.q()));
-        if (first != r && last != at) {
-            u.Delete(last, note.GetLength());
+        first.Delete(at, int(note.size()));
+        int last = int(u.q().lastIndexOf(note));
+        if (first.q() != r && last != at) {
+            u.Delete(last, int(note.size()));
         } else {
             u = first;
         }
         score = 30;
     }
-    return u == r ? score + 10 : 0;
+    return u.q() == r ? score + 10 : 0;
 }
 
 } // namespace
-
-CPreparedTown PrepareTown(const CString& town) {
-    CPreparedTown t;
-    t.base = town;
-    t.empty = town.IsEmpty();
-    t.written = ExtractNote(t.base, FALSE);
-    t.note = t.written;
-    NormaliseName(t.note);
-    NormaliseName(t.base);
-    return t;
-}
 
 namespace {
 
 // MatchTown with the typed town already normalised.
 int MatchTownNormalised(const CString& r, CString u, CString* pNote) {
-    return MatchPreparedTown(PrepareTown(r), std::move(u), pNote);
+    CTownList one;
+    one.Add(r, false);
+    return MatchPreparedTown(one[0], std::move(u), pNote);
 }
 
 } // namespace
@@ -478,7 +493,9 @@ int ScoreMatched(const CTypedAddress& a, int l, const ZipRecord& record) {
 
 int ScoreRecord(const CTypedAddress& a, const ZipRecord* record) {
     if (!record || record->size() < 5) return 0;
-    const CPreparedTown t = PrepareTown((*record)[1]);
+    CTownList one;
+    one.Add((*record)[1], false);
+    const CPreparedTown t = one[0];
     if (!t.empty && a.town.IsEmpty()) return 10;
     int l = MatchPreparedTown(t, a.townNormalised, nullptr);
     if (l <= 0) {

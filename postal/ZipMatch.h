@@ -14,8 +14,6 @@ void NormaliseName(CString& s);
 // Removes a parenthesised note from the text and answers it; a "下記以外" note
 // stays in the text unless bKeepOther.
 CString ExtractNote(CString& text, BOOL bKeepOther);
-// A record's town made ready for many matches.
-CPreparedTown PrepareTown(const CString& town);
 // Town score: 0 (no match) to 40 (exact).
 int MatchTown(CString recordTown, CString typedTown, CString* pNote = nullptr);
 
