@@ -111,6 +111,17 @@ public:
     // Another design as one group; null when the file is no design.
     POSITION InsertDesignFile(LPCTSTR pszPath, int nPlacement, const RECT* pRect);
     POSITION InsertDocumentAsGroup(CZaveveDoc* pSrc, int nPlacement, const RECT* pRect);
+    // A picture file as an image-file stroke placed into pRect: 1 its own size
+    // centred, 2 stretched, 3 scaled down within it keeping its aspect and
+    // centred; any other code (or no rectangle) where it was read. Null when the
+    // file holds no picture.
+    POSITION InsertImageFile(LPCTSTR pszPath, int nPlacement, const RECT* pRect);
+    // A design (".kxb") as a group mapped onto the design rectangle, any other
+    // file as a picture within it; TRUE when a stroke was added.
+    BOOL InsertFile(LPCTSTR pszPath);
+    // A new document once more (the page background, no undo history), and
+    // every view set up again.
+    void ReinitDocument();
     // The selection as a design part file, written safely.
     BOOL ExportStrokes(LPCTSTR pszPath, const CPositionArray* pSel);
     // The page (or the selection, or the area pRect) drawn into a 24-bit

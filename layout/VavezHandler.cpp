@@ -248,6 +248,8 @@ BOOL CVavezHandler::LoadLayout(LPCTSTR pszPath, int) {
     if (!handler || handler->GetKind() != kindAddress) return FALSE;
     AssignLayout(*handler);
     if (m_strLayoutFile.IsEmpty()) m_strLayoutFile = CString(QFileInfo(path.q()).fileName());
+    // A printer already set up takes the new layout's paper.
+    if (m_bPrinterInit) SelectPrinterPaper();
     ApplyAddressFont(TRUE);
     // The barcode of the layout stays hidden while the user has switched it off.
     if (CVavezStroke* barcode = GetAddressStroke(SLOT_BARCODE))
@@ -377,9 +379,19 @@ SIZE* CVavezHandler::GetLayoutSize(SIZE* pOut) const {
 }
 
 RECT* CVavezHandler::GetPrintFrame(RECT* pOut) const {
-    SIZE size;
-    GetLayoutSize(&size);
-    *pOut = RECT{0, 0, size.cx, size.cy};
+    if (!m_bPrinterInit && m_nViewMode != 3) {
+        // The first frame asked for a view sets the printer up for the paper.
+        m_bPrinterInit = TRUE;
+        const_cast<CVavezHandler*>(this)->ResetPrinter();
+    }
+    if (m_bPrinterFrame) {
+        *pOut = m_rcPrintFrame;
+        return pOut;
+    }
+    // Without a printer's area the frame is the paper as it is now.
+    const CSize size = m_paper.GetPaperSize();
+    *pOut =
+        m_paper.m_nOrientation == 2 ? RECT{0, 0, size.cy, size.cx} : RECT{0, 0, size.cx, size.cy};
     return pOut;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Object.h"
+#include "support/KstPrinter.h"
 
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@ class CPOutInfo;
 class CSheetPOut;
 class CView;
 struct CVavezPrintJob;
+class CDocTemplate;
 class CStroke;
 class CVavezDoc;
 class CVavezStroke;
@@ -57,6 +59,7 @@ enum : UINT {
     ID_VAVEZ_NEXT_CARD = 33847,
     ID_VAVEZ_PREV_CARD = 33848,
     ID_VAVEZ_BARCODE = 33860,
+    ID_VAVEZ_PAPER_CHANGED = 34807,
     ID_VAVEZ_CLOSE = 57602,
     ID_VAVEZ_SAVE = 57603,
     ID_VAVEZ_PRINTER_SETUP = 57606,
@@ -94,6 +97,33 @@ public:
     RECT* GetCellRect(int nCell, RECT* pOut) const override;
     const CPaperInfo& GetPaper() const { return m_paper; }
     void SetPaper(const CPaperInfo& paper) { m_paper = paper; }
+
+    // ---------------------------------------------------------- paper and printer
+    void GetPaperInfo(CPaperInfo& out) const { out.Copy(m_paper); }
+    // With bSelectPrinterPaper the printer takes the paper's size and orientation.
+    void SetPaperInfo(const CPaperInfo& paper, BOOL bSelectPrinterPaper);
+    // Only for the user size: the sheet becomes cx by cy (exchanged when turned).
+    BOOL SetUserPaperSize(int cx, int cy);
+    BOOL SetStandardPaperByIndex(int n);
+    BOOL SetStandardPaperByKind(int kind);
+    int MatchStandardPaper() const;
+    static short GetPrinterPaperId(int kind);
+    // The printer's paper and orientation for the paper, then the print frame.
+    void SelectPrinterPaper();
+    // The application's default printer with the paper chosen for it.
+    void ResetPrinter();
+    // The print frame: the printer's printable area outside view mode 3 when
+    // its information context tells it, else the whole paper.
+    void UpdatePrintFrame();
+    // The print frame grown by nMargin holds the rectangle.
+    BOOL IsInPrintFrame(const RECT* pRect, int nMargin) const;
+    // After the paper changed: the printer paper, the address strokes placed
+    // into the new print frame, and the design view told (command 34807).
+    // Nothing without a view (mode 3).
+    void OnPaperChanged();
+    // Scales down and moves the address strokes and free items that do not fit
+    // the print frame into it; TRUE when something moved.
+    BOOL FitLayoutToPrintFrame();
     // The paper of an old file's header: 1 A3, 2 A4, 3 A5, 4 B4, 5 B5, 6 a user
     // size of width by height, anything else the postcard.
     void SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait) override;
@@ -257,8 +287,22 @@ private:
     CString m_strLayoutFile;
     CString m_strMergeText;
     CPaperInfo m_paper;
+    // Set once the printer was reset for a view; the print frame is the
+    // printer's while m_bPrinterFrame.
+    mutable BOOL m_bPrinterInit = FALSE;
+    BOOL m_bPrinterFrame = FALSE;
+    RECT m_rcPrintFrame{0, 0, 0, 0};
     std::vector<CStroke*> m_addressSlots;
     std::vector<CStroke*> m_freeSlots;
     std::vector<CStroke*> m_layoutStrokes;
     std::unique_ptr<CVavezPrintJob> m_pJob;
 };
+
+// The printable area of a device context in 0.1 mm: its physical offset and
+// printable size over its resolution, each rounded half up.
+void GetPrintableAreaOfDC(CDC* pDC, RECT* pOut);
+
+// A new design of the template on A4 paper with the picture file inserted into
+// it; null, with nothing opened, when the file holds no picture, there is no
+// standard A4 paper or the template makes no design.
+CZaveveDoc* CreateDesignFromImageFile(CDocTemplate* pTemplate, const CString& path);

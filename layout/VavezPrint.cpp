@@ -23,21 +23,6 @@ constexpr UINT kMarksChanged = 0x0BD90000;
 constexpr int kFirstMarkItem = 54;
 constexpr int kFirstYearColumn = 8;
 
-// The layout's paper chosen on the job's printer.
-class PaperPrinter : public IPaperPrinter {
-public:
-    explicit PaperPrinter(CKstPrinter& p) : m_p(p) {}
-    BOOL HasDeviceName() const override { return m_p.HasDevice(); }
-    BOOL IsPaperSupported(short paper) override { return m_p.IsPaperSupported(paper); }
-    BOOL SetPaperSize(short paper) override { return m_p.SetPaperSize(paper); }
-    BOOL SetUserPaperSize(short w, short l) override { return m_p.SetUserPaperSize(w, l); }
-    BOOL SetPostcardPaper(short paper) override { return m_p.SetPostcardPaper(paper); }
-    BOOL SetOrientation(short o) override { return m_p.SetOrientation(o); }
-
-private:
-    CKstPrinter& m_p;
-};
-
 void Message(LPCTSTR text, UINT type = MB_ICONEXCLAMATION) {
     MessageBox(AfxGetMainWnd(), CString(text), "印刷", type);
 }
@@ -256,8 +241,7 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
     if (!PreparePrintJob(info)) return FALSE;
     CVavezPrintJob& job = Job();
     // The layout's paper on the job's printer.
-    PaperPrinter paper(job.printer);
-    PaperOps::SelectPrinterPaper(m_paper, paper);
+    SelectPrinterPaper();
 
     const CString output = info.GetOutputFile();
     CString docName = m_pBook ? m_pBook->GetPathName() : m_strLayoutName;

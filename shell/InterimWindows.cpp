@@ -106,3 +106,17 @@ void CInterimView::OnDraw(CDC* pDC) {
 void CInterimView::OnUpdate(CView*, LPARAM, CObject*) {
     Invalidate();
 }
+
+BOOL CInterimView::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == ID_VAVEZ_PAPER_CHANGED) {
+        if (auto* design = dynamic_cast<CZaveveDoc*>(GetDocument())) {
+            design->SetModifiedFlag(TRUE);
+            SIZE paper;
+            design->GetVavezHandler()->GetLayoutSize(&paper);
+            design->FitStrokesToPaper(paper);
+            design->RedrawAllViews();
+        }
+        return TRUE;
+    }
+    return CView::OnCommand(wParam, lParam);
+}

@@ -38,6 +38,9 @@ public:
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnDraw(CDC* pDC) override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // The layout's paper changed (34807): strokes off the new paper are
+    // brought onto it when the user agrees, and the page is drawn again.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class CInterimDesignView : public CInterimView {

@@ -584,6 +584,12 @@ void CPostcardApp::RegisterTemplates() {
     m_pImageTemplate->SetContainerInfo(4054);
     if (!m_pfnOpenAddressWindow)
         m_pfnOpenAddressWindow = [this](CDocument* pBook) { return OpenAddressWindow(pBook); };
+    if (!m_pfnCreateDesignFromImage)
+        m_pfnCreateDesignFromImage = [this](const CString& path) -> CDocument* {
+            CDocument* doc = CreateDesignFromImageFile(m_pDesignTemplate, path);
+            if (!doc) AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
+            return doc;
+        };
     AddDocTemplate(m_pCardTemplate);
     AddDocTemplate(m_pImageTemplate);
     AddDocTemplate(m_pListTemplate);
