@@ -1,9 +1,9 @@
 // The address layout block at the end of a design file: paper, names, flags,
 // the address and free-item slots and the layout strokes, read into the
 // handler of a design (first byte even) or of the address side (odd).
-#include "draw/RectStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "fuzz/FuzzSupport.h"
+#include "layout/SttStroke.h"
 #include "layout/VavezHandler.h"
 #include "layout/VavezStroke.h"
 #include "platform/core/Archive.h"
@@ -97,10 +97,9 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
         name->SetBounds(CRect(100, 200, 400, 1200));
         name->AddLine();
         handler.AddLayoutStroke(name);
-        auto* box = new CRectStroke;
-        const RECT rc{10, 10, 300, 200};
-        box->SetNormalRect(&rc);
-        handler.AddLayoutStroke(box);
+        auto* stamp = new CSttStroke(CSttStroke::kindRoundFrame);
+        stamp->SetBounds(CRect(10, 10, 300, 200));
+        handler.AddLayoutStroke(stamp);
         seeds.Add(QStringLiteral("strokes-%1").arg(kind), QByteArray(1, tag) + Stored(handler));
     }
 }

@@ -7,6 +7,7 @@
 #include "draw/StrokeList.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/AdrStroke.h"
+#include "layout/SttStroke.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezPrint.h"
 #include "layout/VavezStroke.h"
@@ -357,6 +358,11 @@ void CVavezHandler::Serialize(CArchive& ar) {
     }
     ReadArray(ar, layout.strokes, RUNTIME_CLASS(CStroke));
     std::erase(layout.strokes, nullptr);
+    // A layout keeps stamp marks and address strokes (the senders of a design)
+    // only; any other stroke is no layout's.
+    for (const CStroke* s : layout.strokes)
+        if (!dynamic_cast<const CSttStroke*>(s) && !dynamic_cast<const CVavezStroke*>(s))
+            AfxThrowArchiveException(CArchiveException::badClass);
 
     DeleteStrokes();
     m_nKind = kind;
