@@ -3,6 +3,7 @@
 // handler of a design (first byte even) or of the address side (odd).
 #include "draw/ZaveveDoc.h"
 #include "fuzz/FuzzSupport.h"
+#include "layout/AtnFreeStroke.h"
 #include "layout/SttStroke.h"
 #include "layout/VavezHandler.h"
 #include "layout/VavezStroke.h"
@@ -59,6 +60,8 @@ void Use(CZaveveDoc& doc, CVavezHandler& handler) {
     }
     for (int i = 0; i < CVavezHandler::addressSlots; ++i)
         if (CStroke* p = handler.GetAddressSlot(i)) p->GetBoundRect(&rc);
+    for (int i = 0; i < CVavezHandler::freeItemSlots; ++i)
+        if (CAtnFreeStroke* p = handler.GetFreeItem(i)) p->Draw(&dc);
     dc.DeleteDC();
     CZaveveDoc other(handler.GetKind());
     HandlerOf(other).AssignLayout(handler);
@@ -100,6 +103,10 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
         auto* stamp = new CSttStroke(CSttStroke::kindRoundFrame);
         stamp->SetBounds(CRect(10, 10, 300, 200));
         handler.AddLayoutStroke(stamp);
+        auto* free = new CAtnFreeStroke(6);
+        free->SetBounds(CRect(100, 100, 900, 200));
+        free->m_bShown = TRUE;
+        handler.SetFreeItem(6, free);
         seeds.Add(QStringLiteral("strokes-%1").arg(kind), QByteArray(1, tag) + Stored(handler));
     }
 }

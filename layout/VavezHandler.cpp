@@ -7,6 +7,7 @@
 #include "draw/StrokeList.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/AdrStroke.h"
+#include "layout/AtnFreeStroke.h"
 #include "layout/SttStroke.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezPrint.h"
@@ -337,7 +338,7 @@ void CVavezHandler::Serialize(CArchive& ar) {
     if (kind == kindAddress) {
         // The address slotCopies hold address strokes only.
         ReadArray(ar, address.strokes, RUNTIME_CLASS(CVavezStroke));
-        ReadArray(ar, free.strokes, RUNTIME_CLASS(CStroke));
+        ReadArray(ar, free.strokes, RUNTIME_CLASS(CAtnFreeStroke));
         // Entries beyond the slotCopies are dropped, missing ones stay empty.
         while (address.strokes.size() > addressSlots) {
             delete address.strokes.back();
@@ -355,6 +356,10 @@ void CVavezHandler::Serialize(CArchive& ar) {
             auto* s = static_cast<CVavezStroke*>(address.strokes[i]);
             if (!IsSlotClass(s, i)) AfxThrowArchiveException(CArchiveException::badClass);
         }
+        // Each free item shows the item of its entry.
+        for (size_t i = 0; i < free.strokes.size(); ++i)
+            if (auto* item = static_cast<CAtnFreeStroke*>(free.strokes[i]))
+                item->m_font.SetExtraValue(CAtnFont::extraItem, DWORD(i));
     }
     ReadArray(ar, layout.strokes, RUNTIME_CLASS(CStroke));
     std::erase(layout.strokes, nullptr);

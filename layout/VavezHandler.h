@@ -6,6 +6,7 @@
 // address side of the address window, whose address and free-item slots come
 // with the address strokes.
 #include "draw/LayoutHandler.h"
+#include "layout/AtnFont.h"
 #include "layout/PaperInfo.h"
 #include "layout/VavezItemLayout.h"
 #include "platform/core/Archive.h"
@@ -24,6 +25,7 @@ class CSheetPOut;
 class CView;
 struct CVavezPrintJob;
 class CDocTemplate;
+class CAtnFreeStroke;
 class CStroke;
 class CVavezDoc;
 class CVavezStroke;
@@ -178,6 +180,28 @@ public:
     BOOL SelectSender(const CString& name);
     int GetSenderIndex() const { return m_nSenderIndex; }
     void SetForcedSenderName(const CString& name) { m_strForcedSender = name; }
+    const CString& GetForcedSenderName() const { return m_strForcedSender; }
+    // The font of the area: a copy of the given one, none for null.
+    void SetAreaFont(const CAtnFont* pFont);
+    const CAtnFont* GetAreaFont() const { return m_pAreaFont.get(); }
+    // A free item's text prepared as the composer prepares the item: postal
+    // codes, the address split over both lines (second), companies, names and
+    // contacts.
+    CString FormatFreeItemText(int nItem, const CString& text, const CString& second, bool vertical,
+                               bool shiftJis);
+    // The free item of an address item (kind 0), or null.
+    CAtnFreeStroke* GetFreeItem(int nItem) const;
+    // 0 no free item, 1 shown (or not the layout's), 2 hidden.
+    int GetFreeItemState(int nItem) const;
+    // Showing is refused while the item's address stroke is shown, and always
+    // in a merge layout.
+    void ShowFreeItem(int nItem, BOOL bShow);
+    // Puts a free item into its entry (kind 0), deleting the one there.
+    void SetFreeItem(int nItem, CAtnFreeStroke* pItem);
+    // Whether address strokes and free items draw their layout frames.
+    BOOL AreFramesShown() const;
+    // A layout frame: a one-pixel line of the frame colour, nothing filled.
+    static void DrawFrameRect(CDC* pDC, const RECT* pRect);
     BOOL GetSenderJointLayoutA() const;
     BOOL GetSenderJointLayoutB() const;
     BOOL SetSenderJointLayoutA(BOOL bSet, int nValue);
@@ -278,6 +302,7 @@ private:
     int m_nSenderIndex = -2;
     BOOL m_bSenderChosen = FALSE;
     CString m_strForcedSender;
+    std::unique_ptr<CAtnFont> m_pAreaFont;
     CVavezLayoutSettings m_settings;
     CVavezItemLayout m_composer{&m_settings};
     int m_nKind = kindDesign;

@@ -125,6 +125,16 @@ public:
     int m_nNameRefSize = 0;
     int m_nCompanySize = 0;
 
+    // How the texts of items are written in their blocks.
+    CString PrepareContactText(const CString& text, int item, bool vertical, bool shiftJis) const;
+    // A company, department or title: full-width, numerals and dashes as the
+    // flags say for the direction; a company's abbreviation as vertical marks
+    // only with verticalMarks.
+    CString PrepareCompanyText(const CString& text, bool vertical, bool company,
+                               bool verticalMarks) const;
+    // A name: blanks collapsed, full-width.
+    CString PrepareNameText(const CString& text) const;
+
 private:
     struct Block;
     void AdjustVerticalAddress(CVavezStroke* stroke);
@@ -138,7 +148,6 @@ private:
     int PlaceAgeNotes(Block& b, CVavezStroke* stroke, CVavezLine* line, int nameItem);
     int LayoutContactLines(Block& b, CVavezStroke* stroke, int item, int pos, int run);
     CVavezLine* FindLine(CVavezStroke* stroke, int item) const;
-    CString PrepareContactText(const CString& text, int item, bool vertical, bool shiftJis) const;
 
     const CVavezLayoutSettings* m_pSettings;
     int m_nCompanyFlag = 1;

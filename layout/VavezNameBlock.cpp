@@ -103,6 +103,27 @@ CString CVavezItemLayout::PrepareContactText(const CString& text, int item, bool
     return out;
 }
 
+CString CVavezItemLayout::PrepareCompanyText(const CString& text, bool vertical, bool company,
+                                             bool verticalMarks) const {
+    const DWORD flags = m_pSettings->flags;
+    CString t = StringToZen(text);
+    if (vertical) {
+        ReplaceDashesWithProlongMark(t);
+        if (flags & VAVEZ_KANJI_VERT_COMPANY) ToKanjiNumerals(t);
+    } else if (flags & VAVEZ_KANJI_HORZ_COMPANY) {
+        ToKanjiNumerals(t);
+    }
+    if (company) ConvertCompanyAbbreviation(t, verticalMarks, VavezCompanyMode(flags));
+    if (vertical) PackVerticalNumbers(t);
+    return t;
+}
+
+CString CVavezItemLayout::PrepareNameText(const CString& text) const {
+    CString t = text;
+    CollapseSpaces(t);
+    return StringToZen(t);
+}
+
 void CVavezItemLayout::PrepareBlockItems(Block& b, CVavezStroke* stroke) {
     const DWORD flags = m_pSettings->flags;
     const bool v = b.vertical;
@@ -112,22 +133,12 @@ void CVavezItemLayout::PrepareBlockItems(Block& b, CVavezStroke* stroke) {
     for (int* pItem : {&b.company, &b.department, &b.title}) {
         if (*pItem < 0) continue;
         CString& t = m_items[*pItem].text;
-        t = StringToZen(t);
-        if (v) {
-            ReplaceDashesWithProlongMark(t);
-            if (flags & VAVEZ_KANJI_VERT_COMPANY) ToKanjiNumerals(t);
-        } else if (flags & VAVEZ_KANJI_HORZ_COMPANY) {
-            ToKanjiNumerals(t);
-        }
-        if (pItem == &b.company) ConvertCompanyAbbreviation(t, v, VavezCompanyMode(flags));
-        if (v) PackVerticalNumbers(t);
+        t = PrepareCompanyText(t, v, pItem == &b.company, v);
         drop(*pItem);
     }
     auto prepareName = [&](int& item) {
         if (item < 0) return;
-        CString& t = m_items[item].text;
-        CollapseSpaces(t);
-        t = StringToZen(t);
+        m_items[item].text = PrepareNameText(m_items[item].text);
         drop(item);
     };
     prepareName(b.name);

@@ -11,6 +11,7 @@
 
 #include "draw/ZaveveDoc.h"
 #include "layout/AdrStroke.h"
+#include "layout/AtnFreeStroke.h"
 #include "layout/PostcardBoxes.h"
 #include "layout/VavezHandler.h"
 #include "layout/ZipBarCodeStroke.h"
@@ -143,6 +144,36 @@ std::vector<Spec> Specs() {
     return specs;
 }
 
+// Hidden free items of every item that an address stroke of the layout writes,
+// side by side across the stroke's frame in reading order, ready for a block
+// that the user lays out freely.
+void AddFreeItems(CVavezHandler& handler) {
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        const CVavezStroke* owner = handler.GetAddressStroke(slot);
+        if (!owner || slot == SLOT_BARCODE) continue;
+        std::vector<int> items;
+        for (int item = 0; item < CVavezHandler::freeItemSlots; ++item)
+            if (CVavezItemLayout::ItemToSlotKind(item) == slot) items.push_back(item);
+        const CRect r = owner->GetBounds();
+        const bool vertical = r.Height() >= r.Width();
+        const int n = int(items.size());
+        for (int k = 0; k < n; ++k) {
+            CRect band = r;
+            if (vertical) {
+                band.right = r.right - r.Width() * k / n;
+                band.left = r.right - r.Width() * (k + 1) / n;
+            } else {
+                band.top = r.top + r.Height() * k / n;
+                band.bottom = r.top + r.Height() * (k + 1) / n;
+            }
+            auto* free = new CAtnFreeStroke(items[size_t(k)]);
+            free->SetBounds(band);
+            free->m_bShown = FALSE;
+            handler.SetFreeItem(items[size_t(k)], free);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<StandardLayout> MakeStandardLayouts() {
@@ -156,6 +187,7 @@ std::vector<StandardLayout> MakeStandardLayouts() {
         handler->SetLayoutFileName(CString(spec.file));
         for (CVavezStroke* s : spec.strokes)
             handler->SetAddressStroke(s->GetSlotKind(), s);
+        AddFreeItems(*handler);
         out.push_back({CString(spec.file) + ".kit", doc.SaveToBytes()});
     }
     return out;
