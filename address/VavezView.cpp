@@ -17,11 +17,13 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinDefs.h"
+#include "postal/QuvoniDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 
 IMPLEMENT_DYNCREATE(CVavezView, CFVCommon)
 
@@ -35,7 +37,9 @@ enum : int {
     idAddressCaption = 12554,
     idZip = 12556,
     idZipConvert = 12557,
+    idAddressLine1 = 12559,
     idTel = 12564,
+    idPhoneLookup = 12565,
     idPrintHome = 12578,
     idPrintOffice = 12579,
     idAddressToggle = 12580,
@@ -143,6 +147,10 @@ ON_EVENT(CVavezView, idAddressToggle, 1, OnAddressToggle, VTS_I4)
 ON_EVENT(CVavezView, 12566, 1, OnDialTel, VTS_NONE)
 ON_EVENT(CVavezView, idPicture, 1, OnPictureClick, VTS_I4)
 ON_EVENT(CVavezView, idPicture, 2, OnPictureDraw, VTS_HANDLE VTS_PI4 VTS_BSTR VTS_I4)
+ON_EVENT(CVavezView, idCompany, 14, OnCompanyReading, VTS_BSTR)
+ON_EVENT(CVavezView, idSender, 9, OnSenderSelect, VTS_I4)
+ON_EVENT(CVavezView, idTel, 5, UpdateLookupButton, VTS_NONE)
+ON_EVENT(CVavezView, idPhoneLookup, 1, OnPhoneLookupClick, VTS_NONE)
 ON_EVENT(CVavezView, 12571, 1, OnDialMobile, VTS_NONE)
 ON_EVENT(CVavezView, 12574, 1, OnDialPager, VTS_NONE)
 ON_EVENT(CVavezView, idPrintFlags, 1, OnPrintFlag, VTS_I4 VTS_I4 VTS_I4)
@@ -598,6 +606,7 @@ void CVavezView::ShowRecord(BOOL bRepeat) {
         SetControlText(idJointSummary, summary);
     }
     ShowCardNumber();
+    UpdateLookupButton();
     if (m_pFrame) {
         const CKstDBRecord* r = doc->GetRecordObj(doc->FixRecordNo(CKstDBase::recCurrent));
         m_pFrame->ShowMark(r && r->IsMarked());
@@ -933,6 +942,55 @@ void CVavezView::OnZipConvert() {
     CommitEdit(FALSE);
     if (doc->ConvertZipAddress(m_nAddress ? 39 : 26, CKstDBase::recCurrent, TRUE, FALSE))
         ShowRecord(FALSE);
+    FocusAddressEnd();
+}
+
+void CVavezView::FocusAddressEnd() {
+    CWnd* line = GetDlgItem(idAddressLine1);
+    if (!line || !line->IsWindowVisible()) return;
+    line->SetFocus();
+    if (auto* e = dynamic_cast<QLineEdit*>(line->GetWidget())) e->end(false);
+}
+
+void CVavezView::UpdateLookupButton() {
+    CWnd* button = GetDlgItem(idPhoneLookup);
+    if (!button) return;
+    // A number worth looking up: more than four digits, the first a 0.
+    const QString tel = ControlText(idTel).q();
+    QString digits;
+    for (QChar c : tel)
+        if (c >= u'0' && c <= u'9') digits += c;
+    button->EnableWindow(tel.size() > 4 && digits.size() > 4 && digits.startsWith(u'0'));
+}
+
+void CVavezView::OnPhoneLookupClick() {
+    CVavezDoc* doc = GetDocument();
+    if (!doc) return;
+    CommitEdit(FALSE);
+    const CString tel = ControlText(idTel);
+    if (tel.IsEmpty()) return;
+    CQuvoniDlg lookup(this);
+    lookup.m_strTel = tel;
+    lookup.m_pZipCnv = GetAddressAppServices().pZipSheet;
+    if (lookup.DoModal() == 2) return; // cancelled
+    // No directory answers here: the address is found from the number's area code.
+    if (doc->ConvertZipAddress(m_nAddress ? 41 : 28, CKstDBase::recCurrent, TRUE, FALSE))
+        ShowRecord(FALSE);
+    FocusAddressEnd();
+}
+
+void CVavezView::OnCompanyReading(LPCTSTR reading) {
+    CVavezDoc* doc = GetDocument();
+    if (!doc || !doc->GetFormInfo(43) || !GetAddressAppServices().bCorpFuri) return;
+    SetControlText(idCompanyReading, doc->StripLegalForm(CString(reading)));
+}
+
+void CVavezView::OnSenderSelect(long) {
+    CVavezDoc* doc = GetDocument();
+    auto* combo = dynamic_cast<KstComboBoxCtrl*>(GetDlgItem(idSender)->GetWidget());
+    if (!doc || !combo || m_bShowing || combo->currentIndex() < 0) return;
+    CString text(combo->itemText(combo->currentIndex()));
+    doc->CommitChoice(combo, text, 60, CKstDBase::recCurrent);
 }
 
 void CVavezView::OnPictureClick(long) {

@@ -89,6 +89,12 @@ protected:
     LRESULT OnZipLayoutChanged(WPARAM, LPARAM);
     void OnPictureClick(long nIndex);
     void OnPictureDraw(HDC hDC, RECT* pRect, LPCTSTR lpszCaption, long nFlag);
+    void OnCompanyReading(LPCTSTR reading);
+    void OnSenderSelect(long nIndex);
+    void UpdateLookupButton();
+    void OnPhoneLookupClick();
+    // Address line 1 of the shown address with the caret at its end.
+    void FocusAddressEnd();
     LRESULT OnSendersChanged(WPARAM, LPARAM);
     void OnZipConvert();
     void Dial(int nHomeItem);

@@ -1,5 +1,6 @@
-// The card window over a 30,000-card book: showing the next card, opening the
-// window, and the bulk postal-code update of every card with the real dictionary.
+// The card window over a 30,000-card book: showing the next card, writing a
+// field back, opening the window, and the bulk postal-code update of every
+// card with the real dictionary.
 #include "address/VavezDoc.h"
 #include "address/VavezFrame.h"
 #include "address/VavezView.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -80,6 +82,22 @@ void BM_NextCard(benchmark::State& state) {
     state.counters["cards"] = w.doc->GetRecordCount();
 }
 BENCHMARK(BM_NextCard)->Unit(benchmark::kMillisecond);
+
+// A name typed in the middle of the book written back as the field is left.
+void BM_WriteBackField(benchmark::State& state) {
+    World& w = TheWorld();
+    w.doc->MoveToCard(15000, TRUE);
+    QApplication::processEvents();
+    POSITION pos = w.doc->GetFirstViewPosition();
+    auto* view = dynamic_cast<CVavezView*>(w.doc->GetNextView(pos));
+    auto* name = dynamic_cast<QLineEdit*>(view->GetDlgItem(12547)->GetWidget());
+    int n = 0;
+    for (auto _ : state) {
+        name->setText(QString::fromUtf8("佐藤花子%1").arg(++n));
+        view->WriteBack(12547);
+    }
+}
+BENCHMARK(BM_WriteBackField)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCardWindow(benchmark::State& state) {
     World& w = TheWorld();

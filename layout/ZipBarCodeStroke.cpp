@@ -1,7 +1,11 @@
 #include "layout/ZipBarCodeStroke.h"
 
+#include "address/SettingDialogs.h"
+#include "draw/ZaveveDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/WinDefs.h"
 
 IMPLEMENT_SERIAL(CZipBarCodeStroke, CVavezStroke, 0)
 
@@ -57,4 +61,27 @@ void CZipBarCodeStroke::UpdateFromRecord(const CString& postalCode, const CStrin
 CSize CZipBarCodeStroke::GetBarcodeSize() const {
     const CSize s = CZipBarCode::GetBarcodeSize(m_nPoints, m_nBarWidth);
     return m_rcBounds.Width() > m_rcBounds.Height() ? s : CSize(s.cy, s.cx);
+}
+
+BOOL CZipBarCodeStroke::Edit(CZorareView*) {
+    CCustomerBarcodeDlg dlg(AfxGetMainWnd());
+    dlg.SetBarcodeSize(m_nPoints);
+    dlg.m_nThickness = m_nBarWidth == CZipBarCode::widthThin    ? 0
+                       : m_nBarWidth == CZipBarCode::widthThick ? 2
+                                                                : 1;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    const int width = dlg.m_nThickness == 0   ? CZipBarCode::widthThin
+                      : dlg.m_nThickness == 2 ? CZipBarCode::widthThick
+                                              : CZipBarCode::widthStandard;
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileInt("Vavez Values", "ByLasor", int(FontValueOfBarWidth(width)));
+    SetBarcodeStyle(dlg.GetBarcodeSize(), width);
+    // The stroke holds the barcode and a margin of 2 millimetres on each side.
+    const CSize size = GetBarcodeSize();
+    CRect bounds = m_rcBounds;
+    bounds.right = bounds.left + size.cx + 40;
+    bounds.bottom = bounds.top + size.cy + 40;
+    SetBounds(bounds);
+    if (CZaveveDoc* doc = GetDocument()) doc->UpdateAllViews(nullptr, 0, nullptr);
+    return TRUE;
 }

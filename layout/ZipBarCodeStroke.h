@@ -17,6 +17,9 @@ public:
     void SetBarcodeStyle(int points, int barWidth);
     // The bars of the current card's codes.
     void Draw(CDC* pDC) override;
+    // The size and bar width in the barcode settings; the bar width is kept
+    // for the next barcodes. TRUE when the stroke changed.
+    BOOL Edit(CZorareView* pView) override;
 
     // The codes rebuilt from the addressee's postal code and address.
     void UpdateFromRecord(const CString& postalCode, const CString& address);

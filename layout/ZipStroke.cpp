@@ -1,10 +1,19 @@
 #include "layout/ZipStroke.h"
 
+#include "address/AddressAppServices.h"
+#include "address/VavezDoc.h"
+#include "draw/ZaveveDoc.h"
 #include "layout/VavezAppServices.h"
+#include "layout/VavezHandler.h"
+#include "layout/ZipAreaAdjustDlg.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
+
+#include <memory>
 
 IMPLEMENT_SERIAL(CZipStroke, CVavezStroke, 0)
 
@@ -101,4 +110,38 @@ CZipStroke* ChooseCodeStroke(CZipStroke* primary, CZipStroke* second, const CRec
     if (!second) return primary;
     second->m_bShown = TRUE;
     return second;
+}
+
+BOOL CZipStroke::Edit(CZorareView* pView) {
+    if (m_bDesignSender) return CVavezStroke::Edit(pView);
+    CZaveveDoc* doc = GetDocument();
+    auto* handler = doc ? dynamic_cast<CVavezHandler*>(doc->GetVavezHandler()) : nullptr;
+    const bool turned = m_zip.m_nDirection == 1;
+    CWnd* parent = AfxGetMainWnd();
+    auto dlg = turned ? std::make_unique<CZipAreaAdjustDlg>(1, this, handler, parent)
+                      : std::make_unique<CZipAreaAdjustDlg>(this, handler, parent);
+    const CRect before = m_rcBounds;
+    if (dlg->DoModal() != IDOK) return FALSE;
+    const AddressAppServices& a = GetAddressAppServices();
+    const CZipBoxes::Count count =
+        CZipBoxes::BoxCountFor(IsAddresseeKind(), a.bPrZip7Dst, a.bPrZipDst2Line, a.bPrZip7Src);
+    // Turned digits in two rows: the extra column stands left of the first box.
+    if (turned && count.twoRows) m_rcBounds.OffsetRect(m_zip.m_h2, 0);
+    int layoutWidth = 1000;
+    bool cells = false;
+    if (handler) {
+        const CPaperInfo& paper = handler->GetPaper();
+        cells = paper.HasCells() != FALSE;
+        layoutWidth = cells ? paper.GetCellSize().cx : paper.GetPaperSize().cx;
+    }
+    UpdateFromRecord(count, layoutWidth, cells);
+    if (m_rcBounds != before) {
+        if (a.broadcast)
+            a.broadcast(WM_VAVEZ_ZIP_DISPLAY, 0, 0);
+        else if (CWnd* main = AfxGetMainWnd())
+            main->SendMessageToDescendants(WM_VAVEZ_ZIP_DISPLAY, 0, 0, TRUE, TRUE);
+        if (handler && handler->GetAddressBook()) handler->GetAddressBook()->NotifyViews(HINT_ALL);
+    }
+    if (doc) doc->UpdateAllViews(nullptr, 0, nullptr);
+    return TRUE;
 }

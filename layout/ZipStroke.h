@@ -19,6 +19,9 @@ public:
     const CAtnFont& GetDefaultFont() const override;
     // The card's own red boxes on screen (never on paper), then the digits.
     void Draw(CDC* pDC) override;
+    // The fine adjustment of the boxes (a design's sender block edits as any
+    // address stroke); TRUE when the stroke changed.
+    BOOL Edit(CZorareView* pView) override;
 
     bool IsAddresseeKind() const {
         return m_nKind == SLOT_ADDRESSEE_ZIP || m_nKind == SLOT_ADDRESSEE_ZIP2;

@@ -3,6 +3,10 @@
 // with the address menu's commands.
 #include "tests/address/CardWindowFixture.h"
 
+#include "address/Sender.h"
+
+#include <QComboBox>
+
 namespace {
 using namespace CardWindow;
 
@@ -347,6 +351,76 @@ TEST_F(CardWindowTest, TheCardsPictureIsDrawnOnItsButtonAndAnythingElseAsMissing
     doc->SetItemText(CString(picture), 53, CKstDBase::recCurrent, TRUE);
     QApplication::processEvents();
     Shot(main->GetWidget(), "card-window-picture.png");
+}
+
+} // namespace
+
+namespace {
+using namespace CardWindow;
+
+TEST_F(CardWindowTest, TheTelephoneLookupIsOfferedForRealNumbersAndFallsBackToTheAreaCode) {
+    Open();
+    struct Case {
+        const char* tel;
+        bool offered;
+    };
+    const Case cases[] = {{"03-1234-5678", true}, {"0312", false},  {"1234-5678", false},
+                          {"03-123", true},       {"03-12", false}, {"", false}};
+    for (const Case& c : cases) {
+        Keys(12564, QString::fromLatin1(c.tel));
+        if (!*c.tel) qobject_cast<QLineEdit*>(W(12564))->clear();
+        QApplication::processEvents();
+        EXPECT_EQ(W(12565)->isEnabled(), c.offered) << c.tel;
+    }
+    // No directory and no dictionary: the user is told once and the card stays.
+    Keys(12564, "03-1234-5678");
+    Focus(12547);
+    ScriptedMessageBoxes boxes;
+    QTest::mouseClick(W(12565), Qt::LeftButton, {}, QPoint(4, 4));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(Item(26), "");
+    EXPECT_EQ(Item(28), "03-1234-5678");
+    EXPECT_EQ(QApplication::focusWidget(), W(12559));
+}
+
+TEST_F(CardWindowTest, TheCompanyReadingShowsAsItIsTyped) {
+    Open();
+    doc->SetFormInfo(43, 1, TRUE);
+    GetAddressAppServices().bCorpFuri = TRUE;
+    view->SelectBlockPage(CVavezView::blockCompany);
+    Type(12596, QString::fromUtf8("やまだしょうじ"), QString::fromUtf8("山田商事"));
+    QApplication::processEvents();
+    // Shown at once, stored when the field is left.
+    EXPECT_EQ(Shown(12598), "やまだしょうじ");
+    EXPECT_EQ(Item(33), "");
+    Focus(12600);
+    EXPECT_EQ(Item(34), "山田商事");
+    EXPECT_EQ(Item(33), "やまだしょうじ");
+}
+
+TEST_F(CardWindowTest, ThePrintSenderChosenIsStoredWithTheCard) {
+    Open();
+    TypeCard(QString::fromUtf8("やまだたろう"), QString::fromUtf8("山田太郎"), "1000001",
+             QString::fromUtf8("東京都千代田区千代田1-1"));
+    GetAddressAppServices().strUFormFolder = CString(TestSupport::TempDir() + "/card-senders/");
+    CSender senders;
+    GetAddressAppServices().pSender = &senders;
+    senders.SetSenderFields(CStringArray(), "会社", CSender::newSender);
+    view->SelectBlockPage(CVavezView::blockRemarks);
+    view->SetupCombo(12616, 60);
+    auto* combo = qobject_cast<QComboBox*>(W(12616));
+    ASSERT_NE(combo, nullptr);
+    const int row = combo->findText(QString::fromUtf8("会社"));
+    ASSERT_GE(row, 0);
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+    QApplication::processEvents();
+    EXPECT_EQ(Item(60), "会社");
+    Command(33855); // undo: back to the default sender
+    EXPECT_EQ(Item(60), "ﾃﾞﾌｫﾙﾄ");
+    senders.SetModifiedFlag(FALSE);
+    GetAddressAppServices().pSender = nullptr;
 }
 
 } // namespace
