@@ -12,6 +12,8 @@ constexpr UINT kModeChanged = 5030;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CSheetFrame, CMDIChildWnd)
+ON_WM_CREATE()
+ON_WM_DESTROY()
 ON_WM_MDIACTIVATE()
 ON_MESSAGE(kModeChanged, OnModeChanged)
 END_MESSAGE_MAP()
@@ -21,6 +23,36 @@ BOOL CSheetFrame::PreCreateWindow(CREATESTRUCT& cs) {
     const AddressAppServices& app = GetAddressAppServices();
     if (app.placeChildFrame) app.placeChildFrame(this, cs, "CTwSheetView");
     return TRUE;
+}
+
+int CSheetFrame::OnCreate(LPCREATESTRUCT lpcs) {
+    if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+    if (!m_wndToolBar.CreateFor(this)) return -1;
+    return 0;
+}
+
+void CSheetFrame::OnDestroy() {
+    m_wndToolBar.SetListPane(nullptr);
+    CMDIChildWnd::OnDestroy();
+}
+
+BOOL CSheetFrame::PreTranslateMessage(MSG* pMsg) {
+    // Enter, Esc and Tab in the edit bar's editor are the list's editing keys.
+    CListToolBar* bar = GetListToolBar();
+    CTwSheetView* pane = bar ? bar->GetListPane() : nullptr;
+    if (pMsg->message == WM_KEYDOWN && pane && bar->EditorHasFocus()) {
+        const BOOL shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        UINT command = 0;
+        if (pMsg->wParam == VK_RETURN) command = CTwSheetView::idEnter;
+        if (pMsg->wParam == VK_ESCAPE) command = CTwSheetView::idEscape;
+        if (pMsg->wParam == VK_TAB)
+            command = shift ? CTwSheetView::idShiftTab : CTwSheetView::idTab;
+        if (command) {
+            pane->SendMessage(WM_COMMAND, command);
+            return TRUE;
+        }
+    }
+    return CMDIChildWnd::PreTranslateMessage(pMsg);
 }
 
 CTwSheetView* CSheetFrame::GetListView() const {

@@ -1,7 +1,9 @@
 #pragma once
-// CSheetFrame: the MDI child frame of the list window. It holds the list view,
-// names the window after the book ("* 一覧表示" + title while modified) and
-// binds the address window to its book when it becomes active.
+// CSheetFrame: the MDI child frame of the list window. It holds the list view
+// and the list toolbar with the edit bar, names the window after the book
+// ("* 一覧表示" + title while modified) and binds the address window to its
+// book when it becomes active.
+#include "address/ListToolBar.h"
 #include "platform/ui/FrameWnd.h"
 
 class CTwSheetView;
@@ -12,10 +14,17 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     CTwSheetView* GetListView() const;
+    // The toolbar with the edit bar (none before the frame is created).
+    CListToolBar* GetListToolBar() { return m_wndToolBar.GetSafeHwnd() ? &m_wndToolBar : nullptr; }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    int OnCreate(LPCREATESTRUCT lpcs);
+    void OnDestroy();
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     // A new mode of the program: the template's menu of that mode.
     LRESULT OnModeChanged(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+
+    CListToolBar m_wndToolBar;
 };

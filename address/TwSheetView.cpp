@@ -1,12 +1,23 @@
 #include "address/TwSheetView.h"
 
+#include "address/AddressAppServices.h"
+#include "address/ListToolBar.h"
+#include "address/SheetFrame.h"
 #include "address/VavezDoc.h"
 #include "platform/gdi/DC.h"
+#include "platform/kstctrl/KstComboBoxCtrl.h"
+#include "platform/kstctrl/KstEditCtrl.h"
 #include "platform/store/SrtInfo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PaintDC.h"
+#include "support/KstBmpButton.h"
+#include "support/KstComboBox.h"
+#include "support/KstEdit.h"
+
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -41,8 +52,12 @@ ON_COMMAND(CTwSheetView::idFirstCard, OnFirstCard)
 ON_COMMAND(CTwSheetView::idLastCard, OnLastCard)
 ON_COMMAND(ID_FILE_PRINT, OnListPrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnListPrintPreview)
-ON_COMMAND(16293, OnEnter)
-ON_COMMAND(16294, OnEnter)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateListPrint)
+ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateListPrint)
+ON_COMMAND(16293, OnEditBarButton)
+ON_COMMAND(16294, OnEditBarButton)
+ON_COMMAND(CTwSheetView::idConvert, OnConvert)
+ON_UPDATE_COMMAND_UI(CTwSheetView::idConvert, OnUpdateConvert)
 END_MESSAGE_MAP()
 
 namespace {
@@ -417,6 +432,7 @@ void CTwSheetView::SetCursor(const Cell& cell, BOOL bScroll) {
     if (doc && rowChanged && m_cursor.row < doc->GetRecordCount() &&
         m_cursor.row != doc->GetInfo(0))
         doc->MoveToCard(m_cursor.row, TRUE);
+    SyncEditBar();
 }
 
 void CTwSheetView::MoveCellCursor(int dx, int dy) {
@@ -708,6 +724,10 @@ void CTwSheetView::DrawDragLine(CDC* pDC) {
 void CTwSheetView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     CVavezDoc* doc = GetDocument();
+    // The first pane of the frame is the one its edit bar serves.
+    if (auto* frame = dynamic_cast<CSheetFrame*>(GetParentFrame()))
+        if (CListToolBar* bar = frame->GetListToolBar(); bar && !bar->GetListPane())
+            bar->SetListPane(this);
     ResetLayout();
     m_cursor = Cell{0, -1, doc ? std::max(0, doc->GetInfo(0)) : 0};
     SetCursor(m_cursor, TRUE);
@@ -748,6 +768,7 @@ void CTwSheetView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     }
     UpdateScrollBars();
     Invalidate(FALSE);
+    SyncEditBar();
 }
 
 void CTwSheetView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
@@ -772,9 +793,17 @@ void CTwSheetView::OnKillFocus(CWnd*) {
 
 // ---------------------------------------------------------------- keyboard
 
+BOOL CTwSheetView::IsInside(CWnd* pWnd, HWND hWnd) {
+    // A combo box's edit field is a window of its own below the control.
+    CWnd* target = CWnd::FromHandle(hWnd);
+    QWidget* outer = pWnd ? pWnd->GetWidget() : nullptr;
+    QWidget* inner = target ? target->GetWidget() : nullptr;
+    return outer && inner && (outer == inner || outer->isAncestorOf(inner));
+}
+
 BOOL CTwSheetView::PreTranslateMessage(MSG* pMsg) {
     // The editing keys of the list, also while the in-cell editor has the focus.
-    if (pMsg->message == WM_KEYDOWN && m_pEditor && pMsg->hwnd == m_pEditor->GetSafeHwnd()) {
+    if (pMsg->message == WM_KEYDOWN && m_pEditor && IsInside(m_pEditor, pMsg->hwnd)) {
         switch (pMsg->wParam) {
         case VK_RETURN:
             OnEnter();
@@ -1182,6 +1211,44 @@ void CTwSheetView::SortByColumn(int nColumn, UINT nCommand) {
 
 // ---------------------------------------------------------------- in-cell editing
 
+namespace {
+BOOL IsHonorificItem(int nItem) {
+    return nItem == 3 || nItem == 7 || nItem == 9 || nItem == 11 || nItem == 13 || nItem == 15;
+}
+// Items whose values keep their line breaks in the edited form in a combo box.
+BOOL IsMultiLineChoice(int nItem) {
+    return nItem == 17 || nItem == 37 || (nItem >= 48 && nItem <= 52);
+}
+// The slot of m_pEnded an editor of an attribute is kept in.
+int EndedSlot(UINT nAttr) {
+    return nAttr == 1 ? 0 : nAttr == 2 ? 1 : 2;
+}
+// The conversion's caption for the items that have one (nullptr for none).
+LPCSTR ConvertCaption(int nItem) {
+    if (nItem == 25 || nItem == 26 || nItem == 38 || nItem == 39) return "〒⇔住所変換";
+    if (nItem == 28 || nItem == 41) return "℡⇒住所変換";
+    return nullptr;
+}
+} // namespace
+
+BEGIN_EVENTSINK_MAP(CTwSheetView, CView)
+ON_EVENT(CTwSheetView, CTwSheetView::editorId, 4, OnEditorLeft, VTS_NONE)
+ON_EVENT(CTwSheetView, CTwSheetView::comboEditorId, 12, OnEditorLeft, VTS_NONE)
+END_EVENTSINK_MAP()
+
+int CTwSheetView::ReadingItemOf(int nItem) {
+    const AddressAppServices& app = GetAddressAppServices();
+    if (nItem == 2 && app.bNameFuri) return 1;
+    if (nItem == 34 && app.bCorpFuri) return 33;
+    return 0;
+}
+
+CListToolBar* CTwSheetView::GetEditBar() const {
+    auto* frame = dynamic_cast<CSheetFrame*>(GetParentFrame());
+    CListToolBar* bar = frame ? frame->GetListToolBar() : nullptr;
+    return bar && bar->GetListPane() == this ? bar : nullptr;
+}
+
 LRESULT CTwSheetView::OnBeginEditMessage(WPARAM, LPARAM) {
     return BeginCellEdit(nullptr);
 }
@@ -1199,84 +1266,302 @@ BOOL CTwSheetView::BeginCellEdit(const CString* pFirstText) {
         doc->ToggleItem(col.item, col.kind == colSlot ? col.slot : -1,
                         col.kind == colSlot ? m_cursor.half : -1);
         InvalidateRow(m_cursor.row);
+        SyncEditBar();
         return FALSE;
     }
     EnsureCursorVisible();
-    CRect rc = CellRect(m_cursor);
-    if (rc.IsRectEmpty()) return FALSE;
-    CClientDC dc(this);
-    TEXTMETRIC tm{};
-    dc.GetTextMetrics(&tm);
-    rc.left -= 1;
-    rc.top -= 1;
-    rc.right += 1;
-    rc.bottom = rc.top + std::max<int>(rc.Height(), int(tm.tmHeight + tm.tmExternalLeading) + 6);
-    if (attr == 2) rc.bottom = rc.top + 4 * m_nLineHeight;
     CRect client;
     GetClientRect(&client);
+    auto editorRect = [&]() {
+        CRect rc = CellRect(m_cursor);
+        CClientDC dc(this);
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        rc.left -= 1;
+        rc.top -= 1;
+        rc.right += 1;
+        rc.bottom =
+            rc.top + std::max<int>(rc.Height(), int(tm.tmHeight + tm.tmExternalLeading) + 6);
+        if (attr == 2) rc.bottom = rc.top + std::max<int>(rc.Height(), 4 * m_nLineHeight);
+        if (attr >= 3) {
+            TEXTMETRIC lt{};
+            CFont* old = dc.SelectObject(&m_listFont);
+            dc.GetTextMetrics(&lt);
+            dc.SelectObject(old);
+            rc.right = std::max<int>(rc.right, rc.left + 15 * int(lt.tmMaxCharWidth) / 2);
+        }
+        return rc;
+    };
+    CRect rc = editorRect();
+    if (rc.IsRectEmpty()) return FALSE;
+    // A cell that passes the right edge scrolls the list one column first.
+    if (rc.right > client.right && col.movable) {
+        const int first = m_nFirstCol;
+        ScrollColumns(m_nFirstCol + 1);
+        if (m_nFirstCol != first) rc = editorRect();
+    }
     rc.right = std::min(rc.right, client.right);
+    if (rc.bottom > client.bottom && m_cursor.row > m_nFirstRow) {
+        const int first = m_nFirstRow;
+        ScrollRows(m_nFirstRow + 1);
+        if (m_nFirstRow != first) rc = editorRect();
+    }
     rc.bottom = std::min(rc.bottom, client.bottom);
+    if (rc.IsRectEmpty()) return FALSE;
     m_editCell = m_cursor;
-    auto* edit = new CEdit;
-    const DWORD style =
-        attr == 2
-            ? (WS_CHILD | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL)
-            : (WS_CHILD | ES_AUTOHSCROLL | WS_BORDER);
-    if (!edit->Create("", style, rc, this, editorId)) {
-        delete edit;
+    if (doc->GetInfo(0) != m_cursor.row && m_cursor.row < doc->GetRecordCount())
+        doc->MoveToCard(m_cursor.row, TRUE);
+
+    // One editor of each kind is kept after its edit; it goes when the next is made.
+    CWnd*& ended = m_pEnded[EndedSlot(attr)];
+    if (ended) {
+        ended->DestroyWindow();
+        delete ended;
+        ended = nullptr;
+    }
+    CWnd* editor = nullptr;
+    BOOL created = FALSE;
+    if (attr <= 2) {
+        auto* edit = new CKstEdit;
+        editor = edit;
+        const DWORD style = attr == 2 ? (WS_CHILD | WS_BORDER | WS_VSCROLL | ES_MULTILINE |
+                                         ES_AUTOVSCROLL | ES_AUTOHSCROLL)
+                                      : (WS_CHILD | ES_AUTOHSCROLL);
+        created = edit->Create(nullptr, "", style, rc, this, editorId);
+        if (created && attr == 2) {
+            edit->SetCellStyle(TRUE);
+            edit->SetCellStyle5(TRUE);
+            edit->SetCellFrame(TRUE);
+        }
+    } else {
+        auto* combo = new CKstComboBox;
+        editor = combo;
+        CRect drop = rc;
+        drop.bottom = rc.top + m_nRowPitch;
+        const DWORD style = WS_CHILD | WS_VSCROLL |
+                            (attr == 3 ? (CBS_DROPDOWN | CListToolBar::comboAutoScroll) : CBS_DROPDOWNLIST);
+        created = combo->Create(nullptr, "", style, drop, this, comboEditorId);
+        if (created) {
+            combo->SetEditMode(attr == 3 ? 1 : 2);
+            if (attr == 3) {
+                combo->SetCellStyle(TRUE);
+                combo->SetCellFrame(TRUE);
+                if (!IsHonorificItem(col.item)) combo->SetCellCombo(TRUE);
+                combo->SetDropSize(0, 30);
+            }
+            combo->GetWidget()->setFixedHeight(std::max(rc.Height(), m_nRowPitch));
+        }
+    }
+    if (!created) {
+        delete editor;
+        Invalidate(FALSE);
         return FALSE;
     }
-    m_pEditor = edit;
-    edit->SendMessage(WM_SETFONT, WPARAM(HFONT(m_listFont)), 0);
-    CString text;
-    if (pFirstText) {
-        text = *pFirstText;
-    } else {
-        doc->GetItemData(text, col.item, m_cursor.row, -1, -1);
-        if (attr == 2) text.Replace("\r\n", "\n");
-    }
-    const int limit = CKstAddrDB::GetMaxEditableLen(col.item);
-    if (limit > 0) edit->LimitText(limit);
-    edit->SetWindowText(text);
-    edit->SetModify(FALSE);
-    edit->ShowWindow(SW_SHOW);
-    edit->SetFocus();
-    const int end = text.GetLength();
-    edit->SetSel(pFirstText ? end : 0, end);
+    m_pEditor = editor;
+    m_nEditorAttr = attr;
+    editor->SendMessage(WM_SETFONT, WPARAM(HFONT(m_listFont)), 0);
+    m_bLoading = TRUE;
+    LoadEditor(editor, attr, pFirstText);
+    m_bLoading = FALSE;
     Invalidate(FALSE);
     return TRUE;
 }
 
-void CTwSheetView::CommitEditor() {
+void CTwSheetView::LoadEditor(CWnd* pEditor, UINT nAttr, const CString* pFirstText) {
     CVavezDoc* doc = GetDocument();
-    if (!m_pEditor || m_bCommitting || !doc) return;
-    m_bCommitting = TRUE;
-    CString text;
-    m_pEditor->GetWindowText(text);
-    const Column& col = m_cols[size_t(m_editCell.column)];
-    if (CKstAddrDB::GetItemAttr(col.item) == 2) {
-        text.Replace("\r\n", "\n");
-        text.Replace("\n", "\r\n");
+    if (!doc || !pEditor || m_editCell.column < 0 || m_editCell.column >= int(m_cols.size()))
+        return;
+    const int item = m_cols[size_t(m_editCell.column)].item;
+    const int row = m_editCell.row;
+    const int limit = CKstAddrDB::GetMaxEditableLen(item);
+    const int ime = CKstAddrDB::IsKanjiInpItem(item) ? 1 : 2;
+    const int width = CKstAddrDB::IsHankakuItem(item) ? 2 : 0;
+    const int readingItem = ReadingItemOf(item);
+    CString reading;
+    if (readingItem && row < doc->GetRecordCount()) doc->GetItemData(reading, readingItem, row);
+    const BOOL inCell = pEditor == m_pEditor;
+    if (nAttr == 3 || nAttr == 4) {
+        auto* combo = dynamic_cast<KstComboBoxCtrl*>(pEditor->GetWidget());
+        if (!combo) return;
+        CString text = doc->PrepareChoiceCombo(combo, item);
+        if (IsHonorificItem(item)) {
+            CVavezDoc::HonorificEditText(text, item);
+        } else if (IsMultiLineChoice(item)) {
+            text = CKstDBase::ConvertCR(text, 0);
+        }
+        if (nAttr == 3) {
+            auto* kst = static_cast<CKstComboBox*>(pEditor);
+            combo->SetProperty(2, width);
+            kst->SetImeMode(ime);
+            kst->SetMaxLength(limit);
+            combo->SetText((pFirstText ? *pFirstText : text).q());
+            if (QLineEdit* line = combo->lineEdit()) line->end(false);
+        }
+    } else {
+        auto* edit = static_cast<CKstEdit*>(pEditor);
+        CString text;
+        if (pFirstText) {
+            text = *pFirstText;
+        } else if (row < doc->GetRecordCount()) {
+            doc->GetItemData(text, item, row);
+            if (nAttr == 2) text = CKstDBase::ConvertCR(text, 1);
+        }
+        if (readingItem) {
+            if (auto* single = dynamic_cast<KstEditCtrl*>(pEditor->GetWidget()))
+                single->SetReading(pFirstText ? QString() : reading.q());
+        }
+        edit->SetupCell(width, ime, limit, 0, "");
+        if (!(inCell && nAttr == 2)) pEditor->SetWindowText("");
+        pEditor->SetWindowText(text);
+        if (auto* single = dynamic_cast<KstEditCtrl*>(pEditor->GetWidget()); single && inCell) {
+            if (pFirstText)
+                single->end(false);
+            else
+                single->selectAll();
+        }
     }
-    doc->SetItemText(text, col.item, m_editCell.row, TRUE);
+    if (inCell) {
+        pEditor->EnableWindow(TRUE);
+        pEditor->ShowWindow(SW_SHOW);
+        pEditor->SetFocus();
+        pEditor->UpdateWindow();
+    }
+}
+
+void CTwSheetView::CommitEditor(CWnd* pEditor, UINT nAttr, BOOL bModified) {
+    CVavezDoc* doc = GetDocument();
+    if (!pEditor || m_bCommitting || !doc || !bModified) return;
+    if (m_editCell.column < 0 || m_editCell.column >= int(m_cols.size())) return;
+    m_bCommitting = TRUE;
+    const int item = m_cols[size_t(m_editCell.column)].item;
+    const int row = m_editCell.row;
+    const int readingItem = ReadingItemOf(item);
+    if (nAttr == 3 || nAttr == 4) {
+        auto* kst = static_cast<CKstComboBox*>(pEditor);
+        auto* combo = dynamic_cast<KstComboBoxCtrl*>(pEditor->GetWidget());
+        kst->PrepareRead();
+        CString text =
+            nAttr == 4 ? CString(combo ? combo->currentText() : QString()) : kst->GetText();
+        CString reading = readingItem ? doc->StripLegalForm(kst->GetReading()) : CString();
+        doc->CommitChoice(combo, text, item, row);
+        if (!reading.IsEmpty()) {
+            doc->SetUndoGroup(-1);
+            doc->SetItemText(reading, readingItem, row, TRUE);
+            doc->SetUndoGroup(0);
+        }
+    } else {
+        CString text;
+        pEditor->GetWindowText(text);
+        doc->SetItemText(text, item, row, TRUE);
+        if (readingItem) {
+            CString reading = static_cast<CKstEdit*>(pEditor)->GetReading();
+            reading.TrimRight();
+            // Name and reading are one undo step.
+            doc->SetUndoGroup(-1);
+            doc->SetItemText(reading, readingItem, row, TRUE);
+            doc->SetUndoGroup(0);
+        }
+    }
     m_bCommitting = FALSE;
 }
 
 void CTwSheetView::EndCellEdit(BOOL bCommit) {
-    if (!m_pEditor || m_bCommitting) return;
-    if (bCommit) CommitEditor();
-    CEdit* edit = m_pEditor;
+    if (!m_pEditor) return;
+    CommitEditor(m_pEditor, m_nEditorAttr, bCommit);
+    if (m_bCommitting || m_bLoading) return;
+    CWnd* editor = m_pEditor;
+    const UINT attr = m_nEditorAttr;
     m_pEditor = nullptr;
-    edit->DestroyWindow();
-    delete edit;
+    m_nEditorAttr = 0;
+    // The editor may be in its own handler now: it is hidden and goes later.
+    CWnd*& ended = m_pEnded[EndedSlot(attr)];
+    if (ended) {
+        ended->DestroyWindow();
+        delete ended;
+    }
+    ended = editor;
+    editor->ShowWindow(SW_HIDE);
     SetFocus();
     UpdateScrollBars();
     Invalidate(FALSE);
+    SyncEditBar();
+}
+
+void CTwSheetView::OnEditorLeft() {
+    // Leaving the in-cell editor writes it; the view taking the focus back
+    // from an ending edit is no second write.
+    if (m_pEditor && !m_bCommitting && !m_bLoading) EndCellEdit(TRUE);
+}
+
+void CTwSheetView::SyncEditBar() {
+    CListToolBar* bar = GetEditBar();
+    CVavezDoc* doc = GetDocument();
+    if (!bar || !doc || m_bCommitting || m_bLoading) return;
+    if (bar->EditorHasFocus()) return;
+    int kind = 0;
+    if (CWnd* editor = bar->GetEditor(kind); editor && bar->IsModified() && kind >= 1 && kind <= 4)
+        CommitEditor(editor, UINT(kind), TRUE);
+    if (!IsUsableCell(m_cursor)) {
+        bar->ShowEditor(CListToolBar::kindNone, FALSE, nullptr);
+        return;
+    }
+    const Column& col = m_cols[size_t(m_cursor.column)];
+    const UINT attr = CKstAddrDB::GetItemAttr(col.item);
+    kind = int(attr);
+    if (attr == 5)
+        kind = col.kind == colSlot ? int(CListToolBar::kindHistory)
+               : col.item == 53    ? int(CListToolBar::kindPicture)
+                                   : int(CListToolBar::kindCheck);
+    const LPCSTR caption = ConvertCaption(col.item);
+    bar->ShowEditor(kind, caption != nullptr, caption);
+    if (!m_pEditor) m_editCell = m_cursor;
+    CWnd* editor = bar->GetEditorOfKind(kind);
+    const int row = m_cursor.row;
+    const BOOL card = row < doc->GetRecordCount();
+    m_bLoading = TRUE;
+    const Cell keep = m_editCell;
+    m_editCell = m_cursor;
+    if (kind >= 1 && kind <= 4) {
+        LoadEditor(editor, UINT(kind), nullptr);
+        if (!card) {
+            if (auto* combo = dynamic_cast<KstComboBoxCtrl*>(editor->GetWidget()))
+                combo->SetText(QString());
+            else
+                editor->SetWindowText("");
+        }
+    } else if (kind == CListToolBar::kindHistory) {
+        auto* button = static_cast<CKstBmpButton*>(editor);
+        int historyKind = 0;
+        const LPCSTR picture = doc->GetHistoryKind(col.item, historyKind, m_cursor.half);
+        button->SetButtonKind(col.item == 54 ? 3 : 2);
+        button->SetCaption(picture ? picture : "");
+        CString value;
+        if (card) doc->GetItemData(value, col.item, row, col.slot, m_cursor.half);
+        button->SetItemState(0, value.IsEmpty() ? 0 : 1);
+    } else if (kind == CListToolBar::kindCheck) {
+        int value = 0;
+        if (card) doc->CKstAddrDB::GetItemData(value, col.item, row);
+        static_cast<CButton*>(editor)->SetCheck(value ? 1 : 0);
+    }
+    if (m_pEditor) m_editCell = keep;
+    m_bLoading = FALSE;
+    bar->SetModified(FALSE);
 }
 
 void CTwSheetView::OnEnter() {
     if (m_pEditor) {
         EndCellEdit(TRUE);
+        return;
+    }
+    CListToolBar* bar = GetEditBar();
+    int kind = 0;
+    CWnd* barEditor = bar ? bar->GetEditor(kind) : nullptr;
+    if (barEditor && bar->EditorHasFocus()) {
+        // Enter in the edit bar writes its editor and goes back to the grid.
+        if (kind >= 1 && kind <= 4) CommitEditor(barEditor, UINT(kind), TRUE);
+        bar->SetModified(FALSE);
+        SetFocus();
+        SyncEditBar();
         return;
     }
     if (!CellRect(m_cursor).IsRectEmpty())
@@ -1286,7 +1571,18 @@ void CTwSheetView::OnEnter() {
 }
 
 void CTwSheetView::OnEscape() {
-    if (m_pEditor) EndCellEdit(FALSE);
+    if (m_pEditor) {
+        EndCellEdit(FALSE);
+        return;
+    }
+    if (CListToolBar* bar = GetEditBar()) {
+        bar->SetModified(FALSE);
+        if (bar->EditorHasFocus()) {
+            SetFocus();
+            SyncEditBar();
+            return;
+        }
+    }
     SetFocus();
 }
 
@@ -1295,5 +1591,47 @@ void CTwSheetView::OnTab() {
         EndCellEdit(TRUE);
         if (m_pEditor) return;
     }
-    SetFocus();
+    // The focus goes between the list and the edit bar's editor.
+    CListToolBar* bar = GetEditBar();
+    int kind = 0;
+    CWnd* barEditor = bar ? bar->GetEditor(kind) : nullptr;
+    if (!barEditor || bar->EditorHasFocus()) {
+        if (bar && bar->EditorHasFocus() && bar->IsModified() && kind >= 1 && kind <= 4) {
+            CommitEditor(barEditor, UINT(kind), TRUE);
+            bar->SetModified(FALSE);
+        }
+        SetFocus();
+        SyncEditBar();
+        return;
+    }
+    barEditor->SetFocus();
+}
+
+void CTwSheetView::OnEditBarButton() {
+    PostMessage(msgBeginEdit);
+}
+
+void CTwSheetView::OnConvert() {
+    CVavezDoc* doc = GetDocument();
+    if (!doc) return;
+    if (m_pEditor) EndCellEdit(TRUE);
+    if (CListToolBar* bar = GetEditBar()) {
+        int kind = 0;
+        if (CWnd* editor = bar->GetEditor(kind); editor && bar->IsModified() && kind <= 4)
+            CommitEditor(editor, UINT(kind), TRUE);
+        bar->SetModified(FALSE);
+    }
+    const int item = GetCursorItem();
+    const int target = item == 25 || item == 26 ? 26 : item == 38 || item == 39 ? 39 : item;
+    if (m_cursor.row >= doc->GetRecordCount()) return;
+    if (doc->GetInfo(0) != m_cursor.row) doc->MoveToCard(m_cursor.row, TRUE);
+    doc->ConvertZipAddress(target, CKstDBase::recCurrent, TRUE, FALSE);
+    SyncEditBar();
+}
+
+void CTwSheetView::OnUpdateConvert(CCmdUI* pCmdUI) {
+    // Postal codes, addresses and telephone numbers convert; the company does not.
+    const int item = GetCursorItem();
+    pCmdUI->Enable(item == 25 || item == 26 || item == 28 || item == 38 || item == 39 ||
+                   item == 41);
 }

@@ -5,18 +5,25 @@
 // current card. The cell cursor moves with keys and mouse; a cell is edited in
 // place; column borders and captions on the title row size and move columns.
 #include "platform/gdi/GdiObject.h"
+#include "platform/ui/EventSink.h"
 #include "platform/ui/View.h"
 
 #include <memory>
 #include <vector>
 
 class CVavezDoc;
-class CEdit;
+class CListToolBar;
 
 class CTwSheetView : public CView {
     DECLARE_DYNCREATE(CTwSheetView)
 public:
-    enum { markWidth = 17, editorId = 4000, msgBeginEdit = 5024, timerAutoScroll = 512 };
+    enum {
+        markWidth = 17,
+        editorId = 4000,
+        comboEditorId = 4001,
+        msgBeginEdit = 5024,
+        timerAutoScroll = 512
+    };
     // Commands of the list window.
     enum : UINT {
         idEnter = 35768,
@@ -28,6 +35,7 @@ public:
         idSortFirst = 35780,
         idSortLast = 35787,
         idMarkAndDown = 35791,
+        idConvert = 35788,
         idFirstCard = 33821,
         idLastCard = 33822,
     };
@@ -111,10 +119,22 @@ public:
     int VisibleRows() const;
 
     // ---- editing ----
+    // Opens the in-cell editor of the cursor cell (an edit, a multi-line edit or a
+    // combo box by the item's attribute); a toggled item changes at once.
     BOOL BeginCellEdit(const CString* pFirstText = nullptr);
     void EndCellEdit(BOOL bCommit);
-    CEdit* GetCellEditor() const { return m_pEditor; }
+    CWnd* GetCellEditor() const { return m_pEditor; }
     BOOL IsEditing() const { return m_pEditor != nullptr; }
+    // The edit bar of the frame shows the cursor cell's editor with its value.
+    void SyncEditBar();
+    // Writes an editor of the given attribute into the edit cell (nothing when
+    // not modified).
+    void CommitEditor(CWnd* pEditor, UINT nAttr, BOOL bModified);
+    // Fills an editor of the given attribute with the edit cell's value.
+    void LoadEditor(CWnd* pEditor, UINT nAttr, const CString* pFirstText = nullptr);
+    // The toolbar of the frame this view serves, when it has one.
+    CListToolBar* GetEditBar() const;
+    const Cell& GetEditCell() const { return m_editCell; }
 
     // ---- printing the list as a table ----
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
@@ -147,7 +167,14 @@ protected:
     void DrawCursor(CDC* pDC);
     void DrawDragLine(CDC* pDC);
     void InvalidateRow(int nRow);
-    void CommitEditor();
+    void OnEditorLeft();
+    void OnEditBarButton();
+    // Whether a window is a control or one of its parts.
+    static BOOL IsInside(CWnd* pWnd, HWND hWnd);
+    void OnConvert();
+    void OnUpdateConvert(CCmdUI* pCmdUI);
+    // The item whose reading a typed value brings, 0 none.
+    static int ReadingItemOf(int nItem);
     void MarkRange(int nFrom, int nTo, int nOp);
     int ClampRow(int nRow) const;
 
@@ -177,11 +204,19 @@ protected:
     void OnFirstCard();
     void OnLastCard();
     DECLARE_MESSAGE_MAP()
+    DECLARE_EVENTSINK_MAP()
 
     struct PrintJob;
     BOOL LayOutPrintPage(CDC* pDC, UINT nPage);
     void OnListPrint();
     void OnListPrintPreview();
+    void OnUpdateListPrint(CCmdUI* pCmdUI);
+    // The print sheet; its answer (print, preview or cancel).
+    int RunPrintSheet();
+    // The cards printed: all, the card numbers from first to last, the marked ones.
+    int m_nPrintRange = 0;
+    int m_nPrintFirst = 1;
+    int m_nPrintLast = 1;
     std::unique_ptr<PrintJob> m_pPrint;
     int m_nLastJobPages = 0;
 
@@ -212,8 +247,13 @@ protected:
     int m_nLastRow = -1;
     BOOL m_bPressOnCell = FALSE;
     int m_nMenuColumn = -1;
-    // In-cell editing.
-    CEdit* m_pEditor = nullptr;
+    // In-cell editing: the open editor and its attribute; an ended editor is
+    // kept hidden until the next one of its kind is made (it may still be in
+    // its own handler when it ends).
+    CWnd* m_pEditor = nullptr;
+    UINT m_nEditorAttr = 0;
+    CWnd* m_pEnded[3] = {nullptr, nullptr, nullptr};
     Cell m_editCell;
     BOOL m_bCommitting = FALSE;
+    BOOL m_bLoading = FALSE;
 };

@@ -2,6 +2,8 @@
 // rows shaded by turns, rules, a header and page numbers. Pages are laid out
 // as the job asks for them; a card taller than a page goes on over the pages
 // that follow, line by line.
+#include "address/ListPrintSetting.h"
+#include "address/ListPrintSheet.h"
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "platform/gdi/DC.h"
@@ -20,6 +22,8 @@ struct CTwSheetView::PrintJob {
         int slotCount = 0; // history items: slotCount shown
     };
     CFont font;
+    CListPrintSetting setting;
+    std::vector<int> rows; // the rows printed, in order; empty: every row
     int unit = 1, sp = 1, line = 1;
     int titleLines = 1;
     CRect page;        // printable area inside the margins
@@ -30,12 +34,15 @@ struct CTwSheetView::PrintJob {
     std::vector<short> lineCounts;
     BOOL ended = FALSE; // the last page is known
     int savedUnit = 0;
+    // The row of the book that the job's record index prints.
+    int Row(int record) const { return rows.empty() ? record : rows[size_t(record)]; }
     int LineCount(CVavezDoc* doc, CDC* pDC, int record) {
         short& n = lineCounts[size_t(record)];
         if (n < 0) {
             int most = 1;
             for (const PrintColumn& c : columns)
-                if (!c.slotCount) most = std::max(most, doc->CountCellLines(pDC, record, c.item));
+                if (!c.slotCount)
+                    most = std::max(most, doc->CountCellLines(pDC, Row(record), c.item));
             n = short(std::min(most, 0x7FFF));
         }
         return n;
@@ -47,16 +54,14 @@ COLORREF LightenColor(COLORREF c) {
     auto half = [](int v) { return std::min(255, v + (256 - v) / 2); };
     return RGB(half(GetRValue(c)), half(GetGValue(c)), half(GetBValue(c)));
 }
-// Margins are kept in the book in tenths of a millimetre; 10 mm when unset.
-int MarginPixels(int nTenths, int nDpi) {
-    return (nTenths > 0 ? nTenths : 100) * nDpi / 254;
-}
 } // namespace
 
 CTwSheetView::CTwSheetView() = default;
 
 CTwSheetView::~CTwSheetView() {
     delete m_pEditor;
+    for (CWnd* ended : m_pEnded)
+        delete ended;
 }
 
 int CTwSheetView::GetPrintedPageCount() const {
@@ -73,11 +78,59 @@ void CTwSheetView::OnListPrintPreview() {
     CView::OnFilePrintPreview();
 }
 
+void CTwSheetView::OnUpdateListPrint(CCmdUI* pCmdUI) {
+    // Something to print: a card and a shown item of the print order.
+    CVavezDoc* doc = GetDocument();
+    BOOL any = FALSE;
+    if (doc && doc->GetRecordCount() > 0) {
+        const CListPrintSetting setting(*doc);
+        any = !setting.items.empty() || setting.bNumberColumn;
+        if (!any) {
+            for (WORD id : doc->GetColumnOrder()) {
+                const int item = CKstAddrDB::ItemIDToNo(id);
+                if (item != 0 && CKstAddrDB::IsPrintableItem(item) && doc->IsItemShown(item)) {
+                    any = TRUE;
+                    break;
+                }
+            }
+        }
+    }
+    pCmdUI->Enable(any);
+}
+
+int CTwSheetView::RunPrintSheet() {
+    CVavezDoc* doc = GetDocument();
+    CPOut1RanSheet sheet(doc, "印刷", this, 0);
+    sheet.m_nRange = m_nPrintRange;
+    if (m_nPrintRange == CPOut1RanSheet::rangeNumbers) {
+        sheet.m_nFirst = m_nPrintFirst;
+        sheet.m_nLast = m_nPrintLast;
+    }
+    const INT_PTR result = sheet.DoModal();
+    // Whatever the answer, the settings changed in the sheet stay with the book.
+    sheet.m_setting.Save(*doc, TRUE);
+    if (result == CPOut1RanSheet::resultPrint || result == CPOut1RanSheet::resultPreview) {
+        m_nPrintRange = sheet.m_nRange;
+        m_nPrintFirst = sheet.m_nFirst;
+        m_nPrintLast = sheet.m_nLast;
+    }
+    return int(result);
+}
+
 BOOL CTwSheetView::OnPreparePrinting(CPrintInfo* pInfo) {
     CVavezDoc* doc = GetDocument();
     if (!doc || doc->GetRecordCount() == 0) return FALSE;
     pInfo->SetMinPage(1);
     pInfo->SetMaxPage(std::max(1, doc->GetRecordCount()));
+    if (!pInfo->m_bPreview) {
+        // The print sheet first: its preview button shows the pages instead.
+        const int result = RunPrintSheet();
+        if (result == CPOut1RanSheet::resultPreview) {
+            PostMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+            return FALSE;
+        }
+        if (result != CPOut1RanSheet::resultPrint) return FALSE;
+    }
     return DoPreparePrinting(pInfo);
 }
 
@@ -104,25 +157,20 @@ void CTwSheetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
     job.line = int(tm.tmHeight + tm.tmExternalLeading);
     doc->SetInfo(21, job.unit, FALSE);
     job.sp = doc->GetItemSpacing();
-    // The printable area inside the book's margins.
+    // The printable area inside the margins, which the book keeps in tenths
+    // of a millimetre.
+    job.setting.Load(*doc);
+    if (job.setting.items.empty()) job.setting.MakeItemList(*doc, TRUE);
+    const CListPrintSetting& set = job.setting;
     const int w = pDC->GetDeviceCaps(HORZRES), h = pDC->GetDeviceCaps(VERTRES);
-    job.page =
-        CRect(MarginPixels(doc->GetInfo(22), dpiX), MarginPixels(doc->GetInfo(23), dpiY),
-              w - MarginPixels(doc->GetInfo(24), dpiX), h - MarginPixels(doc->GetInfo(25), dpiY));
+    job.page = CRect(
+        CListPrintSetting::MarginPixels(set.nMargins[CListPrintSetting::marginLeft], dpiX),
+        CListPrintSetting::MarginPixels(set.nMargins[CListPrintSetting::marginTop], dpiY),
+        w - CListPrintSetting::MarginPixels(set.nMargins[CListPrintSetting::marginRight], dpiX),
+        h - CListPrintSetting::MarginPixels(set.nMargins[CListPrintSetting::marginBottom], dpiY));
     // Columns: the card number first when asked, then the print order, as far
     // as they go across the page.
-    doc->BuildPrintOrder();
-    std::vector<int> items;
-    int count = doc->GetInfo(16) > 0 ? doc->GetInfo(16) : 62;
-    if (doc->GetInfo(17) == 1) {
-        items.push_back(0);
-        --count;
-    }
-    for (int i = 0; i < count; ++i) {
-        const int item = doc->GetPrItemJun(i);
-        if (item >= AddrItems::itemEnd) break;
-        if (item != 0 && doc->IsItemShown(item)) items.push_back(item);
-    }
+    const std::vector<int> items = set.PrintedItems();
     int x = 0;
     for (int item : items) {
         PrintJob::PrintColumn c;
@@ -139,13 +187,30 @@ void CTwSheetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
         job.columns.push_back(c);
     }
     // Columns that had no room across the page are left out from now on.
-    const int printed = int(job.columns.size());
-    if (printed > 0 && printed < int(items.size())) doc->SetPrintColumnCount(printed);
-    const BOOL header = doc->GetInfo(19) != 0, rules = doc->GetInfo(18) != 0,
-               numbers = doc->GetInfo(20) != 0;
+    const int printed = int(job.columns.size()) - (set.bNumberColumn ? 1 : 0);
+    if (printed > 0 && int(job.columns.size()) < int(items.size()))
+        doc->SetPrintColumnCount(printed);
+    const BOOL header = !set.strTitle.IsEmpty(), rules = set.bRules, numbers = set.bPageNumbers;
     job.available = job.page.Height() - (header ? job.line + 1 : 0) - (rules ? 6 : 0) -
                     (numbers ? job.line + 1 : 0) - 2 * job.sp - job.titleLines * job.line - 3;
-    job.records = doc->GetRecordCount();
+    // The cards: all, a range of card numbers or the marked ones.
+    const int count = doc->GetRecordCount();
+    if (m_nPrintRange == CPOut1RanSheet::rangeMarked) {
+        for (int row = 0; row < count; ++row)
+            if (doc->IsMarkedRecord(row)) job.rows.push_back(row);
+        if (job.rows.empty())
+            job.records = 0;
+        else
+            job.records = int(job.rows.size());
+    } else if (m_nPrintRange == CPOut1RanSheet::rangeNumbers) {
+        const int first = std::clamp(std::min(m_nPrintFirst, m_nPrintLast), 1, std::max(1, count));
+        const int last = std::clamp(std::max(m_nPrintFirst, m_nPrintLast), 1, std::max(1, count));
+        for (int row = first - 1; row < last && row < count; ++row)
+            job.rows.push_back(row);
+        job.records = int(job.rows.size());
+    } else {
+        job.records = count;
+    }
     job.lineCounts.assign(size_t(job.records), -1);
     pDC->SelectObject(old);
 }
@@ -204,13 +269,13 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(RGB(0, 0, 0));
     const int sp = job.sp, H = job.line;
-    const BOOL rules = doc->GetInfo(18) != 0;
+    const BOOL rules = job.setting.bRules;
     int top = job.page.top;
     int left = job.page.left;
     // Header.
-    if (doc->GetInfo(19) != 0) {
+    if (!job.setting.strTitle.IsEmpty()) {
         CRect hr(left, top, job.page.right, top + H);
-        pDC->DrawText(doc->GetHeaderText(), &hr, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
+        pDC->DrawText(job.setting.strTitle, &hr, DT_SINGLELINE | DT_NOPREFIX | DT_LEFT);
         top += H + 1;
     }
     if (rules) {
@@ -220,7 +285,7 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     int tableWidth = 0;
     for (const auto& c : job.columns)
         tableWidth += c.width;
-    const COLORREF titleColor = LightenColor(doc->GetListColor(0));
+    const COLORREF titleColor = LightenColor(job.setting.colors[0]);
     const int titleHeight = 2 * sp + 1 + job.titleLines * H;
     CPen thin(PS_SOLID, std::max(1, H / 24), RGB(0, 0, 0));
     CPen thick(PS_SOLID, std::max(2, H / 8), RGB(0, 0, 0));
@@ -264,7 +329,8 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         }
         const int lines = std::max(0, last - first);
         const int height = lines * H + 2 * sp + 1;
-        const COLORREF shade = LightenColor(doc->GetListColor(index % 2 == 0 ? 1 : 2));
+        const COLORREF shade = LightenColor(job.setting.colors[index % 2 == 0 ? 1 : 2]);
+        const int row = job.Row(record);
         pDC->FillSolidRect(left, y, tableWidth + 1, height, shade);
         x = left;
         for (const auto& c : job.columns) {
@@ -274,7 +340,7 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                     for (int s = 0; s < c.slotCount; ++s)
                         for (int h = 0; h < 2; ++h) {
                             CString v;
-                            doc->GetItemData(v, c.item, record, s, h);
+                            doc->GetItemData(v, c.item, row, s, h);
                             CRect hr(x + s * slotWidth + h * slotWidth / 2, y + sp,
                                      x + s * slotWidth + (h + 1) * slotWidth / 2, y + sp + H);
                             pDC->DrawText(v, &hr,
@@ -293,7 +359,7 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                                                                                        : DT_LEFT;
                 for (int l = first; l < last; ++l) {
                     CString text;
-                    doc->DrawCellLine(pDC, text, record, c.item, l);
+                    doc->DrawCellLine(pDC, text, row, c.item, l);
                     if (text.IsEmpty()) continue;
                     CRect tr(x + sp, y + sp + (l - first) * H, x + c.width - sp,
                              y + sp + (l - first + 1) * H);
@@ -328,7 +394,7 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     }
     pDC->SelectObject(oldPen);
     // Footer.
-    if (doc->GetInfo(20) != 0 && job.page.Width() > 0) {
+    if (job.setting.bPageNumbers && job.page.Width() > 0) {
         CString number;
         number.Format("- %d -", int(n));
         CRect fr(job.page.left, job.page.bottom - H, job.page.right, job.page.bottom);

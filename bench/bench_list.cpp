@@ -4,6 +4,7 @@
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/WinApp.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -104,8 +106,14 @@ void BM_PrintListToPdf(benchmark::State& state) {
         info.m_strOutputFile = CString(pdf);
         return TRUE;
     });
-    for (auto _ : state)
+    for (auto _ : state) {
+        // The print sheet prints as the book says.
+        QTimer::singleShot(0, [] {
+            if (CWnd* sheet = CWnd::FromWidget(QApplication::activeModalWidget()))
+                sheet->SendMessage(WM_COMMAND, ID_WIZFINISH);
+        });
         w.frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    }
     state.counters["pages"] = w.view->GetLastJobPages();
     SetPrintDialogResponder(nullptr);
     QFile::remove(pdf);

@@ -756,6 +756,9 @@ void CPostcardApp::LoadSettings() {
         return p[secVavez][entry].GetInt();
     };
     m_nSelMgn = readInt(entSelMgn, 1);
+    // The lists' cell spacing starts from the stored level; the display settings
+    // change it for the run only.
+    CVavezDoc::SetSpacingLevel(m_nSelMgn);
     m_nLayoutInfoAtn = readInt(entLayoutInfoAtn, 0x30155);
     m_nLayoutInfoBun = readInt(entLayoutInfoBun, m_nLayoutInfoAtn);
     p.SetDefault("様");

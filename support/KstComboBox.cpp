@@ -1,12 +1,16 @@
 #include "support/KstComboBox.h"
 
+#include "platform/ui/DialogTemplate.h"
 #include "support/KstWrapperCalls.h"
 
 IMPLEMENT_DYNCREATE(CKstComboBox, CWnd)
 
 BOOL CKstComboBox::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                           CWnd* pParentWnd, UINT nID, CCreateContext*) {
-    return CreateControl(kKind, lpszWindowName, dwStyle, rect, pParentWnd, nID);
+    // A drop-down list has no edit field.
+    const bool list = (dwStyle & 0x3) == CBS_DROPDOWNLIST;
+    return CreateControl(list ? "kst.combolist" : kKind, lpszWindowName, dwStyle, rect, pParentWnd,
+                         nID);
 }
 
 void CKstComboBox::SetToolBarStyle(BOOL v) {

@@ -9,7 +9,17 @@
 #include "tests/address/DocFixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTest>
+
+// The number of pages of a PDF file (-1 when it cannot be read).
+inline int PdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray bytes = f.readAll();
+    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+               bytes.count("/Type /Page>") + bytes.count("/Type /Page "));
+}
 
 class ListWindowTest : public DocTest {
 protected:

@@ -6,14 +6,17 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/WinApp.h"
 #include "tests/address/ListFixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -279,17 +282,10 @@ TEST(SheetFrameCaption, NamesTheListWindow) {
 
 namespace {
 
-int PdfPages(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray bytes = f.readAll();
-    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
-               bytes.count("/Type /Page>") + bytes.count("/Type /Page "));
-}
-
 TEST_F(ListViewTest, PrintsTheListToPdfAndACardTallerThanAPageGoesOn) {
     // The memo column next to the name, rules, header and page numbers on.
     doc->MoveColumn(17, 3, FALSE);
+    doc->BuildPrintOrder(); // the printed items follow the columns
     doc->SetPrintRules(1);
     doc->SetHeaderFlag(1);
     doc->SetHeaderText("住所録 一覧");
@@ -305,6 +301,11 @@ TEST_F(ListViewTest, PrintsTheListToPdfAndACardTallerThanAPageGoesOn) {
         info.m_strOutputFile = CString(pdf);
         return TRUE;
     });
+    // The print sheet prints as the book says.
+    QTimer::singleShot(0, [] {
+        if (CWnd* sheet = CWnd::FromWidget(QApplication::activeModalWidget()))
+            sheet->SendMessage(WM_COMMAND, ID_WIZFINISH);
+    });
     frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
     SetPrintDialogResponder(nullptr);
     // Every card is printed: the tall one over the pages after the first.
@@ -312,7 +313,7 @@ TEST_F(ListViewTest, PrintsTheListToPdfAndACardTallerThanAPageGoesOn) {
     EXPECT_EQ(PdfPages(pdf), list->GetLastJobPages());
     if (const char* dir = getenv("POSTCARD_SHOTS"))
         QFile::copy(pdf, QDir(dir).filePath("list.pdf"));
-    // The margins stay in the book's own units.
+    // Printing writes no printer pixels into the book's margins.
     EXPECT_EQ(doc->GetInfo(22), 0);
 }
 

@@ -2,6 +2,7 @@
 // sides read: the address and postal-code fonts kept between runs, the printer
 // information context, the bitmap-editor setting.
 #include "address/AddressAppServices.h"
+#include "address/VavezDoc.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PrintDevice.h"
 #include "shell/MainFrame.h"
@@ -61,5 +62,20 @@ TEST_F(AppSettingsTest, TheBitmapEditorSettingIsReadAtTheStartAndChangedByItsDia
     app->m_pMainWnd->SendMessage(WM_COMMAND, ID_OLE_EDIT_SETTINGS);
     EXPECT_TRUE(app->m_bUseBitmapEditor);
     EXPECT_EQ(ProfileInt("文面", "Use TPAINT"), 1);
+}
+TEST_F(AppSettingsTest, TheListSpacingStartsFromTheStoredLevelAndIsNotWrittenBack) {
+    {
+        CKsclProfile p;
+        p["Vavez Values"]["Sel Mgn"].Write(6);
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(CVavezDoc::GetSpacingLevel(), 6);
+    // The display settings change it for this run only.
+    CVavezDoc::SetSpacingLevel(2);
+    Close();
+    EXPECT_EQ(ProfileInt("Vavez Values", "Sel Mgn"), 6);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(CVavezDoc::GetSpacingLevel(), 6);
+    CVavezDoc::SetSpacingLevel(1);
 }
 } // namespace
