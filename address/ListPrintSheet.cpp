@@ -16,8 +16,7 @@
 
 IMPLEMENT_DYNAMIC(CPagePOut1Ran, CWizardPage)
 IMPLEMENT_DYNAMIC(CPagePOut1RanOption, CWizardPage)
-IMPLEMENT_DYNAMIC(CListPrintRangePage, CWizardPage)
-IMPLEMENT_DYNAMIC(CPOut1RanSheet, CWizardDialog)
+IMPLEMENT_DYNAMIC(CPOut1RanSheet, CPOutSheet)
 
 namespace {
 constexpr const char* kRangeFormat = "(%d～%d)";
@@ -210,53 +209,11 @@ BOOL CPagePOut1RanOption::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CWizardPage::OnCommand(wParam, lParam);
 }
 
-// ---------------------------------------------------------------- range page
-
-CPOut1RanSheet* CListPrintRangePage::Sheet() const {
-    return dynamic_cast<CPOut1RanSheet*>(GetWizard());
-}
-
-BOOL CListPrintRangePage::OnInitDialog() {
-    CWizardPage::OnInitDialog();
-    CPOut1RanSheet* sheet = Sheet();
-    if (!sheet) return TRUE;
-    CVavezDoc* book = sheet->GetBook();
-    const BOOL anyMarked = book->CountMarkedRecord() > 0;
-    if (!anyMarked && sheet->m_nRange == CPOut1RanSheet::rangeMarked)
-        sheet->m_nRange = CPOut1RanSheet::rangeAll;
-    EnableCtrl(idMarked, anyMarked);
-    CheckRadioButton(idAll, idMarked, idAll + UINT(sheet->m_nRange));
-    SetDlgItemInt(idFirst, UINT(sheet->m_nFirst), FALSE);
-    SetDlgItemInt(idLast, UINT(sheet->m_nLast), FALSE);
-    return TRUE;
-}
-
-BOOL CListPrintRangePage::OnKillActive() {
-    ReadBack();
-    return CWizardPage::OnKillActive();
-}
-
-void CListPrintRangePage::ReadBack() {
-    CPOut1RanSheet* sheet = Sheet();
-    if (!sheet || !GetSafeHwnd()) return;
-    const int checked = GetCheckedRadioButton(idAll, idMarked);
-    sheet->m_nRange = checked >= int(idAll) ? checked - int(idAll) : 0;
-    const int count = std::max(1, sheet->GetBook()->GetRecordCount());
-    BOOL ok1 = FALSE, ok2 = FALSE;
-    int first = int(GetDlgItemInt(idFirst, &ok1, FALSE));
-    int last = int(GetDlgItemInt(idLast, &ok2, FALSE));
-    if (!ok1) first = 1;
-    if (!ok2) last = count;
-    if (first > last) std::swap(first, last);
-    sheet->m_nFirst = std::clamp(first, 1, count);
-    sheet->m_nLast = std::clamp(last, 1, count);
-}
-
 // ---------------------------------------------------------------- sheet
 
 CPOut1RanSheet::CPOut1RanSheet(CVavezDoc* pBook, LPCTSTR lpszCaption, CWnd* pParent,
                                UINT nStartPage)
-    : CWizardDialog(lpszCaption, pParent, nStartPage), m_pBook(pBook) {
+    : CPOutSheet(lpszCaption, pParent, nStartPage), m_pBook(pBook) {
     m_setting.Load(*pBook);
     if (m_setting.items.empty()) m_setting.MakeItemList(*pBook, TRUE);
     m_nLast = std::max(1, pBook->GetRecordCount());
@@ -308,7 +265,7 @@ int CPOut1RanSheet::CountFitting() const {
 }
 
 BOOL CPOut1RanSheet::OnInitDialog() {
-    const BOOL result = CWizardDialog::OnInitDialog();
+    const BOOL result = CPOutSheet::OnInitDialog();
     if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->SetWindowText("終了");
     // The preview button stands left of the Back button.
     CRect rc(8, 8, 80, 30);
@@ -330,7 +287,18 @@ BOOL CPOut1RanSheet::OnInitDialog() {
 
 INT_PTR CPOut1RanSheet::DoModal() {
     m_bPreview = FALSE;
-    const INT_PTR r = CWizardDialog::DoModal();
+    // The range page reads and writes the job.
+    m_pInfo = &m_job;
+    const int count = std::max(1, m_pBook->GetRecordCount());
+    m_job.SetRangeMask(CPOutInfo::rangeAll | CPOutInfo::rangePages |
+                       (m_pBook->CountMarkedRecord() > 0 ? CPOutInfo::rangeSelection : 0));
+    m_job.SetPrintRange(m_nRange == rangeNumbers  ? CPOutInfo::rangePages
+                        : m_nRange == rangeMarked ? CPOutInfo::rangeSelection
+                                                  : CPOutInfo::rangeAll);
+    if (!m_job.GetPrintRange()) m_job.SetPrintRange(CPOutInfo::rangeAll);
+    m_job.SetFromPage(std::clamp(m_nFirst, 1, count));
+    m_job.SetToPage(std::clamp(m_nLast, 1, count));
+    const INT_PTR r = CPOutSheet::DoModal();
     if (m_bPreview) return resultPreview;
     return r == ID_WIZFINISH ? INT_PTR(resultPrint) : r;
 }
@@ -338,7 +306,16 @@ INT_PTR CPOut1RanSheet::DoModal() {
 void CPOut1RanSheet::ReadPages() {
     m_items.ReadBack();
     m_options.ReadBack();
-    m_range.ReadBack();
+    if (m_range.GetSafeHwnd()) m_range.OnKillActive();
+    const int kind = m_job.GetPrintRange();
+    m_nRange = kind == CPOutInfo::rangePages       ? rangeNumbers
+               : kind == CPOutInfo::rangeSelection ? rangeMarked
+                                                   : rangeAll;
+    const int count = std::max(1, m_pBook->GetRecordCount());
+    int first = int(m_job.m_info.m_pd.nFromPage), last = int(m_job.m_info.m_pd.nToPage);
+    if (first > last) std::swap(first, last);
+    m_nFirst = std::clamp(first, 1, count);
+    m_nLast = std::clamp(last, 1, count);
 }
 
 BOOL CPOut1RanSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -350,7 +327,7 @@ BOOL CPOut1RanSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    return CWizardDialog::OnCommand(wParam, lParam);
+    return CPOutSheet::OnCommand(wParam, lParam);
 }
 
 void CPOut1RanSheet::Changed() {

@@ -1,12 +1,12 @@
 #pragma once
 // CPOut1RanSheet: the list's print sheet. Its pages choose the printed items and
 // their order (CPagePOut1Ran), the shading, rules, page numbers and margins
-// (CPagePOut1RanOption) and the cards printed (CListPrintRangePage); beside them a
+// (CPagePOut1RanOption) and the cards printed (the shared range page); beside them a
 // small picture of the first page follows every change. Print ends the sheet
 // with resultPrint, the preview button with resultPreview, Cancel with IDCANCEL.
 #include "address/ListPrintSetting.h"
-#include "support/WizardDialog.h"
-#include "support/WizardPage.h"
+#include "support/POutInfo.h"
+#include "support/POutPages.h"
 
 #include <memory>
 
@@ -75,27 +75,7 @@ protected:
     BOOL m_bShowing = FALSE;
 };
 
-class CListPrintRangePage : public CWizardPage {
-    DECLARE_DYNAMIC(CListPrintRangePage)
-public:
-    enum : UINT {
-        templateId = 6070,
-        idAll = 16600,
-        idNumbers = 16601,
-        idMarked = 16602,
-        idFirst = 16603,
-        idLast = 16604,
-    };
-    CListPrintRangePage() : CWizardPage(templateId) {}
-    BOOL OnInitDialog() override;
-    BOOL OnKillActive() override;
-    void ReadBack();
-
-protected:
-    CPOut1RanSheet* Sheet() const;
-};
-
-class CPOut1RanSheet : public CWizardDialog {
+class CPOut1RanSheet : public CPOutSheet {
     DECLARE_DYNAMIC(CPOut1RanSheet)
 public:
     enum : UINT { idPreview = 16284 };
@@ -126,7 +106,9 @@ public:
 
     CPagePOut1Ran m_items;
     CPagePOut1RanOption m_options;
-    CListPrintRangePage m_range;
+    CPagePOutRange m_range{2};
+    // The job the range page edits.
+    CPOutInfo m_job;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

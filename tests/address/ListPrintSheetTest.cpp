@@ -7,6 +7,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "tests/address/ListFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -63,8 +64,9 @@ TEST_F(ListPrintSheetTest, WhatTheSheetChoosesIsKeptInTheBookAndPrinted) {
         sheet.m_options.SetDlgItemInt(CPagePOut1RanOption::idTop, 15);
         sheet.m_options.SetDlgItemInt(CPagePOut1RanOption::idLeft, 99); // past the range
         sheet.SetActivePage(2);
-        sheet.m_range.CheckRadioButton(CListPrintRangePage::idAll, CListPrintRangePage::idMarked,
-                                       CListPrintRangePage::idMarked);
+        qobject_cast<QAbstractButton*>(
+            sheet.m_range.GetDlgItem(CPagePOutRange::IDC_SELECTION)->GetWidget())
+            ->click();
         if (const char* dir = getenv("POSTCARD_SHOTS")) {
             QApplication::processEvents();
             sheet.GetWidget()->grab().save(QDir(dir).filePath("list-print-sheet.png"));
