@@ -4,6 +4,8 @@
 #include "tests/address/CardWindowFixture.h"
 
 #include "address/Sender.h"
+#include "postal/ZipCnvPst.h"
+#include "tests/postal/SmallDictionary.h"
 
 #include <QComboBox>
 
@@ -421,6 +423,105 @@ TEST_F(CardWindowTest, ThePrintSenderChosenIsStoredWithTheCard) {
     EXPECT_EQ(Item(60), "ﾃﾞﾌｫﾙﾄ");
     senders.SetModifiedFlag(FALSE);
     GetAddressAppServices().pSender = nullptr;
+}
+
+} // namespace
+
+namespace {
+using namespace CardWindow;
+
+std::string ComboText(QWidget* w) {
+    auto* c = qobject_cast<QComboBox*>(w);
+    return c ? c->currentText().toStdString() : std::string();
+}
+
+TEST_F(CardWindowTest, AFullCardShowsItsItemsOnEveryPage) {
+    Open();
+    const int r = doc->InsertEmptyRecord(CKstDBase::recNew);
+    const std::pair<int, const char*> items[] = {{1, "やまだ たろう"},
+                                                 {2, "山田 太郎"},
+                                                 {3, "様"},
+                                                 {25, "1000001"},
+                                                 {26, "東京都千代田区千代田１－１"},
+                                                 {27, "皇居前マンション３０１号"},
+                                                 {28, "03-3213-1111"},
+                                                 {29, "03-3213-1112"},
+                                                 {30, "090-1234-5678"},
+                                                 {32, "taro@example.jp"},
+                                                 {4, "1970/05/05"},
+                                                 {6, "山田 花子"},
+                                                 {33, "やまだしょうじ"},
+                                                 {34, "山田商事株式会社"},
+                                                 {35, "営業部"},
+                                                 {36, "部長"},
+                                                 {48, "年賀状は毎年手書きで一言添える"}};
+    for (const auto& [item, text] : items)
+        doc->SetItemText(text, item, r, FALSE);
+    doc->MoveToCard(r, TRUE);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(12547), "山田 太郎");
+    EXPECT_EQ(Shown(12549), "やまだ たろう");
+    EXPECT_EQ(ComboText(W(12551)), "様");
+    struct Page {
+        int block;
+        std::vector<std::pair<int, std::string>> fields; // edit fields shown
+        const char* shot;
+    };
+    const Page pages[] = {
+        {CVavezView::blockAddress,
+         {{12556, "1000001"},
+          {12559, "東京都千代田区千代田１－１"},
+          {12564, "03-3213-1111"},
+          {12570, "090-1234-5678"}},
+         "card-window-full-address.png"},
+        {CVavezView::blockPersonal, {}, "card-window-full-personal.png"},
+        {CVavezView::blockCompany, {}, "card-window-full-company.png"},
+        {CVavezView::blockRemarks, {}, "card-window-full-remarks.png"},
+    };
+    for (const Page& p : pages) {
+        view->SelectBlockPage(p.block);
+        QApplication::processEvents();
+        for (const auto& [id, text] : p.fields) {
+            EXPECT_TRUE(W(id)->isVisible()) << id;
+            EXPECT_EQ(Shown(id), text) << id;
+        }
+        Shot(main->GetWidget(), p.shot);
+    }
+    view->SelectBlockPage(CVavezView::blockCompany);
+    EXPECT_EQ(ComboText(W(12596)), "山田商事株式会社");
+    EXPECT_EQ(Shown(12598), "やまだしょうじ");
+    EXPECT_EQ(ComboText(W(12600)), "営業部");
+    EXPECT_EQ(ComboText(W(12602)), "部長");
+}
+
+} // namespace
+
+namespace {
+using namespace CardWindow;
+
+TEST_F(CardWindowTest, ATypedPostalCodeBecomesTheAddressAndBack) {
+    CZipCnvPst sheet("ZipCode7", nullptr, CString(SmallDictionary::Folder()).c_str());
+    GetAddressAppServices().pZipSheet = &sheet;
+    GetAddressAppServices().bAddCity = TRUE;
+    Open();
+    Type(12547, QString::fromUtf8("やまだたろう"), QString::fromUtf8("山田太郎"));
+    Keys(12556, "0640941");
+    // A code of one town converts at once, without the sheet's choices.
+    ScriptedMessageBoxes boxes;
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(W(12557)), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Item(26), "北海道札幌市中央区旭ケ丘");
+    EXPECT_EQ(Shown(12559), "北海道札幌市中央区旭ケ丘");
+    // The caret waits at the end of the address for the rest of it.
+    EXPECT_EQ(QApplication::focusWidget(), W(12559));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(W(12559))->cursorPosition(),
+              qobject_cast<QLineEdit*>(W(12559))->text().size());
+    // And back: the address finds its code again.
+    doc->SetItemText("", 25, CKstDBase::recCurrent, TRUE);
+    EXPECT_EQ(doc->ConvertZipAddress(26, CKstDBase::recCurrent, FALSE, FALSE), 1);
+    EXPECT_EQ(Item(25), "064-0941");
+    GetAddressAppServices().pZipSheet = nullptr;
 }
 
 } // namespace
