@@ -23,6 +23,15 @@ int ScreenDpi() {
     return dpi > 0 ? dpi : 96;
 }
 
+CString ChoosePictureFile() {
+    CString filter;
+    CKstImageFilterManager().AppendKIFilter(filter, 0, "|");
+    filter += "|";
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter);
+    if (dialog.DoModal() != IDOK) return CString();
+    return dialog.GetPathName();
+}
+
 namespace {
 constexpr BYTE kImageVersion = 2;
 constexpr UINT IDS_KIND_IMAGE_FILE = 25837;

@@ -506,6 +506,8 @@ BOOL CZaveveDoc::CopyDesignFrom(CZaveveDoc* pSrc) {
     const QByteArray bytes = pSrc->SaveToBytes();
     const BOOL was = SetUndoSuspended(TRUE);
     const BOOL ok = LoadFromBytes(bytes);
+    // The places of a ready-made design give way to what fills them.
+    if (ok) ReplaceTemplateElements();
     SetUndoSuspended(was);
     SetModifiedFlag(ok);
     CreateUndoLog();

@@ -21,6 +21,7 @@ class CCmdUI;
 class CDC;
 class CFlexUndo;
 class CGroupStroke;
+class CTemplateStroke;
 class CLayoutHandler;
 
 // Version of the old design format being read (1 or 2; 0 otherwise): the old
@@ -61,6 +62,15 @@ public:
     // strokes; the copy is unsaved and has no undo history. FALSE when the
     // source cannot be copied.
     BOOL CopyDesignFrom(CZaveveDoc* pSrc);
+    // The frame command: the design's frame stroke (a new one, put just in
+    // front of the background, when it has none) chooses its picture; TRUE
+    // when one was chosen.
+    BOOL EditFrameStroke();
+    // The first place of a ready-made design with the element, or null.
+    CTemplateStroke* FindTemplateElement(int nElement) const;
+    // Every place of a ready-made design replaced by its content, or taken
+    // out when it has none (a design made from a ready-made one).
+    void ReplaceTemplateElements();
     BOOL FitStrokesToPaper(SIZE newPaper);
     // The save command and save-as (commands 57603, 57604).
     void OnFileSave();

@@ -1,0 +1,54 @@
+// The design document's frame and the places of ready-made designs.
+#include "draw/FrameStroke.h"
+#include "draw/TemplateStroke.h"
+#include "draw/ZaveveDoc.h"
+
+#include <vector>
+
+BOOL CZaveveDoc::EditFrameStroke() {
+    const BOOL was = SetUndoSuspended(TRUE);
+    CFrameStroke* frame = nullptr;
+    for (POSITION pos = GetFirstStrokePosition(); pos && !frame;)
+        frame = DYNAMIC_DOWNCAST(CFrameStroke, GetNextStroke(pos));
+    const BOOL isNew = frame == nullptr;
+    if (isNew) frame = new CFrameStroke(this);
+    BOOL ok = frame->Edit(nullptr);
+    if (isNew) {
+        POSITION pos = ok ? AddStroke(frame) : nullptr;
+        if (pos)
+            SendToBack(pos);
+        else
+            delete frame;
+        ok = pos != nullptr;
+    }
+    SetUndoSuspended(was);
+    if (ok) {
+        SetModifiedFlag(TRUE);
+        RedrawAllViews();
+    }
+    return ok;
+}
+
+CTemplateStroke* CZaveveDoc::FindTemplateElement(int nElement) const {
+    for (POSITION pos = GetFirstStrokePosition(); pos;)
+        if (auto* place = DYNAMIC_DOWNCAST(CTemplateStroke, GetNextStroke(pos)))
+            if (place->GetElement() == nElement) return place;
+    return nullptr;
+}
+
+void CZaveveDoc::ReplaceTemplateElements() {
+    const BOOL was = SetUndoSuspended(TRUE);
+    std::vector<CTemplateStroke*> places;
+    for (POSITION pos = GetFirstStrokePosition(); pos;)
+        if (auto* place = DYNAMIC_DOWNCAST(CTemplateStroke, GetNextStroke(pos)))
+            places.push_back(place);
+    for (CTemplateStroke* place : places) {
+        POSITION at = FindStroke(place);
+        if (CStroke* content = place->DetachContent(TRUE)) {
+            content->SetDocument(this);
+            if (!InsertStrokeBefore(content, at)) delete content;
+        }
+        RemoveStroke(place, TRUE, FALSE);
+    }
+    SetUndoSuspended(was);
+}
