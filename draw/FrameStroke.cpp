@@ -99,6 +99,13 @@ BOOL CFrameStroke::TakePictureFile(LPCTSTR pszPath, BOOL bReport) {
     return TRUE;
 }
 
+BOOL CFrameStroke::SetPictureBytes(const QByteArray& bytes) {
+    auto image = std::make_unique<CKstDefaultFilterCB>();
+    if (!PictureFromFileBytes(*image, bytes)) return FALSE;
+    m_pImage = std::move(image);
+    return TRUE;
+}
+
 BOOL CFrameStroke::Edit(CZorareView*) {
     if (m_rcBounds.IsRectEmpty() && m_pDocument && m_pDocument->GetVavezHandler()) {
         RECT cell;

@@ -40,6 +40,9 @@ public:
     // Takes the picture of a file (recording undo first); FALSE, with the old
     // picture kept and a message shown, when the file holds no picture.
     BOOL TakePictureFile(LPCTSTR pszPath, BOOL bReport = TRUE);
+    // Takes the picture of a picture file's bytes; FALSE (and nothing
+    // changed) when they hold none.
+    BOOL SetPictureBytes(const QByteArray& bytes);
     const CString& GetPath() const { return m_strPath; }
     const CKstDefaultFilterCB* GetPicture() const { return m_pImage.get(); }
 

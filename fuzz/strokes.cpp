@@ -2,6 +2,7 @@
 // through the archive's object protocol, and one record of the old 16-bit
 // design format. The first byte chooses; the rest is the archive.
 #include "draw/ArcStroke.h"
+#include "draw/FrameStroke.h"
 #include "draw/GroupStroke.h"
 #include "draw/ImageFileStroke.h"
 #include "draw/OneLineStringStroke.h"
@@ -13,6 +14,7 @@
 #include "draw/SasikomiPictureStroke.h"
 #include "draw/StringStroke.h"
 #include "draw/StrokeList.h"
+#include "draw/TemplateStroke.h"
 #include "draw/WallPaperStroke.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/core/Archive.h"
@@ -211,6 +213,19 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
         auto* wall = new CWallPaperStroke;
         wall->SetPictureBytes(png, CWallPaperStroke::modeTile);
         kinds.push_back(wall);
+        // A frame picture, and a place of a ready-made design filled with a text.
+        auto* frame = new CFrameStroke;
+        frame->SetNormalRect(&box);
+        frame->SetPictureBytes(png);
+        kinds.push_back(frame);
+        auto* place = new CTemplateStroke;
+        place->SetNormalRect(&box);
+        place->SetElement(CTemplateStroke::elementText);
+        auto* text = new CStringStroke;
+        text->SetNormalRect(&box);
+        text->SetText(CString("本文"));
+        place->SetContent(text, CTemplateStroke::contentText);
+        kinds.push_back(place);
     }
 
     for (CStroke* p : kinds) {

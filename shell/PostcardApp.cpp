@@ -12,6 +12,7 @@
 #include "draw/DesignAppServices.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/VavezAppServices.h"
+#include "shell/TemplateChoiceDlg.h"
 #include "layout/VavezHandler.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
@@ -372,9 +373,19 @@ void CPostcardApp::OnFileNew() {
 }
 
 void CPostcardApp::RunDesignWizard() {
-    // The wizard's pages come with the design window; until then its choice makes
-    // the plain new design the wizard would finish with.
-    NewDocumentOf(m_pDesignTemplate);
+    // The wizard's first page: a ready-made design is chosen and the new design
+    // made from it. Filling its places comes with the design window's editors.
+    CTemplateChoiceDlg choice(m_pMainWnd);
+    if (choice.DoModal() != IDOK || !choice.GetChosen()) return;
+    auto* design = dynamic_cast<CZaveveDoc*>(NewDocumentOf(m_pDesignTemplate));
+    if (!design) return;
+    if (!design->CopyDesignFrom(choice.GetChosen())) {
+        AppMessageBox("文面を作成できませんでした。", "文面ウィザード", MB_OK | MB_ICONEXCLAMATION);
+        design->OnCloseDocument();
+        return;
+    }
+    design->SetDesignKind(DesignKindFromDescription(choice.GetDescription()));
+    design->RedrawAllViews();
 }
 
 CString CPostcardApp::FindSampleFolder() {
