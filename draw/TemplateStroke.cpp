@@ -140,13 +140,14 @@ BOOL CTemplateStroke::SetContentType(int nType, CZaveveDoc* pDoc) {
         if (auto* text = DYNAMIC_DOWNCAST(CStringStroke, m_pContent)) return text->EditInTemplate();
         return m_pContent->Edit(nullptr);
     }
+    // A picture replaces the content only once one was taken: choosing none
+    // keeps what the place had.
+    if (nType == contentPicture) return ChoosePicture();
     DeleteContent();
     m_nContentType = nType;
     CRect rc = m_rcBounds;
     rc.NormalizeRect();
     switch (nType) {
-    case contentPicture:
-        return ChoosePicture();
     case contentText: {
         auto* text = new CStringStroke(m_pDocument);
         text->SetRectEx(&rc, 1);
@@ -167,18 +168,13 @@ BOOL CTemplateStroke::SetContentType(int nType, CZaveveDoc* pDoc) {
 
 BOOL CTemplateStroke::ChoosePicture() {
     const CString path = ChoosePictureFile();
-    if (path.IsEmpty()) {
-        if (!m_pContent) m_nContentType = contentNone;
-        return FALSE;
-    }
-    return TakePictureFile(path);
+    return !path.IsEmpty() && TakePictureFile(path);
 }
 
 BOOL CTemplateStroke::TakePictureFile(LPCTSTR pszPath) {
     auto* picture = new CImageFileStroke(m_pDocument);
     if (!picture->LoadFile(pszPath)) {
         delete picture;
-        if (!m_pContent) m_nContentType = contentNone;
         return FALSE;
     }
     // Fitted into the place, centred, keeping its proportions.

@@ -1,5 +1,7 @@
 #include "shell/TemplateChoiceDlg.h"
 
+#include "draw/TemplateStroke.h"
+#include "draw/ZaveveDoc.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/DataExchange.h"
 
@@ -20,6 +22,8 @@ ON_CBN_SELCHANGE(CTemplateChoiceDlg::idPapers, OnPaperChanged)
 ON_CBN_SELCHANGE(CTemplateChoiceDlg::idDirection, OnDirectionChanged)
 ON_LBN_SELCHANGE(CTemplateChoiceDlg::idTemplates, OnTemplateChanged)
 ON_LBN_DBLCLK(CTemplateChoiceDlg::idTemplates, OnOK)
+ON_BN_CLICKED(CTemplateChoiceDlg::idIllustration, OnIllustration)
+ON_BN_CLICKED(CTemplateChoiceDlg::idFrame, OnFrame)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CTemplateChoiceDlg, CDialogCommon)
@@ -75,6 +79,24 @@ void CTemplateChoiceDlg::ChooseTemplate(int nIndex) {
     GetDlgItem(idDescription)->SetWindowText(shown);
     GetDlgItem(idPreview)->Invalidate();
     EnableCtrl(IDOK, m_pChosen != nullptr);
+    EnableElementButtons();
+}
+
+void CTemplateChoiceDlg::EnableElementButtons() {
+    EnableCtrl(idIllustration,
+               m_pChosen && m_pChosen->FindTemplateElement(CTemplateStroke::elementIllustration));
+    EnableCtrl(idFrame, m_pChosen && m_catalogue.GetKind() == 7);
+}
+
+void CTemplateChoiceDlg::OnIllustration() {
+    CTemplateStroke* place =
+        m_pChosen ? m_pChosen->FindTemplateElement(CTemplateStroke::elementIllustration) : nullptr;
+    if (place && place->SetContentType(CTemplateStroke::contentPicture, m_pChosen))
+        GetDlgItem(idPreview)->Invalidate();
+}
+
+void CTemplateChoiceDlg::OnFrame() {
+    if (m_pChosen && m_pChosen->EditFrameStroke()) GetDlgItem(idPreview)->Invalidate();
 }
 
 void CTemplateChoiceDlg::FillPapers() {

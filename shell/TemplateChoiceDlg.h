@@ -2,7 +2,9 @@
 // The choice of a ready-made design for a new design: the kind of design, the
 // paper or label maker, the orientation and one of the catalogue's designs,
 // shown in a preview with its description. Kind 9 offers a blank design on
-// each standard paper.
+// each standard paper. The illustration of a design with a place for one and
+// the frame of a video label can be chosen here; the other places are filled
+// in the design window.
 #include "layout/BunTmplateHandler.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogCommon.h"
@@ -22,6 +24,8 @@ public:
         idPreview = 16515,
         idDescription = 16516,
         idPaperLabel = 16560,
+        idIllustration = 16506,
+        idFrame = 16510,
     };
     explicit CTemplateChoiceDlg(CWnd* pParent = nullptr);
 
@@ -34,6 +38,10 @@ public:
     void ChoosePaper(int nPaper);
     void ChooseDirection(int nDirection);
     void ChooseTemplate(int nIndex);
+    // The chosen design's illustration place takes a picture; its frame (a
+    // video label's) a frame picture.
+    void OnIllustration();
+    void OnFrame();
     const CBunTmplateHandler& Catalogue() const { return m_catalogue; }
 
 protected:
@@ -45,6 +53,7 @@ protected:
     void OnDirectionChanged();
     void OnTemplateChanged();
     void OnPreviewDraw(HDC hDC, RECT* pRect, LPCTSTR lpszText);
+    void EnableElementButtons();
     void FillPapers();
     void FillTemplates();
 

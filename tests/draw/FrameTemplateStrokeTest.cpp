@@ -254,6 +254,15 @@ TEST_F(FrameTemplateTest, PlacesShowSamplesUntilFilledAndGiveWayToTheirContent) 
     EXPECT_EQ(fitted.right, 900);
     EXPECT_NEAR(fitted.top, 500, 3);
     EXPECT_NEAR(fitted.bottom, 900, 3);
+    // Choosing again and cancelling keeps the picture.
+    CStroke* first = picture->GetContent();
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDCANCEL);
+        EXPECT_FALSE(picture->SetContentType(CTemplateStroke::contentPicture, doc.get()));
+    }
+    EXPECT_EQ(picture->GetContent(), first);
+    EXPECT_EQ(picture->GetContentType(), CTemplateStroke::contentPicture);
     // The 3-D text server is not installed: no content.
     EXPECT_FALSE(title->SetContentType(CTemplateStroke::content3DText, doc.get()));
     EXPECT_EQ(title->GetContent(), nullptr);
