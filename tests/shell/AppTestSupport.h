@@ -3,6 +3,7 @@
 // a fixture with a fresh profile and data folder that starts and ends the program
 // as a user does, and helpers that answer its dialogs and find its menus.
 #include "address/VavezDoc.h"
+#include "layout/BunTmplateHandler.h"
 #include "platform/core/Time.h"
 #include "platform/profile/KsclProfile.h"
 #include "platform/profile/ProfileStore.h"
@@ -64,10 +65,13 @@ protected:
         ProfileStore::UseFile(dir + "/profile.json");
         qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
         Clock::SetNow(Date(2026, 6, 1));
+        // The ready-made designs of the build, which the design wizard offers.
+        SetTemplateFolder(CString(POSTCARD_TEMPLATE_DIR));
     }
     void TearDown() override {
         Close();
         Clock::Reset();
+        SetTemplateFolder(CString());
     }
     QString Path(const QString& name) const { return dir + "/" + name; }
     BOOL Start(const QStringList& args = {}) {
@@ -152,6 +156,23 @@ void ClickInNextDialog(UINT nID, const QString& png = QString(),
             QTest::mouseClick(button->GetWidget(), Qt::LeftButton);
         else
             dlg->EndDialog(IDCANCEL);
+    });
+    timer->start();
+}
+
+// Answers the design wizard's choice of a ready-made design with its first
+// design (the first kind's first), as the user's OK does.
+void ChooseFirstReadyDesign() {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        CWnd* wnd = modal ? CWnd::FromWidget(modal) : nullptr;
+        auto* dlg = dynamic_cast<CDialog*>(wnd);
+        if (!dlg || !dlg->GetDlgItem(16499)) return; // not the choice yet
+        timer->stop();
+        timer->deleteLater();
+        QTest::mouseClick(dlg->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
     });
     timer->start();
 }

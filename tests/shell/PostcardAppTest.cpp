@@ -819,6 +819,7 @@ TEST_F(PostcardAppTest, TheOpeningWindowsChoicesEachCreateOrOpenThroughTheTempla
             boxes.Answer(IDCANCEL);
         const QString png = c.choice == COpeningDlg::choiceNewBook ? "opening-window.png" : "";
         ClickInNextDialog(COpeningDlg::ButtonOf(c.choice), png);
+        if (c.choice == COpeningDlg::choiceWizard) ChooseFirstReadyDesign();
         EXPECT_EQ(app->ShowOpeningWindow(FALSE), 0);
         EXPECT_EQ(Books().size(), books + c.books) << c.choice;
         const qsizetype madeDesigns = DocsOf(app->m_pDesignTemplate).size() - designs;
@@ -901,6 +902,7 @@ TEST_F(PostcardAppTest, TheNewDialogsFourResults) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDCANCEL);
         ClickInNextDialog(c.button, c.button == CNewDocDlg::resultBook ? "new-dialog.png" : "");
+        if (c.button == CNewDocDlg::resultWizard) ChooseFirstReadyDesign();
         app->m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_NEW);
         EXPECT_EQ(Books().size(), books + c.books) << c.button;
         const qsizetype made = DocsOf(app->m_pDesignTemplate).size() - designs;

@@ -21,14 +21,6 @@ namespace {
 
 class TemplateChoiceTest : public ShellAppFixture {
 protected:
-    void SetUp() override {
-        ShellAppFixture::SetUp();
-        SetTemplateFolder(CString(POSTCARD_TEMPLATE_DIR));
-    }
-    void TearDown() override {
-        ShellAppFixture::TearDown();
-        SetTemplateFolder(CString());
-    }
     QList<CZaveveDoc*> Designs() const {
         QList<CZaveveDoc*> docs;
         for (POSITION pos = app->m_pDesignTemplate->GetFirstDocPosition(); pos;)
