@@ -1,6 +1,9 @@
 #include "draw/BunClipboard.h"
 
+#include "draw/DIBFile.h"
 #include "draw/ImageFileStroke.h"
+#include "platform/core/Exception.h"
+#include "platform/core/File.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PackedDib.h"
 #include "platform/kst/KstDIB.h"
@@ -158,14 +161,25 @@ BOOL CBunClipboard::Paste(CPositionArray& sel, RECT* pOut, BOOL* pbOwnFormat) {
 }
 
 BOOL CBunClipboard::PastePicture(const QByteArray& packedDib, CPositionArray& sel, RECT* pOut) {
-    CPackedDib packed;
-    if (!CPackedDib::FromPacked(reinterpret_cast<const BYTE*>(packedDib.constData()),
-                                size_t(packedDib.size()), packed))
+    // The bitmap becomes a BMP file in memory, read as a picture file is.
+    CDisplayDIB dib;
+    HGLOBAL block = BlockOf(packedDib);
+    const BOOL taken = block && dib.CreateFromPackedDIB(block);
+    if (block) GlobalFree(block);
+    if (!taken) return FALSE;
+    QByteArray file;
+    try {
+        CMemFile memory(4096);
+        dib.SaveToFile(&memory);
+        file.resize(qsizetype(memory.GetLength()));
+        memory.SeekToBegin();
+        memory.Read(file.data(), UINT(file.size()));
+    } catch (CException* e) {
+        e->Delete();
         return FALSE;
-    CKstDIB dib;
-    if (!dib.CreateFromPacked(packed)) return FALSE;
+    }
     auto stroke = std::make_unique<CImageFileStroke>(m_pDoc);
-    if (!stroke->SetImageFromDIB(dib)) return FALSE;
+    if (!stroke->LoadBytes(file)) return FALSE;
     return InsertPictureStroke(stroke.release(), sel, pOut);
 }
 

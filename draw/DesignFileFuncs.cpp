@@ -1,11 +1,19 @@
 #include "draw/DesignFileFuncs.h"
 
+#include "draw/ArcStroke.h"
 #include "draw/LayoutHandler.h"
+#include "draw/PolyPolygonStroke.h"
+#include "draw/PolygonStroke.h"
+#include "draw/PolylineStroke.h"
+#include "draw/RectStroke.h"
+#include "draw/RoundRectStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Archive.h"
+#include "platform/core/CollArrays.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/gdi/MetaFile.h"
 #include "support/PictureHolder.h"
 
@@ -214,4 +222,141 @@ RECT* CKxbGetEditRect::GetEditRect(RECT* pOut, int x1, int y1, int x2, int y2, U
     rc.NormalizeRect();
     *pOut = rc;
     return pOut;
+}
+
+namespace {
+
+// What the metafile walk keeps between records.
+struct MetaStrokeState {
+    CZaveveDoc* pDoc = nullptr;
+    CObArray* pStrokes = nullptr;
+    LOGPEN pen{PS_SOLID, {0, 0}, RGB(0, 0, 0)};
+    LOGBRUSH brush{BS_SOLID, RGB(255, 255, 255), 0};
+    LOGFONT font{};
+    int nPolyFillMode = ALTERNATE;
+    int nRop2 = R2_COPYPEN;
+    POINT current{0, 0};
+};
+
+// Pens of a metafile are measured in thousandths of an inch.
+LOGPEN DesignPen(const LOGPEN& pen) {
+    LOGPEN out = pen;
+    out.lopnWidth.x = pen.lopnWidth.x * 254 / 1000;
+    out.lopnWidth.y = pen.lopnWidth.y * 254 / 1000;
+    return out;
+}
+
+CStroke* NewShapeStroke(WORD function, const METARECORD* pRecord, CZaveveDoc* pDoc) {
+    switch (function) {
+    case META_POLYGON:
+        return new CPolygonStroke(pDoc);
+    case META_POLYLINE:
+        // A polyline of two points is a line.
+        if (pRecord->rdSize >= 4 && short(pRecord->rdParm[0]) == 2) return new CLineStroke(pDoc);
+        return new CPolylineStroke(pDoc);
+    case META_ELLIPSE:
+        return new CEllipseStroke(pDoc);
+    case META_RECTANGLE:
+        return new CRectStroke(pDoc);
+    case META_POLYPOLYGON:
+        return new CPolyPolygonStroke(pDoc);
+    case META_ROUNDRECT:
+        return new CRoundRectStroke(pDoc);
+    case META_ARC:
+        return new CArcStroke(pDoc);
+    case META_PIE:
+        return new CPieStroke(pDoc);
+    case META_CHORD:
+        return new CChordStroke(pDoc);
+    default:
+        return nullptr;
+    }
+}
+
+void Append(MetaStrokeState& state, CStroke* pStroke) {
+    std::unique_ptr<CStroke> owned(pStroke);
+    state.pStrokes->Add(owned.get());
+    owned.release();
+}
+
+int MetaToStrokesRecord(HDC hDC, HANDLETABLE* pTable, METARECORD* pRecord, int nHandles,
+                        LPARAM lParam) {
+    auto& state = *reinterpret_cast<MetaStrokeState*>(lParam);
+    const WORD function = pRecord->rdFunction;
+    const DWORD nParams = pRecord->rdSize >= 3 ? pRecord->rdSize - 3 : 0;
+    const WORD* p = pRecord->rdParm;
+    switch (function) {
+    case META_SETROP2:
+        if (nParams >= 1) state.nRop2 = short(p[0]);
+        break;
+    case META_SETPOLYFILLMODE:
+        if (nParams >= 1) state.nPolyFillMode = short(p[0]);
+        break;
+    case META_MOVETO:
+        if (nParams >= 2) state.current = POINT{short(p[1]), short(p[0])};
+        break;
+    case META_LINETO:
+        if (nParams >= 2) {
+            const POINT to{short(p[1]), short(p[0])};
+            auto line = std::make_unique<CLineStroke>(state.pDoc);
+            if (line->InitFromLineTo(CDC::FromHandle(hDC), state.current, to, &state.pen))
+                Append(state, line.release());
+            state.current = to;
+        }
+        break;
+    default:
+        break;
+    }
+    if (function == META_SELECTOBJECT && nParams >= 1 && p[0] < nHandles) {
+        HGDIOBJ object = pTable->objectHandle[p[0]];
+        switch (object ? GetObjectType(object) : 0) {
+        case OBJ_PEN: {
+            LOGPEN pen{};
+            if (GetObject(object, sizeof pen, &pen)) state.pen = DesignPen(pen);
+            break;
+        }
+        case OBJ_BRUSH: {
+            LOGBRUSH brush{};
+            if (GetObject(object, sizeof brush, &brush)) state.brush = brush;
+            break;
+        }
+        case OBJ_FONT:
+            GetObject(object, sizeof state.font, &state.font);
+            break;
+        default:
+            break;
+        }
+    }
+    if (std::unique_ptr<CStroke> stroke{NewShapeStroke(function, pRecord, state.pDoc)}) {
+        if (stroke->InitFromMetaRecord(hDC, pRecord, &state.pen, &state.brush, state.nPolyFillMode,
+                                       state.nRop2))
+            Append(state, stroke.release());
+    }
+    // Window and mapping records take effect for the records after them.
+    PlayMetaFileRecord(hDC, pTable, pRecord, UINT(nHandles));
+    return 1;
+}
+
+} // namespace
+
+int MetafileToStrokes(CZaveveDoc* pDoc, HMETAFILE hmf, CObArray& strokes, const RECT* pTarget,
+                      const RECT* pWindow) {
+    if (!hmf || !pTarget) return 0;
+    const INT_PTR before = strokes.GetSize();
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr)) return 0;
+    const CRect target(pTarget);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    if (pWindow) {
+        const CRect window(pWindow);
+        dc.SetWindowOrg(window.left, window.top);
+        dc.SetWindowExt(std::max(1, window.Width()), std::max(1, window.Height()));
+    }
+    dc.SetViewportOrg(target.left, target.top);
+    dc.SetViewportExt(std::max(1, target.Width()), std::max(1, target.Height()));
+    MetaStrokeState state;
+    state.pDoc = pDoc;
+    state.pStrokes = &strokes;
+    EnumMetaFile(dc.GetSafeHdc(), hmf, &MetaToStrokesRecord, reinterpret_cast<LPARAM>(&state));
+    return int(strokes.GetSize() - before);
 }

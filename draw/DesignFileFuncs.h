@@ -8,6 +8,9 @@
 #include "platform/core/Types.h"
 
 class CDC;
+class CObArray;
+class CZaveveDoc;
+struct HMETAFILE__;
 
 // Draws the metafile file (with or without its placeable header) into the rectangle.
 BOOL DrawMetaFileFromFile(CDC* pDC, const RECT* pRect, LPCTSTR pszPath);
@@ -30,3 +33,12 @@ class CKxbGetEditRect {
 public:
     static RECT* GetEditRect(RECT* pOut, int x1, int y1, int x2, int y2, UINT nFlags);
 };
+
+// Turns the shapes of a Windows metafile played into the target rectangle
+// (design units) into strokes of the document, appended to the array in the
+// order of their records: lines, rectangles, ellipses, rounded rectangles,
+// arcs, chords, pies, polygons, polylines and poly-polygons, with the pen and
+// brush selected when each was drawn. pWindow, when given, is the window the
+// metafile draws in unless its own records set one. The number of strokes made.
+int MetafileToStrokes(CZaveveDoc* pDoc, HMETAFILE__* hmf, CObArray& strokes, const RECT* pTarget,
+                      const RECT* pWindow = nullptr);

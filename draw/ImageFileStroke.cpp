@@ -3,6 +3,7 @@
 #include "draw/DesignUtil.h"
 #include "draw/FrameMapping.h"
 #include "draw/ShapeRecords.h"
+#include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
@@ -384,7 +385,7 @@ BOOL CImageFileStroke::CanEdit() const {
            (m_pImage->GetKind() == KIF_IMAGE_DIB || m_pImage->GetKind() == KIF_IMAGE_METAFILE);
 }
 
-BOOL CImageFileStroke::Edit(CZorareView*) {
+BOOL CImageFileStroke::Edit(CZorareView* pView) {
     if (m_pEdited) return m_pEdited->Edit(nullptr);
     if (!m_pImage) return FALSE;
     if (m_pImage->GetKind() == KIF_IMAGE_DIB) {
@@ -394,6 +395,17 @@ BOOL CImageFileStroke::Edit(CZorareView*) {
         // No bitmap editor can be embedded here.
         AfxMessageBox("ﾍﾟｲﾝﾄｿﾌﾄがｲﾝｽﾄｰﾙされていません。", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
+    }
+    if (m_pImage->GetKind() == KIF_IMAGE_METAFILE && m_pDocument) {
+        if (MessageBoxes::Show(nullptr, "ﾒﾀﾌｧｲﾙを編集するために文面ﾃﾞｰﾀに変換しますか？", "編集",
+                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return FALSE;
+        // The metafile draws in its own extent unless its records say otherwise.
+        const CSize extent = m_pImage->GetExtent();
+        const RECT window{0, 0, extent.cx, extent.cy};
+        // The document deletes this stroke once its shapes stand in its place.
+        m_pDocument->ConvertMetafileStroke(this, m_pImage->GetMetaFile(), pView,
+                                           extent.cx > 0 && extent.cy > 0 ? &window : nullptr);
     }
     return FALSE;
 }

@@ -197,6 +197,12 @@ public:
     void RotateStrokes(CPositionArray& sel, double dAngle, const POINT* pCentre, RECT* pUnion);
     void SkewStrokes(CPositionArray& sel, double dx, double dy, const POINT* pCentre, RECT* pUnion);
     BOOL ClearStrokeClip(POSITION pos);
+    // Replaces a picture by the shapes of its metafile, fitted into the
+    // picture's bounds (pWindow: the metafile's own window when its records set
+    // none): one stroke stands where the picture stood, several as one group.
+    // One undo step; FALSE, and nothing changed, when no shape was found.
+    BOOL ConvertMetafileStroke(CStroke* pPicture, HMETAFILE hmf, CZorareView* pView,
+                               const RECT* pWindow = nullptr);
     int SetStrokeVisible(CStroke* pStroke, BOOL bShow);
 
     // The page background (a CWallPaperStroke).

@@ -2,10 +2,12 @@
 // layout strokes kept at the tail, z-order, geometry, grouping, transforms,
 // hit-testing and drawing. Each change records its undo first.
 #include "draw/DesignAppServices.h"
+#include "draw/DesignFileFuncs.h"
 #include "draw/GroupStroke.h"
 #include "draw/PictureEffects.h"
 #include "draw/WallPaperStroke.h"
 #include "draw/ZaveveDoc.h"
+#include "platform/core/CollArrays.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/View.h"
@@ -474,6 +476,49 @@ void CZaveveDoc::RotateStrokes(CPositionArray& sel, double dAngle, const POINT* 
 void CZaveveDoc::SkewStrokes(CPositionArray& sel, double dx, double dy, const POINT* pCentre,
                              RECT* pUnion) {
     Transform(*this, sel, pUnion, [&](CStroke* s) { return s->Skew(dx, dy, pCentre); });
+}
+
+BOOL CZaveveDoc::ConvertMetafileStroke(CStroke* pPicture, HMETAFILE hmf, CZorareView*,
+                                       const RECT* pWindow) {
+    POSITION posPicture = FindStroke(pPicture);
+    if (!posPicture || !hmf) return FALSE;
+    RECT bounds;
+    pPicture->GetRect(&bounds);
+    CObArray made;
+    try {
+        MetafileToStrokes(this, hmf, made, &bounds, pWindow);
+    } catch (...) {
+        for (INT_PTR i = 0; i < made.GetSize(); ++i)
+            delete made[i];
+        throw;
+    }
+    if (made.GetSize() == 0) return FALSE;
+    const BOOL join = m_bUndoJoin;
+    CPositionArray added;
+    INT_PTR next = made.GetSize() - 1;
+    try {
+        // From the last to the first, each before the one inserted before it,
+        // so the shapes keep the order of their records in front of what lay
+        // behind the picture.
+        POSITION before = posPicture;
+        for (; next >= 0; --next) {
+            auto* s = static_cast<CStroke*>(made[next]);
+            before = InsertStrokeBefore(s, before);
+            if (!before) AfxThrowMemoryException();
+            m_bUndoJoin = TRUE;
+            added.insert(added.begin(), before);
+        }
+        if (added.size() > 1) GroupStrokes(added);
+        InvalidateStroke(pPicture, FALSE);
+        DeleteStroke(posPicture);
+    } catch (...) {
+        for (INT_PTR i = next; i >= 0; --i)
+            delete made[i];
+        m_bUndoJoin = join;
+        throw;
+    }
+    m_bUndoJoin = join;
+    return TRUE;
 }
 
 BOOL CZaveveDoc::ClearStrokeClip(POSITION pos) {

@@ -2,6 +2,7 @@
 // Pictures for the seeds of the picture readers, made with the program's own
 // writers: a DIB of each depth (BmpFile::Write) and a recorded Windows metafile
 // (CMetaFileDC) that draws shapes, text and a bitmap.
+#include "fuzz/FuzzSupport.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/MetaFile.h"
@@ -87,6 +88,15 @@ inline QByteArray PlaceableHeader(short right, short bottom) {
         sum ^= WORD(uchar(h[i]) | uchar(h[i + 1]) << 8);
     put16(sum);
     return h;
+}
+
+// The sample DIBs as BMP files (first byte 0) and packed DIBs (first byte 1).
+inline void AddDibSeeds(Seeds& seeds) {
+    for (const CPackedDib& dib : SampleDibs()) {
+        const QString name = QStringLiteral("%1bit").arg(dib.BitCount());
+        seeds.Add(name + ".bmp", QByteArray(1, char(0)) + BmpFile::Write(dib));
+        seeds.Add(name + ".dib", QByteArray(1, char(1)) + dib.ToPacked());
+    }
 }
 
 } // namespace Fuzz

@@ -18,9 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
-    for (const CPackedDib& dib : Fuzz::SampleDibs()) {
-        const QString name = QStringLiteral("%1bit").arg(dib.BitCount());
-        seeds.Add(name + ".bmp", QByteArray(1, char(0)) + BmpFile::Write(dib));
-        seeds.Add(name + ".dib", QByteArray(1, char(1)) + dib.ToPacked());
-    }
+    Fuzz::AddDibSeeds(seeds);
 }

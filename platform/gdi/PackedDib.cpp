@@ -39,14 +39,7 @@ bool Fail(QString* error, const char* why) {
     return false;
 }
 
-// The standard masks: 5-5-5 and 5-6-5 for 16 bits, 8-8-8 for 32.
-bool StandardMasks(int bpp, const DWORD m[3]) {
-    if (bpp == 16)
-        return (m[0] == 0x7C00 && m[1] == 0x3E0 && m[2] == 0x1F) ||
-               (m[0] == 0xF800 && m[1] == 0x7E0 && m[2] == 0x1F);
-    if (bpp == 32) return m[0] == 0xFF0000 && m[1] == 0xFF00 && m[2] == 0xFF;
-    return false;
-}
+using BmpFile::StandardMasks;
 
 // Expands RLE8 or RLE4 rows into uncompressed ones.
 bool DecodeRle(const BYTE* src, size_t size, CPackedDib& dib, bool four) {
@@ -356,3 +349,11 @@ QByteArray Write(const CPackedDib& dib) {
 }
 
 } // namespace BmpFile
+
+bool BmpFile::StandardMasks(int bpp, const DWORD m[3]) {
+    if (bpp == 16)
+        return (m[0] == 0x7C00 && m[1] == 0x3E0 && m[2] == 0x1F) ||
+               (m[0] == 0xF800 && m[1] == 0x7E0 && m[2] == 0x1F);
+    if (bpp == 32) return m[0] == 0xFF0000 && m[1] == 0xFF00 && m[2] == 0xFF;
+    return false;
+}

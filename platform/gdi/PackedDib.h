@@ -44,6 +44,9 @@ namespace BmpFile {
 // standard masks only, uncompressed or RLE rows. A damaged file gives false
 // and a reason, never a crash or a huge allocation.
 bool Read(const QByteArray& file, CPackedDib& out, QString* error = nullptr);
+// The masks of bit-field bitmaps that readers accept: 5-5-5 and 5-6-5 for
+// 16 bits, 8-8-8 for 32.
+bool StandardMasks(int bitCount, const DWORD masks[3]);
 // Writes a BMP file with an info header.
 QByteArray Write(const CPackedDib& dib);
 // Limits of what is read.

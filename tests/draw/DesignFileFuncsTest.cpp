@@ -1,12 +1,17 @@
 #include "DrawTestSupport.h"
 
 #include "draw/DesignFileFuncs.h"
+#include "draw/GroupStroke.h"
+#include "draw/ImageFileStroke.h"
+#include "draw/PolylineStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/ZaveveDoc.h"
+#include "platform/core/CollArrays.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/MetaFile.h"
 #include "platform/kst/ImageFilter.h"
+#include "platform/ui/MessageBox.h"
 #include "support/PictureHolder.h"
 
 #include <QFile>
@@ -132,6 +137,88 @@ TEST(DesignFileFuncs, MetafileFilesAreDrawnIntoTheRectangle) {
             EXPECT_EQ(image.pixel(150, 50), qRgb(255, 255, 255)) << c.name;
         }
     }
+}
+
+// A line from (0, 0) over (50, 0) to (50, 50) and a rectangle, drawn in a
+// window of 100 by 100 with a pen 100 thousandths of an inch wide.
+QByteArray ShapesMetafile() {
+    return RecordedMetafile([](CMetaFileDC& rec) {
+        rec.SetMapMode(MM_ANISOTROPIC);
+        rec.SetWindowExt(100, 100);
+        CPen pen(PS_SOLID, 100, RGB(0, 0, 255));
+        CBrush green(RGB(0, 255, 0));
+        rec.SelectObject(&pen);
+        rec.SelectObject(&green);
+        rec.MoveTo(0, 0);
+        rec.LineTo(50, 0);
+        rec.LineTo(50, 50);
+        rec.Rectangle(10, 20, 60, 80);
+    });
+}
+
+TEST(DesignFileFuncs, MetafileShapesBecomeStrokesInTheTarget) {
+    const QByteArray bits = ShapesMetafile();
+    HMETAFILE mf = SetMetaFileBitsEx(UINT(bits.size()), reinterpret_cast<const BYTE*>(bits.data()));
+    ASSERT_TRUE(mf);
+    CObArray strokes;
+    const RECT target{1000, 2000, 1200, 2400}; // twice as wide, four times as high
+    ASSERT_EQ(MetafileToStrokes(nullptr, mf, strokes, &target), 3);
+    auto* first = dynamic_cast<CLineStroke*>(strokes[0]);
+    auto* second = dynamic_cast<CLineStroke*>(strokes[1]);
+    auto* rect = dynamic_cast<CRectStroke*>(strokes[2]);
+    ASSERT_TRUE(first && second && rect);
+    RECT rc;
+    EXPECT_EQ(*first->GetRect(&rc), (RECT{1000, 2000, 1101, 2001}));
+    EXPECT_EQ(*second->GetRect(&rc), (RECT{1100, 2000, 1101, 2201}));
+    EXPECT_EQ(*rect->GetRect(&rc), (RECT{1020, 2080, 1120, 2320}));
+    LOGPEN pen{};
+    ASSERT_TRUE(rect->GetLogPen(&pen));
+    EXPECT_EQ(pen.lopnWidth.x, 25); // 100 thousandths of an inch
+    EXPECT_EQ(pen.lopnColor, RGB(0, 0, 255));
+    LOGBRUSH brush{};
+    ASSERT_TRUE(rect->GetLogBrush(&brush));
+    EXPECT_EQ(brush.lbColor, RGB(0, 255, 0));
+    ASSERT_TRUE(first->GetLogPen(&pen));
+    EXPECT_EQ(pen.lopnWidth.x, 25);
+    for (INT_PTR i = 0; i < strokes.GetSize(); ++i)
+        delete strokes[i];
+    DeleteMetaFile(mf);
+}
+
+TEST(DesignFileFuncs, EditingAMetafilePictureTurnsItIntoOneGroupOfShapes) {
+    CZaveveDoc doc;
+    doc.OnNewDocument();
+    auto* picture = new CImageFileStroke(&doc);
+    ASSERT_TRUE(picture->LoadFile(WriteFile("shapes.wmf", ShapesMetafile()).toUtf8().constData()));
+    RECT own;
+    picture->GetRect(&own);
+    const RECT place{100, 100, 300, 300};
+    picture->MapRect(own, place, 0);
+    doc.AddStroke(picture);
+    const int count = doc.GetStrokeCount();
+    const QByteArray before = doc.SaveToBytes();
+
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(picture->Edit(nullptr));
+    EXPECT_EQ(doc.SaveToBytes(), before);
+
+    boxes.Answer(IDYES);
+    EXPECT_FALSE(picture->Edit(nullptr)); // the picture is gone now
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Shown()[1].text, CString("ﾒﾀﾌｧｲﾙを編集するために文面ﾃﾞｰﾀに変換しますか？"));
+    ASSERT_EQ(doc.GetStrokeCount(), count);
+    auto* group = dynamic_cast<CGroupStroke*>(doc.GetStrokeAt(doc.GetLastStrokePosition()));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->GetChildCount(), 3);
+    RECT rc;
+    EXPECT_EQ(*group->GetRect(&rc), (RECT{100, 100, 220, 260}));
+
+    // One step brings the picture back.
+    doc.UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_EQ(doc.SaveToBytes(), before);
+    doc.UndoRedo(CZaveveDoc::redoMode);
+    EXPECT_TRUE(dynamic_cast<CGroupStroke*>(doc.GetStrokeAt(doc.GetLastStrokePosition())));
 }
 
 TEST(DesignFileFuncs, DragRectangles) {
