@@ -63,7 +63,6 @@ void CGroupStroke::DeleteChildren() {
 void CGroupStroke::DeleteAll() {
     DeleteChildren();
     ClearClip();
-    m_flags = 0;
     m_masks.Clear();
     m_rcBounds.SetRectEmpty();
     m_rcDrawn.SetRectEmpty();
@@ -145,9 +144,7 @@ void CGroupStroke::Serialize(CArchive& ar) {
             n += p ? 1 : 0;
         ar << kGroupVersion << n;
         ShapeRecords::WriteRect(ar, m_rcDrawn);
-        WORD flags = m_flags & (FLAG_CLIP | FLAG_FRAME | FLAG_TRANSPARENT);
-        if (!m_masks.Frame()) flags &= ~FLAG_FRAME;
-        if (!m_masks.Transparency()) flags &= ~FLAG_TRANSPARENT;
+        WORD flags = m_masks.StoredFlags() & (FLAG_CLIP | FLAG_FRAME | FLAG_TRANSPARENT);
         ar << flags;
         if (flags & FLAG_CLIP) {
             ShapeRecords::WriteRect(ar, m_rcClip);
@@ -155,8 +152,7 @@ void CGroupStroke::Serialize(CArchive& ar) {
             ar.Write(m_clipName.constData(), UINT(m_clipName.size()));
             ar.Write(m_clipData.constData(), UINT(m_clipData.size()));
         }
-        if (flags & FLAG_FRAME) m_masks.Frame()->Serialize(ar);
-        if (flags & FLAG_TRANSPARENT) m_masks.Transparency()->Serialize(ar);
+        m_masks.WriteMasks(ar, flags);
         for (CStroke* p : m_children)
             if (p) ar.WriteObject(p);
         return;
@@ -169,7 +165,6 @@ void CGroupStroke::Serialize(CArchive& ar) {
     // The bounds just read stay; children and effects are replaced.
     DeleteChildren();
     ClearClip();
-    m_flags = 0;
     m_masks.Clear();
     ar >> n;
     // Every child takes at least its two-byte tag.
@@ -186,9 +181,7 @@ void CGroupStroke::Serialize(CArchive& ar) {
         m_clipName = ReadBytes(ar, nameLength);
         m_clipData = ReadBytes(ar, dataLength);
     }
-    if (flags & FLAG_FRAME) m_masks.ReadFrame(ar, CRect(m_rcDrawn).Size());
-    if (flags & FLAG_TRANSPARENT) m_masks.ReadTransparency(ar);
-    m_flags = flags;
+    m_masks.ReadMasks(ar, flags, CRect(m_rcDrawn).Size());
     ReadDepth depth;
     for (DWORD i = 0; i < n; ++i) {
         auto* p = static_cast<CStroke*>(ar.ReadOwnedObject(RUNTIME_CLASS(CStroke)));
@@ -212,8 +205,8 @@ void CGroupStroke::ReadOld(CArchive& ar) {
         WORD flags = 0;
         ShapeRecords::ReadRect(ar, m_rcDrawn);
         ar >> flags;
-        m_flags = flags & FLAG_CLIP;
-        if (m_flags & FLAG_CLIP) {
+        m_masks.Flags() = flags & FLAG_CLIP;
+        if (m_masks.Flags() & FLAG_CLIP) {
             WORD nameLength = 0, dataLength = 0;
             ShapeRecords::ReadOldRect(ar, m_rcClip);
             ar >> nameLength >> dataLength;
@@ -326,7 +319,7 @@ BOOL CGroupStroke::CanRotate() const {
 }
 
 BOOL CGroupStroke::CanDrawMetaFile() const {
-    if (m_flags & (FLAG_CLIP | FLAG_FRAME | FLAG_TRANSPARENT)) return FALSE;
+    if (m_masks.Flags() & (FLAG_CLIP | FLAG_FRAME | FLAG_TRANSPARENT)) return FALSE;
     for (CStroke* p : m_children)
         if (p && !p->CanDrawMetaFile()) return FALSE;
     return TRUE;
@@ -373,7 +366,7 @@ CStroke* CGroupStroke::CopyFrom(const CStroke* pSrc) {
     for (auto& p : copies)
         m_children.push_back(p.release());
     m_rcDrawn = src->m_rcDrawn;
-    m_flags = src->m_flags;
+    m_masks.Flags() = src->m_masks.Flags();
     m_rcClip = src->m_rcClip;
     m_clipName = src->m_clipName;
     m_clipData = src->m_clipData;
@@ -411,7 +404,7 @@ void CGroupStroke::SetClip(const BYTE* pMetafileBits, UINT nSize, LPCTSTR pszNam
     const CRect kept = m_rcClip;
     ClearClip();
     m_rcClip = kept;
-    m_flags |= FLAG_CLIP;
+    m_masks.MarkClip(TRUE);
     try {
         m_clipName = Cp932::EncodeLenient(QString::fromUtf8(pszName ? pszName : ""));
         m_clipName.append('\0');
@@ -445,11 +438,11 @@ void CGroupStroke::GetClip(BYTE** ppMetafileBits, UINT* pnSize, CString* pName, 
 }
 
 BOOL CGroupStroke::HasClip() const {
-    return (m_flags & FLAG_CLIP) != 0;
+    return m_masks.HasClip();
 }
 
 void CGroupStroke::ClearClip() {
-    m_flags &= ~FLAG_CLIP;
+    m_masks.MarkClip(FALSE);
     m_clipName.clear();
     m_clipData.clear();
     m_rcClip.SetRectEmpty();
@@ -495,46 +488,31 @@ BOOL CGroupStroke::GetFrame(CFrameMaskData* pFrame) const {
 }
 
 void CGroupStroke::SetFrame(const CFrameMaskData* pFrame) {
-    if (!pFrame) return;
-    m_masks.SetFrame(*pFrame);
-    m_flags |= FLAG_FRAME;
+    m_masks.SetFrame(pFrame);
 }
 
 BOOL CGroupStroke::HasFrame() const {
-    return (m_flags & FLAG_FRAME) != 0;
+    return m_masks.HasFrame();
 }
 
 void CGroupStroke::RemoveFrame() {
     m_masks.RemoveFrame();
-    m_flags &= ~FLAG_FRAME;
 }
 
 void CGroupStroke::SetTransparentColor(COLORREF color) {
     m_masks.SetTransparentColor(color);
-    m_flags |= FLAG_TRANSPARENT;
 }
 
 COLORREF CGroupStroke::GetTransparentColor(BOOL* pHas) const {
-    const BOOL bHas = HasTransparentColor();
-    if (pHas) *pHas = bHas;
-    return bHas ? m_masks.GetTransparentColor() : COLORREF(-1);
+    return m_masks.GetTransparentColor(pHas);
 }
 
 BOOL CGroupStroke::HasTransparentColor() const {
-    return (m_flags & FLAG_TRANSPARENT) != 0;
+    return m_masks.HasTransparentColor();
 }
 
 void CGroupStroke::ReleaseMask() {
-    if (!HasClip() && !HasTransparentColor() && !HasFrame()) return;
-    if (CStrokeDocSite* site = DocSite()) site->RecordStrokeUndo(this);
-    if (HasClip()) {
-        ClearClip();
-    } else if (HasTransparentColor()) {
-        m_flags &= ~FLAG_TRANSPARENT;
-        m_masks.RemoveTransparency();
-    } else {
-        RemoveFrame();
-    }
+    m_masks.ReleaseMask();
 }
 
 void CGroupStroke::DropEmptyPlaces() {

@@ -83,7 +83,7 @@ public:
     CStroke* GetChild(int nIndex) const;
     // Fills a place an old record left empty; the group takes the stroke.
     BOOL SetChildAt(int nIndex, CStroke* pStroke);
-    WORD GetFlags() const { return m_flags; }
+    WORD GetFlags() const { return m_masks.Flags(); }
     // Takes the child at nIndex out of the group (null when there is none),
     // and puts one in at nIndex (at the end when nIndex is past it).
     CStroke* TakeChildAt(int nIndex);
@@ -92,14 +92,17 @@ public:
     void DropEmptyPlaces();
 
 private:
-    enum : WORD { FLAG_CLIP = 0x01, FLAG_FRAME = 0x02, FLAG_TRANSPARENT = 0x04 };
+    enum : WORD {
+        FLAG_CLIP = CPictureMasks::flagClip,
+        FLAG_FRAME = CPictureMasks::flagFrame,
+        FLAG_TRANSPARENT = CPictureMasks::flagTransparent
+    };
     void RebuildExtents();
     void DeleteChildren();
     template <class Fn> CStroke* TransformChildren(Fn transform);
 
     std::vector<CStroke*> m_children;
     CRect m_rcDrawn;
-    WORD m_flags = 0;
     CRect m_rcClip;
     QByteArray m_clipName; // code page 932, with its terminating zero
     QByteArray m_clipData; // Windows metafile bits

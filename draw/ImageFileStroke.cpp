@@ -64,7 +64,7 @@ void CImageFileStroke::ReleasePicture() {
     m_pImage.reset();
     delete m_pEdited;
     m_pEdited = nullptr;
-    m_flags &= ~FLAG_EDITED;
+    m_masks.Flags() &= ~FLAG_EDITED;
 }
 
 BOOL CImageFileStroke::TakeImage(std::unique_ptr<CKstDefaultFilterCB> image) {
@@ -165,14 +165,11 @@ void CImageFileStroke::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << kImageVersion << LONG(m_sizePixels.cx) << LONG(m_sizePixels.cy)
            << LONG(m_sizeStored.cx) << LONG(m_sizeStored.cy) << DWORD(m_kept.size());
-        WORD flags = m_flags;
+        WORD flags = m_masks.StoredFlags();
         if (!m_pEdited) flags &= ~FLAG_EDITED;
-        if (!m_masks.Frame()) flags &= ~FLAG_FRAME;
-        if (!m_masks.Transparency()) flags &= ~FLAG_TRANSPARENT;
         ar << flags;
         if (flags & FLAG_CLIP) m_clip.Write(ar, TRUE);
-        if (flags & FLAG_FRAME) m_masks.Frame()->Serialize(ar);
-        if (flags & FLAG_TRANSPARENT) m_masks.Transparency()->Serialize(ar);
+        m_masks.WriteMasks(ar, flags);
         if (!m_kept.isEmpty()) {
             ar.Write(m_kept.constData(), UINT(m_kept.size()));
         } else {
@@ -196,8 +193,7 @@ void CImageFileStroke::Serialize(CArchive& ar) {
     m_sizePixels = SIZE{v[0], v[1]};
     m_sizeStored = SIZE{v[2], v[3]};
     if (flags & FLAG_CLIP) m_clip.Read(ar, version >= 2);
-    if (flags & FLAG_FRAME) m_masks.ReadFrame(ar, CRect(m_rcBounds).Size());
-    if (flags & FLAG_TRANSPARENT) m_masks.ReadTransparency(ar);
+    m_masks.ReadMasks(ar, flags, CRect(m_rcBounds).Size());
     auto image = std::make_unique<CKstDefaultFilterCB>();
     if (keptLength) {
         ar.EnsureReadable(keptLength);
@@ -211,11 +207,11 @@ void CImageFileStroke::Serialize(CArchive& ar) {
         ReadStoredPicture(ar, *image);
     }
     m_pImage = std::move(image);
-    m_flags = flags;
+    m_masks.Flags() = flags;
     if (flags & FLAG_EDITED) {
         m_pEdited = static_cast<CStroke*>(ar.ReadOwnedObject(RUNTIME_CLASS(CStroke)));
         if (m_pEdited) m_pEdited->SetDocument(m_pDocument);
-        if (!m_pEdited) m_flags &= ~FLAG_EDITED;
+        if (!m_pEdited) m_masks.Flags() &= ~FLAG_EDITED;
     }
 }
 
@@ -235,17 +231,7 @@ void CImageFileStroke::ReadOld(CArchive& ar) {
     if (version == 2) {
         ar >> flags;
         flags &= FLAG_CLIP;
-        if (flags & FLAG_CLIP) {
-            WORD nameLength = 0, dataLength = 0;
-            ShapeRecords::ReadOldRect(ar, m_clip.rect);
-            ar >> nameLength >> dataLength;
-            ar.EnsureReadable(ULONGLONG(nameLength) + dataLength);
-            m_clip.name = QByteArray(nameLength, '\0');
-            m_clip.data = QByteArray(dataLength, '\0');
-            if ((nameLength && ar.Read(m_clip.name.data(), nameLength) != nameLength) ||
-                (dataLength && ar.Read(m_clip.data.data(), dataLength) != dataLength))
-                AfxThrowArchiveException(CArchiveException::endOfFile);
-        }
+        if (flags & FLAG_CLIP) m_clip.ReadOld(ar);
     }
     // The picture follows as a picture file in the archive.
     CFile* file = ar.GetFile();
@@ -258,7 +244,7 @@ void CImageFileStroke::ReadOld(CArchive& ar) {
     m_sizeStored = stored;
     m_nWidth = m_rcBounds.Width();
     m_nHeight = m_rcBounds.Height();
-    m_flags = flags;
+    m_masks.Flags() = flags;
 }
 
 CStroke* CImageFileStroke::CopyFrom(const CStroke* pSrc) {
@@ -268,7 +254,7 @@ CStroke* CImageFileStroke::CopyFrom(const CStroke* pSrc) {
     ReleasePicture();
     m_sizePixels = src->m_sizePixels;
     m_sizeStored = src->m_sizeStored;
-    m_flags = src->m_flags;
+    m_masks.Flags() = src->m_masks.Flags();
     m_kept = src->m_kept;
     m_clip = src->m_clip;
     if (src->m_pImage) {
@@ -285,7 +271,7 @@ CStroke* CImageFileStroke::CopyFrom(const CStroke* pSrc) {
             m_pEdited->Assign(src->m_pEdited);
         }
     }
-    if (!m_pEdited) m_flags &= ~FLAG_EDITED;
+    if (!m_pEdited) m_masks.Flags() &= ~FLAG_EDITED;
     return this;
 }
 
@@ -299,18 +285,7 @@ void CImageFileStroke::Draw(CDC* pDC) {
 }
 
 void CImageFileStroke::DrawPicture(CDC* pDC, int nMode) {
-    if (!pDC) return;
-    const BOOL raw = nMode != 0;
-    const int saved = pDC->SaveDC();
-    if (HasClip())
-        m_clip.Draw(pDC, m_rcBounds, this);
-    else if (HasTransparentColor() && m_masks.Transparency() && !raw)
-        m_masks.Transparency()->Draw(pDC, m_rcBounds);
-    else if (HasFrame() && m_masks.Frame() && !raw)
-        m_masks.Frame()->Draw(pDC, m_rcBounds, this);
-    else
-        DrawRaw(pDC);
-    pDC->RestoreDC(saved);
+    m_masks.DrawPicture(pDC, nMode, m_clip, m_rcBounds);
 }
 
 int CImageFileStroke::DrawRaw(CDC* pDC) {
@@ -416,7 +391,7 @@ void CImageFileStroke::SetRectEx(const RECT* pRect, int nMode) {
 }
 
 BOOL CImageFileStroke::CanDrawMetaFile() const {
-    return !(m_flags & (FLAG_CLIP | FLAG_FRAME | FLAG_TRANSPARENT));
+    return !(m_masks.Flags() & (FLAG_CLIP | FLAG_FRAME | FLAG_TRANSPARENT));
 }
 
 CString CImageFileStroke::GetTypeName() const {
@@ -467,8 +442,8 @@ RECT* CImageFileStroke::GetClipRect(RECT* pOut) const {
 
 void CImageFileStroke::SetClip(const BYTE* pBits, UINT nSize, LPCTSTR pszName, int nBlur,
                                const RECT* pRect) {
-    m_flags &= ~FLAG_CLIP;
-    if (m_clip.Set(pBits, nSize, pszName, nBlur, pRect, m_rcBounds)) m_flags |= FLAG_CLIP;
+    m_masks.MarkClip(FALSE);
+    if (m_clip.Set(pBits, nSize, pszName, nBlur, pRect, m_rcBounds)) m_masks.MarkClip(TRUE);
 }
 
 void CImageFileStroke::GetClip(BYTE** ppBits, UINT* pnSize, CString* pName, int* pnBlur,
@@ -477,12 +452,12 @@ void CImageFileStroke::GetClip(BYTE** ppBits, UINT* pnSize, CString* pName, int*
 }
 
 BOOL CImageFileStroke::HasClip() const {
-    return (m_flags & FLAG_CLIP) != 0;
+    return m_masks.HasClip();
 }
 
 void CImageFileStroke::ClearClip() {
     m_clip.Clear();
-    m_flags &= ~FLAG_CLIP;
+    m_masks.MarkClip(FALSE);
 }
 
 BOOL CImageFileStroke::GetClipName(CString* pName) const {
@@ -490,10 +465,7 @@ BOOL CImageFileStroke::GetClipName(CString* pName) const {
 }
 
 BOOL CImageFileStroke::GetClipRects(RECT* pOut) const {
-    pOut[0] = m_rcBounds;
-    if (!HasClip()) return FALSE;
-    pOut[1] = m_clip.rect;
-    return TRUE;
+    return m_clip.Rects(pOut, m_rcBounds, HasClip());
 }
 
 BOOL CImageFileStroke::GetFrame(CFrameMaskData* pFrame) const {
@@ -501,44 +473,29 @@ BOOL CImageFileStroke::GetFrame(CFrameMaskData* pFrame) const {
 }
 
 void CImageFileStroke::SetFrame(const CFrameMaskData* pFrame) {
-    if (!pFrame) return;
-    m_masks.SetFrame(*pFrame);
-    m_flags |= FLAG_FRAME;
+    m_masks.SetFrame(pFrame);
 }
 
 BOOL CImageFileStroke::HasFrame() const {
-    return (m_flags & FLAG_FRAME) != 0;
+    return m_masks.HasFrame();
 }
 
 void CImageFileStroke::RemoveFrame() {
     m_masks.RemoveFrame();
-    m_flags &= ~FLAG_FRAME;
 }
 
 void CImageFileStroke::SetTransparentColor(COLORREF color) {
     m_masks.SetTransparentColor(color);
-    m_flags |= FLAG_TRANSPARENT;
 }
 
 COLORREF CImageFileStroke::GetTransparentColor(BOOL* pHas) const {
-    const BOOL bHas = HasTransparentColor();
-    if (pHas) *pHas = bHas;
-    return bHas ? m_masks.GetTransparentColor() : COLORREF(-1);
+    return m_masks.GetTransparentColor(pHas);
 }
 
 BOOL CImageFileStroke::HasTransparentColor() const {
-    return (m_flags & FLAG_TRANSPARENT) != 0;
+    return m_masks.HasTransparentColor();
 }
 
 void CImageFileStroke::ReleaseMask() {
-    if (!HasClip() && !HasTransparentColor() && !HasFrame()) return;
-    if (CStrokeDocSite* site = DocSite()) site->RecordStrokeUndo(this);
-    if (HasClip()) {
-        ClearClip();
-    } else if (HasTransparentColor()) {
-        m_flags &= ~FLAG_TRANSPARENT;
-        m_masks.RemoveTransparency();
-    } else {
-        RemoveFrame();
-    }
+    m_masks.ReleaseMask();
 }

@@ -80,13 +80,13 @@ public:
     const CKstDefaultFilterCB* GetImage() const { return m_pImage.get(); }
     const QByteArray& GetKeptBytes() const { return m_kept; }
     SIZE GetPixelSize() const { return m_sizePixels; }
-    WORD GetFlags() const { return m_flags; }
+    WORD GetFlags() const { return m_masks.Flags(); }
 
 private:
     enum : WORD {
-        FLAG_CLIP = 0x01,
-        FLAG_FRAME = 0x02,
-        FLAG_TRANSPARENT = 0x04,
+        FLAG_CLIP = CPictureMasks::flagClip,
+        FLAG_FRAME = CPictureMasks::flagFrame,
+        FLAG_TRANSPARENT = CPictureMasks::flagTransparent,
         FLAG_EDITED = 0x08
     };
     BOOL TakeImage(std::unique_ptr<CKstDefaultFilterCB> image);
@@ -94,7 +94,6 @@ private:
 
     SIZE m_sizePixels{0, 0};
     SIZE m_sizeStored{0, 0};
-    WORD m_flags = 0;
     QByteArray m_kept;
     PictureClip m_clip;
     std::unique_ptr<CKstDefaultFilterCB> m_pImage;

@@ -7,6 +7,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Object.h"
 
+class CObArray;
+class CStroke;
 class CZaveveDoc;
 
 class CLayoutHandler : public CObject {
@@ -27,6 +29,10 @@ public:
     virtual RECT* GetCellRect(int nCell, RECT* pOut) const = 0;
     // The paper of an old file's header.
     virtual void SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait) = 0;
+    // An old file's sender stroke (its old address frame, sender address or
+    // sender name) as the address strokes of today, appended to newStrokes and
+    // owned by the caller; the number appended.
+    virtual int ConvertLegacySenderStroke(CStroke* pOld, CObArray& newStrokes) = 0;
     // Takes over another handler's layout.
     virtual void AssignLayout(const CLayoutHandler& src) = 0;
 

@@ -237,17 +237,23 @@ BOOL PictureClip::GetName(CString* pName) const {
     return TRUE;
 }
 
-void PictureClip::Write(CArchive& ar, BOOL bBlur) const {
-    ShapeRecords::WriteRect(ar, rect);
+void PictureClip::Write(CArchive& ar, BOOL bBlur, BOOL bShortRect) const {
+    if (bShortRect)
+        ar << WORD(rect.left) << WORD(rect.top) << WORD(rect.right) << WORD(rect.bottom);
+    else
+        ShapeRecords::WriteRect(ar, rect);
     ar << WORD(name.size()) << WORD(data.size());
     if (bBlur) ar << blur;
     ar.Write(name.constData(), UINT(name.size()));
     ar.Write(data.constData(), UINT(data.size()));
 }
 
-void PictureClip::Read(CArchive& ar, BOOL bBlur) {
+void PictureClip::Read(CArchive& ar, BOOL bBlur, BOOL bShortRect) {
     WORD nameLength = 0, dataLength = 0;
-    ShapeRecords::ReadRect(ar, rect);
+    if (bShortRect)
+        ShapeRecords::ReadOldRect(ar, rect);
+    else
+        ShapeRecords::ReadRect(ar, rect);
     ar >> nameLength >> dataLength;
     if (bBlur) ar >> blur;
     ar.EnsureReadable(ULONGLONG(nameLength) + dataLength);
@@ -256,6 +262,17 @@ void PictureClip::Read(CArchive& ar, BOOL bBlur) {
     if ((nameLength && ar.Read(name.data(), nameLength) != nameLength) ||
         (dataLength && ar.Read(data.data(), dataLength) != dataLength))
         AfxThrowArchiveException(CArchiveException::endOfFile);
+}
+
+void PictureClip::ReadOld(CArchive& ar) {
+    Read(ar, FALSE, TRUE);
+}
+
+BOOL PictureClip::Rects(RECT* pOut, const RECT& rcBounds, BOOL bHasClip) const {
+    pOut[0] = rcBounds;
+    if (!bHasClip) return FALSE;
+    pOut[1] = rect;
+    return TRUE;
 }
 
 BOOL PictureClip::Draw(CDC* pDC, const RECT& rcBounds, CStroke* pPicture) const {
@@ -677,51 +694,117 @@ CPictureMasks::CPictureMasks(CStroke* pOwner) : m_pOwner(pOwner) {}
 
 CPictureMasks::~CPictureMasks() = default;
 
+WORD CPictureMasks::StoredFlags() const {
+    WORD flags = m_flags;
+    if (!m_pFrame) flags &= ~flagFrame;
+    if (!m_pTransparency) flags &= ~flagTransparent;
+    return flags;
+}
+
+void CPictureMasks::MarkClip(BOOL bSet) {
+    if (bSet)
+        m_flags |= flagClip;
+    else
+        m_flags &= ~flagClip;
+}
+
 BOOL CPictureMasks::GetFrame(CFrameMaskData* pOut) const {
     if (!m_pFrame) return FALSE;
     if (pOut) pOut->Copy(*m_pFrame);
     return TRUE;
 }
 
-void CPictureMasks::SetFrame(const CFrameMaskData& frame) {
+void CPictureMasks::SetFrame(const CFrameMaskData* pFrame) {
+    if (!pFrame) return;
     if (!m_pFrame) m_pFrame = std::make_unique<CFrameMaskData>();
-    m_pFrame->Copy(frame);
+    m_pFrame->Copy(*pFrame);
+    m_flags |= flagFrame;
+}
+
+void CPictureMasks::RemoveFrame() {
+    m_pFrame.reset();
+    m_flags &= ~flagFrame;
 }
 
 void CPictureMasks::SetTransparentColor(COLORREF color) {
     if (!m_pTransparency) m_pTransparency = std::make_unique<COffscreenDibRenderer>(m_pOwner);
     m_pTransparency->SetTransparentColor(color);
+    m_flags |= flagTransparent;
 }
 
-COLORREF CPictureMasks::GetTransparentColor() const {
-    return m_pTransparency ? m_pTransparency->GetTransparentColor() : COLORREF(-1);
+COLORREF CPictureMasks::GetTransparentColor(BOOL* pHas) const {
+    const BOOL bHas = HasTransparentColor();
+    if (pHas) *pHas = bHas;
+    return bHas && m_pTransparency ? m_pTransparency->GetTransparentColor() : COLORREF(-1);
+}
+
+void CPictureMasks::RemoveTransparency() {
+    m_pTransparency.reset();
+    m_flags &= ~flagTransparent;
+}
+
+void CPictureMasks::ReleaseMask() {
+    if (!HasClip() && !HasTransparentColor() && !HasFrame()) return;
+    if (CStrokeDocSite* site = m_pOwner ? StrokeDocSiteOf(m_pOwner->GetDocument()) : nullptr)
+        site->RecordStrokeUndo(m_pOwner);
+    if (HasClip())
+        m_pOwner->ClearClip();
+    else if (HasTransparentColor())
+        RemoveTransparency();
+    else
+        RemoveFrame();
 }
 
 void CPictureMasks::Clear() {
     m_pFrame.reset();
     m_pTransparency.reset();
+    m_flags = 0;
 }
 
 void CPictureMasks::CopyFrom(const CPictureMasks& src) {
     if (&src == this) return;
     Clear();
-    if (src.m_pFrame) SetFrame(*src.m_pFrame);
+    if (src.m_pFrame) SetFrame(src.m_pFrame.get());
     if (src.m_pTransparency) {
         m_pTransparency = std::make_unique<COffscreenDibRenderer>(m_pOwner);
         m_pTransparency->Assign(*src.m_pTransparency);
     }
+    m_flags = src.m_flags;
 }
 
-void CPictureMasks::ReadFrame(CArchive& ar, SIZE sizeDefault) {
-    auto frame = std::make_unique<CFrameMaskData>();
-    frame->Serialize(ar);
-    if (frame->GetStoredSize().cx == 0 && frame->GetStoredSize().cy == 0)
-        frame->SetStoredSize(sizeDefault);
-    m_pFrame = std::move(frame);
+void CPictureMasks::DrawPicture(CDC* pDC, int nMode, const PictureClip& clip, const RECT& rc) {
+    if (!pDC || !m_pOwner) return;
+    const BOOL raw = nMode != 0;
+    const int saved = pDC->SaveDC();
+    if (HasClip())
+        clip.Draw(pDC, rc, m_pOwner);
+    else if (HasTransparentColor() && m_pTransparency && !raw)
+        m_pTransparency->Draw(pDC, rc);
+    else if (HasFrame() && m_pFrame && !raw)
+        m_pFrame->Draw(pDC, rc, m_pOwner);
+    else
+        m_pOwner->DrawRaw(pDC);
+    pDC->RestoreDC(saved);
 }
 
-void CPictureMasks::ReadTransparency(CArchive& ar) {
-    auto transparency = std::make_unique<COffscreenDibRenderer>(m_pOwner);
-    transparency->Serialize(ar);
-    m_pTransparency = std::move(transparency);
+void CPictureMasks::WriteMasks(CArchive& ar, WORD nStoredFlags) const {
+    if ((nStoredFlags & flagFrame) && m_pFrame) m_pFrame->Serialize(ar);
+    if ((nStoredFlags & flagTransparent) && m_pTransparency) m_pTransparency->Serialize(ar);
+}
+
+void CPictureMasks::ReadMasks(CArchive& ar, WORD nFlags, SIZE sizeDefault) {
+    Clear();
+    if (nFlags & flagFrame) {
+        auto frame = std::make_unique<CFrameMaskData>();
+        frame->Serialize(ar);
+        if (frame->GetStoredSize().cx == 0 && frame->GetStoredSize().cy == 0)
+            frame->SetStoredSize(sizeDefault);
+        m_pFrame = std::move(frame);
+    }
+    if (nFlags & flagTransparent) {
+        auto transparency = std::make_unique<COffscreenDibRenderer>(m_pOwner);
+        transparency->Serialize(ar);
+        m_pTransparency = std::move(transparency);
+    }
+    m_flags = nFlags;
 }

@@ -78,10 +78,15 @@ struct PictureClip {
     void Get(BYTE** ppBits, UINT* pnSize, CString* pName, int* pnBlur, RECT* pRect) const;
     void Clear();
     BOOL GetName(CString* pName) const;
-    // Rectangle, the two lengths, the blur byte (with bBlur), name, shape.
-    void Write(CArchive& ar, BOOL bBlur) const;
-    void Read(CArchive& ar, BOOL bBlur);
+    // Rectangle (four LONGs, or four 16-bit numbers with bShortRect), the two
+    // lengths, the blur byte (with bBlur), name, shape.
+    void Write(CArchive& ar, BOOL bBlur, BOOL bShortRect = FALSE) const;
+    void Read(CArchive& ar, BOOL bBlur, BOOL bShortRect = FALSE);
+    // The old format's record: a 16-bit rectangle, the two lengths, name, shape.
+    void ReadOld(CArchive& ar);
     BOOL Draw(CDC* pDC, const RECT& rcBounds, CStroke* pPicture) const;
+    // The bounds, and the clip rectangle when bHasClip (the answer).
+    BOOL Rects(RECT* pOut, const RECT& rcBounds, BOOL bHasClip) const;
 };
 
 // The transparent-colour renderer of a picture stroke.
@@ -118,33 +123,57 @@ BOOL DrawClippedPicture(CDC* pDC, int nBlur, const RECT& rcBounds, const RECT& r
 
 class CFrameMaskData;
 
-// The frame mask and the transparent colour a picture stroke owns; the
-// stroke keeps the flags that say which are set.
+// The effects a picture stroke carries beyond its clip shape (the frame mask
+// and the transparent colour) and the flags word that says which of the three
+// are set. The stroke writes the word with its other bits (bits 3 and up are
+// the stroke's own) and keeps the clip shape itself.
 class CPictureMasks {
 public:
+    enum : WORD { flagClip = 0x01, flagFrame = 0x02, flagTransparent = 0x04 };
     explicit CPictureMasks(CStroke* pOwner);
     ~CPictureMasks();
     CPictureMasks(const CPictureMasks&) = delete;
     CPictureMasks& operator=(const CPictureMasks&) = delete;
 
+    WORD& Flags() { return m_flags; }
+    WORD Flags() const { return m_flags; }
+    // The flags as stored: the frame and transparency bits only with their data.
+    WORD StoredFlags() const;
+    BOOL HasClip() const { return (m_flags & flagClip) != 0; }
+    BOOL HasFrame() const { return (m_flags & flagFrame) != 0; }
+    BOOL HasTransparentColor() const { return (m_flags & flagTransparent) != 0; }
+    void MarkClip(BOOL bSet);
+
     CFrameMaskData* Frame() const { return m_pFrame.get(); }
     COffscreenDibRenderer* Transparency() const { return m_pTransparency.get(); }
     BOOL GetFrame(CFrameMaskData* pOut) const;
-    void SetFrame(const CFrameMaskData& frame);
-    void RemoveFrame() { m_pFrame.reset(); }
+    // A null frame changes nothing.
+    void SetFrame(const CFrameMaskData* pFrame);
+    void RemoveFrame();
     void SetTransparentColor(COLORREF color);
-    // -1 without a transparent colour.
-    COLORREF GetTransparentColor() const;
-    void RemoveTransparency() { m_pTransparency.reset(); }
+    // -1 (and *pHas FALSE) without a transparent colour.
+    COLORREF GetTransparentColor(BOOL* pHas) const;
+    void RemoveTransparency();
+    // Lets go of one effect after an undo copy of the owner: the clip shape
+    // (through the owner's ClearClip) before the transparent colour before the
+    // frame mask.
+    void ReleaseMask();
+    // Frame and transparency gone, the flags cleared.
     void Clear();
     void CopyFrom(const CPictureMasks& src);
-    // The records inside a stroke's data; a frame stored without its size
-    // takes sizeDefault.
-    void ReadFrame(CArchive& ar, SIZE sizeDefault);
-    void ReadTransparency(CArchive& ar);
+    // The owner's picture through the effect that is set: cut to the clip
+    // shape, without its transparent colour, behind its frame (the last two
+    // not in raw mode, nMode != 0), else as it is.
+    void DrawPicture(CDC* pDC, int nMode, const PictureClip& clip, const RECT& rc);
+    // The frame and transparency records that the stored flags announce.
+    void WriteMasks(CArchive& ar, WORD nStoredFlags) const;
+    // Reads the records the flags announce and takes the flags; a frame stored
+    // without its size takes sizeDefault.
+    void ReadMasks(CArchive& ar, WORD nFlags, SIZE sizeDefault);
 
 private:
     CStroke* m_pOwner;
+    WORD m_flags = 0;
     std::unique_ptr<CFrameMaskData> m_pFrame;
     std::unique_ptr<COffscreenDibRenderer> m_pTransparency;
 };

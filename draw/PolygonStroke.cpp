@@ -342,12 +342,7 @@ void CPolygonStroke::MapRect(RECT a, RECT n, int nHandle) {
 }
 
 RECT* CPolygonStroke::GetBoundRect(RECT* pOut) const {
-    CRect rc = m_rcBounds;
-    const bool solid = m_pen.lopnStyle == PS_SOLID || m_pen.lopnStyle == PS_INSIDEFRAME;
-    const int margin = solid && m_pen.lopnWidth.x >= 3 ? (m_pen.lopnWidth.x + 1) / 2 : 1;
-    rc.InflateRect(margin, margin);
-    *pOut = rc;
-    return pOut;
+    return PenMarginRect(pOut, m_rcBounds, m_pen);
 }
 
 BOOL CPolygonStroke::SetLogPen(const LOGPEN* pPen) {

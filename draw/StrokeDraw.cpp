@@ -28,3 +28,12 @@ CShapePenBrush::CShapePenBrush(CDC* pDC, const LOGPEN& pen, const LOGBRUSH* pBru
 CShapePenBrush::~CShapePenBrush() {
     if (m_bReady) m_pDC->RestoreDC(m_nSaved);
 }
+
+RECT* PenMarginRect(RECT* pOut, const RECT& rcBounds, const LOGPEN& pen) {
+    CRect rc = rcBounds;
+    const bool solid = pen.lopnStyle == PS_SOLID || pen.lopnStyle == PS_INSIDEFRAME;
+    const int margin = solid && pen.lopnWidth.x >= 3 ? (pen.lopnWidth.x + 1) / 2 : 1;
+    rc.InflateRect(margin, margin);
+    *pOut = rc;
+    return pOut;
+}

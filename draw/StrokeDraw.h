@@ -38,3 +38,7 @@ private:
     int m_nSaved = 0;
     BOOL m_bReady = FALSE;
 };
+
+// The drawn extent of lines along rcBounds: half a solid pen of three units and
+// more beyond them, else one unit.
+RECT* PenMarginRect(RECT* pOut, const RECT& rcBounds, const LOGPEN& pen);

@@ -8,9 +8,11 @@
 #include "draw/DesignAppServices.h"
 #include "draw/GroupStroke.h"
 #include "draw/LayoutHandler.h"
+#include "draw/OleStroke.h"
 #include "draw/WallPaperStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Archive.h"
+#include "platform/core/CollArrays.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -326,7 +328,8 @@ void CZaveveDoc::ReadAllOldObjects(CArchive& ar, DWORD& nRemaining, DWORD nCount
         WORD tag = 0;
         ar >> tag;
         --nCount;
-        CStroke* stroke = tag == kOleTag ? nullptr : CreateLegacyStroke(tag, this);
+        // The old decorated lettering is an object of the word-decoration server.
+        CStroke* stroke = tag == kOleTag ? new CKetOleStroke(this) : CreateLegacyStroke(tag, this);
         if (!stroke) AfxThrowFileException(CFileException::generic);
         std::unique_ptr<CStroke> owned(stroke);
         stroke->ReadOld(ar);
@@ -345,6 +348,22 @@ void CZaveveDoc::ReadAllOldObjects(CArchive& ar, DWORD& nRemaining, DWORD nCount
             }
             --depth;
             group->DropEmptyPlaces();
+        } else if (tag == 8 || tag == 17 || tag == 18) {
+            // Old sender strokes become address strokes of the document, also
+            // when they stood inside a group.
+            CObArray converted;
+            try {
+                if (m_pVavezHandler) m_pVavezHandler->ConvertLegacySenderStroke(stroke, converted);
+            } catch (...) {
+                for (INT_PTR i = 0; i < converted.GetSize(); ++i)
+                    delete converted[i];
+                throw;
+            }
+            std::vector<CStroke*> strokes;
+            for (INT_PTR i = 0; i < converted.GetSize(); ++i)
+                strokes.push_back(static_cast<CStroke*>(converted[i]));
+            if (!strokes.empty()) AddStrokes(strokes);
+            continue; // the old stroke goes with owned
         } else if (tag != 2 && tag != 11) {
             RECT rc;
             stroke->GetRect(&rc);

@@ -2,10 +2,14 @@
 // through the archive's object protocol, and one record of the old 16-bit
 // design format. The first byte chooses; the rest is the archive.
 #include "draw/ArcStroke.h"
+#include "draw/FontEffectStroke.h"
 #include "draw/FrameStroke.h"
 #include "draw/GroupStroke.h"
 #include "draw/ImageFileStroke.h"
+#include "draw/MetaFileStroke.h"
+#include "draw/OleStroke.h"
 #include "draw/OneLineStringStroke.h"
+#include "draw/ParallelLinesStroke.h"
 #include "draw/PolyPolygonStroke.h"
 #include "draw/PolygonStroke.h"
 #include "draw/PolylineStroke.h"
@@ -17,6 +21,7 @@
 #include "draw/TemplateStroke.h"
 #include "draw/WallPaperStroke.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/Pictures.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
@@ -182,6 +187,30 @@ void FuzzWriteSeeds(Fuzz::Seeds& seeds) {
         one->SetNormalRect(&box);
         kinds.push_back(one);
     }
+    // Kinds of older designs: a grid, metafile and PICT data, an OLE object.
+    auto* grid = new CParallelLinesStroke;
+    grid->SetNormalRect(&box);
+    grid->SetLines(5, 3);
+    kinds.push_back(grid);
+    auto* metafile = new CMetaFileStroke;
+    metafile->SetNormalRect(&box);
+    metafile->SetData(CMetaFileStroke::formatWindows, Fuzz::SampleMetafile());
+    kinds.push_back(metafile);
+    auto* pict = new CPictStroke;
+    pict->SetNormalRect(&box);
+    pict->SetData(QByteArray(40, 'p'));
+    kinds.push_back(pict);
+    auto* effect = new CFontEffectStroke;
+    effect->SetNormalRect(&box);
+    kinds.push_back(effect);
+    auto* ole = new CCalendarOleStroke;
+    ole->SetNormalRect(&box);
+    auto* item = new CKD_OleItem;
+    item->SetClassName("Calendar");
+    item->SetData(QByteArray(16, 'o'));
+    item->SetPresentation(BmpFile::Write(Fuzz::SampleDibs()[0]));
+    ole->AttachItem(item, FALSE);
+    kinds.push_back(ole);
     auto* merge = new CSasikomiPictureStroke;
     merge->SetNormalRect(&box);
     merge->SetItemName(CString("項目1"));

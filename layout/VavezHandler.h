@@ -129,6 +129,7 @@ public:
     // The paper of an old file's header: 1 A3, 2 A4, 3 A5, 4 B4, 5 B5, 6 a user
     // size of width by height, anything else the postcard.
     void SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait) override;
+    int ConvertLegacySenderStroke(CStroke* pOld, CObArray& newStrokes) override;
 
     DWORD GetConversionFlags() const { return m_dwConversionFlags; }
     void SetConversionFlags(DWORD dw) { m_dwConversionFlags = dw; }

@@ -601,6 +601,17 @@ void CPostcardApp::RegisterTemplates() {
             if (!doc) AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC);
             return doc;
         };
+    if (!m_pfnImportDesignFile)
+        m_pfnImportDesignFile = [](CDocument* pDesign, const CString& path) -> BOOL {
+            // A sample becomes the new design's strokes, layout and paper,
+            // without an undo step.
+            auto* design = dynamic_cast<CZaveveDoc*>(pDesign);
+            if (!design) return FALSE;
+            const BOOL suspended = design->SetUndoSuspended(TRUE);
+            const BOOL read = design->ImportDesignFile(path, -1, nullptr, nullptr, FALSE, TRUE);
+            design->SetUndoSuspended(suspended);
+            return read;
+        };
     AddDocTemplate(m_pCardTemplate);
     AddDocTemplate(m_pImageTemplate);
     AddDocTemplate(m_pListTemplate);

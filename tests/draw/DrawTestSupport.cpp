@@ -1,4 +1,6 @@
 #include "DrawTestSupport.h"
+
+#include "platform/core/Exception.h"
 #include "tests/TestSupport.h"
 
 namespace DrawTest {
@@ -10,6 +12,15 @@ CStroke* LoadStroke(const QByteArray& bytes) {
     CStroke* p = nullptr;
     Load(bytes, [&p](CArchive& ar) { ar >> p; });
     return p;
+}
+
+CStroke* LoadStrokeOrNull(const QByteArray& bytes) {
+    try {
+        return LoadStroke(bytes);
+    } catch (CException* e) {
+        e->Delete();
+        return nullptr;
+    }
 }
 
 QByteArray Le16(std::initializer_list<int> values) {

@@ -19,6 +19,8 @@ using TestSupport::Stored;
 QByteArray StoredObject(const CObject* pOb);
 // The stroke read back by the extraction operator.
 CStroke* LoadStroke(const QByteArray& bytes);
+// The same, null when the reader refused the bytes.
+CStroke* LoadStrokeOrNull(const QByteArray& bytes);
 QByteArray Le32(std::initializer_list<int> values);
 QByteArray Le16(std::initializer_list<int> values);
 // The tag WriteObject gives a class stored for the first time (schema 1).

@@ -4,8 +4,12 @@
 #include "draw/ArcStroke.h"
 #include "draw/BunClipboard.h"
 #include "draw/DesignAppServices.h"
+#include "draw/FontEffectStroke.h"
 #include "draw/GroupStroke.h"
 #include "draw/ImageFileStroke.h"
+#include "draw/MetaFileStroke.h"
+#include "draw/OleStroke.h"
+#include "draw/ParallelLinesStroke.h"
 #include "draw/PolyPolygonStroke.h"
 #include "draw/PolygonStroke.h"
 #include "draw/PolylineStroke.h"
@@ -117,6 +121,33 @@ void FillEveryKind(CZaveveDoc& doc) {
     group->AddChild(Polygon({{370, 230}, {410, 280}, {370, 280}}), FALSE);
     doc.AddStroke(group);
     doc.AddStroke(PictureStroke({300, 290, 400, 345}));
+    auto* lines = new CParallelLinesStroke(&doc);
+    lines->SetRect(CRect(10, 350, 110, 420));
+    lines->SetLines(3, 4);
+    lines->SetLogPen(&kPen);
+    doc.AddStroke(lines);
+    auto* metafile = new CMetaFileStroke(&doc);
+    metafile->SetRect(CRect(120, 350, 200, 420));
+    metafile->SetData(CMetaFileStroke::formatWindows, RecordedMetafile([](CMetaFileDC& rec) {
+                          rec.SetMapMode(MM_ANISOTROPIC);
+                          rec.SetWindowExt(10, 10);
+                          rec.Ellipse(0, 0, 10, 10);
+                      }));
+    doc.AddStroke(metafile);
+    auto* pict = new CPictStroke(&doc);
+    pict->SetRect(CRect(210, 350, 260, 420));
+    pict->SetData(QByteArray("PICT data kept as read", 22));
+    doc.AddStroke(pict);
+    auto* effect = new CFontEffectStroke(&doc);
+    effect->SetRect(CRect(270, 350, 330, 420));
+    doc.AddStroke(effect);
+    auto* ole = new CCalendarOleStroke(&doc);
+    ole->SetRect(CRect(340, 350, 400, 420));
+    auto* item = new CKD_OleItem;
+    item->SetClassName("Calendar");
+    item->SetData(QByteArray("kept whole", 10));
+    ole->AttachItem(item, FALSE);
+    doc.AddStroke(ole);
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -166,7 +197,7 @@ protected:
 TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     auto doc = NewDoc();
     FillEveryKind(*doc);
-    ASSERT_EQ(doc->GetStrokeCount(), 13); // the background and twelve kinds
+    ASSERT_EQ(doc->GetStrokeCount(), 18); // the background and seventeen kinds
     const QByteArray first = doc->SaveToBytes();
 
     // Banner, signature, version and counts at their offsets.
@@ -174,7 +205,7 @@ TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     EXPECT_EQ(first.mid(44, 4), QByteArray("\r\n\x1a\0", 4));
     EXPECT_EQ(first.mid(48, 16), QByteArray("TOMU\xa0ZORAREFILE\0", 16));
     EXPECT_EQ(first.mid(64, 4), QByteArray("\x03\0\0\0", 4));
-    EXPECT_EQ(Le32At(first, 68), 13u);
+    EXPECT_EQ(Le32At(first, 68), 18u);
     RECT extent;
     doc->GetStrokesExtent(&extent);
     EXPECT_EQ(first.mid(72, 16),
@@ -184,7 +215,7 @@ TEST_F(ZaveveDocTest, EveryKindWrittenAndReadBackByteForByte) {
     CZaveveDoc back;
     ASSERT_TRUE(back.LoadFromBytes(first));
     EXPECT_TRUE(back.GetVavezHandler()->IsKindOf(RUNTIME_CLASS(CVavezHandler)));
-    EXPECT_EQ(back.GetStrokeCount(), 13);
+    EXPECT_EQ(back.GetStrokeCount(), 18);
     EXPECT_EQ(back.SaveToBytes(), first);
     EXPECT_FALSE(back.IsModified());
 }
@@ -338,7 +369,7 @@ TEST_F(ZaveveDocTest, DamagedFilesOpenWithTheirMessageAndStayUntouched) {
     CZaveveDoc opened;
     EXPECT_TRUE(opened.OnOpenDocument(CString(path)));
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_EQ(opened.GetStrokeCount(), 13);
+    EXPECT_EQ(opened.GetStrokeCount(), 18);
 }
 
 TEST_F(ZaveveDocTest, SaveWritesAFreshFileAndAFailedSaveKeepsTheOldOne) {
@@ -801,7 +832,7 @@ TEST_F(ZaveveDocTest, PictureFromAnotherProgramBecomesAnImageStroke) {
 TEST_F(ZaveveDocTest, DesignOfEveryKindAsAPersonSeesIt) {
     auto doc = NewDoc();
     FillEveryKind(*doc);
-    QImage image(420, 350, QImage::Format_RGB32);
+    QImage image(420, 430, QImage::Format_RGB32);
     image.fill(Qt::white);
     CDC dc;
     ASSERT_TRUE(dc.AttachDevice(&image));

@@ -950,6 +950,40 @@ TEST_F(PostcardAppTest, ASampleThatCannotBeReadLeavesNoEmptyDesign) {
     EXPECT_EQ(app->m_strDialogFolder, app->GetDataFolder());
 }
 
+TEST_F(PostcardAppTest, ASampleBecomesANewDesignWithoutAnUndoStep) {
+    ASSERT_TRUE(Start());
+    const QString samples = Path("disc/Bunrei");
+    app->m_strSamples = CString(samples);
+    QDir().mkpath(samples);
+    const QString path = samples + QStringLiteral("/夏.kxb");
+    {
+        CZaveveDoc sample;
+        sample.OnNewDocument();
+        auto* picture = new CImageFileStroke(&sample);
+        CKstDIB dib;
+        ASSERT_TRUE(dib.Create(4, 3, 24));
+        ASSERT_TRUE(picture->SetImageFromDIB(dib));
+        sample.AddStroke(picture);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sample.SaveToBytes());
+    }
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK, path.toUtf8().constData());
+    app->CreateDesignFromSample();
+    EXPECT_EQ(boxes.Count(), 1); // the file dialog, no message
+    const auto designs = DocsOf(app->m_pDesignTemplate);
+    ASSERT_EQ(designs.size(), 1);
+    auto* design = dynamic_cast<CZaveveDoc*>(designs.front());
+    ASSERT_TRUE(design);
+    bool picture = false;
+    for (POSITION pos = design->GetFirstStrokePosition(); pos;)
+        picture = picture || dynamic_cast<CImageFileStroke*>(design->GetNextStroke(pos));
+    EXPECT_TRUE(picture);
+    EXPECT_FALSE(design->CanUndo());
+    design->OnCloseDocument();
+}
+
 TEST(InstanceHandOver, OnlyWellFormedMessagesOfAbsoluteNamesAreTaken) {
     QStringList files;
     const QStringList names{QStringLiteral("/home/u/住所録.kxa"), QStringLiteral("/tmp/a b%.kxa")};
