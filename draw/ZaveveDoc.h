@@ -143,6 +143,14 @@ public:
     BOOL ExportImage(LPCTSTR pszPath, int nFilterType, const SIZE* pMaxSize,
                      const CPositionArray* pSel, const RECT* pRect);
 
+    // What the paste command can take: the design clipboard, or a picture
+    // file that the image browser put on the clipboard (a design file only on
+    // the address side).
+    BOOL CanPaste() const;
+    // The file path of the image browser's clipboard data: the text from byte
+    // 14 up to its NUL, which must lie within the data; empty otherwise.
+    static CString ImageBrowserPath(const QByteArray& data);
+
     // ---------------------------------------------------------- strokes
     POSITION AddStroke(CStroke* pStroke);
     POSITION InsertStrokeAfter(CStroke* pStroke, POSITION pos) override;
@@ -270,6 +278,7 @@ protected:
     void OnUpdateUndo(CCmdUI* pCmdUI);
     void OnUpdateRedo(CCmdUI* pCmdUI);
     void OnUpdateFileSave(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,14 +1,18 @@
 // Other designs brought into a design (as loose strokes or as a group), parts
 // of a design written as files, and the page rendered as a picture and written
 // as an image file.
+#include "draw/BunClipboard.h"
 #include "draw/GroupStroke.h"
 #include "draw/LayoutHandler.h"
 #include "draw/ZaveveDoc.h"
+#include "platform/core/Cp932.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/gdi/DC.h"
 #include "platform/kst/ImageFilter.h"
 #include "platform/kst/KstDIB.h"
+#include "platform/ui/Clipboard.h"
+#include "support/PictureHolder.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -227,4 +231,37 @@ BOOL CZaveveDoc::ExportImage(LPCTSTR pszPath, int nFilterType, const SIZE* pMaxS
     memory.Read(bytes.data(), UINT(bytes.size()));
     QSaveFile file(QString::fromUtf8(pszPath ? pszPath : ""));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+CString CZaveveDoc::ImageBrowserPath(const QByteArray& data) {
+    constexpr qsizetype kPathOffset = 14;
+    if (data.size() <= kPathOffset) return CString();
+    const qsizetype end = data.indexOf('\0', kPathOffset);
+    if (end <= kPathOffset) return CString();
+    return CString(Cp932::DecodeLenient(data.mid(kPathOffset, end - kPathOffset)));
+}
+
+BOOL CZaveveDoc::CanPaste() const {
+    if (IsClipboardFormatAvailable(CBunClipboard::PrivateFormat())) return TRUE;
+    // OLE objects cannot be pasted here: there is no embedding.
+    const UINT browser = RegisterClipboardFormat("DiVivi::ClipboardFormatA");
+    if (!IsClipboardFormatAvailable(browser) || !OpenClipboard(nullptr)) return FALSE;
+    QByteArray data;
+    if (auto block = static_cast<HGLOBAL>(GetClipboardData(browser))) {
+        if (const void* p = GlobalLock(block)) {
+            data = QByteArray(static_cast<const char*>(p), qsizetype(GlobalSize(block)));
+            GlobalUnlock(block);
+        }
+    }
+    CloseClipboard();
+    const CString path = ImageBrowserPath(data);
+    if (path.IsEmpty()) return FALSE;
+    const int type = GetFileFilterType(path);
+    if (type == KIF_TYPE_DESIGN)
+        return m_pVavezHandler && m_pVavezHandler->GetKind() == CLayoutHandler::kindAddress;
+    return type != KIF_TYPE_NONE;
+}
+
+void CZaveveDoc::OnUpdateEditPaste(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(CanPaste());
 }

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -969,4 +970,61 @@ TEST_F(ZaveveDocTest, ANewDesignBecomesACopyOfAnother) {
     EXPECT_FALSE(copy->CanUndo());
     EXPECT_FALSE(copy->CopyDesignFrom(copy.get()));
     EXPECT_FALSE(copy->CopyDesignFrom(nullptr));
+}
+
+namespace {
+// The image browser's clipboard data: 14 bytes, the path, its NUL.
+void PutBrowserPath(const QByteArray& data) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    if (!data.isNull()) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size_t(data.size()));
+        std::memcpy(GlobalLock(h), data.constData(), size_t(data.size()));
+        GlobalUnlock(h);
+        SetClipboardData(RegisterClipboardFormat("DiVivi::ClipboardFormatA"), h);
+    }
+    CloseClipboard();
+}
+} // namespace
+
+TEST_F(ZaveveDocTest, PasteTakesTheImageBrowsersPicturesOnly) {
+    struct Case {
+        QByteArray data;
+        const char* path;
+    } cases[] = {
+        {QByteArray(14, 'h') + "/tmp/a.png" + QByteArray(1, '\0'), "/tmp/a.png"},
+        {QByteArray(14, 'h') + "/tmp/a.png", ""}, // no end inside the data
+        {QByteArray(10, 'h'), ""},
+        {QByteArray(14, 'h') + QByteArray(1, '\0'), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CZaveveDoc::ImageBrowserPath(c.data), CString(c.path)) << c.data.size();
+
+    const QString png = TestSupport::TempDir() + "/browser.png";
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(png));
+    auto design = NewDoc();
+    const QString kxb = TestSupport::TempDir() + "/browser.kxb";
+    WriteAll(kxb, design->SaveToBytes());
+    const QString text = TestSupport::TempDir() + "/browser.txt";
+    WriteAll(text, "no picture");
+    CZaveveDoc address(CLayoutHandler::kindAddress);
+    address.OnNewDocument();
+    struct Paste {
+        QString file;
+        bool design, address;
+    } pastes[] = {{png, true, true}, {kxb, false, true}, {text, false, false}};
+    for (const Paste& p : pastes) {
+        PutBrowserPath(QByteArray(14, '\0') + p.file.toUtf8() + QByteArray(1, '\0'));
+        EXPECT_EQ(bool(design->CanPaste()), p.design) << p.file.toStdString();
+        EXPECT_EQ(bool(address.CanPaste()), p.address) << p.file.toStdString();
+    }
+    PutBrowserPath(QByteArray());
+    EXPECT_FALSE(design->CanPaste());
+    // The design clipboard itself.
+    CBunClipboard clipboard(design.get());
+    CPositionArray sel{design->AddStroke(Dragged<CRectStroke>({10, 10, 50, 50}))};
+    ASSERT_TRUE(clipboard.Copy(sel, nullptr));
+    EXPECT_TRUE(design->CanPaste());
 }
