@@ -6,6 +6,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
+#include <QListWidget>
+
 IMPLEMENT_DYNAMIC(CPagePOutDUMark, CPOutPage)
 IMPLEMENT_DYNAMIC(CSheetPOut, CPOutSheet)
 
@@ -23,20 +25,25 @@ constexpr int kYears = 8;
 
 CPagePOutDUMark::CPagePOutDUMark(CVavezDoc* pBook) : CPOutPage(IDD), m_pBook(pBook) {}
 
+QListWidget* CPagePOutDUMark::List(UINT nID) {
+    CWnd* w = GetDlgItem(int(nID));
+    return w ? qobject_cast<QListWidget*>(w->GetWidget()) : nullptr;
+}
+
 BOOL CPagePOutDUMark::OnInitDialog() {
     CPOutPage::OnInitDialog();
-    auto* items = static_cast<CListBox*>(GetDlgItem(IDC_ITEMS));
-    auto* years = static_cast<CListBox*>(GetDlgItem(IDC_YEARS));
+    QListWidget* items = List(IDC_ITEMS);
+    QListWidget* years = List(IDC_YEARS);
     if (items && years && m_pBook) {
         for (int i = 0; i < kMarkItems; ++i)
-            items->AddString(m_pBook->GetItemTitle(kFirstMarkItem + i));
+            items->addItem(m_pBook->GetItemTitle(kFirstMarkItem + i).q());
         for (int i = 0; i < kYears; ++i) {
             CString text;
             m_pBook->GetDUYearText(text, i, kYears);
-            years->AddString(text);
+            years->addItem(text.q());
         }
-        items->SetCurSel(m_nItem);
-        years->SetCurSel(m_nYear);
+        items->setCurrentRow(m_nItem);
+        years->setCurrentRow(m_nYear);
     }
     return TRUE;
 }
@@ -80,10 +87,8 @@ BOOL CPagePOutDUMark::OnSetActive() {
 }
 
 BOOL CPagePOutDUMark::OnKillActive() {
-    if (auto* items = static_cast<CListBox*>(GetDlgItem(IDC_ITEMS)))
-        m_nItem = std::max(0, items->GetCurSel());
-    if (auto* years = static_cast<CListBox*>(GetDlgItem(IDC_YEARS)))
-        m_nYear = std::max(0, years->GetCurSel());
+    if (QListWidget* items = List(IDC_ITEMS)) m_nItem = std::max(0, items->currentRow());
+    if (QListWidget* years = List(IDC_YEARS)) m_nYear = std::max(0, years->currentRow());
     return CPOutPage::OnKillActive();
 }
 
@@ -95,8 +100,8 @@ BOOL CPagePOutDUMark::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (code == LBN_SELCHANGE && id == IDC_ITEMS) {
-        auto* items = static_cast<CListBox*>(GetDlgItem(IDC_ITEMS));
-        m_nItem = items ? std::max(0, items->GetCurSel()) : 0;
+        QListWidget* items = List(IDC_ITEMS);
+        m_nItem = items ? std::max(0, items->currentRow()) : 0;
         if (m_nItem != 0 && m_nChoice == 2) {
             m_nChoice = 1;
             CheckDlgButton(IDC_MOURNING, 0);
@@ -148,7 +153,7 @@ INT_PTR CSheetPOut::DoModal() {
         AddPage(m_pPrinterPage);
     }
     m_strFinishCaption = "印刷(&P)";
-    if (m_drawPicture) SetSidePicture(-30, 0, 0, TRUE);
+    if (m_drawPicture) SetSidePicture(-30, 0, 0, FALSE);
     const INT_PTR result = CPOutSheet::DoModal();
     if (result == resultFinish && m_pLabelPage) {
         m_nStartColumn = m_pLabelPage->m_nColumn;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class CVavezDoc;
+class QListWidget;
 
 class CPagePOutDUMark : public CPOutPage {
     DECLARE_DYNAMIC(CPagePOutDUMark)
@@ -37,6 +38,7 @@ public:
     CVavezDoc* m_pBook;
 
 private:
+    QListWidget* List(UINT nID);
     void Relabel();
     void EnableLists();
     BOOL m_bByMark = FALSE;

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 
 IMPLEMENT_SERIAL(CVavezHandler, CLayoutHandler, 0)
@@ -556,7 +557,7 @@ BOOL CVavezHandler::SaveCurrentLayout(UINT nID) {
     return nID == ID_VAVEZ_CLOSE ? FALSE : saved;
 }
 
-BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd*, int* pState) {
+BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd* pActiveView, int* pState) {
     if (m_nKind != kindAddress) return FALSE;
     VavezAppServices& app = GetVavezAppServices();
     switch (nID) {
@@ -595,7 +596,12 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd*, int* pState) {
         return SaveCurrentLayout(nID);
     case ID_VAVEZ_PRINT:
     case ID_VAVEZ_PRINT_DIRECT:
-        PrintDocument(GetParentFrame(), nID);
+        // The preview's own print button ends the preview first.
+        if (m_nViewMode != 2) PrintDocument(GetParentFrame(), nID);
+        return TRUE;
+    case ID_VAVEZ_PRINT_PREVIEW:
+        if (auto* view = dynamic_cast<CView*>(pActiveView); view && m_nViewMode != 2)
+            view->OnFilePrintPreview();
         return TRUE;
     case ID_VAVEZ_PRINTER_SETUP:
         GetPrinter().PrinterSetup(GetParentFrame());
@@ -613,6 +619,22 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd*, int* pState) {
 BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
     if (!pCmdUI || m_nKind != kindAddress) return FALSE;
     const VavezAppServices& app = GetVavezAppServices();
+    // In the print preview only printing and the preview itself stay.
+    if (m_nViewMode == 2) {
+        static constexpr UINT kOwn[] = {
+            ID_VAVEZ_NEXT_CARD,      ID_VAVEZ_LAST_CARD,    ID_VAVEZ_PREV_CARD,
+            ID_VAVEZ_FIRST_CARD,     ID_VAVEZ_SENDER_PRINT, ID_VAVEZ_LAYOUT_FRAME,
+            ID_VAVEZ_BARCODE,        ID_VAVEZ_PRINT_DIRECT, ID_VAVEZ_PRINTER_SETUP,
+            ID_VAVEZ_PRINT_POSITION, ID_VAVEZ_SAVE};
+        const UINT id = pCmdUI->m_nID;
+        if (id == ID_VAVEZ_PRINT || id == ID_VAVEZ_PRINT_PREVIEW) {
+            pCmdUI->Enable(TRUE);
+            return TRUE;
+        }
+        if (std::find(std::begin(kOwn), std::end(kOwn), id) == std::end(kOwn)) return FALSE;
+        pCmdUI->Enable(FALSE);
+        return TRUE;
+    }
     switch (pCmdUI->m_nID) {
     case ID_VAVEZ_NEXT_CARD:
     case ID_VAVEZ_LAST_CARD:
@@ -636,6 +658,7 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
         return TRUE;
     case ID_VAVEZ_PRINT:
     case ID_VAVEZ_PRINT_DIRECT:
+    case ID_VAVEZ_PRINT_PREVIEW:
         pCmdUI->Enable(IsSenderPaper() || (m_pBook && m_pBook->GetRecordCount() > 0));
         return TRUE;
     case ID_VAVEZ_PRINTER_SETUP:

@@ -21,6 +21,7 @@ class CCmdUI;
 class CDC;
 class CKstPrinter;
 class CPOutInfo;
+class CPrintInfo;
 class CSheetPOut;
 class CView;
 struct CVavezPrintJob;
@@ -67,6 +68,7 @@ enum : UINT {
     ID_VAVEZ_PRINTER_SETUP = 57606,
     ID_VAVEZ_PRINT = 57607,
     ID_VAVEZ_PRINT_DIRECT = 57608,
+    ID_VAVEZ_PRINT_PREVIEW = 57609,
     ID_VAVEZ_PRINT_POSITION = 47510,
 };
 
@@ -280,6 +282,10 @@ public:
     // window with its cancel, copies and collation, the marks of the printed
     // cards. TRUE when the job reached the printer whole.
     BOOL PrintDocument(CWnd* pParent, UINT nID);
+    // The print preview of the address side: every card from the current
+    // card's page on; the pages and the paper go to the print information.
+    BOOL PreparePreview(CPrintInfo* pInfo);
+    void EndPreview();
     // The picture of the address side beside the sheet's pages.
     void DrawPrintPicture(CDC* pDC, const CRect& rect);
 

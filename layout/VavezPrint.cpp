@@ -10,6 +10,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "support/POutInfo.h"
 
@@ -80,7 +81,7 @@ void CVavezHandler::DrawPrintPage(CDC* pDC, int nPage) {
     RECT first{};
     GetCellRect(0, &first);
     const int viewMode = m_nViewMode;
-    m_nViewMode = 1;
+    if (m_nViewMode != 2) m_nViewMode = 1;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (cells[i] < 0) continue;
         m_nCurrentRecord = cells[i];
@@ -147,6 +148,9 @@ BOOL CVavezHandler::PreparePrintJob(CPOutInfo& info) {
     }
     const int count = m_pBook ? m_pBook->GetRecordCount() : 0;
     const int current = m_pBook ? m_pBook->FixRecordNo(CKstDBase::recCurrent) : 0;
+    // The layout's paper on the printer, so that the sheet shows it.
+    GetPrinter();
+    SelectPrinterPaper();
     info.SetPrinter(GetPrinter());
     info.m_info.SetMinPage(1);
     info.m_info.SetMaxPage(UINT(std::max(1, sender ? 1 : count)));
@@ -240,8 +244,6 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
     CPOutInfo info;
     if (!PreparePrintJob(info)) return FALSE;
     CVavezPrintJob& job = Job();
-    // The layout's paper on the job's printer.
-    SelectPrinterPaper();
 
     const CString output = info.GetOutputFile();
     CString docName = m_pBook ? m_pBook->GetPathName() : m_strLayoutName;
@@ -266,8 +268,10 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
     const int pageCopies = !driverCopies && !collate ? copies : 1;
     if (driverCopies) job.printer.SetCopiesAndResetDC(&dc, WORD(copies));
 
+    // The printing window stays usable while the windows below it are disabled.
+    (void)pParent;
     CWnd* main = AfxGetMainWnd();
-    CPrintingDlg progress(pParent ? pParent : main);
+    CPrintingDlg progress(nullptr);
     progress.SetDlgItemText(CPrintingDlg::IDC_DOCUMENT, docName);
     progress.SetDlgItemText(CPrintingDlg::IDC_PRINTER, job.printer.GetName());
     progress.SetDlgItemText(CPrintingDlg::IDC_PORT,
@@ -345,4 +349,43 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
     ComposeRecord(0);
     if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
     return !aborted;
+}
+
+BOOL CVavezHandler::PreparePreview(CPrintInfo* pInfo) {
+    if (!pInfo || m_nKind != kindAddress) return FALSE;
+    CVavezPrintJob& job = Job();
+    if (job.printing) return FALSE;
+    job.records.clear();
+    job.printed.clear();
+    job.startCell = 0;
+    job.markMode = -1;
+    GetPrinter();
+    const int count = m_pBook ? m_pBook->GetRecordCount() : 0;
+    const int current = m_pBook ? std::max(0, m_pBook->FixRecordNo(CKstDBase::recCurrent)) : 0;
+    if (IsSenderPaper() || count == 0)
+        job.records.push_back(current);
+    else
+        for (int r = 0; r < count; ++r)
+            job.records.push_back(r);
+    const int pages = std::max(1, GetPrintPageCount());
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(UINT(pages));
+    const int cells =
+        m_paper.HasCells() ? std::max(1, m_paper.GetColumns() * m_paper.GetRows()) : 1;
+    const int first = IsSenderPaper() || count == 0 ? 1 : current / cells + 1;
+    pInfo->m_pd.nFromPage = UINT(first);
+    pInfo->m_pd.nToPage = UINT(pages);
+    SIZE size;
+    GetLayoutSize(&size);
+    pInfo->m_sizePaper = CSize(size.cx, size.cy);
+    m_nViewMode = 2;
+    return TRUE;
+}
+
+void CVavezHandler::EndPreview() {
+    if (m_pJob) m_pJob->records.clear();
+    m_nViewMode = 0;
+    m_nCurrentRecord = m_pBook ? m_pBook->FixRecordNo(CKstDBase::recCurrent) : 0;
+    ComposeRecord(0);
+    if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
 }

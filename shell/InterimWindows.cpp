@@ -47,7 +47,38 @@ BOOL CInterimChildFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return CBaseMDIChildWnd::PreCreateWindow(cs);
 }
 
-void CInterimView::OnPrepareDC(CDC* pDC, CPrintInfo*) {
+CVavezHandler* CInterimView::AddressHandler() const {
+    auto* design = dynamic_cast<CZaveveDoc*>(GetDocument());
+    auto* handler = design ? dynamic_cast<CVavezHandler*>(design->GetVavezHandler()) : nullptr;
+    return handler && handler->GetKind() == CLayoutHandler::kindAddress ? handler : nullptr;
+}
+
+BOOL CInterimView::OnPreparePrinting(CPrintInfo* pInfo) {
+    CVavezHandler* handler = AddressHandler();
+    if (!handler || !pInfo || !pInfo->m_bPreview) return CView::OnPreparePrinting(pInfo);
+    return handler->PreparePreview(pInfo);
+}
+
+void CInterimView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    if (CVavezHandler* handler = AddressHandler(); handler && pInfo) {
+        handler->DrawPrintPage(pDC, int(pInfo->m_nCurPage) - 1);
+        return;
+    }
+    CView::OnPrint(pDC, pInfo);
+}
+
+void CInterimView::OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {
+    if (CVavezHandler* handler = AddressHandler(); handler && pInfo && pInfo->m_bPreview)
+        handler->EndPreview();
+    CView::OnEndPrinting(pDC, pInfo);
+}
+
+void CInterimView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+    // Printed pages take their mapping themselves.
+    if (pInfo) {
+        CView::OnPrepareDC(pDC, pInfo);
+        return;
+    }
     pDC->SetMapMode(MM_ANISOTROPIC);
     pDC->SetWindowExt(10, 10);
     pDC->SetViewportOrg(10, 40);

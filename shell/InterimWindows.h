@@ -41,6 +41,13 @@ public:
     // The layout's paper changed (34807): strokes off the new paper are
     // brought onto it when the user agrees, and the page is drawn again.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The address side's print preview is its layout handler's.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
+private:
+    class CVavezHandler* AddressHandler() const;
 };
 
 class CInterimDesignView : public CInterimView {

@@ -15,7 +15,10 @@ int CPOutSheet::DoPrinterSetup(CWnd* pParent) {
 }
 
 CPOutSheet* CPOutPage::Sheet() const {
-    return dynamic_cast<CPOutSheet*>(GetParent());
+    // The page may sit inside a frame of its sheet.
+    for (CWnd* w = GetParent(); w; w = w->GetParent())
+        if (auto* sheet = dynamic_cast<CPOutSheet*>(w)) return sheet;
+    return nullptr;
 }
 
 CPOutInfo* CPOutPage::Info() const {
@@ -50,8 +53,16 @@ void CPagePOutRange::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CPagePOutRange::OnInitDialog() {
-    CPOutPage::OnInitDialog();
     CPOutInfo* info = Info();
+    m_bFilling = TRUE;
+    if (info) {
+        m_nFrom = int(info->m_info.m_pd.nFromPage);
+        m_nTo = int(info->m_info.m_pd.nToPage);
+        m_nCopies = std::max(1, int(info->GetCopies()));
+        m_bCollate = info->GetCollate(TRUE);
+    }
+    CPOutPage::OnInitDialog();
+    m_bFilling = FALSE;
     if (!info) return TRUE;
     const auto setTexts = [this]() {
         SetDlgItemText(IDC_COPIES_GROUP, "印刷枚数");
@@ -76,11 +87,7 @@ BOOL CPagePOutRange::OnInitDialog() {
             EnableCtrl(id, FALSE);
         if (m_nWizardMode) setTexts();
     }
-    m_nFrom = int(info->m_info.m_pd.nFromPage);
-    m_nTo = int(info->m_info.m_pd.nToPage);
-    m_nCopies = std::max(1, int(info->GetCopies()));
     EnableCtrl(IDC_COLLATE, info->IsCollateAllowed());
-    m_bCollate = info->GetCollate(TRUE);
     m_bFilling = TRUE;
     UpdateData(FALSE);
     m_bFilling = FALSE;
@@ -130,7 +137,8 @@ void CPagePOutRange::OnRangeEdited(BOOL bFrom) {
     if (m_bFilling || !info) return;
     BOOL ok = FALSE;
     const int n = int(GetDlgItemInt(bFrom ? IDC_FROM : IDC_TO, &ok, FALSE));
-    if (!ok) return;
+    // Only a number the user changed chooses the range.
+    if (!ok || n == (bFrom ? m_nFrom : m_nTo)) return;
     (bFrom ? m_nFrom : m_nTo) = n;
     if (bFrom)
         info->SetFromPage(n);

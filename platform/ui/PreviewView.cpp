@@ -35,6 +35,14 @@ namespace {
 // the printer does not say otherwise.
 constexpr int kPageDpi = 600;
 constexpr int kPageWidth = 4961, kPageHeight = 7016;
+
+// The page in device pixels at kPageDpi: the paper the view asked for, else A4.
+QSize PageOf(const CPrintInfo* info) {
+    if (!info || info->m_sizePaper.cx <= 0 || info->m_sizePaper.cy <= 0)
+        return QSize(kPageWidth, kPageHeight);
+    return QSize(std::max(1, int(info->m_sizePaper.cx * kPageDpi / 254.0 + 0.5)),
+                 std::max(1, int(info->m_sizePaper.cy * kPageDpi / 254.0 + 0.5)));
+}
 constexpr int kMargin = 8;
 
 struct BarButton {
@@ -67,7 +75,7 @@ BOOL CPreviewView::SetPrintView(CView* pPrintView) {
     m_pPreviewInfo->m_nNumPreviewPages = 1;
     delete m_pPrintDC;
     m_pPrintDC = new CDC;
-    m_pPrintDC->CreateInfoContext(kPageDpi, kPageDpi, QSize(kPageWidth, kPageHeight));
+    m_pPrintDC->CreateInfoContext(kPageDpi, kPageDpi, PageOf(m_pPreviewInfo));
     m_pPrintDC->m_bPrinting = TRUE;
     pPrintView->OnBeginPrinting(m_pPrintDC, m_pPreviewInfo);
     return TRUE;
@@ -138,7 +146,7 @@ BOOL CPreviewView::PageExists(UINT nPage) {
     const BOOL savedContinue = m_pPreviewInfo->m_bContinuePrinting;
     m_pPreviewInfo->m_nCurPage = nPage;
     CDC dc;
-    dc.CreateInfoContext(kPageDpi, kPageDpi, QSize(kPageWidth, kPageHeight));
+    dc.CreateInfoContext(kPageDpi, kPageDpi, PageOf(m_pPreviewInfo));
     dc.m_bPrinting = TRUE;
     m_pPrintView->OnPrepareDC(&dc, m_pPreviewInfo);
     const BOOL exists = m_pPreviewInfo->m_bContinuePrinting;
@@ -150,8 +158,10 @@ BOOL CPreviewView::PageExists(UINT nPage) {
 QImage CPreviewView::RenderPage(UINT nPage) {
     QWidget* w = GetWidget();
     const int height = std::max(w ? w->height() - 2 * kMargin : 400, 50) * (1 + m_nZoom);
-    const double scale = double(height) / kPageHeight;
-    QImage page(std::max(int(kPageWidth * scale), 1), height, QImage::Format_ARGB32_Premultiplied);
+    const QSize size = PageOf(m_pPreviewInfo);
+    const double scale = double(height) / size.height();
+    QImage page(std::max(int(size.width() * scale), 1), height,
+                QImage::Format_ARGB32_Premultiplied);
     page.fill(Qt::white);
     const int dpi = std::max(int(kPageDpi * scale), 1);
     page.setDotsPerMeterX(int(dpi / 0.0254));

@@ -40,6 +40,8 @@ public:
     // The printer chosen (empty: the default) and the output file (a PDF when it ends in .pdf).
     CString m_strPrinterName;
     CString m_strOutputFile;
+    // The paper of the pages in tenths of a millimetre, for the preview; empty: A4.
+    CSize m_sizePaper{0, 0};
 };
 
 // The print dialog's seam: tests (and callers that print without asking) answer it;

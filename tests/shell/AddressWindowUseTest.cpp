@@ -5,6 +5,7 @@
 #include "address/SettingDialogs.h"
 #include "address/VavezDoc.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/SheetPOut.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
 #include "layout/VavezStroke.h"
@@ -13,14 +14,22 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/PreviewView.h"
+#include "platform/ui/PropertySheet.h"
 #include "shell/ImageFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/PostcardApp.h"
+#include "support/POutInfo.h"
 #include "tests/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,6 +172,151 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     EXPECT_EQ(GetCurrentLayoutPath(TRUE), GetLayoutFolder(TRUE) + "AtimgCur.kit");
     EXPECT_TRUE(QFileInfo::exists(GetLayoutFolder(TRUE).q() + "AtimgCur.kit"))
         << GetLayoutFolder(TRUE).q().toStdString();
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        main->SendMessage(WM_CLOSE);
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+    }
+    MessageQueue::ProcessPending();
+    MessageQueue::ClearQuit();
+    app.reset();
+}
+
+} // namespace
+
+namespace {
+
+QString CardName(int i) {
+    static const QString first = "赤青黄緑紫", second = "井沢坂谷浦";
+    return QString(first[i % 5]) + second[(i * 3) % 5] + "太郎";
+}
+
+// The PDF's page rasterised to the size of the picture, grey.
+QImage PdfPage(const QString& pdf, int page, QSize size) {
+    const QString out = TestSupport::TempDir() + QString("/page%1").arg(page);
+    QProcess p;
+    p.start("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-gray",
+                         "-singlefile", "-png", "-scale-to-x", QString::number(size.width()),
+                         "-scale-to-y", QString::number(size.height()), pdf, out});
+    p.waitForFinished(60000);
+    return QImage(out + ".png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The share of pixels whose grey differs by more than a third.
+double Difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 1.0;
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+    int differ = 0;
+    for (int y = 0; y < ga.height(); ++y)
+        for (int x = 0; x < ga.width(); ++x)
+            if (std::abs(int(ga.constScanLine(y)[x]) - int(gb.constScanLine(y)[x])) > 85) ++differ;
+    return double(differ) / (ga.width() * ga.height());
+}
+
+TEST(AddressWindowUse, PrintsFiveCardsFromTheMenuAndPreviewsTheSamePages) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "no pdftoppm";
+    const QString dir = TestSupport::TempDir() + "/addressprint";
+    QDir().mkpath(dir + "/data");
+    ProfileStore::UseFile(dir + "/profile.json");
+    qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
+    const QString path = dir + "/five.kxa";
+    {
+        CVavezDoc book;
+        book.m_bAutoDelete = FALSE;
+        book.OnNewDocument();
+        for (int i = 0; i < 5; ++i) {
+            const int r = book.InsertEmptyRecord(CKstDBase::recNew);
+            book.SetItemText("100-0013", 25, r, FALSE);
+            book.SetItemText("東京都千代田区霞が関３丁目２番１号", 26, r, FALSE);
+            book.SetItemText(CString(CardName(i)), 2, r, FALSE);
+            book.SetItemText("様", 3, r, FALSE);
+            book.SetItemData(1, 19, r, FALSE);
+        }
+        ASSERT_TRUE(book.OnSaveDocument(CString(path)));
+    }
+    auto app = std::make_unique<UserApp>();
+    app->m_arguments = {path};
+    app->InitApplication();
+    ASSERT_TRUE(app->InitInstance());
+    MessageQueue::ProcessPending();
+    auto* main = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(main, nullptr);
+    CVavezHandler* handler = nullptr;
+    main->SendMessageToDescendants(WM_VAVEZ_QUERY_HANDLER, 0, LPARAM(&handler), TRUE, TRUE);
+    ASSERT_NE(handler, nullptr);
+    CWnd* frame = handler->GetParentFrame();
+    main->MDIActivate(frame);
+    MessageQueue::ProcessPending();
+    const char* shots = getenv("POSTCARD_SHOTS");
+
+    // The sheet as the user sees it, page by page, then cancelled: nothing printed.
+    int pagesSeen = 0;
+    std::function<void()> step = [&]() {
+        auto* sheet =
+            dynamic_cast<CPropertySheet*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        if (!sheet) return;
+        ++pagesSeen;
+        if (shots)
+            sheet->GetWidget()->grab().save(
+                QDir(shots).filePath(QString("print-sheet-%1.png").arg(pagesSeen)));
+        if (sheet->GetActiveIndex() + 1 < sheet->GetPageCount()) {
+            sheet->PressButton(PSBTN_NEXT);
+            QTimer::singleShot(0, step);
+        } else {
+            sheet->PressButton(PSBTN_CANCEL);
+        }
+    };
+    QTimer::singleShot(0, step);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(pagesSeen, 3); // range, marks, printer
+
+    // Printed from the menu to a PDF.
+    const QString pdf = dir + "/five.pdf";
+    CSheetPOut::SetResponder([&](CSheetPOut& sheet) -> INT_PTR {
+        sheet.m_pInfo->SetOutputFile(CString(pdf));
+        sheet.m_pInfo->SetPrintRange(CPOutInfo::rangeAll);
+        return CSheetPOut::resultFinish;
+    });
+    bool progressShown = false;
+    QTimer::singleShot(0, [&]() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && dynamic_cast<CPrintingDlg*>(CWnd::FromWidget(w))) {
+                progressShown = true;
+                if (shots) w->grab().save(QDir(shots).filePath("printing.png"));
+            }
+    });
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    MessageQueue::ProcessPending();
+    CSheetPOut::SetResponder(nullptr);
+    EXPECT_TRUE(progressShown);
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished(30000);
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages:\\s+5\\b")));
+
+    // The preview shows the pages of the PDF.
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+    MessageQueue::ProcessPending();
+    auto* preview = dynamic_cast<CPreviewView*>(dynamic_cast<CFrameWnd*>(frame)->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->m_pPreviewInfo, nullptr);
+    EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 5u);
+    if (shots) main->GetOuterWidget()->grab().save(QDir(shots).filePath("print-preview.png"));
+    for (UINT page = 1; page <= 5; ++page) {
+        const QImage shown = preview->RenderPage(page);
+        const double same = Difference(shown, PdfPage(pdf, int(page), shown.size()));
+        const double other = Difference(shown, PdfPage(pdf, int(page % 5 + 1), shown.size()));
+        EXPECT_LT(same, 0.02) << "page " << page << " against another page " << other;
+        EXPECT_LT(same, other) << "page " << page;
+    }
+    preview->OnPreviewClose();
+    MessageQueue::ProcessPending();
     {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDNO);
