@@ -599,6 +599,9 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd* pActiveView, int* pState) 
         // The preview's own print button ends the preview first.
         if (m_nViewMode != 2) PrintDocument(GetParentFrame(), nID);
         return TRUE;
+    case ID_VAVEZ_CHOOSE_LAYOUT:
+        ChooseLayout(GetParentFrame());
+        return TRUE;
     case ID_VAVEZ_PRINT_PREVIEW:
         if (auto* view = dynamic_cast<CView*>(pActiveView); view && m_nViewMode != 2)
             view->OnFilePrintPreview();
@@ -625,7 +628,7 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
             ID_VAVEZ_NEXT_CARD,      ID_VAVEZ_LAST_CARD,    ID_VAVEZ_PREV_CARD,
             ID_VAVEZ_FIRST_CARD,     ID_VAVEZ_SENDER_PRINT, ID_VAVEZ_LAYOUT_FRAME,
             ID_VAVEZ_BARCODE,        ID_VAVEZ_PRINT_DIRECT, ID_VAVEZ_PRINTER_SETUP,
-            ID_VAVEZ_PRINT_POSITION, ID_VAVEZ_SAVE};
+            ID_VAVEZ_PRINT_POSITION, ID_VAVEZ_SAVE,         ID_VAVEZ_CHOOSE_LAYOUT};
         const UINT id = pCmdUI->m_nID;
         if (id == ID_VAVEZ_PRINT || id == ID_VAVEZ_PRINT_PREVIEW) {
             pCmdUI->Enable(TRUE);
@@ -663,6 +666,7 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
         return TRUE;
     case ID_VAVEZ_PRINTER_SETUP:
     case ID_VAVEZ_PRINT_POSITION:
+    case ID_VAVEZ_CHOOSE_LAYOUT:
         pCmdUI->Enable(TRUE);
         return TRUE;
     default:

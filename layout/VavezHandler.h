@@ -70,6 +70,7 @@ enum : UINT {
     ID_VAVEZ_PRINT_DIRECT = 57608,
     ID_VAVEZ_PRINT_PREVIEW = 57609,
     ID_VAVEZ_PRINT_POSITION = 47510,
+    ID_VAVEZ_CHOOSE_LAYOUT = 33796,
 };
 
 class CVavezHandler : public CLayoutHandler {
@@ -263,6 +264,10 @@ public:
     // Copies paper, names, flags and deep copies of the layout strokes.
     void AssignLayout(const CLayoutHandler& src) override;
     BOOL HasCells() const override { return m_paper.HasCells(); }
+
+    // The layout choice "宛名ﾚｲｱｳﾄ"; on OK the chosen layout is loaded and the
+    // window's caption follows. TRUE when a layout was chosen.
+    BOOL ChooseLayout(CWnd* pParent);
 
     // ---------------------------------------------------------- printing
     // The printer of the address side (the default printer until one is chosen).

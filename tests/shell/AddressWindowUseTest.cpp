@@ -5,6 +5,7 @@
 #include "address/SettingDialogs.h"
 #include "address/VavezDoc.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/LayoutChoiceDlg.h"
 #include "layout/SheetPOut.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
@@ -22,6 +23,7 @@
 #include "support/POutInfo.h"
 #include "tests/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +51,21 @@ public:
 
 CString Lines(const CVavezStroke* s) {
     return s ? s->GetLinesText() : CString();
+}
+
+// Ends the program as its main window's close does.
+void CloseApp(std::unique_ptr<UserApp>& app) {
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        if (app->m_pMainWnd) app->m_pMainWnd->SendMessage(WM_CLOSE);
+        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
+        app->m_pMainWnd = nullptr;
+        app->ExitInstance();
+    }
+    MessageQueue::ProcessPending();
+    MessageQueue::ClearQuit();
+    app.reset();
 }
 
 TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
@@ -172,17 +189,7 @@ TEST(AddressWindowUse, OpenedBookShowsCurrentCardOnPostcard) {
     EXPECT_EQ(GetCurrentLayoutPath(TRUE), GetLayoutFolder(TRUE) + "AtimgCur.kit");
     EXPECT_TRUE(QFileInfo::exists(GetLayoutFolder(TRUE).q() + "AtimgCur.kit"))
         << GetLayoutFolder(TRUE).q().toStdString();
-    {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDNO);
-        main->SendMessage(WM_CLOSE);
-        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->ExitInstance();
-    }
-    MessageQueue::ProcessPending();
-    MessageQueue::ClearQuit();
-    app.reset();
+    CloseApp(app);
 }
 
 } // namespace
@@ -253,6 +260,25 @@ TEST(AddressWindowUse, PrintsFiveCardsFromTheMenuAndPreviewsTheSamePages) {
     MessageQueue::ProcessPending();
     const char* shots = getenv("POSTCARD_SHOTS");
 
+    // The horizontal postcard chosen from the layout menu.
+    QTimer::singleShot(0, [&]() {
+        auto* dlg =
+            dynamic_cast<CLayoutChoiceDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        ASSERT_NE(dlg, nullptr);
+        qobject_cast<QAbstractButton*>(
+            dlg->GetDlgItem(CLayoutChoiceDlg::IDC_HORIZONTAL)->GetWidget())
+            ->click();
+        dlg->SelectFile("PHFD_001.kit");
+        if (shots) dlg->GetWidget()->grab().save(QDir(shots).filePath("layout-choice.png"));
+        dlg->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    frame->SendMessage(WM_COMMAND, ID_VAVEZ_CHOOSE_LAYOUT, 0);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(handler->GetLayoutName(), CString("通常はがき 横書き"));
+    CString caption;
+    frame->GetWindowText(caption);
+    EXPECT_TRUE(caption.q().startsWith("通常はがき 横書き")) << caption.q().toStdString();
+
     // The sheet as the user sees it, page by page, then cancelled: nothing printed.
     int pagesSeen = 0;
     std::function<void()> step = [&]() {
@@ -317,17 +343,7 @@ TEST(AddressWindowUse, PrintsFiveCardsFromTheMenuAndPreviewsTheSamePages) {
     }
     preview->OnPreviewClose();
     MessageQueue::ProcessPending();
-    {
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDNO);
-        main->SendMessage(WM_CLOSE);
-        if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-        app->m_pMainWnd = nullptr;
-        app->ExitInstance();
-    }
-    MessageQueue::ProcessPending();
-    MessageQueue::ClearQuit();
-    app.reset();
+    CloseApp(app);
 }
 
 } // namespace
