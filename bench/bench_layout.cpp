@@ -6,14 +6,16 @@
 #include "address/VavezDoc.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/PostcardBoxes.h"
+#include "layout/SheetPOut.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
-#include "platform/gdi/DC.h"
-#include "platform/gdi/PrintDevice.h"
 #include "layout/VavezItemLayout.h"
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
 #include "platform/core/String.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/PrintDevice.h"
+#include "support/POutInfo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -180,5 +182,25 @@ void BM_BookToPdf(benchmark::State& state) {
     QFile::remove(pdf);
 }
 BENCHMARK(BM_BookToPdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same 5,000 address sides through the address window's whole print loop:
+// the sheet (answered), the job's records, the printing window with its
+// cancel, each page composed and drawn.
+void BM_PrintLoopToPdf(benchmark::State& state) {
+    const int n = int(state.range(0));
+    BookSide side(n);
+    side.handler->SetViewMode(0);
+    const QString pdf = QDir::temp().filePath("bench_layout_loop.pdf");
+    CSheetPOut::SetResponder([&pdf](CSheetPOut& sheet) -> INT_PTR {
+        sheet.m_pInfo->SetOutputFile(CString(pdf));
+        sheet.m_pInfo->SetPrintRange(CPOutInfo::rangeAll);
+        return CSheetPOut::resultFinish;
+    });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(side.handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
+    CSheetPOut::SetResponder(nullptr);
+    QFile::remove(pdf);
+}
+BENCHMARK(BM_PrintLoopToPdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

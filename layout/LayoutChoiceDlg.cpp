@@ -266,3 +266,17 @@ BOOL CVavezHandler::ChooseLayout(CWnd* pParent) {
     if (auto* frame = dynamic_cast<CFrameWnd*>(GetParentFrame())) frame->OnUpdateFrameTitle(TRUE);
     return TRUE;
 }
+
+BOOL CVavezHandler::RestoreStandardLayout() {
+    if (m_nKind != kindAddress || m_strLayoutFile.IsEmpty()) return FALSE;
+    const CString file = m_strLayoutFile;
+    const BOOL user = file.q().startsWith(u'U', Qt::CaseInsensitive);
+    const CString path = GetLayoutFolder(user) + file;
+    if (!LoadLayout(path, 0)) {
+        MessageBox(GetParentFrame(), "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの読み込みに失敗しました", "ﾚｲｱｳﾄの読み込み",
+                   MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
+    return TRUE;
+}

@@ -19,6 +19,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"
 #include "support/PrintOffsetDlg.h"
 
@@ -554,6 +555,13 @@ BOOL CVavezHandler::SaveCurrentLayout(UINT nID) {
         saved =
             file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     }
+    if (!saved && m_pOwner) {
+        // The layout stays in the window; the user hears that it was not kept.
+        CString text;
+        text.Format("現在のﾚｲｱｳﾄを保存できませんでした。\n%s%s", static_cast<LPCTSTR>(folder),
+                    static_cast<LPCTSTR>(GetVavezAppServices().strCurrentLayout));
+        MessageBox(GetParentFrame(), text, "ﾚｲｱｳﾄの保存", MB_ICONEXCLAMATION);
+    }
     return nID == ID_VAVEZ_CLOSE ? FALSE : saved;
 }
 
@@ -601,6 +609,9 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd* pActiveView, int* pState) 
         return TRUE;
     case ID_VAVEZ_CHOOSE_LAYOUT:
         ChooseLayout(GetParentFrame());
+        return TRUE;
+    case ID_VAVEZ_RESTORE_LAYOUT:
+        RestoreStandardLayout();
         return TRUE;
     case ID_VAVEZ_PRINT_PREVIEW:
         if (auto* view = dynamic_cast<CView*>(pActiveView); view && m_nViewMode != 2)
@@ -668,6 +679,9 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
     case ID_VAVEZ_PRINT_POSITION:
     case ID_VAVEZ_CHOOSE_LAYOUT:
         pCmdUI->Enable(TRUE);
+        return TRUE;
+    case ID_VAVEZ_RESTORE_LAYOUT:
+        pCmdUI->Enable(!m_strLayoutFile.IsEmpty());
         return TRUE;
     default:
         return FALSE;

@@ -71,6 +71,7 @@ enum : UINT {
     ID_VAVEZ_PRINT_PREVIEW = 57609,
     ID_VAVEZ_PRINT_POSITION = 47510,
     ID_VAVEZ_CHOOSE_LAYOUT = 33796,
+    ID_VAVEZ_RESTORE_LAYOUT = 33831,
 };
 
 class CVavezHandler : public CLayoutHandler {
@@ -268,6 +269,10 @@ public:
     // The layout choice "宛名ﾚｲｱｳﾄ"; on OK the chosen layout is loaded and the
     // window's caption follows. TRUE when a layout was chosen.
     BOOL ChooseLayout(CWnd* pParent);
+    // The layout in use again as its file holds it: a standard layout from the
+    // program's folder, a user layout from the user's. FALSE (after the
+    // message) when the file cannot be read; the window keeps its layout then.
+    BOOL RestoreStandardLayout();
 
     // ---------------------------------------------------------- printing
     // The printer of the address side (the default printer until one is chosen).

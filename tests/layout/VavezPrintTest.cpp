@@ -208,3 +208,23 @@ TEST_F(VavezPrint, MarksOnlyForAJobThatReachedThePrinter) {
 }
 
 } // namespace
+
+namespace {
+
+// Ten postcards to a printer queue named in POSTCARD_PRINT_QUEUE (a CUPS queue
+// such as the PDF printer of cups-pdf); skipped without one.
+TEST_F(VavezPrint, TenCardsThroughAPrinterQueue) {
+    const QString queue = qEnvironmentVariable("POSTCARD_PRINT_QUEUE");
+    if (queue.isEmpty()) GTEST_SKIP() << "no printer queue named";
+    ASSERT_TRUE(Load("PVFD_001.kit"));
+    Cards(10);
+    handler->GetPrinter().SetPrinterName(CString(queue));
+    CSheetPOut::SetResponder([](CSheetPOut& sheet) -> INT_PTR {
+        sheet.m_pInfo->SetOutputFile("");
+        sheet.m_pInfo->SetPrintRange(CPOutInfo::rangeAll);
+        return CSheetPOut::resultFinish;
+    });
+    EXPECT_TRUE(handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
+}
+
+} // namespace

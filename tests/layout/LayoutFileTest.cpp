@@ -1,0 +1,93 @@
+// Layout files: a layout as the program writes it read and written again byte
+// for byte, a damaged file refused with the layout in use kept, a user layout
+// restored from its own file, and a current layout that cannot be kept reported.
+#include "platform/ui/MessageBox.h"
+#include "tests/TestSupport.h"
+#include "tests/layout/LayoutFixture.h"
+
+#include <QFile>
+
+namespace {
+
+using LayoutFile = LayoutFixture;
+
+QByteArray Bytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A layout as the program writes it reads back and writes the same bytes.
+TEST_F(LayoutFile, WrittenLayoutsRoundTripByteForByte) {
+    const QStringList files = QDir(POSTCARD_LAYOUT_DIR).entryList({"*.kit"}, QDir::Files);
+    ASSERT_GE(files.size(), 8);
+    const auto rewrite = [](const QByteArray& bytes) {
+        CZaveveDoc doc(CLayoutHandler::kindAddress);
+        doc.m_bAutoDelete = FALSE;
+        doc.SetInteractive(FALSE);
+        EXPECT_TRUE(doc.LoadFromBytes(bytes));
+        return doc.SaveToBytes();
+    };
+    for (const QString& name : files) {
+        const QByteArray written = rewrite(Bytes(QDir(POSTCARD_LAYOUT_DIR).filePath(name)));
+        ASSERT_FALSE(written.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(rewrite(written) == written) << name.toStdString();
+    }
+}
+
+class UserLayouts : public LayoutFixture {
+protected:
+    void SetUp() override {
+        LayoutFixture::SetUp();
+        user = TestSupport::TempDir() + "/user-layouts/";
+        QDir(user).removeRecursively();
+        QDir().mkpath(user);
+        GetVavezAppServices().strUserLayoutFolder = CString(user);
+        handler->SetKind(CLayoutHandler::kindAddress);
+    }
+    QString user;
+};
+
+TEST_F(UserLayouts, DamagedFileRefusedAndTheLayoutInUseStays) {
+    ASSERT_TRUE(Load("PHFD_001.kit"));
+    const QByteArray good = Bytes(QDir(POSTCARD_LAYOUT_DIR).filePath("PVFD_001.kit"));
+    Write(user + "UVFD_001.kit", good.left(good.size() / 2));
+    handler->SetLayoutFileName("UVFD_001.kit");
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(handler->RestoreStandardLayout());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text, CString("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの読み込みに失敗しました"));
+    EXPECT_EQ(handler->GetLayoutName(), CString("通常はがき 横書き"));
+    EXPECT_GT(handler->GetAddressStroke(SLOT_ADDRESSEE_NAME) != nullptr, 0);
+}
+
+TEST_F(UserLayouts, UserLayoutRestoredFromItsOwnFile) {
+    ASSERT_TRUE(Load("PVFD_001.kit"));
+    handler->SetLayoutName("私のはがき");
+    handler->SetLayoutFileName("UVFD_002.kit");
+    Write(user + "UVFD_002.kit", design->SaveToBytes());
+    // Moved in the window, then back as the file holds it.
+    handler->SetLayoutName("変えたはがき");
+    EXPECT_TRUE(handler->RestoreStandardLayout());
+    EXPECT_EQ(handler->GetLayoutName(), CString("私のはがき"));
+}
+
+TEST_F(UserLayouts, CurrentLayoutThatCannotBeKeptIsReported) {
+    ASSERT_TRUE(Load("PVFD_001.kit"));
+    // The user's folder lies below a file: nothing can be written there.
+    Write(user + "file", "x");
+    GetVavezAppServices().strUserLayoutFolder = CString(user + "file/Aimg/");
+    ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(handler->SaveCurrentLayout(ID_VAVEZ_SAVE));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith("現在のﾚｲｱｳﾄを保存できませんでした"));
+    // Closing still closes.
+    EXPECT_FALSE(handler->SaveCurrentLayout(ID_VAVEZ_CLOSE));
+}
+
+} // namespace
