@@ -494,8 +494,8 @@ LPCSTR CVavezDoc::GetHistoryKind(int nItem, int& nKind, int nHalf) {
 
 BOOL CVavezDoc::SetHistoryKind(int nItem, int nKind, BOOL bNotify) {
     if (!IsHistoryItem(nItem)) return FALSE;
-    SetInfo(nItem - 6, nKind, FALSE);
-    if (bNotify) NotifyViews(HINT_FORM);
+    // Through the hook: the book is modified and the views follow.
+    SetInfo(nItem - 6, nKind, bNotify);
     return TRUE;
 }
 

@@ -340,6 +340,9 @@ public:
     // home or office as the address to print clears the other.
     void SetCheckItem(int nValue, int nItem, int nRecord);
     void OnContinuousMarking();
+    // The form wizard; a change between person- and company-centred forms
+    // sets every card's address to print.
+    void OnFormWizard();
     // The address, postal-code and list fonts; nRole is the one shown first
     // (0 address, 1 postal code, 2 list).
     void DoFontSetting(int nRole);

@@ -2,6 +2,7 @@
 // layouts, data entry, the list's default columns, sender printing, the font
 // settings, the data lists, the senders and the PDA import.
 #include "address/AddressAppServices.h"
+#include "address/CustomFormPst.h"
 #include "address/DataListEditDlg.h"
 #include "address/FontSettingDlg.h"
 #include "address/PictureItemDlg.h"
@@ -26,10 +27,11 @@ enum : UINT {
     cmdDataLists = 33843,
     cmdEditSenders = 47512,
     cmdBarcodePrint = 33860,
+    cmdFormWizard = 33790,
 };
-constexpr UINT kSettingCommands[] = {cmdZipSetting,   cmdContMark,    cmdDataInput,
-                                     cmdListDefaults, cmdSenderPrint, cmdPdaImport,
-                                     cmdFonts,        cmdDataLists,   cmdBarcodePrint};
+constexpr UINT kSettingCommands[] = {cmdZipSetting,   cmdContMark,  cmdDataInput, cmdListDefaults,
+                                     cmdSenderPrint,  cmdPdaImport, cmdFonts,     cmdDataLists,
+                                     cmdBarcodePrint, cmdFormWizard};
 
 // The dialog's size choice of a size mode of the address side, and back.
 int SizeChoice(int nMode) {
@@ -61,6 +63,44 @@ void CVavezDoc::SetCheckItem(int nValue, int nItem, int nRecord) {
         CKstAddrDB::SetItemData(0, nItem == 46 ? 47 : 46, nRecord, TRUE);
         m_nUndoGroup = group;
     }
+}
+
+void CVavezDoc::OnFormWizard() {
+    auto officeCentred = [this] {
+        const int arrangement = GetFormInfo(28);
+        return arrangement == 1 || arrangement == 2;
+    };
+    const BOOL before = officeCentred();
+    CCustomFormPst wizard(this);
+    // A cancelled wizard has put every setting back itself.
+    const BOOL finished = wizard.DoModal() != IDCANCEL;
+    const BOOL office = officeCentred();
+    const BOOL switched = finished && office != before;
+    if (switched) {
+        MakeRef50Index();
+        const int arrangement = GetFormInfo(28);
+        SetHighlight(FixRecordNo(recCurrent), arrangement != 0 && arrangement != 3 ? 34 : 2, 0, 0);
+    }
+    NotifyFormPreview(1);
+    if (!switched) return;
+    // Every card prints the address the book is now centred on.
+    const int count = GetRecordCount();
+    const BOOL notify = m_bViewNotify;
+    m_bViewNotify = FALSE;
+    OnBeginHardWork(22, DWORD(count));
+    for (int i = 0; i < count; ++i) {
+        if (!OnDuringHardWork(DWORD(i))) break;
+        CKstAddrDB::SetItemData(1, office ? 47 : 46, i, FALSE);
+        CKstAddrDB::SetItemData(0, office ? 46 : 47, i, FALSE);
+    }
+    OnEndHardWork(22, DWORD(count), DWORD(count));
+    m_bViewNotify = notify;
+    if (DWORD(count) < GetRecordMax())
+        if (CKstDBRecord* blank = GetRecordObj(recNew))
+            blank->SetAttr(
+                0, WORD(GetFormInfo(28) != 0 ? blank->GetAttr(0) | 0x2 : blank->GetAttr(0) & ~0x2));
+    SetDataModify(TRUE);
+    BroadcastUpdate(nullptr, HINT_ALL);
 }
 
 void CVavezDoc::OnContinuousMarking() {
@@ -217,6 +257,9 @@ BOOL CVavezDoc::OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra,
     }
     case cmdContMark:
         OnContinuousMarking();
+        break;
+    case cmdFormWizard:
+        OnFormWizard();
         break;
     case cmdListDefaults:
         OnListDefaults();

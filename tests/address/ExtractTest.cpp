@@ -2,6 +2,7 @@
 // of names, the extraction mode's commands, and the wizard driven through its
 // pages as a person does.
 #include "DocFixture.h"
+#include "WizardSteps.h"
 
 #include "address/ExtractCondition.h"
 #include "address/ExtractPst.h"
@@ -311,32 +312,7 @@ class ExtractWizardTest : public ExtractTest {
 protected:
     // Runs the wizard; each step runs on the page then shown, after the one before.
     int Run(CExtractPst& w, std::vector<std::function<void(CExtractPst&)>> steps) {
-        size_t next = 0;
-        std::function<void()> step = [&]() {
-            auto* sheet =
-                DYNAMIC_DOWNCAST(CExtractPst, CWnd::FromWidget(QApplication::activeModalWidget()));
-            if (!sheet) {
-                QTimer::singleShot(10, step);
-                return;
-            }
-            if (next < steps.size()) {
-                steps[next++](*sheet);
-                QApplication::processEvents();
-                if (next < steps.size()) QTimer::singleShot(0, step);
-            }
-        };
-        QTimer::singleShot(0, step);
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&]() {
-            if (auto* s = DYNAMIC_DOWNCAST(CExtractPst,
-                                           CWnd::FromWidget(QApplication::activeModalWidget())))
-                s->EndDialog(IDCANCEL);
-        });
-        watchdog.start(20000);
-        const int r = w.DoWizard();
-        EXPECT_EQ(next, steps.size());
-        return r;
+        return RunWizardSteps(std::move(steps), [&] { return w.DoWizard(); });
     }
     static void Click(CWnd& page, int id) {
         CWnd* w = page.GetDlgItem(id);
