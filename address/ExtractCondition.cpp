@@ -100,6 +100,16 @@ CExtractTest::CExtractTest(const ExtractCondition& c) : m_c(c) {
     if (c.category == ExtractCondition::catDate) {
         m_bDate1 = GetDateFromStr(c.data1, m_parts[0], m_parts[1], m_parts[2], 2);
         if (c.zodiac) m_zodiacAt = ZodiacReference(c.data1);
+        const CString* data[2] = {&c.data1, &c.data2};
+        for (int i = 0; i < 2; ++i) {
+            int y = 0, m = 0, d = 0;
+            m_bRightDate[i] = GetDateFromStr(*data[i], y, m, d, 2);
+            if (m_bRightDate[i]) m_rightKey[i] = DateKey(y, m, d, m_parts);
+        }
+    }
+    if (c.category == ExtractCondition::catText) {
+        const CString data = m_nWay == CCompare::wayFindWidth ? StringToHan(c.data1) : c.data1;
+        m_folded = data.q().toLower();
     }
 }
 
@@ -171,6 +181,30 @@ BOOL CExtractTest::IsMatch(const CString& cardText, const CCompare& comparer, co
     return r == nExpected || r == 0;
 }
 
+BOOL CExtractTest::MatchText(const CString& cardText) const {
+    if (m_nWay == CCompare::wayJis) return m_first->Cmp(cardText) == 0;
+    // Contains, begins and ends search the folded text for the folded data;
+    // both sides in one form, so that offsets and lengths agree.
+    if (m_folded.isEmpty()) return FALSE;
+    const CString form = m_nWay == CCompare::wayFindWidth ? StringToHan(cardText) : cardText;
+    const QString text = form.q().toLower();
+    if (m_nWay == CCompare::wayFind) return text.contains(m_folded);
+    return m_nDir == 3 ? text.endsWith(m_folded) : text.startsWith(m_folded);
+}
+
+BOOL CExtractTest::MatchDate(const CString& cardText) const {
+    int y = 0, m = 0, d = 0;
+    const BOOL date = GetDateFromStr(cardText, y, m, d, 2);
+    const long key = date ? DateKey(y, m, d, m_parts) : 0;
+    auto test = [&](int i, const CCompare& comparer, const CString& right, int nExpected) -> BOOL {
+        if (!date || !m_bRightDate[i]) return IsMatch(cardText, comparer, right, nExpected);
+        const int r = key < m_rightKey[i] ? -1 : key > m_rightKey[i] ? 1 : 0;
+        return r == nExpected || r == 0;
+    };
+    if (!test(0, *m_first, m_c.data1, m_nExpected1)) return FALSE;
+    return !m_second || test(1, *m_second, m_c.data2, m_nExpected2);
+}
+
 BOOL CExtractTest::IsExtracted(CVavezDoc& doc, int nRecord) const {
     BOOL match = FALSE;
     switch (m_c.category) {
@@ -215,6 +249,14 @@ BOOL CExtractTest::IsExtracted(CVavezDoc& doc, int nRecord) const {
         if (!m_first) return FALSE;
         // An empty date or number is neither before nor after anything.
         if (m_c.category != ExtractCondition::catText && text.IsEmpty()) return FALSE;
+        if (m_c.category == ExtractCondition::catText) {
+            match = MatchText(text);
+            break;
+        }
+        if (m_c.category == ExtractCondition::catDate) {
+            match = MatchDate(text);
+            break;
+        }
         match = IsMatch(text, *m_first, m_c.data1, m_nExpected1);
         if (match && m_second) match = IsMatch(text, *m_second, m_c.data2, m_nExpected2);
         break;

@@ -73,8 +73,17 @@ private:
     ExtractCondition m_c;
     std::unique_ptr<CCompare> m_first, m_second;
     int m_nWay = 0, m_nDir = 0, m_nExpected1 = 0, m_nExpected2 = -100;
+    // The card's text against both data, each read once for all cards: the
+    // dates as keys, the texts as folded for the search.
+    BOOL MatchText(const CString& cardText) const;
+    BOOL MatchDate(const CString& cardText) const;
     // Parts of data 1 (year, month, day, 0 when absent) and whether it is a date.
     int m_parts[3] = {0, 0, 0};
     BOOL m_bDate1 = FALSE;
+    // The data as dates (valid when the data read as dates) and their keys.
+    BOOL m_bRightDate[2] = {FALSE, FALSE};
+    long m_rightKey[2] = {0, 0};
+    // Data 1 as the search folds it (half-width, lower case).
+    QString m_folded;
     CString m_zodiacAt, m_yearEnd;
 };

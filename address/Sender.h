@@ -8,7 +8,10 @@
 #include "platform/core/String.h"
 #include "platform/store/KstDBase.h"
 
+#include <vector>
+
 class CKsclProfile;
+struct _tagMailTo;
 class CWnd;
 
 class CSender : public CKstDBase {
@@ -84,6 +87,12 @@ public:
     void SetPendingConversion(BOOL b) { m_bPendingConversion = b; }
     BOOL IsPendingConversion() const { return m_bPendingConversion; }
 
+    // The e-mail addresses of a sender (field 19, one a line) with empty
+    // labels and its name; 0 when either is empty.
+    int GetMailAddresses(int nIndex, CStringArray& addresses, CStringArray& labels, CString& name);
+    // An entry for every address of the current sender (-2), of every sender
+    // (-1) or of one; *pCurrent gets the current sender's index.
+    BOOL CollectMailRecipients(std::vector<_tagMailTo>& list, int* pCurrent, int nIndex);
     // The sender edit dialog, modal; TRUE when it was closed with its end button.
     static BOOL EditSenders(CWnd* pParent = nullptr);
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CFlexUndo;
+struct _tagMailTo;
 struct ExtractCondition;
 class KstComboBoxCtrl;
 class CView;
@@ -250,6 +251,12 @@ public:
     void OnBeginSerialize(int nKind, BOOL bLoading, DWORD nTotal) override;
     void OnEndSerialize(int nKind, BOOL bLoading, DWORD nDone, DWORD nTotal) override;
     void OnBeginHardWork(int nKind, DWORD nTotal) override;
+    // The sender row of JADDRESS files, written and read (the sender store's
+    // field of a JADDRESS item column; 22 for none).
+    static int ItemToSenderField(int nItem);
+    void OnExportSenderData(CStringArray& values, CWordArray& items, DWORD nTotal) override;
+    void OnImportSenderData(CStringArray& values, CWordArray& items, DWORD nDone,
+                            DWORD nTotal) override;
     BOOL OnDuringHardWork(DWORD nDone) override;
     void OnEndHardWork(int nKind, DWORD nDone, DWORD nTotal) override;
 
@@ -380,6 +387,16 @@ public:
     void OnTakeFromOther();
     void OnCopyToOther();
     BOOL OnExportCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+    // ---- mail recipients ----
+    // The e-mail addresses of a card's item 32 (home) or 45 (office), each
+    // with its label; 0 when the item or the card's name is empty.
+    int GetMailAddresses(int nRecord, int nItem, CStringArray& addresses, CStringArray& labels,
+                         CString& name);
+    // Appends an entry for every address of the current card (recCurrent),
+    // of every card of the view (-1) or of one card; *pMarked gets the number
+    // of entries of marked cards. FALSE (reported, list emptied) without memory.
+    BOOL CollectMailRecipients(std::vector<_tagMailTo>& list, int* pMarked, int nRecord);
 
     // ---- postal codes of cards ----
     // The side and source by item: 26 or 28 home, 39 or 41 office (28 and 41

@@ -112,10 +112,31 @@ const QString& CsvPath() {
     return path;
 }
 
+// Presses OK in the field-assignment dialog as soon as it is shown: the
+// guess is confirmed as it comes. The press waits for the dialog itself, as
+// the reading before it runs events of its own.
+void ConfirmFieldAssignmentWhenShown() {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll]() {
+        auto* dlg =
+            dynamic_cast<CFieldAssignDlg*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        CWnd* ok = dlg ? dlg->GetDlgItem(IDOK) : nullptr;
+        if (!ok) return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(ok->GetWidget()), Qt::LeftButton);
+    });
+    poll->start(0);
+}
+
 void BM_ImportCsvThroughFieldAssignment(benchmark::State& state) {
     const CString path(CsvPath());
     AddressAppServices& app = GetAddressAppServices();
-    app.fieldAssignment = RunFieldAssignment;
+    app.fieldAssignment = [](CVavezDoc& target, CVavezDoc& source, const CString& sourcePath,
+                             BOOL bAppend, std::vector<int>& fields, int& printAddress) {
+        ConfirmFieldAssignmentWhenShown();
+        return RunFieldAssignment(target, source, sourcePath, bAppend, fields, printAddress);
+    };
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -127,13 +148,6 @@ void BM_ImportCsvThroughFieldAssignment(benchmark::State& state) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDYES); // make the new book
         boxes.Answer(IDYES); // confirm the assignment
-        // The guess is confirmed as it comes.
-        QTimer::singleShot(0, []() {
-            if (CWnd* dlg = CWnd::FromWidget(QApplication::activeModalWidget()))
-                if (CWnd* ok = dlg->GetDlgItem(IDOK))
-                    QTest::mouseClick(qobject_cast<QAbstractButton*>(ok->GetWidget()),
-                                      Qt::LeftButton);
-        });
         CVavezDoc doc;
         doc.m_bAutoDelete = FALSE;
         state.ResumeTiming();

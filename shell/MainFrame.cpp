@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "address/AddressAppServices.h"
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "platform/kst/KstPalette.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/View.h"
 #include "shell/InterimWindows.h"
+#include "shell/MailSend.h"
 #include "shell/OleEditSettingsDlg.h"
 #include "shell/PostcardApp.h"
 #include "shell/VavezDocTemplate.h"
@@ -52,6 +54,10 @@ ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 ON_COMMAND(ID_OLE_EDIT_SETTINGS, OnOleEditSettings)
 ON_COMMAND(ID_IMAGE_BROWSER_SETTINGS, OnImageBrowserSettings)
 ON_COMMAND(ID_PDA_LINK_SETTINGS, OnPdaLinkSettings)
+ON_COMMAND(ID_SEND_MAIL, OnSendMail)
+ON_UPDATE_COMMAND_UI(ID_SEND_MAIL, OnUpdateSendMail)
+ON_COMMAND(ID_MAIL_HISTORY, OnMailHistory)
+ON_COMMAND(ID_MAIL_SETTINGS, OnMailSettings)
 ON_COMMAND(ID_MODE_BEGINNER, OnModeBeginner)
 ON_COMMAND(ID_MODE_ADVANCED, OnModeAdvanced)
 ON_UPDATE_COMMAND_UI(ID_MODE_BEGINNER, OnUpdateModeBeginner)
@@ -301,6 +307,28 @@ void CMainFrame::OnImageBrowserSettings() {
 void CMainFrame::OnPdaLinkSettings() {
     AppMessageBox("PDA との通信ｿﾌﾄｳｪｱがｲﾝｽﾄｰﾙされていません。", "PDA との通信の設定",
                   MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::OnSendMail() {
+    CMDIChildWnd* active = MDIGetActive();
+    CDocument* doc = active ? active->GetActiveDocument() : nullptr;
+    CVavezDoc* bound = nullptr;
+    if (GetAddressAppServices().addressWindowBook)
+        bound = GetAddressAppServices().addressWindowBook();
+    CMailSend::Send(doc, bound);
+}
+
+void CMainFrame::OnUpdateSendMail(CCmdUI* pCmdUI) {
+    CMDIChildWnd* active = MDIGetActive();
+    pCmdUI->Enable(active && active->GetActiveDocument());
+}
+
+void CMainFrame::OnMailHistory() {
+    CMailSend::ShowNotInstalled("ﾒｰﾙ履歴");
+}
+
+void CMainFrame::OnMailSettings() {
+    CMailSend::ShowNotInstalled("ﾒｰﾙ送信の設定");
 }
 
 void CMainFrame::SaveStatusBarState() {

@@ -26,6 +26,9 @@ enum : UINT {
     ID_HOME_PAGE = 47525,
     ID_IMAGE_BROWSER_SETTINGS = 47524,
     ID_PDA_LINK_SETTINGS = 33854,
+    ID_SEND_MAIL = 33851,
+    ID_MAIL_HISTORY = 33852,
+    ID_MAIL_SETTINGS = 47523,
 };
 // Messages of the tool windows and the libraries to the main frame: the frame
 // palette, the ones answered with 0, and the product key word.
@@ -92,6 +95,12 @@ protected:
     void OnOleEditSettings();
     void OnImageBrowserSettings();
     void OnPdaLinkSettings();
+    // Mail: the user's mail program with the recipients of the active book or
+    // the active design attached; history and settings have no counterpart.
+    void OnSendMail();
+    void OnUpdateSendMail(CCmdUI* pCmdUI);
+    void OnMailHistory();
+    void OnMailSettings();
     void ReadDesignSettings();
     static void RemoveOwnCardsFromClipboard();
     void OnModeBeginner();

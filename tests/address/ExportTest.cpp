@@ -6,11 +6,13 @@
 #include "address/ClipExchangeDlg.h"
 #include "address/FieldAssignDlg.h"
 #include "address/ItemSelectDlg.h"
+#include "address/Sender.h"
 #include "platform/core/Cp932.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QMimeData>
@@ -169,6 +171,46 @@ TEST_F(ExportTest, JaddressFilesGiveTheSameCards) {
     d.m_bAutoDelete = FALSE;
     ASSERT_TRUE(d.OnOpenDocument(CString(dir + "/out.jad")));
     ExpectSameCards(d);
+}
+
+TEST_F(ExportTest, TheCurrentSenderTravelsAsTheSenderRowOfAJaddressFile) {
+    QDir().mkpath(dir + "/senders");
+    CSender senders;
+    senders.SetFolder(CString(dir + "/senders/"));
+    ASSERT_TRUE(senders.Load());
+    senders.SetSenderField(CSender::fieldName, "差出 花子", CSender::newSender);
+    senders.SetSenderField(CSender::fieldAddress1, "東京都港区芝公園4-2-8", 0);
+    senders.SetSenderField(CSender::fieldAddress2, "芝ﾋﾞﾙ3階", 0);
+    senders.SetSenderField(CSender::fieldMail, "a@example.jp\r\nb@example.jp", 0);
+    senders.SetSenderName(0, "自宅");
+    App().pSender = &senders;
+    nextName = "sender.jad";
+    boxes.Answer(IDYES); // write the sender row
+    EXPECT_TRUE(doc->SaveAsText(CKstDBase::kindJaddress));
+    EXPECT_EQ(boxes.Shown().back().text.ToStdString(), "差出人ﾃﾞｰﾀを登録しますか？");
+    QFile f(dir + "/sender.jad");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString text;
+    Cp932::Decode(f.readAll(), text);
+    EXPECT_TRUE(text.contains(u"\"東京都港区芝公園4-2-8\\n芝ﾋﾞﾙ3階\"")) << text.toStdString();
+
+    // Read back: the row becomes a second sender when the user says so.
+    nextName = "sender.kxa";
+    boxes.Answer(IDYES); // make a new book
+    boxes.Answer(IDYES); // add the sender
+    CVavezDoc d;
+    d.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(d.OnOpenDocument(CString(dir + "/sender.jad")));
+    ExpectSameCards(d);
+    ASSERT_EQ(senders.GetSenderCount(), 2);
+    CString field;
+    EXPECT_EQ(senders.GetSenderField(field, CSender::fieldName, 1).ToStdString(), "差出 花子");
+    EXPECT_EQ(senders.GetSenderField(field, CSender::fieldAddress1, 1).ToStdString(),
+              "東京都港区芝公園4-2-8");
+    EXPECT_EQ(senders.GetSenderField(field, CSender::fieldAddress2, 1).ToStdString(), "芝ﾋﾞﾙ3階");
+    EXPECT_EQ(senders.GetSenderField(field, CSender::fieldMail, 1).ToStdString(),
+              "a@example.jp\r\nb@example.jp");
+    App().pSender = nullptr;
 }
 
 TEST_F(ExportTest, MarkedCardsAloneWhenTheUserSaysSo) {
