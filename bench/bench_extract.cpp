@@ -95,7 +95,9 @@ BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
 const QString& CsvPath() {
     static const QString path = [] {
         QString text = QStringLiteral("氏名,ふりがな,郵便番号,住所1,住所2,電話\r\n");
-        for (int i = 0; i < 30000; ++i)
+        // 30,000 rows: the titles and 29,999 cards (the titles are read as a
+        // record before they are known for titles, so they count to the limit).
+        for (int i = 0; i < 29999; ++i)
             text +=
                 QString("山田　太郎%1,やまだ たろう,100-%2,東京都千代田区丸の内1-%3,\"丸の内ﾋﾞﾙ, "
                         "%4\",03-1234-%2\r\n")
@@ -124,7 +126,8 @@ void ConfirmFieldAssignmentWhenShown() {
         if (!ok) return;
         poll->stop();
         poll->deleteLater();
-        QTest::mouseClick(qobject_cast<QAbstractButton*>(ok->GetWidget()), Qt::LeftButton);
+        // A click by the button itself: the dialog may not be laid out yet.
+        if (auto* button = qobject_cast<QAbstractButton*>(ok->GetWidget())) button->click();
     });
     poll->start(0);
 }
@@ -145,15 +148,18 @@ void BM_ImportCsvThroughFieldAssignment(benchmark::State& state) {
             p = CString(book);
             return TRUE;
         };
-        ScriptedMessageBoxes boxes;
-        boxes.Answer(IDYES); // make the new book
-        boxes.Answer(IDYES); // confirm the assignment
+        // Yes to every question: make the new book, confirm the assignment.
+        MessageBoxes::SetResponder([](const MessageBoxRecord&) { return IDYES; });
         CVavezDoc doc;
         doc.m_bAutoDelete = FALSE;
         state.ResumeTiming();
-        if (!doc.OnOpenDocument(path) || doc.GetRecordCount() != 30000)
-            state.SkipWithError("import failed");
+        const BOOL imported = doc.OnOpenDocument(path) && doc.GetRecordCount() == 29999;
         state.PauseTiming();
+        MessageBoxes::SetResponder(nullptr);
+        if (!imported) {
+            state.SkipWithError("import failed");
+            break;
+        }
         QFile::remove(book);
         state.ResumeTiming();
     }
