@@ -98,9 +98,6 @@ struct AddressAppServices {
     std::function<void(const CString& label, DWORD total, BOOL bCancel)> progressBegin;
     std::function<BOOL(DWORD done)> progressStep; // FALSE: the user cancelled
     std::function<void()> progressEnd;
-    // Places a new child frame of the address windows where its window was
-    // at the last end (by the class name of its view).
-    std::function<void(CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass)> placeChildFrame;
     // Hands a command (pUpdate null) or its update to the address window that
     // shows the book; FALSE when none shows it.
     std::function<BOOL(CVavezDoc& doc, UINT nID, CCmdUI* pUpdate)> addressWindowCommand;

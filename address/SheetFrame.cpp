@@ -4,36 +4,29 @@
 #include "address/VavezDoc.h"
 #include "platform/ui/DocTemplate.h"
 
-IMPLEMENT_DYNCREATE(CSheetFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CSheetFrame, CMDIChildWndFix)
 
 namespace {
 // The main frame's message that the program's mode changed.
 constexpr UINT kModeChanged = 5030;
 } // namespace
 
-BEGIN_MESSAGE_MAP(CSheetFrame, CMDIChildWnd)
+BEGIN_MESSAGE_MAP(CSheetFrame, CMDIChildWndFix)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_MDIACTIVATE()
 ON_MESSAGE(kModeChanged, OnModeChanged)
 END_MESSAGE_MAP()
 
-BOOL CSheetFrame::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!CMDIChildWnd::PreCreateWindow(cs)) return FALSE;
-    const AddressAppServices& app = GetAddressAppServices();
-    if (app.placeChildFrame) app.placeChildFrame(this, cs, "CTwSheetView");
-    return TRUE;
-}
-
 int CSheetFrame::OnCreate(LPCREATESTRUCT lpcs) {
-    if (CMDIChildWnd::OnCreate(lpcs) == -1) return -1;
+    if (CMDIChildWndFix::OnCreate(lpcs) == -1) return -1;
     if (!m_wndToolBar.CreateFor(this)) return -1;
     return 0;
 }
 
 void CSheetFrame::OnDestroy() {
     m_wndToolBar.SetListPane(nullptr);
-    CMDIChildWnd::OnDestroy();
+    CMDIChildWndFix::OnDestroy();
 }
 
 BOOL CSheetFrame::PreTranslateMessage(MSG* pMsg) {
@@ -52,7 +45,7 @@ BOOL CSheetFrame::PreTranslateMessage(MSG* pMsg) {
             return TRUE;
         }
     }
-    return CMDIChildWnd::PreTranslateMessage(pMsg);
+    return CMDIChildWndFix::PreTranslateMessage(pMsg);
 }
 
 CTwSheetView* CSheetFrame::GetListView() const {
@@ -78,7 +71,7 @@ void CSheetFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
 }
 
 void CSheetFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
-    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    CMDIChildWndFix::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
     if (bActivate) {
         if (auto* book = dynamic_cast<CVavezDoc*>(GetActiveDocument())) {
             const AddressAppServices& app = GetAddressAppServices();

@@ -2,16 +2,16 @@
 // CSheetFrame: the MDI child frame of the list window. It holds the list view
 // and the list toolbar with the edit bar, names the window after the book
 // ("* 一覧表示" + title while modified) and binds the address window to its
-// book when it becomes active.
+// book when it becomes active. It stands on the program's document frame base.
 #include "address/ListToolBar.h"
-#include "platform/ui/FrameWnd.h"
+#include "support/MDIChildWndFix.h"
 
 class CTwSheetView;
 
-class CSheetFrame : public CMDIChildWnd {
+class CSheetFrame : public CMDIChildWndFix {
     DECLARE_DYNCREATE(CSheetFrame)
 public:
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int GetToolBarContext() const override { return 1; }
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     CTwSheetView* GetListView() const;
     // The toolbar with the edit bar (none before the frame is created).

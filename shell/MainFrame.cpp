@@ -3,6 +3,8 @@
 #include "address/AddressAppServices.h"
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
+#include "address/VavezView.h"
+#include "layout/VavezHandler.h"
 #include "platform/kst/KstPalette.h"
 #include "platform/profile/KsclProfile.h"
 #include "platform/ui/CmdTarget.h"
@@ -10,12 +12,19 @@
 #include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/SheetCommon.h"
 #include "platform/ui/View.h"
 #include "shell/InterimWindows.h"
 #include "shell/MailSend.h"
 #include "shell/OleEditSettingsDlg.h"
+#include "shell/PageAutoSave.h"
+#include "shell/PageEnvDodaz.h"
+#include "shell/PageUserFolder.h"
 #include "shell/PostcardApp.h"
+#include "shell/PreviewSettingsDlg.h"
+#include "shell/SplashWnd.h"
 #include "shell/VavezDocTemplate.h"
+#include "shell/WindowChooserDlg.h"
 #include "support/FrameState.h"
 #include "support/MDIChildWndFix.h"
 
@@ -69,8 +78,11 @@ ON_COMMAND(ID_SAVE_ALL, OnSaveAll)
 ON_UPDATE_COMMAND_UI(ID_SAVE_ALL, OnUpdateSaveAll)
 ON_COMMAND(ID_RESTORE_MODE, OnRestoreMode)
 ON_UPDATE_COMMAND_UI(ID_RESTORE_MODE, OnUpdateRestoreMode)
-ON_COMMAND(ID_WINDOW_LIST, OnWindowList)
-ON_UPDATE_COMMAND_UI(ID_WINDOW_LIST, OnUpdateWindowList)
+ON_COMMAND_RANGE(ID_WINDOW_CARD, ID_WINDOW_DESIGN, OnWindowKind)
+ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_CARD, ID_WINDOW_DESIGN, OnUpdateWindowKind)
+ON_COMMAND(ID_SELECT_TOOLBAR, OnSelectToolBar)
+ON_COMMAND(ID_ENVIRONMENT, OnEnvironment)
+ON_COMMAND(ID_PREVIEW_SETTINGS, OnPreviewSettings)
 END_MESSAGE_MAP()
 
 namespace {
@@ -134,6 +146,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (CHelpHelper::OnCreate(lpcs) == -1) return -1;
     m_strTitle = TitleForMode(Beginner());
     SetWindowText(m_strTitle);
+    CSplashWnd::ShowSplash(this);
 
     CKsclProfile profile;
     profile.SetDefault(1);
@@ -159,6 +172,14 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     m_pPalette = new CKstPalette(this);
     if (KsdGetSystemPaletteEntryCount() != 0) m_pPalette->CreateHalftonePalette();
     ReadDesignSettings();
+    if (!CreateToolBars()) return -1;
+    CMDIChildWndFix::SetActivationListener(
+        [this](CMDIChildWndFix* pFrame, int nContext, bool gone) {
+            if (gone)
+                OnChildFrameGone(pFrame);
+            else
+                OnChildFrameActivated(pFrame, nContext);
+        });
     return 0;
 }
 
@@ -181,6 +202,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 
 void CMainFrame::OnClose() {
     SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
+    // The arrangement of the bars shown now is kept for the next run.
+    if (m_nToolBarContext != tbcNone) m_tbOperator.SavePosition(this);
     m_bClosing = TRUE;
     const HWND self = m_hWnd;
     CHelpHelper::OnClose();
@@ -191,6 +214,8 @@ void CMainFrame::OnClose() {
 void CMainFrame::OnDestroy() {
     // What is waiting is handled before the windows go.
     if (CPostcardApp* app = PostcardApp()) app->MessageLoop(1, 0);
+    CSplashWnd::HideSplash();
+    CMDIChildWndFix::SetActivationListener(nullptr);
     CHelpHelper::OnDestroy();
     if (m_panes.GetStatusBar()) m_panes.Attach(nullptr);
     RemoveOwnCardsFromClipboard();
@@ -209,6 +234,12 @@ void CMainFrame::RemoveOwnCardsFromClipboard() {
 }
 
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    // A beginner working in a floating bar keeps the frame active and gets the
+    // context's floating bars back that were hidden.
+    if (Beginner() && IsToolBarWindow(pWndOther)) {
+        if (ShowHiddenFloatingBars()) RecalcLayout();
+        nState = WA_ACTIVE;
+    }
     CHelpHelper::OnActivate(nState, pWndOther, bMinimized);
     if (CPostcardApp* app = PostcardApp()) app->SetImeControl(app->m_bJapOnOff);
 }
@@ -331,6 +362,69 @@ void CMainFrame::OnMailSettings() {
     CMailSend::ShowNotInstalled("ﾒｰﾙ送信の設定");
 }
 
+void CMainFrame::OnEnvironment() {
+    CPostcardApp* app = PostcardApp();
+    if (!app) return;
+    CSheetCommon sheet("環境設定", this);
+    CPageEnvDodaz env;
+    CPageAutoSave autoSave;
+    CPageUserFolder folder;
+    sheet.AddPage(&env);
+    sheet.AddPage(&autoSave);
+    sheet.AddPage(&folder);
+    sheet.SetUseApply(FALSE);
+    sheet.SetUseContext(TRUE);
+    env.m_bAutoSelectPaper = app->m_bAutoSelectPaper;
+    env.m_bRestore = app->m_nRestoreMode;
+    env.m_bOpening = m_bOpening;
+    env.m_bUseBitmapEditor = app->m_bUseBitmapEditor;
+    env.m_bImeControl = app->m_bJapOnOff;
+    env.m_bUseClipNgPrn = m_nUseClipNgPrn;
+    env.m_bUseBrowser = app->m_bUseBrowser;
+    env.m_bDrawAfterSelect = m_nIniDrawAfterSelect;
+    const BOOL autoSaveWas = app->m_bAutoSave;
+    autoSave.m_bAutoSave = autoSaveWas;
+    autoSave.m_nInterval = app->m_nAutoSaveInterval / 1000 / 60;
+    folder.m_strFolder = app->m_strDataFolder;
+    // No auto-save while the sheet is open.
+    app->m_bAutoSave = FALSE;
+    app->SetAutoSaveInterval(app->m_nAutoSaveInterval);
+    if (sheet.DoModal() != IDOK) {
+        app->m_bAutoSave = autoSaveWas;
+        app->SetAutoSaveInterval(app->m_nAutoSaveInterval);
+        return;
+    }
+    app->m_bAutoSelectPaper = env.m_bAutoSelectPaper != 0;
+    app->m_nRestoreMode = env.m_bRestore != 0;
+    m_bOpening = env.m_bOpening != 0;
+    CKsclProfile profile;
+    profile[780][27794].Write(m_bOpening);
+    app->m_bUseBitmapEditor = env.m_bUseBitmapEditor != 0;
+    profile[secDesign][entUseTPaint].Write(app->m_bUseBitmapEditor ? 1 : 0);
+    app->SetImeControl(env.m_bImeControl != 0);
+    app->m_bUseBrowser = env.m_bUseBrowser != 0;
+    app->m_bAutoSave = autoSave.m_bAutoSave != 0;
+    app->SetAutoSaveInterval(autoSave.m_nInterval * 60000);
+    m_nUseClipNgPrn = env.m_bUseClipNgPrn != 0;
+    m_nIniDrawAfterSelect = env.m_bDrawAfterSelect != 0;
+    profile[secDesign][entUseClipNgPrn].Write(m_nUseClipNgPrn);
+    profile[secDesign][entIniDrawAfterSelect].Write(m_nIniDrawAfterSelect);
+    app->m_strDataFolder = folder.m_strFolder;
+    app->PublishAddressServices();
+    app->PublishDesignServices();
+}
+
+void CMainFrame::OnPreviewSettings() {
+    CPostcardApp* app = PostcardApp();
+    if (!app) return;
+    CPreviewSettingsDlg dlg(this);
+    dlg.m_bWithPreview = app->m_dirDlgManager.IsUsePreview();
+    dlg.m_bSavePreview = app->m_dirDlgManager.IsUseSample();
+    if (dlg.DoModal() != IDOK) return;
+    app->m_dirDlgManager.SetUsePreview(dlg.m_bWithPreview != 0);
+    app->m_dirDlgManager.SetUseSample(dlg.m_bSavePreview != 0);
+}
+
 void CMainFrame::SaveStatusBarState() {
     CKsclProfile profile;
     profile[26772][27770].Write(
@@ -349,6 +443,7 @@ void CMainFrame::SetMode(BOOL bBeginner) {
     SendMessageToDescendants(WM_MODE_CHANGED, 0, 0, TRUE, TRUE);
     RefreshTitle();
     if (m_pMDIClient) m_pMDIClient->PostMessage(WM_MDIICONARRANGE, 0, 0);
+    ReLayoutForMode(!bBeginner);
     if (bBeginner) ShowControlBar(&m_wndStatusBar, TRUE, FALSE);
     SendMessage(WM_TOOLWINDOWS, 0, 0);
 }
@@ -426,36 +521,75 @@ void CMainFrame::OnUpdateSaveAll(CCmdUI* pCmdUI) {
     pCmdUI->Enable(any);
 }
 
-// ---------------------------------------------------------------- the list window
+// ---------------------------------------------------------------- window kinds
 
-CVavezDoc* CMainFrame::ListWindowBook() {
-    // The active window's address book, else the first one open.
-    CMDIChildWnd* active = MDIGetActive();
-    if (auto* book = dynamic_cast<CVavezDoc*>(active ? active->GetActiveDocument() : nullptr))
-        return book;
+WindowRequest CMainFrame::RequestFor(UINT nID) const {
+    WindowRequest r;
     CPostcardApp* app = PostcardApp();
-    if (!app || !app->m_pCardTemplate) return nullptr;
-    POSITION pos = app->m_pCardTemplate->GetFirstDocPosition();
-    return pos ? dynamic_cast<CVavezDoc*>(app->m_pCardTemplate->GetNextDoc(pos)) : nullptr;
+    if (!app) return r;
+    CDocTemplate* card = app->m_pCardTemplate;
+    switch (nID) {
+    case ID_WINDOW_CARD:
+        r = {card, card, RUNTIME_CLASS(CVavezView), TRUE, 776, FALSE};
+        break;
+    case ID_WINDOW_LIST:
+        r = {card, app->m_pListTemplate, RUNTIME_CLASS(CTwSheetView), TRUE, 777, FALSE};
+        break;
+    case ID_WINDOW_IMAGE:
+        r = {card, app->m_pImageTemplate, nullptr, TRUE, 779, TRUE};
+        break;
+    case ID_WINDOW_DESIGN:
+        r = {app->m_pDesignTemplate, app->m_pDesignTemplate, nullptr, FALSE, 779, FALSE};
+        break;
+    default:
+        break;
+    }
+    return r;
 }
 
-void CMainFrame::OnWindowList() {
-    CPostcardApp* app = PostcardApp();
-    CVavezDoc* book = ListWindowBook();
-    if (!app || !book || !app->m_pListTemplate) return;
-    POSITION pos = book->GetFirstViewPosition();
-    while (pos) {
-        CView* view = book->GetNextView(pos);
-        if (view && view->IsKindOf(RUNTIME_CLASS(CTwSheetView))) {
-            if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
-                frame->MDIActivate();
+void CMainFrame::OnWindowKind(UINT nID) {
+    const WindowRequest request = RequestFor(nID);
+    auto activate = [this](CWnd* frame) {
+        auto* child = dynamic_cast<CMDIChildWnd*>(frame);
+        if (!child) return;
+        if (child->IsIconic())
+            child->ActivateFrame(SW_SHOWDEFAULT);
+        else
+            child->MDIActivate();
+    };
+    if (nID == ID_WINDOW_IMAGE) {
+        // An open address window answers for itself; no choice is asked.
+        CWnd* frame = nullptr;
+        SendMessageToDescendants(WM_VAVEZ_QUERY_FRAME, 0, reinterpret_cast<LPARAM>(&frame), TRUE,
+                                 TRUE);
+        if (frame) {
+            activate(frame);
             return;
         }
     }
-    CFrameWnd* frame = app->m_pListTemplate->CreateNewFrame(book, nullptr);
-    if (frame) app->m_pListTemplate->InitialUpdateFrame(frame, book, TRUE);
+    CWindowChooserDlg dlg(&request, this);
+    if (dlg.DoModal() != IDOK) return;
+    if (CView* view = dlg.GetChosenView()) activate(view->GetParentFrame());
 }
 
-void CMainFrame::OnUpdateWindowList(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(ListWindowBook() != nullptr);
+void CMainFrame::OnUpdateWindowKind(CCmdUI* pCmdUI) {
+    const WindowRequest request = RequestFor(pCmdUI->m_nID);
+    if (pCmdUI->m_nID == ID_WINDOW_IMAGE) {
+        pCmdUI->Enable(request.pListTemplate && request.pListTemplate->GetFirstDocPosition());
+        return;
+    }
+    if (!MDIGetActive()) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    CView* active = CWindowChooserDlg::ActiveView();
+    if (pCmdUI->m_nID == ID_WINDOW_DESIGN) {
+        BOOL other = FALSE;
+        for (CDocument* doc : CWindowChooserDlg::Candidates(request, nullptr))
+            for (POSITION pos = doc->GetFirstViewPosition(); pos && !other;)
+                other = doc->GetNextView(pos) != active;
+        pCmdUI->Enable(other);
+        return;
+    }
+    pCmdUI->Enable(!CWindowChooserDlg::Candidates(request, active).empty());
 }

@@ -5,8 +5,11 @@
 // opening-window flag, the home page, help).
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/KstToolBarSupport.h"
 #include "shell/HelpHelper.h"
 #include "support/FrameStatusPanes.h"
+
+#include <vector>
 
 class CKstPalette;
 
@@ -29,7 +32,20 @@ enum : UINT {
     ID_SEND_MAIL = 33851,
     ID_MAIL_HISTORY = 33852,
     ID_MAIL_SETTINGS = 47523,
+    ID_SELECT_TOOLBAR = 47514,
+    ID_PREVIEW_SETTINGS = 47515,
+    ID_ENVIRONMENT = 47520,
 };
+
+// The toolbar contexts: which document window is active.
+enum : int {
+    tbcNone = -1,
+    tbcCommon = 0,
+    tbcAddress = 1,
+    tbcDesign = 2,
+    tbcImage = 3,
+};
+constexpr int kToolBarCount = 12;
 // Messages of the tool windows and the libraries to the main frame: the frame
 // palette, the ones answered with 0, and the product key word.
 constexpr UINT WM_GET_FRAME_PALETTE = 0x1799, WM_GET_FRAME_PALETTE2 = 0x17CC,
@@ -41,7 +57,8 @@ constexpr UINT secDesign = 25771, entUseTPaint = 25812, entUseClipNgPrn = 25813,
 
 // Messages to frames and views: a new mode, show or hide the tool windows.
 constexpr UINT WM_MODE_CHANGED = 5030;
-constexpr UINT ID_WINDOW_LIST = 47507;
+constexpr UINT ID_WINDOW_CARD = 47505, ID_WINDOW_IMAGE = 47506, ID_WINDOW_LIST = 47507,
+               ID_WINDOW_DESIGN = 47508;
 constexpr UINT WM_TOOLWINDOWS = 0x0500;
 
 class CMainFrame : public CHelpHelper {
@@ -70,6 +87,23 @@ public:
     CKstPalette* GetFramePalette() const { return m_pPalette; }
     // The page the home-page command opens (beside the program).
     static CString HomePagePath();
+
+    // The toolbars of the active window kind (Show...ToolBars answer 0).
+    int ShowCommonToolBars() { return ShowToolBarContext(tbcCommon); }
+    int ShowAddressToolBars() { return ShowToolBarContext(tbcAddress); }
+    int ShowDesignToolBars() { return ShowToolBarContext(tbcDesign); }
+    int ShowImageToolBars() { return ShowToolBarContext(tbcImage); }
+    int ShowToolBarContext(int nContext);
+    int GetToolBarContext() const { return m_nToolBarContext; }
+    void SetLargeIcons(BOOL bLarge);
+    BOOL IsLargeIcons() const { return m_bLargeIcon; }
+    // Shows the bars of the other mode in the current context.
+    void ReLayoutForMode(BOOL bAdvanced);
+    CKstToolBarSupport* GetToolBar(UINT nBarID);
+    // The bars of a context and mode, in the keeper's order.
+    static std::vector<UINT> ContextBars(int nContext, BOOL bAdvanced);
+    // The profile section that keeps a context's arrangement in a mode.
+    static CString ContextSection(int nContext, BOOL bAdvanced);
 
     BOOL m_bOpening = TRUE;
     BOOL m_bClosing = FALSE;
@@ -101,7 +135,18 @@ protected:
     void OnUpdateSendMail(CCmdUI* pCmdUI);
     void OnMailHistory();
     void OnMailSettings();
+    void OnEnvironment();
+    void OnPreviewSettings();
     void ReadDesignSettings();
+    BOOL CreateToolBars();
+    void OnSelectToolBar();
+    // The context of a child frame that became active.
+    void OnChildFrameActivated(CMDIChildWnd* pFrame, int nDeclared);
+    void OnChildFrameGone(CMDIChildWnd* pFrame);
+    // Whether a window is one of the toolbars or the window of a floating one.
+    BOOL IsToolBarWindow(CWnd* pWnd);
+    // Shows the current context's floating bars that are hidden; TRUE when any was.
+    BOOL ShowHiddenFloatingBars();
     static void RemoveOwnCardsFromClipboard();
     void OnModeBeginner();
     void OnModeAdvanced();
@@ -114,14 +159,19 @@ protected:
     void OnUpdateSaveAll(CCmdUI* pCmdUI);
     void OnRestoreMode();
     void OnUpdateRestoreMode(CCmdUI* pCmdUI);
-    // The list window of the active address book, opened when it has none.
-    void OnWindowList();
-    void OnUpdateWindowList(CCmdUI* pCmdUI);
-    class CVavezDoc* ListWindowBook();
+    // The card, address, list and design windows: brought to the front, chosen
+    // among the documents when several qualify, opened when missing.
+    void OnWindowKind(UINT nID);
+    void OnUpdateWindowKind(CCmdUI* pCmdUI);
+    struct WindowRequest RequestFor(UINT nID) const;
 
     CStatusBar m_wndStatusBar;
     CFrameStatusPanes m_panes;
     CKstPalette* m_pPalette = nullptr;
+    CKstToolBarSupport m_toolBars[kToolBarCount];
+    CTBOperator m_tbOperator;
+    int m_nToolBarContext = tbcNone;
+    BOOL m_bLargeIcon = FALSE;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -39,6 +39,7 @@
 #include "shell/RecoveryName.h"
 #include "shell/SessionEnd.h"
 #include "shell/ShellRegistration.h"
+#include "shell/SplashWnd.h"
 #include "shell/VavezDocTemplate.h"
 #include "support/MDIChildWndFix.h"
 
@@ -465,6 +466,9 @@ BOOL CPostcardApp::InitInstance() {
     {
         CAppCommandLineInfo first;
         ParseCommandLine(first);
+        // POSTCARD_NOLOGO in the environment works as "/nologo" for scripted runs.
+        CSplashWnd::EnableSplash(first.m_bShowSplash &&
+                                 qEnvironmentVariableIsEmpty("POSTCARD_NOLOGO"));
     }
     try {
         MoveOldRegistryKey(QStringLiteral("HKEY_CURRENT_USER\\Software\\VOLA"),
@@ -661,6 +665,7 @@ int CPostcardApp::ExitInstance() {
 BOOL CPostcardApp::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_pMainWnd)
         m_pMainWnd->SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
+    if (CSplashWnd::PreTranslateSplash(pMsg)) return TRUE;
     return CBaseWinApp::PreTranslateMessage(pMsg);
 }
 
@@ -747,6 +752,7 @@ void CPostcardApp::LoadSettings() {
     // The sender store and the user's forms are written there from the first run.
     QDir().mkpath(m_strUFormFolder.q());
     m_strDialogFolder = m_strDataFolder;
+    ImportOldSettings();
 
     p.SetDefault(1);
     m_bAutoSave = p[secSystem][entAutoSave].GetInt();
@@ -934,9 +940,6 @@ void CPostcardApp::PublishAddressServices() {
         }
         // The book asks before it replaces a file: the dialog does not ask too.
         return app->DoPromptFileName(path, AFX_IDS_SAVEFILE, 0, FALSE, app->m_pCardTemplate, FALSE);
-    };
-    s.placeChildFrame = [this](CFrameWnd* pFrame, CREATESTRUCT& cs, LPCSTR lpszViewClass) {
-        PlaceChildFrame(cs, lpszViewClass, pFrame);
     };
     s.fieldAssignment = RunFieldAssignment;
     s.isRecoveryFileName = [](const CString& path) { return IsRecoveryFileName(path); };

@@ -14,9 +14,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CDC;
+class CKsclProfile;
 class CDocument;
 class CDocTemplate;
 class CFrameWnd;
@@ -237,6 +239,14 @@ private:
     void RegisterCursors();
     void RegisterTemplates();
     void ReadVersion();
+    // The settings of an older installation, taken over at a user's first start
+    // when the user agrees.
+    void ImportOldSettings();
+    std::unique_ptr<CKsclProfile> FindOldSettings(int& nVersion);
+    void ImportGeneralSettings(CKsclProfile& source, int nVersion);
+    void ImportAddressSettings(CKsclProfile& source, int nVersion);
+    void ImportListFont(CKsclProfile& source, int nVersion);
+    void ImportDesignDefaults(CKsclProfile& source, int nVersion);
     void ShowMainFrame(int nCmdShow);
 };
 

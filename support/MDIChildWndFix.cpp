@@ -11,6 +11,7 @@ ON_WM_CREATE()
 ON_WM_SYSCOMMAND()
 ON_WM_MDIACTIVATE()
 ON_WM_CLOSE()
+ON_WM_DESTROY()
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -19,7 +20,15 @@ CMDIChildWndFix::FramePlacer& Placer() {
     static CMDIChildWndFix::FramePlacer placer;
     return placer;
 }
+CMDIChildWndFix::ActivationListener& Listener() {
+    static CMDIChildWndFix::ActivationListener listener;
+    return listener;
+}
 } // namespace
+
+void CMDIChildWndFix::SetActivationListener(ActivationListener listener) {
+    Listener() = std::move(listener);
+}
 
 void CMDIChildWndFix::SetFramePlacer(FramePlacer placer) {
     Placer() = std::move(placer);
@@ -78,6 +87,12 @@ void CMDIChildWndFix::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pD
     CPupMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
     if (bActivate && m_bPalette)
         if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_QUERYNEWPALETTE);
+    if (bActivate && Listener()) Listener()(this, GetToolBarContext(), false);
+}
+
+void CMDIChildWndFix::OnDestroy() {
+    if (Listener()) Listener()(this, GetToolBarContext(), true);
+    CPupMDIChildWnd::OnDestroy();
 }
 
 void CMDIChildWndFix::OnClose() {

@@ -17,6 +17,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QDir(base).filePath("data").toUtf8());
     qputenv("XDG_CONFIG_HOME", QDir(base).filePath("config").toUtf8());
     qputenv("XDG_RUNTIME_DIR", QDir(base).filePath("runtime").toUtf8());
+    // No title picture takes the keys and clicks of the tests (as "/nologo").
+    qputenv("POSTCARD_NOLOGO", "1");
     QFile::setPermissions(QDir(base).filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

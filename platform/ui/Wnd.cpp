@@ -1629,6 +1629,12 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void*) {
     return nIDEvent;
 }
 
+int CWnd::GetTimerInterval(UINT_PTR nIDEvent) const {
+    const auto it = m_timers.find(nIDEvent);
+    return it != m_timers.end() && it->second && it->second->isActive() ? it->second->interval()
+                                                                        : -1;
+}
+
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
     auto it = m_timers.find(nIDEvent);
     if (it == m_timers.end()) return FALSE;

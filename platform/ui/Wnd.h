@@ -189,6 +189,8 @@ public:
     // Timers post WM_TIMER with their id; a timer's message is never queued twice.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void* lpfnTimer);
     BOOL KillTimer(UINT_PTR nIDEvent);
+    // The interval of a running timer in milliseconds, -1 when it is not running.
+    int GetTimerInterval(UINT_PTR nIDEvent) const;
 
     // Scrolling.
     void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr,

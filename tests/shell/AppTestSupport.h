@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -59,8 +60,11 @@ time_t Date(int year, int month, int day) {
 class ShellAppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each test file has its own counter: a folder another file used is skipped.
         static int n = 0;
-        dir = TestSupport::TempDir() + QStringLiteral("/app%1").arg(++n);
+        do
+            dir = TestSupport::TempDir() + QStringLiteral("/app%1").arg(++n);
+        while (QFileInfo::exists(dir));
         QDir().mkpath(dir + "/data");
         ProfileStore::UseFile(dir + "/profile.json");
         qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
