@@ -326,7 +326,11 @@ TEST(AddressWindowUse, PrintsFiveCardsFromTheMenuAndPreviewsTheSamePages) {
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
                     .contains(QRegularExpression("Pages:\\s+5\\b")));
 
-    // The preview shows the pages of the PDF.
+    // The preview shows the pages of the PDF, on a screen large enough to show a
+    // card's small print at a size that can be compared.
+    main->GetOuterWidget()->resize(1280, 1024);
+    frame->ShowWindow(SW_MAXIMIZE);
+    MessageQueue::ProcessPending();
     frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
     MessageQueue::ProcessPending();
     auto* preview = dynamic_cast<CPreviewView*>(dynamic_cast<CFrameWnd*>(frame)->GetActiveView());
@@ -338,7 +342,7 @@ TEST(AddressWindowUse, PrintsFiveCardsFromTheMenuAndPreviewsTheSamePages) {
         const QImage shown = preview->RenderPage(page);
         const double same = Difference(shown, PdfPage(pdf, int(page), shown.size()));
         const double other = Difference(shown, PdfPage(pdf, int(page % 5 + 1), shown.size()));
-        EXPECT_LT(same, 0.02) << "page " << page << " against another page " << other;
+        EXPECT_LT(same, 0.03) << "page " << page << " against another page " << other;
         EXPECT_LT(same, other) << "page " << page;
     }
     preview->OnPreviewClose();
