@@ -14,12 +14,14 @@
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/SheetCommon.h"
 #include "platform/ui/View.h"
+#include "shell/ColorPaletteWnd.h"
 #include "shell/InterimWindows.h"
 #include "shell/MailSend.h"
 #include "shell/OleEditSettingsDlg.h"
 #include "shell/PageAutoSave.h"
 #include "shell/PageEnvDodaz.h"
 #include "shell/PageUserFolder.h"
+#include "shell/PenBoxWnd.h"
 #include "shell/PostcardApp.h"
 #include "shell/PreviewSettingsDlg.h"
 #include "shell/SplashWnd.h"
@@ -81,6 +83,15 @@ ON_UPDATE_COMMAND_UI(ID_RESTORE_MODE, OnUpdateRestoreMode)
 ON_COMMAND_RANGE(ID_WINDOW_CARD, ID_WINDOW_DESIGN, OnWindowKind)
 ON_UPDATE_COMMAND_UI_RANGE(ID_WINDOW_CARD, ID_WINDOW_DESIGN, OnUpdateWindowKind)
 ON_COMMAND(ID_SELECT_TOOLBAR, OnSelectToolBar)
+ON_COMMAND(ID_PEN_BOX, OnPenBox)
+ON_COMMAND(ID_COLOR_PALETTE, OnColorPalette)
+ON_UPDATE_COMMAND_UI(ID_PEN_BOX, OnUpdatePenBox)
+ON_UPDATE_COMMAND_UI(ID_COLOR_PALETTE, OnUpdateColorPalette)
+ON_MESSAGE(WM_TOOLWND_CLOSED, OnToolWindowClosed)
+ON_MESSAGE(WM_TOOLWINDOWS, OnToolWindows)
+ON_MESSAGE(WM_PEN_KIND, OnPenKind)
+ON_MESSAGE(WM_BRUSH_KIND, OnBrushKind)
+ON_MESSAGE(WM_TOOL_COLOR, OnToolColor)
 ON_COMMAND(ID_ENVIRONMENT, OnEnvironment)
 ON_COMMAND(ID_PREVIEW_SETTINGS, OnPreviewSettings)
 END_MESSAGE_MAP()
@@ -106,6 +117,7 @@ BOOL Beginner() {
 
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() {
+    SaveDrawingAttributes();
     if (CPostcardApp* app = PostcardApp())
         if (app->m_pStatusBar == &m_wndStatusBar) app->m_pStatusBar = nullptr;
     delete m_pPalette;
@@ -192,6 +204,7 @@ void CMainFrame::ReadDesignSettings() {
     m_nUseClipNgPrn = profile[secDesign][entUseClipNgPrn].GetInt();
     profile.SetDefault(1);
     m_nIniDrawAfterSelect = profile[secDesign][entIniDrawAfterSelect].GetInt();
+    ReadDrawingAttributes();
 }
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
@@ -202,6 +215,8 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
 
 void CMainFrame::OnClose() {
     SendMessageToDescendants(WM_COMMAND, ID_END_INPLACE, 0, TRUE, TRUE);
+    if (IsPenBoxCreated()) m_pPenBox->DestroyTool();
+    if (IsColorPaletteCreated()) m_pColorPalette->DestroyTool();
     // The arrangement of the bars shown now is kept for the next run.
     if (m_nToolBarContext != tbcNone) m_tbOperator.SavePosition(this);
     m_bClosing = TRUE;
@@ -215,6 +230,8 @@ void CMainFrame::OnDestroy() {
     // What is waiting is handled before the windows go.
     if (CPostcardApp* app = PostcardApp()) app->MessageLoop(1, 0);
     CSplashWnd::HideSplash();
+    if (IsPenBoxCreated()) m_pPenBox->DestroyTool();
+    if (IsColorPaletteCreated()) m_pColorPalette->DestroyTool();
     CMDIChildWndFix::SetActivationListener(nullptr);
     CHelpHelper::OnDestroy();
     if (m_panes.GetStatusBar()) m_panes.Attach(nullptr);

@@ -9,9 +9,12 @@
 #include "shell/HelpHelper.h"
 #include "support/FrameStatusPanes.h"
 
+#include <memory>
 #include <vector>
 
+class CColorPaletteWnd;
 class CKstPalette;
+class CPenBoxWnd;
 
 // The auto-save interval timer.
 constexpr UINT_PTR ID_TIMER_AUTOSAVE = 34679;
@@ -35,6 +38,8 @@ enum : UINT {
     ID_SELECT_TOOLBAR = 47514,
     ID_PREVIEW_SETTINGS = 47515,
     ID_ENVIRONMENT = 47520,
+    ID_PEN_BOX = 34770,
+    ID_COLOR_PALETTE = 34771,
 };
 
 // The toolbar contexts: which document window is active.
@@ -105,6 +110,26 @@ public:
     // The profile section that keeps a context's arrangement in a mode.
     static CString ContextSection(int nContext, BOOL bAdvanced);
 
+    // The drawing attributes and the tool windows that set them.
+    void UpdatePenBoxSample(int nWidth, int nPenSample, int nBrushSample);
+    void UpdatePenColorSample(COLORREF color, BOOL bRedraw);
+    void UpdateBrushColorSample(COLORREF color, BOOL bRedraw);
+    BOOL IsPenBoxCreated() const;
+    BOOL IsColorPaletteCreated() const;
+    CPenBoxWnd* GetPenBox() const { return m_pPenBox.get(); }
+    CColorPaletteWnd* GetColorPalette() const { return m_pColorPalette.get(); }
+    int PenKind() const;
+    int BrushKind() const;
+    int m_nPenStyle = 6, m_nPenWidth = 10, m_nPenWidth2 = 10;
+    COLORREF m_crPen = 0;
+    int m_nBrushStyle = 0, m_nBrushHatch = 4;
+    COLORREF m_crBrush = 0;
+    // The tool of the design view, kept for the next run; the selection at first.
+    int m_nToolBtnID = 34785;
+    BOOL m_bPenBoxWanted = FALSE, m_bColorWanted = FALSE;
+    BOOL m_bPenBoxOpen = FALSE, m_bColorOpen = FALSE;
+    int m_nToolStateKind = tbcDesign;
+
     BOOL m_bOpening = TRUE;
     BOOL m_bClosing = FALSE;
     int m_nUseClipNgPrn = 0;
@@ -147,6 +172,19 @@ protected:
     BOOL IsToolBarWindow(CWnd* pWnd);
     // Shows the current context's floating bars that are hidden; TRUE when any was.
     BOOL ShowHiddenFloatingBars();
+    void ReadDrawingAttributes();
+    void SaveDrawingAttributes();
+    void StoreToolWindowState(int nKind);
+    void LoadToolWindowState(int nKind);
+    void OnPenBox();
+    void OnColorPalette();
+    void OnUpdatePenBox(CCmdUI* pCmdUI);
+    void OnUpdateColorPalette(CCmdUI* pCmdUI);
+    LRESULT OnToolWindowClosed(WPARAM, LPARAM);
+    LRESULT OnToolWindows(WPARAM, LPARAM);
+    LRESULT OnPenKind(WPARAM, LPARAM);
+    LRESULT OnBrushKind(WPARAM, LPARAM);
+    LRESULT OnToolColor(WPARAM, LPARAM);
     static void RemoveOwnCardsFromClipboard();
     void OnModeBeginner();
     void OnModeAdvanced();
@@ -172,6 +210,8 @@ protected:
     CTBOperator m_tbOperator;
     int m_nToolBarContext = tbcNone;
     BOOL m_bLargeIcon = FALSE;
+    std::unique_ptr<CPenBoxWnd> m_pPenBox;
+    std::unique_ptr<CColorPaletteWnd> m_pColorPalette;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -153,6 +153,7 @@ int CMainFrame::ShowToolBarContext(int nContext) {
             for (UINT id : ContextBars(old, advanced))
                 if (std::find(next.begin(), next.end(), id) == next.end())
                     ShowToolBar(GetToolBar(id), FALSE);
+            if (old == tbcDesign || old == tbcImage) StoreToolWindowState(old);
         }
         for (const ContextBar& b : Layout(nContext, advanced))
             ShowToolBar(GetToolBar(b.id), TRUE);
@@ -161,6 +162,14 @@ int CMainFrame::ShowToolBarContext(int nContext) {
             m_tbOperator.AddToolBar(GetToolBar(b.id), b.row);
         m_tbOperator.RestorePosition(ContextSection(nContext, advanced), this, 0);
         m_nToolBarContext = nContext;
+        if (nContext == tbcAddress && !(app && app->m_bRecordRestore && !app->m_bAutoSaving))
+            PostMessage(WM_TOOLWINDOWS, 0, 0);
+    }
+    // The tool windows of the design and address windows come back as they were.
+    if ((nContext == tbcDesign || nContext == tbcImage) && !IsIconic() &&
+        !(app && app->m_bRecordRestore)) {
+        LoadToolWindowState(nContext);
+        PostMessage(WM_TOOLWINDOWS, 1, 0);
     }
     if (m_wndStatusBar.GetSafeHwnd()) {
         m_wndStatusBar.Invalidate();
