@@ -59,7 +59,9 @@ void COldSettingCopier::CopyList(LPCSTR lpszSection, int nListMode, LPCSTR lpszE
         m_pCurrent->WriteProfileStrings(lpszSection, lpszEntry, strings);
         return;
     }
-    CFormatNameDlg current(lpszSection, "", m_pCurrent);
+    // List mode 1 keeps a list of strings under each title, mode 0 one string.
+    const BOOL multi = nListMode == 1;
+    CFormatNameDlg current(lpszSection, "", m_pCurrent, multi);
     const CString section = lpszSection;
     if (ini) {
         CPackedListSet set(m_pOld, lpszSection, nListMode);
@@ -80,7 +82,7 @@ void COldSettingCopier::CopyList(LPCSTR lpszSection, int nListMode, LPCSTR lpszE
         }
         return;
     }
-    CFormatNameDlg old(lpszSection, "", m_pOld);
+    CFormatNameDlg old(lpszSection, "", m_pOld, multi);
     CStringArray titles;
     old.GetTitles(titles);
     for (int i = 0; i < titles.GetSize(); ++i) {

@@ -1,7 +1,9 @@
 // The import of an older installation's settings at a user's first start: the
 // stores searched, the question, and the copies of the general, address, list
 // font and design settings into the current profile.
+#include "address/Sender.h"
 #include "platform/profile/KsclProfile.h"
+#include "postal/ZipCnvPst.h"
 #include "shell/MainFrame.h"
 #include "shell/OldSettingCopier.h"
 #include "shell/PostcardApp.h"
@@ -17,6 +19,7 @@ constexpr const char* kRestoreData = "RestoreData";
 constexpr const char* kDesign = "文面";
 constexpr const char* kSheetView = "SheetView";
 constexpr const char* kToolBarData = "ToolBar\\Data";
+constexpr const char* kSenderList = "List of Sender";
 
 struct OldStore {
     const char* name;
@@ -44,6 +47,35 @@ void CopyText(CKsclProfile& to, CKsclProfile& from, const char* section, const c
 int Read(CKsclProfile& from, const char* section, const char* entry, int def) {
     from.SetDefault(def);
     return from[section][entry].GetInt();
+}
+
+// Whether a profile holds senders in the older list form.
+bool HoldsOldSenders(CKsclProfile& profile) {
+    CStringArray titles;
+    return profile.GetProfileStrings(kSenderList, "titles", titles) > 0;
+}
+
+// The postal codes of senders of the oldest versions, made anew from their
+// addresses; a sender whose address finds no code keeps the codes it had.
+void ReconvertSenderZips(CSender& senders, CZipCnvPst& sheet, BOOL& bAddCity) {
+    for (int i = 0; i < senders.GetSenderCount(); ++i) {
+        CString a1, a2, company;
+        senders.GetSenderField(a1, CSender::fieldAddress1, i);
+        senders.GetSenderField(a2, CSender::fieldAddress2, i);
+        senders.GetSenderField(company, CSender::fieldCompany, i);
+        sheet.Reset();
+        sheet.SetItem(a1, CZipCnvPst::itemAddress1);
+        sheet.SetItem(a2, CZipCnvPst::itemAddress2);
+        sheet.SetItem(company, CZipCnvPst::itemCompany);
+        const int ok = sheet.Convert(bAddCity, TRUE, FALSE, FALSE);
+        bAddCity = sheet.GetWithPrefecture();
+        if (!ok) continue;
+        CString zip7, zip5;
+        sheet.GetItem(zip7, CZipCnvPst::itemZip7);
+        sheet.GetItem(zip5, CZipCnvPst::itemZipOld);
+        senders.SetSenderField(CSender::fieldZip7, zip7, i);
+        senders.SetSenderField(CSender::fieldZip5, zip5, i);
+    }
 }
 } // namespace
 
@@ -159,6 +191,7 @@ void CPostcardApp::ImportAddressSettings(CKsclProfile& source, int version) {
     COldSettingCopier copier(&source, &current, version);
     for (const char* list : {"Field to Item", "To CSV", "Same Chk", "Print1RanItem"})
         copier.CopyList(list, 0, nullptr);
+    ImportSenders(copier, version);
     for (const char* e : {"Honorific", "Corp", "Position", "Post", "Classify"}) {
         copier.CopyList(kListOfList, 0, e);
         copier.CopyList(kListOfList, 0, CString(e) + " SetDef");
@@ -205,4 +238,34 @@ void CPostcardApp::ImportDesignDefaults(CKsclProfile& source, int) {
     for (const char* e : kNumbers)
         Copy(current, source, kDesign, e, -1);
     CopyText(current, source, kDesign, "SForm lfFaceName", "");
+}
+
+void CPostcardApp::ImportSenders(COldSettingCopier& copier, int version) {
+    if (!m_pSender) return;
+    m_pSender->SetFolder(m_strUFormFolder);
+    // Senders the user made already are not replaced.
+    if (m_pSender->GetSenderCount() != 0) return;
+    CKsclProfile current;
+    copier.CopyList(kSenderList, 1, nullptr);
+    if (!HoldsOldSenders(current)) return;
+    m_pSender->ImportOldSenders(&current);
+    CSender::DeleteOldSenders(&current);
+    if (version <= 6 && m_pZipSheet) ReconvertSenderZips(*m_pSender, *m_pZipSheet, m_bAddCity);
+    m_pSender->Save();
+}
+
+void CPostcardApp::UpgradeOldSenders(CKsclProfile& profile, int nStoredVersion) {
+    if (nStoredVersion >= 8 || nStoredVersion >= m_nVersion || !m_pSender) return;
+    // Without senders of the older form the store stays as it is: the import
+    // would replace it with nothing.
+    if (!HoldsOldSenders(profile)) return;
+    m_pSender->SetFolder(m_strUFormFolder);
+    m_pSender->ImportOldSenders(&profile);
+    CSender::DeleteOldSenders(&profile);
+    profile[kVavez]["Curr Layout"].Write(0);
+}
+
+void CPostcardApp::RemoveOldPalette(CKsclProfile& profile, int nStoredVersion) {
+    if (nStoredVersion >= 8 || nStoredVersion >= m_nVersion) return;
+    profile.WriteProfileString("Palette", nullptr, nullptr);
 }

@@ -1,5 +1,6 @@
 #include "shell/PackedStringList.h"
 
+#include "platform/core/Cp932.h"
 #include "platform/profile/KsclProfile.h"
 
 namespace {
@@ -44,11 +45,14 @@ void CPackedStringList::Decode(const CString& packed, BOOL bNewForm, CStringArra
     const CString text = bNewForm ? packed : ToNewForm(packed);
     const int headerLength = Hex(text, 0, 3);
     if (headerLength < 3 || headerLength > text.GetLength()) return;
-    int data = headerLength;
+    // The lengths count the bytes of code page 932 in which the older versions
+    // wrote their files; the header itself is plain digits.
+    const QByteArray bytes = Cp932::EncodeLenient(text.q());
+    qsizetype data = headerLength;
     for (int at = 3; at + 3 <= headerLength; at += 3) {
         const int length = Hex(text, at, 3);
-        if (length < 0 || data + length > text.GetLength()) return;
-        items.Add(text.Mid(data, length));
+        if (length < 0 || data + length > bytes.size()) return;
+        items.Add(CString(Cp932::DecodeLenient(bytes.mid(data, length))));
         data += length;
     }
 }

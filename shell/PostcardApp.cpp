@@ -753,6 +753,11 @@ void CPostcardApp::LoadSettings() {
     QDir().mkpath(m_strUFormFolder.q());
     m_strDialogFolder = m_strDataFolder;
     ImportOldSettings();
+    // A profile an older version wrote is brought up to this version once.
+    p.SetDefault(0);
+    const int storedVersion = p[secSystem][entVersion].GetInt();
+    UpgradeOldSenders(p, storedVersion);
+    RemoveOldPalette(p, storedVersion);
 
     p.SetDefault(1);
     m_bAutoSave = p[secSystem][entAutoSave].GetInt();

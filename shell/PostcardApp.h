@@ -27,6 +27,7 @@ class CVavezDocTemplate;
 class CZorareDocTemplate;
 class CZipCnvPst;
 class CSender;
+class COldSettingCopier;
 class CFindReplaceDlg;
 
 class CPostcardApp : public CBaseWinApp {
@@ -247,6 +248,12 @@ private:
     void ImportAddressSettings(CKsclProfile& source, int nVersion);
     void ImportListFont(CKsclProfile& source, int nVersion);
     void ImportDesignDefaults(CKsclProfile& source, int nVersion);
+    // The senders of the old store when the program has none yet.
+    void ImportSenders(COldSettingCopier& copier, int nVersion);
+    // The steps of a profile an older version wrote: its senders into the sender
+    // store, its colour palette section removed.
+    void UpgradeOldSenders(CKsclProfile& profile, int nStoredVersion);
+    void RemoveOldPalette(CKsclProfile& profile, int nStoredVersion);
     void ShowMainFrame(int nCmdShow);
 };
 

@@ -78,9 +78,12 @@ protected:
         SetTemplateFolder(CString());
     }
     QString Path(const QString& name) const { return dir + "/" + name; }
+    bool asProgram = false;
     BOOL Start(const QStringList& args = {}) {
         app = std::make_unique<TestApp>();
         app->m_arguments = args;
+        // Named as the test program, the program reads the build's version.
+        if (asProgram) app->m_pszExeName = "test_shell";
         app->InitApplication();
         started = app->InitInstance();
         return started;

@@ -1,7 +1,10 @@
 // The import of an older installation's settings at a user's first start: the
 // packed lists of the older INI files, the stores searched in order, what "Yes"
 // takes over, and that "No" changes nothing stored.
+#include "address/Sender.h"
+#include "platform/core/Cp932.h"
 #include "platform/profile/KsclProfile.h"
+#include "shell/MainFrame.h"
 #include "shell/OldSettingCopier.h"
 #include "shell/PackedStringList.h"
 #include "tests/shell/AppTestSupport.h"
@@ -31,6 +34,9 @@ TEST(PackedStringList, DecodesBothFormsAndStopsAtDamage) {
         {"0090G2003abxyz", TRUE, {}},     // not a number
         {"FFF002", TRUE, {}},             // a header longer than the text
         {"04020", FALSE, {}},
+        // Lengths count the bytes of code page 932, as the older files were written.
+        {"009004002自宅様", TRUE, {"自宅", "様"}},
+        {"060402自宅様", FALSE, {"自宅", "様"}},
     };
     for (const Case& c : cases) {
         CStringArray items;
@@ -61,6 +67,7 @@ protected:
     void WritePreviousVersion() {
         CKsclProfile old(0, "", "VOLA\\トムロ Ver.7 for Windows95", 1);
         old["System"]["Version"].Write(7);
+        old["System"]["ManualMode"].Write(0);
         old["Vavez Values"]["Honorific def"].Write("殿");
         old["SheetView"]["Height"].Write(20);
         old["文面"]["Pen Style"].Write(3);
@@ -83,6 +90,36 @@ protected:
         p.GetProfileStrings(section, entry, a);
         return Items(a);
     }
+    // One sender of the older list form: 16 strings, the name sixth, the 7-digit code last.
+    static void OldSender(CStringArray& a, const char* name, const char* zip) {
+        a.RemoveAll();
+        for (int i = 0; i < 16; ++i)
+            a.Add(CString(QString("s%1").arg(i)));
+        a[6] = name;
+        a[15] = zip;
+    }
+    static void WriteOldSender(CKsclProfile& p, const char* title, const char* name,
+                               const char* zip) {
+        CStringArray titles;
+        titles.Add(title);
+        p.WriteProfileStrings("List of Sender", "titles", titles);
+        CStringArray sender;
+        OldSender(sender, name, zip);
+        p.WriteProfileStrings("List of Sender", "00", sender);
+    }
+    // A list in the packed form of the older INI files, lengths in bytes.
+    static QString Packed(const CStringArray& items) {
+        QString header = QString::asprintf("%03X", int(items.GetSize() + 1) * 3), data;
+        for (int i = 0; i < items.GetSize(); ++i) {
+            header += QString::asprintf("%03X", Cp932::Length(items[i]));
+            data += items[i].q();
+        }
+        return header + data;
+    }
+    CString SenderField(int field, int index = 0) {
+        CString text;
+        return app->m_pSender->GetSenderField(text, field, index);
+    }
     QString iniFolder;
     int asked = 0;
 };
@@ -98,6 +135,85 @@ TEST_F(OldSettingsImportTest, YesTakesOverThePreviousVersionsSettings) {
     EXPECT_EQ(CurrentList("List Of List", "Honorific"), (QStringList{"様", "御中"}));
     EXPECT_EQ(ProfileInt("System", "First"), 0);
     EXPECT_EQ(ProfileInt("System", "Version"), app->m_nVersion);
+    // The old advanced mode comes with the small buttons.
+    EXPECT_EQ(app->m_nManualMode, 0);
+    EXPECT_EQ(ProfileInt("ToolBar\\Data", "LargeIcon"), 0);
+    EXPECT_FALSE(app->MainFrame()->IsLargeIcons());
+}
+
+TEST_F(OldSettingsImportTest, TheOldSendersJoinAnEmptySenderStore) {
+    {
+        CKsclProfile old(0, "", "VOLA\\トムロ Ver.7 for Windows95", 1);
+        old["System"]["Version"].Write(7);
+        WriteOldSender(old, "自宅", "山田 太郎", "1000001");
+        ProfileStore::Instance().Flush();
+    }
+    ASSERT_TRUE(StartAnswering(IDYES));
+    ASSERT_EQ(app->m_pSender->GetSenderCount(), 1);
+    EXPECT_EQ(app->m_pSender->GetSenderName(0), CString("自宅"));
+    EXPECT_EQ(SenderField(CSender::fieldName), CString("山田 太郎"));
+    EXPECT_EQ(SenderField(CSender::fieldZip7), CString("1000001"));
+    // The list form is gone from the current profile; the sender file keeps them.
+    EXPECT_EQ(CurrentList("List of Sender", "titles"), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(app->m_pSender->GetSenderFilePath().q()));
+}
+
+TEST_F(OldSettingsImportTest, TheIniFilesSendersAreReadFromTheirPackedLists) {
+    CStringArray titles;
+    titles.Add("00会社");
+    CStringArray sender;
+    OldSender(sender, "山田 商事", "1500002");
+    QString ini = "[List of Sender]\ntitles nf=1\ntitles=" + Packed(titles) +
+                  "\n00 nf=1\n00=" + Packed(sender) + "\n";
+    WriteIni("Ruziv6.INI", Cp932::EncodeLenient(ini));
+    ASSERT_TRUE(StartAnswering(IDYES));
+    ASSERT_EQ(app->m_pSender->GetSenderCount(), 1);
+    EXPECT_EQ(app->m_pSender->GetSenderName(0), CString("会社"));
+    EXPECT_EQ(SenderField(CSender::fieldName), CString("山田 商事"));
+    // Without a code found for its address the sender keeps its codes.
+    EXPECT_EQ(SenderField(CSender::fieldZip7), CString("1500002"));
+    EXPECT_EQ(SenderField(CSender::fieldZip5), CString("s0"));
+}
+
+TEST_F(OldSettingsImportTest, AProfileOfAnOlderVersionIsBroughtUpToThisOne) {
+    struct Case {
+        bool oldSenders;
+        int senders;
+        CString name;
+    } cases[] = {
+        {true, 1, "自宅"},
+        // Without senders of the older form the senders the user has stay.
+        {false, 1, "既存"},
+    };
+    asProgram = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldSenders);
+        ASSERT_TRUE(StartAnswering(IDYES));
+        app->m_pSender->DeleteSender(0);
+        if (!c.oldSenders) {
+            CStringArray fields;
+            fields.Add("1000001");
+            app->m_pSender->SetSenderFields(fields, "既存", CSender::newSender);
+            ASSERT_TRUE(app->m_pSender->Save());
+        }
+        Close();
+        {
+            CKsclProfile p;
+            p["System"]["Version"].Write(7);
+            p["Palette"]["Color0"].Write(255);
+            p["Vavez Values"]["Curr Layout"].Write(3);
+            if (c.oldSenders) WriteOldSender(p, "自宅", "山田 太郎", "1000001");
+            ProfileStore::Instance().Flush();
+        }
+        ASSERT_TRUE(StartAnswering(IDYES));
+        EXPECT_EQ(asked, 0);
+        ASSERT_EQ(app->m_pSender->GetSenderCount(), c.senders);
+        EXPECT_EQ(app->m_pSender->GetSenderName(0), c.name);
+        EXPECT_EQ(ProfileInt("Palette", "Color0"), -1);
+        EXPECT_EQ(ProfileInt("Vavez Values", "Curr Layout"), c.oldSenders ? 0 : 3);
+        EXPECT_EQ(ProfileInt("System", "Version"), 8);
+        Close();
+    }
 }
 
 TEST_F(OldSettingsImportTest, NoTakesNothingButTheFirstStartIsOver) {
@@ -107,6 +223,7 @@ TEST_F(OldSettingsImportTest, NoTakesNothingButTheFirstStartIsOver) {
     EXPECT_EQ(ProfileStr("Vavez Values", "Honorific def"), CString(""));
     EXPECT_EQ(ProfileInt("文面", "Pen Style"), -1);
     EXPECT_EQ(ProfileInt("SheetView", "Height"), -1);
+    EXPECT_EQ(app->m_nManualMode, 1);
     EXPECT_EQ(ProfileInt("System", "First"), 0);
     EXPECT_EQ(ProfileInt("System", "Version"), app->m_nVersion);
     Close();
