@@ -4,6 +4,7 @@
 #include "address/VavezDoc.h"
 #include "address/VavezFrame.h"
 #include "address/VavezView.h"
+#include "bench/BenchMain.h"
 #include "platform/kstctrl/KstControls.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
@@ -136,18 +137,9 @@ BENCHMARK(BM_BulkZipUpdate)->Unit(benchmark::kMillisecond)->Iterations(2);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir home;
-    for (const char* name : {"profile", "data", "config"})
-        QDir(home.path()).mkpath(QString::fromLatin1(name));
-    qputenv("POSTCARD_PROFILE_DIR", QDir(home.path()).filePath("profile").toUtf8());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+    BenchMain::PrepareEnvironment();
     QApplication app(argc, argv);
     KstRegisterControls();
     ScriptedMessageBoxes boxes;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::Run(argc, argv);
 }

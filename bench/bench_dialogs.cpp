@@ -1,5 +1,6 @@
 // How long a dialog takes to come up: reading templates, and building a dialog of
 // twenty controls with its data exchange.
+#include "bench/BenchMain.h"
 #include "platform/kstctrl/KstControls.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -26,11 +27,7 @@ QString TwentyControls(UINT id) {
 }
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_dialogs";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    QApplication& app = BenchMain::Application<QApplication>();
     static const bool controls = (KstRegisterControls(), true);
     (void)controls;
     return app;

@@ -1,6 +1,7 @@
 // Drawing objects at the sizes designs reach: hit tests through a long stroke
 // list, storing and reading a design's strokes, and drawing them on a page;
 // a design document of 500 strokes opened, saved, undone and drawn at 300 dpi.
+#include "bench/BenchMain.h"
 #include "draw/PolygonStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/StrokeList.h"
@@ -22,16 +23,6 @@
 #include <vector>
 
 namespace {
-QGuiApplication* App() {
-    static int argc = 1;
-    static char name[] = "bench_draw";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return app;
-}
 
 // Alternating rectangles and 40-point polygons over a postcard (1000 x 1480).
 void Fill(CStrokeList& list, int n) {
@@ -92,7 +83,7 @@ void BM_StoreAndLoad(benchmark::State& state) {
 BENCHMARK(BM_StoreAndLoad)->Arg(1000)->Arg(10000);
 
 void BM_DrawPage(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     CStrokeList list;
     Fill(list, int(state.range(0)));
     QImage image(1000, 1480, QImage::Format_RGB32);
@@ -126,7 +117,7 @@ std::unique_ptr<CZaveveDoc> Design(int n) {
 }
 
 void BM_DesignSave(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     auto doc = Design(int(state.range(0)));
     QTemporaryDir dir;
     const CString path(dir.filePath(QStringLiteral("bench.kxb")));
@@ -136,7 +127,7 @@ void BM_DesignSave(benchmark::State& state) {
 BENCHMARK(BM_DesignSave)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_DesignOpen(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     auto doc = Design(int(state.range(0)));
     QTemporaryDir dir;
     const CString path(dir.filePath(QStringLiteral("bench.kxb")));
@@ -150,7 +141,7 @@ void BM_DesignOpen(benchmark::State& state) {
 BENCHMARK(BM_DesignOpen)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_DesignUndoStep(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     auto doc = Design(500);
     for (auto _ : state) {
         // Rotating 50 strokes is one step; its undo is measured. An undo
@@ -170,7 +161,7 @@ void BM_DesignUndoStep(benchmark::State& state) {
 BENCHMARK(BM_DesignUndoStep)->Unit(benchmark::kMillisecond);
 
 void BM_DesignDraw300Dpi(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     auto doc = Design(500);
     // A postcard (100 x 147 mm) at 300 dots per inch.
     QImage image(1181, 1736, QImage::Format_RGB32);
@@ -188,7 +179,7 @@ void BM_DesignDraw300Dpi(benchmark::State& state) {
 BENCHMARK(BM_DesignDraw300Dpi)->Unit(benchmark::kMillisecond);
 
 void BM_DesignBandsToPdf(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     auto doc = Design(int(state.range(0)));
     QTemporaryDir dir;
     const QByteArray pdf = dir.filePath(QStringLiteral("bands.pdf")).toUtf8();

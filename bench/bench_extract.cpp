@@ -5,6 +5,7 @@
 #include "address/ExtractCondition.h"
 #include "address/FieldAssignDlg.h"
 #include "address/VavezDoc.h"
+#include "bench/BenchMain.h"
 #include "platform/core/Cp932.h"
 #include "platform/kstctrl/KstControls.h"
 #include "platform/ui/MessageBox.h"
@@ -170,17 +171,8 @@ BENCHMARK(BM_ImportCsvThroughFieldAssignment)->Unit(benchmark::kMillisecond)->It
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir home;
-    for (const char* name : {"profile", "data", "config"})
-        QDir(home.path()).mkpath(QString::fromLatin1(name));
-    qputenv("POSTCARD_PROFILE_DIR", QDir(home.path()).filePath("profile").toUtf8());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+    BenchMain::PrepareEnvironment();
     QApplication app(argc, argv);
     KstRegisterControls();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::Run(argc, argv);
 }

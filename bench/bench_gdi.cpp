@@ -1,5 +1,6 @@
 // Drawing speed: postcard pages of vertical address text, on a 300-dpi raster
 // and printed to one PDF.
+#include "bench/BenchMain.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PrintDevice.h"
 
@@ -10,17 +11,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QGuiApplication* App() {
-    static int argc = 1;
-    static char name[] = "bench_gdi";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return app;
-}
 
 // 40 vertical runs: eight cards' worth of postal code, address, name and title.
 void DrawPage(CDC& dc, int page, CFont& font) {
@@ -48,7 +38,7 @@ void MakeFont(CFont& font) {
 }
 
 void BM_VerticalPageRaster300(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     CFont font;
     MakeFont(font);
     QImage image(1181, 1748, QImage::Format_RGB32);
@@ -67,7 +57,7 @@ void BM_VerticalPageRaster300(benchmark::State& state) {
 BENCHMARK(BM_VerticalPageRaster300)->Unit(benchmark::kMillisecond);
 
 void BM_VerticalPagesToPdf(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     CFont font;
     MakeFont(font);
     QString pdf = QDir::temp().filePath("bench_gdi.pdf");
@@ -93,13 +83,13 @@ BENCHMARK(BM_VerticalPagesToPdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iter
 namespace {
 
 // The text engine alone: the same pages laid out on the reference device.
-void BM_VerticalPageLayoutOnly(benchmark::State& state)
-{
-    App();
+void BM_VerticalPageLayoutOnly(benchmark::State& state) {
+    BenchMain::Application<QGuiApplication>();
     CFont font;
     MakeFont(font);
     int page = 0;
-    for (auto _ : state) DrawPage(*GetReferenceDC(), page++, font);
+    for (auto _ : state)
+        DrawPage(*GetReferenceDC(), page++, font);
 }
 BENCHMARK(BM_VerticalPageLayoutOnly)->Unit(benchmark::kMicrosecond);
 

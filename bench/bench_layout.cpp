@@ -4,6 +4,7 @@
 // layout and drawn into one PDF.
 #include "address/AddressAppServices.h"
 #include "address/VavezDoc.h"
+#include "bench/BenchMain.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/PostcardBoxes.h"
 #include "layout/SheetPOut.h"
@@ -99,17 +100,6 @@ void BM_ComposeCard(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeCard)->Unit(benchmark::kMicrosecond);
 
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "bench_layout";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return app;
-}
-
 // A book of generated cards and the address side of the address window on the
 // standard vertical postcard.
 struct BookSide {
@@ -118,7 +108,7 @@ struct BookSide {
     CVavezHandler* handler = nullptr;
 
     explicit BookSide(int n) {
-        App();
+        BenchMain::Application<QApplication>();
         AddressAppServices a;
         a.broadcast = [](UINT, WPARAM, LPARAM) {};
         SetAddressAppServices(a);

@@ -3,6 +3,7 @@
 #include "address/SameCardList.h"
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
+#include "bench/BenchMain.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/WinApp.h"
@@ -123,11 +124,8 @@ BENCHMARK(BM_PrintListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchMain::PrepareEnvironment();
     QApplication qapp(argc, argv);
     CWinApp app("一覧");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain::Run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Text frames at the sizes cards reach: choosing the size of a frame of 2,000
 // characters (every size tried is a full layout with line breaking), and
 // drawing a postcard page of 20 adjusted frames at 300 dpi.
+#include "bench/BenchMain.h"
 #include "draw/KxbBunAdjust.h"
 #include "draw/StringStroke.h"
 #include "platform/gdi/DC.h"
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace {
-QGuiApplication* App() {
-    static int argc = 1;
-    static char name[] = "bench_text";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return app;
-}
 
 BUNATTR Attr(RECT frame, int direction) {
     BUNATTR a;
@@ -50,7 +41,7 @@ CString Text(int n) {
 }
 
 void AdjustAndBreak2000(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     const CString text = Text(2000);
     const int direction = int(state.range(0));
     for (auto _ : state) {
@@ -63,7 +54,7 @@ void AdjustAndBreak2000(benchmark::State& state) {
 BENCHMARK(AdjustAndBreak2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void PageOf20FramesAt300Dpi(benchmark::State& state) {
-    App();
+    BenchMain::Application<QGuiApplication>();
     std::vector<std::unique_ptr<CStringStroke>> frames;
     for (int i = 0; i < 20; ++i) {
         const int col = i % 4, row = i / 4;
