@@ -7,8 +7,11 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Object.h"
 
+class CKstAddrDB;
+class CMergeFieldSource;
 class CObArray;
 class CStroke;
+class CWordArray;
 class CZaveveDoc;
 
 class CLayoutHandler : public CObject {
@@ -35,6 +38,20 @@ public:
     virtual int ConvertLegacySenderStroke(CStroke* pOld, CObArray& newStrokes) = 0;
     // Takes over another handler's layout.
     virtual void AssignLayout(const CLayoutHandler& src) = 0;
+
+    // Merge output, the design written out once for each of some cards.
+    // The records of the book become the handler's own cards (FALSE after
+    // its message when they cannot be copied).
+    virtual BOOL CopyRecordsToMergeDB(CKstAddrDB* pSrc, const CWordArray* pRecords) = 0;
+    // The layout's merge text file opened for a design that merges text
+    // columns (TRUE with nothing to open); FALSE after its message.
+    virtual BOOL OpenMergeTextFile() = 0;
+    // The record (of the book the records came from) the fields are taken of.
+    virtual int SetCurrentRecord(int nRecord) = 0;
+    // The copied cards and the merge text file let go.
+    virtual void ReleaseMergeDBs() = 0;
+    // The fields of the current record.
+    virtual CMergeFieldSource* GetMergeFieldSource() = 0;
 
     // The handler for a new document: the registered "CVavezHandler" of the
     // given kind; throws the framework's not-supported exception without one.

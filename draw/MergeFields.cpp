@@ -1,16 +1,12 @@
 #include "draw/MergeFields.h"
 
+#include "draw/LayoutHandler.h"
+#include "draw/ZaveveDoc.h"
+#include "platform/gdi/DC.h"
 #include "platform/store/KstAddrDB.h"
-
-#include <map>
 
 namespace {
 constexpr int kLastItem = 60;
-
-std::map<CZaveveDoc*, CMergeFieldSource*>& Sources() {
-    static std::map<CZaveveDoc*, CMergeFieldSource*> sources;
-    return sources;
-}
 
 const CString& Opening() {
     static const CString s("\\[");
@@ -36,16 +32,10 @@ CString WalkReferences(const CString& text, Visit visit, Before before) {
 }
 } // namespace
 
-void SetMergeFieldSource(CZaveveDoc* pDoc, CMergeFieldSource* pSource) {
-    if (pSource)
-        Sources()[pDoc] = pSource;
-    else
-        Sources().erase(pDoc);
-}
-
-CMergeFieldSource* GetMergeFieldSource(CZaveveDoc* pDoc) {
-    auto it = Sources().find(pDoc);
-    return it == Sources().end() ? nullptr : it->second;
+CMergeFieldSource* GetMergeFieldSource(const CZaveveDoc* pDoc, const CDC* pDC) {
+    if (!pDoc || !pDoc->GetVavezHandler()) return nullptr;
+    if (!pDoc->IsMergeOutput() && !(pDC && pDC->IsPrinting())) return nullptr;
+    return pDoc->GetVavezHandler()->GetMergeFieldSource();
 }
 
 BOOL IsMergeFieldName(const CString& name, int nKind) {
@@ -91,4 +81,11 @@ CString ExpandMergeFields(const CString& text, CMergeFieldSource* pSource) {
         [&](const CString& before) { result += before; });
     result += rest;
     return result;
+}
+
+CMergeOutputScope::CMergeOutputScope(CZaveveDoc* pDoc, CKstAddrDB* pSrc, const CWordArray* pRecords)
+    : m_pDoc(pDoc), m_bBegun(pDoc && pDoc->BeginMergeOutput(pSrc, pRecords)) {}
+
+CMergeOutputScope::~CMergeOutputScope() {
+    if (m_bBegun) m_pDoc->EndMergeOutput();
 }

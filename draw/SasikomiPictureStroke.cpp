@@ -65,9 +65,8 @@ BOOL CSasikomiPictureStroke::HasTextMerge() const {
     return ContainsMergeField(Reference(m_strItemName), MERGE_TEXT);
 }
 
-CString CSasikomiPictureStroke::PicturePath() const {
-    const CString path =
-        ExpandMergeFields(Reference(m_strItemName), GetMergeFieldSource(m_pDocument));
+CString CSasikomiPictureStroke::PicturePath(CMergeFieldSource* pSource) const {
+    const CString path = ExpandMergeFields(Reference(m_strItemName), pSource);
     if (path.IsEmpty()) return path;
     // Card data names the file: only a regular file of a picture format is
     // opened, never a device, a pipe, a folder or a file of another kind.
@@ -80,14 +79,14 @@ void CSasikomiPictureStroke::Draw(CDC* pDC) {
     if (!pDC) return;
     CRect rc = m_rcBounds;
     rc.NormalizeRect();
-    CMergeFieldSource* source = GetMergeFieldSource(m_pDocument);
-    if (!pDC->IsPrinting() && !source) {
+    CMergeFieldSource* source = GetMergeFieldSource(m_pDocument, pDC);
+    if (!source) {
         DrawPlaceholder(pDC, FALSE);
         return;
     }
     const CString field = ExpandMergeFields(Reference(m_strItemName), source);
     if (field.IsEmpty()) return;
-    const CString path = PicturePath();
+    const CString path = PicturePath(source);
     if (path.IsEmpty()) {
         DrawPlaceholder(pDC, TRUE);
         return;

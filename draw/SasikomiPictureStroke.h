@@ -4,6 +4,8 @@
 // placeholder.
 #include "draw/Stroke.h"
 
+class CMergeFieldSource;
+
 constexpr int STROKE_MERGE_PICTURE = 21;
 
 class CSasikomiPictureStroke : public CStroke {
@@ -24,10 +26,10 @@ public:
 
     const CString& GetItemName() const { return m_strItemName; }
     void SetItemName(const CString& name) { m_strItemName = name; }
-    // The file the field names for the printed card, when it is a picture
-    // file the picture holder knows (a regular file of an image format);
-    // empty otherwise.
-    CString PicturePath() const;
+    // The file the field names for the card the source stands on, when it is
+    // a picture file the picture holder knows (a regular file of an image
+    // format); empty otherwise.
+    CString PicturePath(CMergeFieldSource* pSource) const;
 
 private:
     void DrawPlaceholder(CDC* pDC, BOOL bMissing) const;

@@ -146,8 +146,8 @@ void CStringStroke::Draw(CDC* pDC) {
     CKxbBunAdjust adjust(m_pDocument);
     // Printed merged cards show their fields' texts, set to the frame; the
     // stored sizes stay those of the text with its fields.
-    CMergeFieldSource* source = GetMergeFieldSource(m_pDocument);
-    const bool expand = (source || pDC->IsPrinting()) && HasMergeField();
+    CMergeFieldSource* source = GetMergeFieldSource(m_pDocument, pDC);
+    const bool expand = source && HasMergeField();
     if (expand) {
         const CString expanded = ExpandMergeFields(m_text, source);
         adjust.Adjust(pDC, &m_attr, expanded, CKxbBunAdjust::kSmallestSize,

@@ -21,6 +21,7 @@ class CCmdUI;
 class CDC;
 class CFlexUndo;
 class CGroupStroke;
+class CKstAddrDB;
 class CTemplateStroke;
 class CLayoutHandler;
 
@@ -142,6 +143,21 @@ public:
     // BMP). A type out of range is refused before the file is touched.
     BOOL ExportImage(LPCTSTR pszPath, int nFilterType, const SIZE* pMaxSize,
                      const CPositionArray* pSel, const RECT* pRect);
+
+    // ---------------------------------------------------------- merge output
+    // The design written out for some cards of a book, one image file a card:
+    // the records are copied for the layout handler and its merge text file
+    // opened (FALSE, after the handler's message, when either fails, and no
+    // merge output is left begun). Until EndMergeOutput the strokes draw the
+    // fields of the card ExportMergeRecord or SetMergeRecord chose.
+    BOOL BeginMergeOutput(CKstAddrDB* pSrc, const CWordArray* pRecords);
+    // The card of record nRecord (a record of the book given to
+    // BeginMergeOutput) written like ExportImage; FALSE on any failure.
+    BOOL ExportMergeRecord(int nRecord, LPCTSTR pszPath, int nFilterType, const SIZE* pMaxSize,
+                           const CPositionArray* pSel, const RECT* pRect);
+    void SetMergeRecord(int nRecord);
+    void EndMergeOutput();
+    BOOL IsMergeOutput() const { return m_bMergeOutput; }
 
     // What the paste command can take: the design clipboard, or a picture
     // file that the image browser put on the clipboard (a design file only on
@@ -326,6 +342,7 @@ private:
     BOOL m_bUndoJoin = FALSE;
     POSITION m_posFirstLayout = nullptr;
     BOOL m_bPrinting = FALSE;
+    BOOL m_bMergeOutput = FALSE;
     BOOL m_bChangedSinceBackup = FALSE;
     CString m_strRecoveryPath;
 

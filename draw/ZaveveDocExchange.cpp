@@ -233,6 +233,38 @@ BOOL CZaveveDoc::ExportImage(LPCTSTR pszPath, int nFilterType, const SIZE* pMaxS
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+BOOL CZaveveDoc::BeginMergeOutput(CKstAddrDB* pSrc, const CWordArray* pRecords) {
+    if (!m_pVavezHandler) return FALSE;
+    m_bMergeOutput = TRUE;
+    BOOL ok = m_pVavezHandler->CopyRecordsToMergeDB(pSrc, pRecords);
+    if (ok && HasTextMerge()) ok = m_pVavezHandler->OpenMergeTextFile();
+    // A merge output that could not begin is not left half begun.
+    if (!ok) EndMergeOutput();
+    return ok;
+}
+
+void CZaveveDoc::SetMergeRecord(int nRecord) {
+    if (m_pVavezHandler) m_pVavezHandler->SetCurrentRecord(nRecord);
+}
+
+BOOL CZaveveDoc::ExportMergeRecord(int nRecord, LPCTSTR pszPath, int nFilterType,
+                                   const SIZE* pMaxSize, const CPositionArray* pSel,
+                                   const RECT* pRect) {
+    if (!m_bMergeOutput) return FALSE;
+    try {
+        SetMergeRecord(nRecord);
+        return ExportImage(pszPath, nFilterType, pMaxSize, pSel, pRect);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+}
+
+void CZaveveDoc::EndMergeOutput() {
+    m_bMergeOutput = FALSE;
+    if (m_pVavezHandler) m_pVavezHandler->ReleaseMergeDBs();
+}
+
 CString CZaveveDoc::ImageBrowserPath(const QByteArray& data) {
     constexpr qsizetype kPathOffset = 14;
     if (data.size() <= kPathOffset) return CString();

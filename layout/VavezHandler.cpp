@@ -2,6 +2,7 @@
 
 #include "address/AddressAppServices.h"
 #include "address/SettingDialogs.h"
+#include "address/TextMergeDB.h"
 #include "address/VavezDoc.h"
 #include "draw/Stroke.h"
 #include "draw/StrokeList.h"
@@ -213,6 +214,7 @@ BOOL CVavezHandler::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             if (auto* child = dynamic_cast<CMDIChildWnd*>(frame)) child->MDIActivate();
         break;
     case WM_VAVEZ_BOOK_CLOSED:
+        ReleaseMergeDBs();
         m_pBook = nullptr;
         if (CWnd* frame = GetParentFrame()) frame->PostMessage(WM_CLOSE, 0, 0);
         break;

@@ -6,6 +6,7 @@
 // address side of the address window, whose address and free-item slots come
 // with the address strokes.
 #include "draw/LayoutHandler.h"
+#include "draw/MergeFields.h"
 #include "layout/AtnFont.h"
 #include "layout/PaperInfo.h"
 #include "layout/VavezItemLayout.h"
@@ -28,6 +29,7 @@ struct CVavezPrintJob;
 class CDocTemplate;
 class CAtnFreeStroke;
 class CStroke;
+class CTextMergeDB;
 class CVavezDoc;
 class CVavezStroke;
 class CWnd;
@@ -74,7 +76,7 @@ enum : UINT {
     ID_VAVEZ_RESTORE_LAYOUT = 33831,
 };
 
-class CVavezHandler : public CLayoutHandler {
+class CVavezHandler : public CLayoutHandler, public CMergeFieldSource {
     DECLARE_SERIAL(CVavezHandler)
 public:
     enum { addressSlots = 12, freeItemSlots = 47 };
@@ -163,10 +165,26 @@ public:
     void SetAddressBook(CVavezDoc* pBook);
     CVavezDoc* GetAddressBook() const { return m_pBook; }
     int GetCurrentRecord() const { return m_nCurrentRecord; }
-    int SetCurrentRecord(int nRecord) {
-        m_nCurrentRecord = nRecord;
-        return 1;
-    }
+    // The record the fields and the address strokes show; while cards are
+    // copied for a merge output, a record of the book they came from.
+    int SetCurrentRecord(int nRecord) override;
+
+    // ---------------------------------------------------------- merge fields
+    // The text of a field for the current record: an address item by its
+    // fixed title, or "項目" and a column of the merge text file's record at
+    // the current record (counted round the file's records); empty for none.
+    CString GetMergeFieldText(const CString& strField);
+    BOOL GetMergeFieldText(const CString& name, CString& text) override;
+    CMergeFieldSource* GetMergeFieldSource() override { return this; }
+    // The records given, in their order, become the handler's book until
+    // ReleaseMergeDBs (a null book keeps the bound one); FALSE after the
+    // out-of-memory message.
+    BOOL CopyRecordsToMergeDB(CKstAddrDB* pSrc, const CWordArray* pRecords) override;
+    // The merge text file of a design that merges its columns; FALSE after
+    // the message that none is chosen, or when the file cannot be read.
+    BOOL OpenMergeTextFile() override;
+    void ReleaseMergeDBs() override;
+    CTextMergeDB* GetTextMergeDB() const { return m_pTextMerge.get(); }
     // 0 drawing on screen, 1 printing, 2 print preview, 3 no view.
     int GetViewMode() const { return m_nViewMode; }
     void SetViewMode(int nMode) { m_nViewMode = nMode; }
@@ -338,6 +356,12 @@ private:
     std::vector<CStroke*> m_freeSlots;
     std::vector<CStroke*> m_layoutStrokes;
     std::unique_ptr<CVavezPrintJob> m_pJob;
+    // Merge output: the copied cards, the book bound before them, the copy of
+    // each record of that book, and the merge text file's records.
+    std::unique_ptr<CVavezDoc> m_pMergeBook;
+    CVavezDoc* m_pSavedBook = nullptr;
+    std::vector<int> m_recordMap;
+    std::unique_ptr<CTextMergeDB> m_pTextMerge;
 };
 
 // The printable area of a device context in 0.1 mm: its physical offset and

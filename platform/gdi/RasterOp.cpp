@@ -16,8 +16,11 @@ void Blt(QImage& dst, QRect rect, const QImage* src, QPoint srcOrigin, const Pat
     const BYTE op = Code(rop);
     const bool usesSrc = src && UsesSource(rop);
     const bool usesPat = UsesPattern(rop);
+    // Pictures of 32 bits a pixel are mixed in place; any other layout (a
+    // 24-bit picture being rendered) pixel by pixel through its own format.
+    const bool direct = dst.depth() == 32;
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
+        auto* d = direct ? reinterpret_cast<QRgb*>(dst.scanLine(y)) : nullptr;
         int sy = y - rect.top() + srcOrigin.y();
         const QRgb* s = nullptr;
         if (usesSrc && sy >= 0 && sy < src->height())
@@ -30,7 +33,10 @@ void Blt(QImage& dst, QRect rect, const QImage* src, QPoint srcOrigin, const Pat
                 sv = s[sx];
             }
             QRgb pv = usesPat ? pattern.At(x, y) : 0;
-            d[x] = 0xFF000000 | Apply(op, pv, sv, d[x]);
+            if (direct)
+                d[x] = 0xFF000000 | Apply(op, pv, sv, d[x]);
+            else
+                dst.setPixel(x, y, 0xFF000000 | Apply(op, pv, sv, dst.pixel(x, y)));
         }
     }
 }

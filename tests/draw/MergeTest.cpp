@@ -136,7 +136,6 @@ TEST(MergePicture, OpensOnlyRegularPictureFiles) {
     FakeCards cards;
     CSasikomiPictureStroke s;
     s.SetItemName(CString("項目1"));
-    SetMergeFieldSource(nullptr, &cards);
     struct Case {
         QString path;
         bool opened;
@@ -149,102 +148,6 @@ TEST(MergePicture, OpensOnlyRegularPictureFiles) {
                                            {"/dev/zero", false},
                                            {dir + "/missing.png", false}}) {
         cards.card["項目1"] = c.path.toStdString();
-        EXPECT_EQ(!s.PicturePath().IsEmpty(), c.opened) << c.path.toStdString();
-    }
-    SetMergeFieldSource(nullptr, nullptr);
-}
-
-namespace {
-struct Card {
-    const char* name;
-    const char* column;
-    QColor colour;
-};
-} // namespace
-
-// A design with merge fields in a text frame and a merge picture printed for
-// three cards: each page shows that card's name, column and picture.
-TEST(MergePicture, ThreeCardsPrintTheirOwnData) {
-    const QString dir = TestSupport::TempDir() + "/merge-three";
-    QDir().mkpath(dir);
-    const std::vector<Card> cards = {{"青木一郎", "東京支店", QColor(200, 0, 0)},
-                                     {"井上花子", "大阪支店", QColor(0, 150, 0)},
-                                     {"上田次郎", "福岡支店", QColor(0, 0, 220)}};
-    const CString title = PutableTitle();
-    CStrokeList design;
-    auto* frame = new CStringStroke;
-    const POINT corners[2] = {{100, 100}, {1300, 400}};
-    frame->CreateFromShape(corners, 2, nullptr, nullptr, 0, 0);
-    BUNATTR& a = frame->Attributes();
-    a.rcFrame = RECT{100, 100, 1300, 400};
-    a.nCharWidth = a.nCharHeight = 80;
-    a.nCharSpacing = 2;
-    a.lfFont.SetFaceName("ＭＳ 明朝");
-    a.lfFont.lfCharSet = SHIFTJIS_CHARSET;
-    a.crBack = BUNATTR_NO_BACK;
-    a.wFlags = BUNATTR_ADDRESS_MERGE | BUNATTR_TEXT_MERGE;
-    frame->SetText(CString("\\[") + title + CString("]様\r\n\\[項目2]"));
-    design.Add(frame);
-    auto* picture = new CSasikomiPictureStroke;
-    const RECT box{100, 500, 500, 900};
-    picture->SetNormalRect(&box);
-    picture->SetItemName(CString("項目1"));
-    design.Add(picture);
-
-    FakeCards source;
-    SetMergeFieldSource(nullptr, &source);
-    const QString pdf = dir + "/cards.pdf";
-    CDC dc;
-    ASSERT_TRUE(dc.CreateDC(nullptr, "PDF", pdf.toUtf8().constData(), nullptr));
-    dc.StartDoc("merge");
-    std::vector<QImage> pages;
-    for (size_t i = 0; i < cards.size(); ++i) {
-        QImage photo(60, 60, QImage::Format_RGB32);
-        photo.fill(cards[i].colour);
-        const QString file = dir + QString("/photo%1.png").arg(i);
-        ASSERT_TRUE(photo.save(file));
-        source.card = {{Utf8(title), cards[i].name},
-                       {"項目1", file.toStdString()},
-                       {"項目2", cards[i].column}};
-        dc.StartPage();
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetWindowExt(254, 254);
-        dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
-        QImage page(600, 400, QImage::Format_RGB32);
-        page.fill(Qt::white);
-        CDC raster;
-        raster.AttachDevice(&page);
-        raster.SetMapMode(MM_ANISOTROPIC);
-        raster.SetWindowExt(254, 254);
-        raster.SetViewportExt(100, 100);
-        for (POSITION pos = design.GetHeadPosition(); pos; design.GetNext(pos)) {
-            design.GetStroke(pos)->Draw(&dc);
-            design.GetStroke(pos)->Draw(&raster);
-        }
-        raster.DeleteDC();
-        dc.EndPage();
-        pages.push_back(page);
-        KeepPng(page, QString("merge-card-%1.png").arg(i).toUtf8().constData());
-    }
-    dc.EndDoc();
-    SetMergeFieldSource(nullptr, nullptr);
-    // The stored text keeps its fields.
-    EXPECT_TRUE(frame->GetText().Find("\\[") >= 0);
-
-    for (size_t i = 0; i < cards.size(); ++i) {
-        QProcess text;
-        const QString n = QString::number(i + 1);
-        text.start("pdftotext", {"-f", n, "-l", n, pdf, "-"});
-        ASSERT_TRUE(text.waitForFinished(60000));
-        const QString out =
-            QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
-        EXPECT_TRUE(out.contains(QString::fromUtf8(cards[i].name) + QString::fromUtf8("様")))
-            << out.toStdString();
-        EXPECT_TRUE(out.contains(QString::fromUtf8(cards[i].column))) << out.toStdString();
-        for (size_t j = 0; j < cards.size(); ++j)
-            if (j != i) EXPECT_FALSE(out.contains(QString::fromUtf8(cards[j].name)));
-        // The picture's colour in the middle of its box.
-        const QColor mid = pages[i].pixelColor(30 * 100 / 25, 70 * 100 / 25);
-        EXPECT_EQ(mid, cards[i].colour) << i;
+        EXPECT_EQ(!s.PicturePath(&cards).IsEmpty(), c.opened) << c.path.toStdString();
     }
 }

@@ -65,6 +65,28 @@ TEST(RasterOp, MaskedBlitThroughMemoryContexts) {
     mem.SelectObject(old);
 }
 
+// A picture copied onto pages of every pixel layout keeps its colours and
+// leaves the pixels around it alone (a 24-bit page is what an export renders).
+TEST(RasterOp, PicturesKeepTheirColoursOnPagesOfEveryLayout) {
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 90));
+    for (QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888}) {
+        QImage page(16, 8, format);
+        page.fill(Qt::white);
+        CDC dc;
+        dc.AttachDevice(&page);
+        EXPECT_TRUE(dc.DrawImage(picture, picture.rect(), 4, 2, 6, 4, SRCCOPY, 32));
+        dc.DeleteDC();
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const bool inside = x >= 4 && x < 10 && y >= 2 && y < 6;
+                ASSERT_EQ(page.pixel(x, y) & 0xFFFFFF, inside ? 0xC81E5Au : 0xFFFFFFu)
+                    << format << " " << x << "," << y;
+            }
+    }
+}
+
 TEST(RasterOp, RegionsCombineAndClip) {
     CRgn a, b, c;
     a.CreateRectRgn(0, 0, 10, 10);
