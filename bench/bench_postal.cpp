@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <random>
+#include <unordered_map>
 
 namespace {
 
@@ -87,7 +88,10 @@ void BM_Open(benchmark::State& state) {
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
-void BM_CodeToAddress(benchmark::State& state) {
+// Looks up 1,000 codes of random rows over and over, after looking each up once.
+// With bRead, reads the address as the conversion shows it: the first result's
+// label and town; without, the records are left unread.
+void CodeLookups(benchmark::State& state, bool bRead) {
     if (!Available(state) || Rows().empty()) return;
     CZipCnv e(Dir(), "ZipCode7");
     std::vector<std::pair<CString, CString>> codes;
@@ -97,15 +101,55 @@ void BM_CodeToAddress(benchmark::State& state) {
         codes.emplace_back(CString(row[2].left(3)), CString(row[2].mid(3)));
     }
     for (auto& [a, b] : codes)
-        e.ZipToAddress(a, b, FALSE, FALSE); // warm
+        e.ZipToAddress(a, b, FALSE, FALSE);
     size_t i = 0;
+    CString label, town;
     for (auto _ : state) {
         auto& [a, b] = codes[i++ % codes.size()];
-        benchmark::DoNotOptimize(e.ZipToAddress(a, b, FALSE, FALSE));
+        if (e.ZipToAddress(a, b, FALSE, FALSE) && bRead) {
+            e.GetResult()->GetLabel(0, label);
+            e.GetResult()->GetField(town, 0, 1);
+        }
+        benchmark::DoNotOptimize(town.GetLength());
     }
     state.counters["rss_MB"] = ResidentMegabytes();
 }
+
+void BM_CodeToAddress(benchmark::State& state) {
+    CodeLookups(state, true);
+}
 BENCHMARK(BM_CodeToAddress)->Unit(benchmark::kMicrosecond);
+
+void BM_CodeToAddressLookupOnly(benchmark::State& state) {
+    CodeLookups(state, false);
+}
+BENCHMARK(BM_CodeToAddressLookupOnly)->Unit(benchmark::kMicrosecond);
+
+// The yardstick for the lookup above, measured in the same run: every row of the
+// list kept in a plain hash map by its code, a lookup copying the rows it finds.
+// It holds the whole list in memory, many times what the dictionary maps.
+void BM_CodeToAddressHashMapYardstick(benchmark::State& state) {
+    if (Rows().empty()) {
+        state.SkipWithError("Japan Post's lists missing");
+        return;
+    }
+    std::unordered_map<uint32_t, std::vector<QStringList>> byCode;
+    for (const QStringList& row : Rows())
+        if (row.size() > 8) byCode[row[2].toUInt()].push_back({row[6], row[7], row[8]});
+    std::vector<uint32_t> codes;
+    std::mt19937 random(7);
+    for (int i = 0; i < 1000; ++i)
+        codes.push_back(Rows()[random() % Rows().size()][2].toUInt());
+    std::vector<QStringList> found;
+    size_t i = 0;
+    for (auto _ : state) {
+        auto it = byCode.find(codes[i++ % codes.size()]);
+        found.clear();
+        if (it != byCode.end()) found = it->second;
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_CodeToAddressHashMapYardstick)->Unit(benchmark::kMicrosecond);
 
 void BM_AddressToCode(benchmark::State& state) {
     if (!Available(state) || Rows().empty()) return;

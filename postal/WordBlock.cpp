@@ -36,6 +36,7 @@ void CRecList::Serialize(CZipInput& in, std::shared_ptr<const CZipFileMap> file)
     if (!layout->file) {
         m_layout.reset();
         m_records = std::move(decoded);
+        m_sources.clear();
         return;
     }
     SetLayout(std::move(layout));
@@ -62,15 +63,27 @@ void CRecList::Write(CZipOutput& out) const {
 void CRecList::SetLayout(std::shared_ptr<const CRecLayout> layout) {
     m_layout = std::move(layout);
     m_records.clear();
+    m_sources.clear();
     m_records.resize(m_layout ? m_layout->Count() : 0);
+}
+
+const CRecList::Source* CRecList::PendingSource(int i) const {
+    if (m_layout || i < 0 || size_t(i) >= m_sources.size() || m_records[size_t(i)]) return nullptr;
+    const Source& s = m_sources[size_t(i)];
+    return s.layout ? &s : nullptr;
 }
 
 const ZipRecord* CRecList::GetAt(int i) const {
     if (i < 0 || size_t(i) >= m_records.size()) return nullptr;
     auto& slot = m_records[size_t(i)];
     if (!slot) {
-        slot = std::make_unique<ZipRecord>(5);
-        if (m_layout) m_layout->Decode(size_t(i), *slot);
+        if (const Source* source = PendingSource(i)) {
+            slot = TakeSpare();
+            if (!source->layout->Decode(source->index, *slot)) slot->assign(5, CString());
+        } else {
+            slot = std::make_unique<ZipRecord>(5);
+            if (m_layout) m_layout->Decode(size_t(i), *slot);
+        }
     }
     return slot.get();
 }
@@ -94,29 +107,28 @@ bool CRecLayout::Decode(size_t i, ZipRecord& rec) const {
     return true;
 }
 
-std::unique_ptr<ZipRecord> CRecList::TakeSpare() {
-    Materialise();
+std::unique_ptr<ZipRecord> CRecList::TakeSpare() const {
     if (m_spare.empty()) return std::make_unique<ZipRecord>();
     std::unique_ptr<ZipRecord> p = std::move(m_spare.back());
     m_spare.pop_back();
     return p;
 }
 
-bool CRecList::AppendDecoded(const CRecLayout& layout, size_t i) {
-    std::unique_ptr<ZipRecord> p = TakeSpare();
-    bool ok = layout.Decode(i, *p);
-    if (ok)
-        m_records.push_back(std::move(p));
-    else
-        m_spare.push_back(std::move(p));
-    return ok;
+bool CRecList::AppendDecoded(std::shared_ptr<const CRecLayout> layout, size_t i) {
+    if (!layout || i >= layout->Count()) return false;
+    Materialise();
+    m_sources.resize(m_records.size());
+    m_records.push_back(nullptr);
+    m_sources.push_back(Source{std::move(layout), i});
+    return true;
 }
 
 void CRecList::RemoveLast() {
     if (m_records.empty()) return;
     Materialise();
-    m_spare.push_back(std::move(m_records.back()));
+    if (m_records.back()) m_spare.push_back(std::move(m_records.back()));
     m_records.pop_back();
+    if (m_sources.size() > m_records.size()) m_sources.pop_back();
 }
 
 void CRecLayout::ReleaseDecoded() const {
@@ -126,10 +138,14 @@ void CRecLayout::ReleaseDecoded() const {
 
 int CRecList::GetAsciiField(int record, int field, char* buf, int cap) const {
     if (record < 0 || size_t(record) >= m_records.size() || field < 0) return -1;
-    if (m_layout && !m_records[size_t(record)]) {
+    const Source* source = PendingSource(record);
+    if ((m_layout || source) && !m_records[size_t(record)]) {
         const unsigned char* data;
         size_t length;
-        if (!m_layout->Field(size_t(record), size_t(field), data, length)) return -1;
+        const bool found = source
+                               ? source->layout->Field(source->index, size_t(field), data, length)
+                               : m_layout->Field(size_t(record), size_t(field), data, length);
+        if (!found) return -1;
         int n = int(std::min<size_t>(length, size_t(cap)));
         std::memcpy(buf, data, size_t(n));
         return n;
@@ -153,13 +169,17 @@ void CRecList::Materialise() {
 }
 
 void CRecList::InsertAt(int position, const ZipRecord& record) {
+    Materialise();
     std::unique_ptr<ZipRecord> p = TakeSpare();
     *p = record;
     if (p->size() < 5) p->resize(5);
-    if (position < 0 || position >= GetSize())
+    if (position < 0 || position >= GetSize()) {
         m_records.push_back(std::move(p));
-    else
+        if (!m_sources.empty()) m_sources.resize(m_records.size());
+    } else {
         m_records.insert(m_records.begin() + position, std::move(p));
+        if (!m_sources.empty()) m_sources.insert(m_sources.begin() + position, Source{});
+    }
 }
 
 void CRecList::RemoveAll() {
@@ -168,6 +188,7 @@ void CRecList::RemoveAll() {
             if (r) m_spare.push_back(std::move(r));
     m_layout.reset();
     m_records.clear();
+    m_sources.clear();
 }
 
 void CRecLayout::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
@@ -285,9 +306,10 @@ BOOL CWordBlock::AddRecord(const ZipRecord* record, int position, const CString*
     return TRUE;
 }
 
-BOOL CWordBlock::AddDecoded(const CRecLayout& layout, size_t i, const CString& label) {
+BOOL CWordBlock::AddDecoded(std::shared_ptr<const CRecLayout> layout, size_t i,
+                            const CString& label) {
     if (m_labels.size() < size_t(GetCount())) m_labels.resize(size_t(GetCount()));
-    if (!m_list.AppendDecoded(layout, i)) return FALSE;
+    if (!m_list.AppendDecoded(std::move(layout), i)) return FALSE;
     m_labels.push_back(label);
     return TRUE;
 }

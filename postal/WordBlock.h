@@ -78,20 +78,30 @@ public:
     // buf (at most cap bytes); answers the length, -1 when there is no such field.
     int GetAsciiField(int record, int field, char* buf, int cap) const;
     void InsertAt(int position, const ZipRecord& record);
-    // Appends record i of a layout, decoded into a record used before when there is one.
-    bool AppendDecoded(const CRecLayout& layout, size_t i);
+    // Appends record i of a layout. The record is decoded when it is first read, into
+    // a record used before when there is one; the layout is held until then.
+    bool AppendDecoded(std::shared_ptr<const CRecLayout> layout, size_t i);
     void RemoveLast();
     void RemoveAll();
 
 private:
     void Materialise();
-    std::unique_ptr<ZipRecord> TakeSpare();
+    std::unique_ptr<ZipRecord> TakeSpare() const;
+
+    // Where an appended record not yet decoded comes from.
+    struct Source {
+        std::shared_ptr<const CRecLayout> layout;
+        size_t index = 0;
+    };
+    const Source* PendingSource(int i) const;
 
     std::shared_ptr<const CRecLayout> m_layout;
     mutable std::vector<std::unique_ptr<ZipRecord>> m_records;
+    // Beside m_records once a record was appended from a layout (empty otherwise).
+    std::vector<Source> m_sources;
     // Records let go by RemoveAll, used again by InsertAt: a result filled anew
     // allocates nothing once it has held as many records.
-    std::vector<std::unique_ptr<ZipRecord>> m_spare;
+    mutable std::vector<std::unique_ptr<ZipRecord>> m_spare;
 };
 
 class CWordBlock {
@@ -123,7 +133,7 @@ public:
     BOOL AddRecord(const ZipRecord* record, int position, const CString* label);
     // Appends record i of a layout with its label, allocating nothing once the block
     // has held as many records.
-    BOOL AddDecoded(const CRecLayout& layout, size_t i, const CString& label);
+    BOOL AddDecoded(std::shared_ptr<const CRecLayout> layout, size_t i, const CString& label);
     void RemoveLast();
     void RemoveAll();
     // The best-scoring records for a typed town, block numbers and building.

@@ -360,8 +360,31 @@ const CZipShared::CCodeIndex* CZipCnv::CodeIndex(int prefix, const CZipTbl& tbl)
         if (!layout) return nullptr;
         const uint16_t path = uint16_t(index->paths.size());
         bool any = false;
-        for (const auto& [code, record] : layout->Codes()) {
+        // Records of one code that read the same (a note split into places:
+        // 天王（追分）, 天王（長沼）) are one address: the first stands for all.
+        const auto& codes = layout->Codes();
+        uint32_t runCode = 0;
+        std::vector<CString> runKeys;
+        ZipRecord rec;
+        for (size_t k = 0; k < codes.size(); ++k) {
+            const auto [code, record] = codes[k];
             if (code / 10000 != uint32_t(prefix) || record > 0xFFFF) continue;
+            if (code != runCode) {
+                runCode = code;
+                runKeys.clear();
+                // A code of one record is kept without reading it.
+                if (k + 1 == codes.size() || codes[k + 1].first != code) {
+                    index->entries.push_back({code, path, uint16_t(record)});
+                    any = true;
+                    continue;
+                }
+            }
+            if (!layout->Decode(record, rec)) continue;
+            CString town = rec[1];
+            ExtractNote(town, TRUE);
+            CString key = town + u'\t' + rec[3] + u'\t' + rec[4];
+            if (std::find(runKeys.begin(), runKeys.end(), key) != runKeys.end()) continue;
+            runKeys.push_back(key);
             index->entries.push_back({code, path, uint16_t(record)});
             any = true;
         }
@@ -393,8 +416,22 @@ const CZipShared::CCodeIndex* CZipCnv::CodeIndex(int prefix, const CZipTbl& tbl)
         index->paths.push_back({d, pr, c, w, listOffset, label, prefs, cities, wordsHeld, layout});
     }
     std::stable_sort(index->entries.begin(), index->entries.end());
+    size_t at = 0;
+    for (uint32_t h = 0; h <= 100; ++h) {
+        while (at < index->entries.size() && index->entries[at].code % 10000 / 100 < h)
+            ++at;
+        index->hundreds[h] = uint32_t(h == 100 ? index->entries.size() : at);
+    }
     slot = std::move(index);
     return slot.get();
+}
+
+std::pair<const CZipShared::CCodeIndex::Entry*, const CZipShared::CCodeIndex::Entry*>
+CZipShared::CCodeIndex::Find(uint32_t code) const {
+    const uint32_t h = code % 10000 / 100;
+    const Entry* first = entries.data() + hundreds[h];
+    const Entry* last = entries.data() + hundreds[h + 1];
+    return std::equal_range(first, last, Entry{code, 0, 0});
 }
 
 void CZipCnv::SelectPath(const CZipShared::CCodeIndex::Path& path) {
@@ -853,29 +890,12 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
         const CZipTbl* tbl = digits && prefix >= 1 ? m_shared->zipTbl->GetAt(prefix - 1) : nullptr;
         if (!digits || !tbl || tbl->m_kubun.empty()) return FALSE;
         if (const CZipShared::CCodeIndex* index = CodeIndex(prefix, *tbl)) {
-            auto [from, to] = std::equal_range(index->entries.begin(), index->entries.end(),
-                                               CZipShared::CCodeIndex::Entry{code, 0, 0});
+            auto [from, to] = index->Find(code);
+            // The index holds one entry for records of a code that read the same.
             const CZipShared::CCodeIndex::Path* last = nullptr;
-            int pathStart = 0;
             for (auto it = from; it != to; ++it) {
                 const auto& path = index->paths[it->path];
-                if (&path != last) pathStart = m_pResult->GetCount();
-                if (!m_pResult->AddDecoded(*path.layout, it->record, path.label)) continue;
-                last = &path;
-                // Records of one code that read the same (a note split into places:
-                // 天王（追分）, 天王（長沼）) are one address: the first stands for all.
-                const int added = m_pResult->GetCount() - 1;
-                const ZipRecord& rec = *m_pResult->GetRecord(added);
-                bool same = false;
-                for (int before = pathStart; before < added && !same; ++before) {
-                    const ZipRecord& other = *m_pResult->GetRecord(before);
-                    if (rec[3] != other[3] || rec[4] != other[4]) continue;
-                    CString a = rec[1], b = other[1];
-                    ExtractNote(a, TRUE);
-                    ExtractNote(b, TRUE);
-                    same = a == b;
-                }
-                if (same) m_pResult->RemoveLast();
+                if (m_pResult->AddDecoded(path.layout, it->record, path.label)) last = &path;
             }
             if (last) SelectPath(*last);
             return m_pResult->GetCount() > 0;

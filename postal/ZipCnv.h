@@ -10,6 +10,7 @@
 #include "postal/ZipHead.h"
 #include "postal/ZipTbl.h"
 
+#include <array>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -68,6 +69,10 @@ struct CZipShared {
         };
         std::vector<Path> paths;
         std::vector<Entry> entries;
+        // Where the entries of each hundred of codes begin (the fourth and fifth
+        // digits), so that a lookup searches a few entries, not the whole prefix.
+        std::array<uint32_t, 101> hundreds{};
+        std::pair<const Entry*, const Entry*> Find(uint32_t code) const;
     };
     std::vector<std::unique_ptr<CCodeIndex>> codeIndex;
     // Office names without their company form, by record block, made on the first search.

@@ -1,4 +1,5 @@
 #include "postal/TelBlock.h"
+#include "postal/WordBlock.h"
 #include "postal/ZipStream.h"
 
 #include <QFile>
@@ -71,6 +72,55 @@ TEST(TelBlock, KeysOutsideTheTableTouchNothing) {
     EXPECT_EQ(tel.GetOffset(33456), 0);
     CTelBlock block;
     EXPECT_FALSE(tel.ReadBlock(11000, block));
+}
+
+// A result block holds records of a mapped list without decoding them: each is read
+// on first use, also after the list that lent it is gone, beside records of its own.
+TEST(WordBlock, ResultRecordsAreReadWhenFirstUsed) {
+    const std::vector<ZipRecord> stored = {{"0600001", "北一条西", "", "", ""},
+                                           {"0600042", "大通西（１～１９丁目）", "", "", ""}};
+    CZipOutput out;
+    out.WriteDword(DWORD(stored.size()));
+    for (const ZipRecord& r : stored)
+        out.WriteStringArray(r);
+    QString path = QStringLiteral("%1/r.kxz").arg(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(out.Bytes());
+    f.close();
+    CWordBlock result;
+    {
+        auto file = std::make_shared<CZipFileMap>();
+        ASSERT_EQ(file->Open(CString(path)), 0);
+        CRecList list;
+        CZipInput in(file->Data(), file->Size());
+        list.Serialize(in, file);
+        std::shared_ptr<const CRecLayout> layout = list.Layout();
+        ASSERT_TRUE(layout);
+        EXPECT_FALSE(result.AddDecoded(layout, 2, CString("past the end")));
+        ASSERT_TRUE(result.AddDecoded(layout, 1, CString("a")));
+        const ZipRecord own = {"0640941", "旭ケ丘", "", "", ""};
+        ASSERT_TRUE(result.AddRecord(&own, 0, nullptr));
+        ASSERT_TRUE(result.AddDecoded(layout, 0, CString("b")));
+        ASSERT_TRUE(result.AddDecoded(layout, 0, CString("c")));
+        result.RemoveLast();
+    }
+    ASSERT_EQ(result.GetCount(), 3);
+    char code[8] = {};
+    EXPECT_EQ(result.GetCodeField(1, code, 7), 7);
+    EXPECT_STREQ(code, "0600042");
+    CString town, label;
+    const char* towns[] = {"旭ケ丘", "大通西（１～１９丁目）", "北一条西"};
+    const char* labels[] = {"", "a", "b"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(result.GetField(town, i, 1));
+        EXPECT_EQ(town, CString(towns[i])) << i;
+        result.GetLabel(i, label);
+        EXPECT_EQ(label, CString(labels[i])) << i;
+    }
+    result.RemoveAll();
+    EXPECT_EQ(result.GetCount(), 0);
+    EXPECT_EQ(result.GetRecord(0), nullptr);
 }
 
 } // namespace
