@@ -269,11 +269,25 @@ BOOL CWordBlock::FindCode7(uint32_t code, std::vector<WORD>& indices) const {
     return TRUE;
 }
 
-BOOL CWordBlock::GetField(CString& out, int record, int field) const {
-    const ZipRecord* rec = GetRecord(record);
-    if (!rec || field < 0 || size_t(field) >= rec->size()) return FALSE;
+bool CRecList::GetField(int record, int field, CString& out) const {
+    if (record < 0 || size_t(record) >= m_records.size() || field < 0) return false;
+    if (const Source* source = PendingSource(record)) {
+        const unsigned char* data;
+        size_t length;
+        if (source->layout->Field(source->index, size_t(field), data, length)) {
+            Cp932::DecodeLenientInto(reinterpret_cast<const char*>(data), length, out.q());
+            return true;
+        }
+        // A field past the record's own is empty, as in a decoded record.
+    }
+    const ZipRecord* rec = GetAt(record);
+    if (!rec || size_t(field) >= rec->size()) return false;
     out = (*rec)[size_t(field)];
-    return TRUE;
+    return true;
+}
+
+BOOL CWordBlock::GetField(CString& out, int record, int field) const {
+    return m_list.GetField(record, field, out) ? TRUE : FALSE;
 }
 
 BOOL CWordBlock::GetLabel(int record, CString& label) const {

@@ -77,6 +77,8 @@ public:
     // The undecoded bytes of an ASCII field (the postal-code field): written into
     // buf (at most cap bytes); answers the length, -1 when there is no such field.
     int GetAsciiField(int record, int field, char* buf, int cap) const;
+    // Field k of a record; a record not yet decoded has only that field decoded.
+    bool GetField(int record, int field, CString& out) const;
     void InsertAt(int position, const ZipRecord& record);
     // Appends record i of a layout. The record is decoded when it is first read, into
     // a record used before when there is one; the layout is held until then.
