@@ -335,14 +335,77 @@ BOOL CDIBFile::LoadFromPackedDIB(HGLOBAL hPacked) {
 
 CDisplayDIB::CDisplayDIB() = default;
 
+CDisplayDIB::CDisplayDIB(CDC* pReference) {
+    if (!pReference || pReference->GetKind() == CDC::kMetafile) return;
+    auto dc = std::make_unique<CDC>();
+    if (!dc->CreateCompatibleDC(pReference)) return;
+    m_pMemDC = std::move(dc);
+    // The device bitmap has the reference's pixels (a new memory device
+    // context holds a one-bit bitmap until another is selected).
+    m_nDeviceBits = pReference->GetDeviceCaps(BITSPIXEL) * pReference->GetDeviceCaps(PLANES);
+}
+
 CDisplayDIB::~CDisplayDIB() {
     CDisplayDIB::Free();
+    m_pDisplayPalette.reset();
+    m_pMemDC.reset();
 }
 
 void CDisplayDIB::Free() {
+    // The device bitmap goes with the bits; the mode stays for the next ones.
+    m_pDeviceBitmap.reset();
     m_pPalette.reset();
     m_nRowBytes = m_nDpiX = m_nDpiY = 0;
     CDIBFile::Free();
+}
+
+CPalette* CDisplayDIB::GetPaletteInUse() const {
+    if (IsBitmapMode() && m_pDisplayPalette) return m_pDisplayPalette.get();
+    return m_pPalette.get();
+}
+
+void CDisplayDIB::RefreshDeviceBitmap() {
+    m_pDeviceBitmap.reset();
+    if (!m_pMemDC || !m_pInfo || !m_pBits || m_nWidth <= 0) return;
+    const int height = std::abs(m_nHeight);
+    auto bitmap = std::make_unique<CBitmap>();
+    if (!bitmap->CreateBitmap(m_nWidth, height, 1, UINT(m_nDeviceBits), nullptr)) return;
+    CBitmap* old = m_pMemDC->SelectObject(bitmap.get());
+    CPalette* palette = GetPaletteInUse();
+    CPalette* oldPalette = palette ? m_pMemDC->SelectPalette(palette, TRUE) : nullptr;
+    if (palette) m_pMemDC->RealizePalette();
+    const int rows = m_pMemDC->SetDIBitsToDevice(
+        0, 0, DWORD(m_nWidth), DWORD(height), 0, 0, 0, UINT(height), m_pBits,
+        reinterpret_cast<const BITMAPINFO*>(m_pInfo), DIB_RGB_COLORS);
+    if (oldPalette) m_pMemDC->SelectPalette(oldPalette, TRUE);
+    m_pMemDC->SelectObject(old);
+    if (rows > 0) m_pDeviceBitmap = std::move(bitmap);
+}
+
+BOOL CDisplayDIB::SetDisplayPalette(const CPalette* pPalette) {
+    m_pDisplayPalette.reset();
+    if (pPalette) {
+        const int n = pPalette->GetEntryCount();
+        if (n <= 0) return FALSE;
+        std::vector<BYTE> storage(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * size_t(n), 0);
+        auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+        lp->palVersion = 0x300;
+        lp->palNumEntries = WORD(n);
+        pPalette->GetPaletteEntries(0, UINT(n), lp->palPalEntry);
+        auto copy = std::make_unique<CPalette>();
+        if (!copy->CreatePalette(lp)) return FALSE;
+        m_pDisplayPalette = std::move(copy);
+    }
+    RefreshDeviceBitmap();
+    return TRUE;
+}
+
+BOOL CDisplayDIB::RenderTo(CDC* pDC, const RECT* pDst) {
+    if (!m_pInfo) return FALSE;
+    const CRect whole(0, 0, m_nWidth - 1, std::abs(m_nHeight) - 1);
+    if (!pDst) return Draw(pDC, &whole, nullptr);
+    const CRect source(0, 0, m_nWidth, std::abs(m_nHeight));
+    return Draw(pDC, &source, pDst);
 }
 
 BOOL CDisplayDIB::Create(const BITMAPINFOHEADER* pHeader) {
@@ -351,11 +414,13 @@ BOOL CDisplayDIB::Create(const BITMAPINFOHEADER* pHeader) {
     auto dpi = [](LONG perMetre) { return int(std::lround(perMetre * 0.0254)); };
     if (m_pInfo->biXPelsPerMeter) m_nDpiX = dpi(m_pInfo->biXPelsPerMeter);
     if (m_pInfo->biYPelsPerMeter) m_nDpiY = dpi(m_pInfo->biYPelsPerMeter);
+    RefreshDeviceBitmap();
     return TRUE;
 }
 
 void CDisplayDIB::Serialize(CArchive& ar) {
     CDIBFile::Serialize(ar);
+    // The palette, and in bitmap mode the device bitmap, of the bits read.
     if (ar.IsLoading()) SetPalette(nullptr);
 }
 
@@ -411,6 +476,7 @@ BOOL CDisplayDIB::SetPalette(const LOGPALETTE* pPalette, BOOL) {
         }
         if (entries <= 0) {
             m_pPalette.reset();
+            RefreshDeviceBitmap();
             return TRUE;
         }
         storage.assign(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * size_t(entries), 0);
@@ -423,6 +489,7 @@ BOOL CDisplayDIB::SetPalette(const LOGPALETTE* pPalette, BOOL) {
                 lp->palPalEntry[i] = PALETTEENTRY{c[i].rgbRed, c[i].rgbGreen, c[i].rgbBlue, 0};
         } else if (!DefaultColors(entries, lp->palPalEntry)) {
             m_pPalette.reset();
+            RefreshDeviceBitmap();
             return TRUE;
         }
         pPalette = lp;
@@ -435,6 +502,7 @@ BOOL CDisplayDIB::SetPalette(const LOGPALETTE* pPalette, BOOL) {
         c[i] = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
     }
     m_pPalette = std::move(palette);
+    RefreshDeviceBitmap();
     return TRUE;
 }
 
@@ -454,14 +522,42 @@ BOOL CDisplayDIB::CreateFromPackedDIB(HGLOBAL hPacked) {
 BOOL CDisplayDIB::Draw(CDC* pDC, const RECT* pSrc, const RECT* pDst) {
     if (!pDC || !m_pInfo || !m_pBits) return FALSE;
     const int saved = pDC->SaveDC();
-    CPalette* old = m_pPalette ? pDC->SelectPalette(m_pPalette.get(), TRUE) : nullptr;
-    if (m_pPalette) pDC->RealizePalette();
+    const bool metafile = pDC->GetKind() == CDC::kMetafile;
+    // A metafile keeps the palette it was given: it gets a copy of its own.
+    CPalette* palette = GetPaletteInUse();
+    std::unique_ptr<CPalette> copy;
+    if (palette && metafile) {
+        const int n = palette->GetEntryCount();
+        std::vector<BYTE> storage(
+            sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * size_t(std::max(n, 1)), 0);
+        auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+        lp->palVersion = 0x300;
+        lp->palNumEntries = WORD(n);
+        palette->GetPaletteEntries(0, UINT(n), lp->palPalEntry);
+        copy = std::make_unique<CPalette>();
+        palette = copy->CreatePalette(lp) ? copy.get() : nullptr;
+    }
+    CPalette* old = palette ? pDC->SelectPalette(palette, TRUE) : nullptr;
+    if (palette) pDC->RealizePalette();
     pDC->SetStretchBltMode(COLORONCOLOR);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(m_pInfo);
     const int height = std::abs(m_nHeight);
     CRect src = pSrc ? CRect(pSrc) : CRect(0, 0, m_nWidth - 1, height - 1);
     int done = 0;
-    if (pDst) {
+    if (m_pDeviceBitmap && m_pMemDC && !metafile) {
+        CBitmap* oldBitmap = m_pMemDC->SelectObject(m_pDeviceBitmap.get());
+        CPalette* oldMemPalette = palette ? m_pMemDC->SelectPalette(palette, TRUE) : nullptr;
+        if (pDst) {
+            const CRect dst(pDst);
+            done = pDC->StretchBlt(dst.left, dst.top, dst.Width(), dst.Height(), m_pMemDC.get(),
+                                   src.left, src.top, src.Width(), src.Height(), SRCCOPY);
+        } else {
+            done = pDC->BitBlt(src.left, src.top, src.Width() + 1, src.Height() + 1, m_pMemDC.get(),
+                               src.left, src.top, SRCCOPY);
+        }
+        if (oldMemPalette) m_pMemDC->SelectPalette(oldMemPalette, TRUE);
+        m_pMemDC->SelectObject(oldBitmap);
+    } else if (pDst) {
         // The source cut to the bitmap; rows count from the bitmap's bottom edge.
         src.IntersectRect(src, CRect(0, 0, m_nWidth, height));
         const CRect dst(pDst);

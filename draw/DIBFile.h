@@ -77,6 +77,10 @@ class CDisplayDIB : public CDIBFile {
     DECLARE_DYNAMIC(CDisplayDIB)
 public:
     CDisplayDIB();
+    // Bitmap mode: the bitmap is also kept as a device bitmap compatible with
+    // the reference device context, made again whenever the bits or the
+    // palette change, and drawn from it (never into a metafile).
+    explicit CDisplayDIB(CDC* pReference);
     ~CDisplayDIB() override;
 
     void Serialize(CArchive& ar) override;
@@ -87,12 +91,26 @@ public:
     // display's palette size of default colours, none on a true-colour display.
     virtual BOOL SetPalette(const LOGPALETTE* pPalette, BOOL bForce = FALSE);
 
+    // The whole bitmap drawn into the rectangle, or at its own size from the
+    // device context's origin without one.
+    virtual BOOL RenderTo(CDC* pDC, const RECT* pDst);
+    // The palette of the display that bitmap mode draws with (a copy is
+    // kept); null gives the bitmap's own palette back.
+    virtual BOOL SetDisplayPalette(const CPalette* pPalette);
+
     BOOL CreateFromPackedDIB(HGLOBAL hPacked);
     // The source rectangle (pixels, both edges inclusive without a target)
     // copied into the target, or to the same place without one.
     BOOL Draw(CDC* pDC, const RECT* pSrc, const RECT* pDst);
 
+    BOOL IsBitmapMode() const { return m_pMemDC != nullptr; }
+    // The device bitmap of bitmap mode (null outside it or without bits).
+    CBitmap* GetDeviceBitmap() const { return m_pDeviceBitmap.get(); }
     CPalette* GetPalette() const { return m_pPalette.get(); }
+    CPalette* GetDisplayPalette() const { return m_pDisplayPalette.get(); }
+    // The palette drawing selects: the display palette in bitmap mode when one
+    // is set, else the bitmap's.
+    CPalette* GetPaletteInUse() const;
     int GetRowBytes() const { return m_nRowBytes; }
     int GetResolutionX() const { return m_nDpiX; }
     int GetResolutionY() const { return m_nDpiY; }
@@ -102,7 +120,13 @@ public:
     static bool DefaultColors(int nEntries, PALETTEENTRY* pOut);
 
 private:
+    void RefreshDeviceBitmap();
+
     std::unique_ptr<CPalette> m_pPalette;
+    std::unique_ptr<CDC> m_pMemDC;
+    std::unique_ptr<CBitmap> m_pDeviceBitmap;
+    std::unique_ptr<CPalette> m_pDisplayPalette;
+    int m_nDeviceBits = 32;
     int m_nRowBytes = 0;
     int m_nDpiX = 0;
     int m_nDpiY = 0;

@@ -295,6 +295,9 @@ protected:
     void OnUpdateRedo(CCmdUI* pCmdUI);
     void OnUpdateFileSave(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // Insert object: no object server can be registered here, so the
+    // creation ends as for an object whose server is missing.
+    void OnInsertObject();
     DECLARE_MESSAGE_MAP()
 
 private:

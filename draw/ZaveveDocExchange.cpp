@@ -12,6 +12,7 @@
 #include "platform/kst/ImageFilter.h"
 #include "platform/kst/KstDIB.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/MessageBox.h"
 #include "support/PictureHolder.h"
 
 #include <QFile>
@@ -296,4 +297,10 @@ BOOL CZaveveDoc::CanPaste() const {
 
 void CZaveveDoc::OnUpdateEditPaste(CCmdUI* pCmdUI) {
     pCmdUI->Enable(CanPaste());
+}
+
+void CZaveveDoc::OnInsertObject() {
+    AfxMessageBox(
+        "ｵﾌﾞｼﾞｪｸﾄの作成に失敗しました。ｼｽﾃﾑ ﾚｼﾞｽﾄﾘにｵﾌﾞｼﾞｪｸﾄが登録されているか確認してください。",
+        MB_OK | MB_ICONEXCLAMATION);
 }

@@ -10,6 +10,8 @@
 #include <QImage>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,61 @@ TEST(DIBFile, DefaultPalettesStartWithTheStaticColours) {
     EXPECT_EQ(p[255].peRed, 255);
     EXPECT_EQ(p[255].peBlue, 255);
     EXPECT_FALSE(CDisplayDIB::DefaultColors(3, p));
+}
+
+// Bitmap mode keeps a device bitmap of the bits and draws from it what the
+// bits draw; a new palette recolours both; a display palette is the one in
+// use only in bitmap mode.
+TEST(DIBFile, BitmapModeDrawsWhatTheBitsDraw) {
+    QImage screen(8, 4, QImage::Format_RGB32);
+    CDC reference;
+    reference.AttachDevice(&screen);
+    // One bit a pixel, 4 x 2: colour 0 red on the left, colour 1 blue on the right.
+    const QByteArray file = FileHeader(14 + 40 + 8) + InfoHeader(4, 2, 1, 0, 2) +
+                            QByteArray::fromHex("0000ff00ff000000") +
+                            QByteArray::fromHex("3000000030000000");
+    PALETTEENTRY green[2] = {{0, 200, 0, 0}, {0, 0, 0, 0}};
+    std::vector<BYTE> storage(sizeof(LOGPALETTE) + sizeof(green));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(storage.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 2;
+    std::memcpy(lp->palPalEntry, green, sizeof(green));
+    CPalette display;
+    ASSERT_TRUE(display.CreatePalette(lp));
+
+    std::vector<QImage> pages;
+    for (const bool bitmapMode : {false, true}) {
+        auto dib = bitmapMode ? std::make_unique<CDisplayDIB>(&reference)
+                              : std::make_unique<CDisplayDIB>();
+        ASSERT_TRUE(Read(*dib, file));
+        EXPECT_EQ(dib->IsBitmapMode(), bitmapMode);
+        EXPECT_EQ(dib->GetDeviceBitmap() != nullptr, bitmapMode);
+        auto draw = [&] {
+            QImage page(8, 4, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            CDC dc;
+            dc.AttachDevice(&page);
+            const RECT whole{0, 0, 8, 4};
+            EXPECT_TRUE(dib->RenderTo(&dc, &whole));
+            return page;
+        };
+        const QImage page = draw();
+        EXPECT_EQ(QColor(page.pixel(1, 1)), QColor(255, 0, 0)) << bitmapMode;
+        EXPECT_EQ(QColor(page.pixel(6, 1)), QColor(0, 0, 255)) << bitmapMode;
+        pages.push_back(page);
+
+        ASSERT_TRUE(dib->SetDisplayPalette(&display));
+        EXPECT_EQ(dib->GetPaletteInUse() == dib->GetDisplayPalette(), bitmapMode);
+        ASSERT_TRUE(dib->SetDisplayPalette(nullptr));
+        EXPECT_EQ(dib->GetPaletteInUse(), dib->GetPalette());
+
+        ASSERT_TRUE(dib->SetPalette(lp));
+        EXPECT_EQ(QColor(draw().pixel(1, 1)), QColor(0, 200, 0)) << bitmapMode;
+        // A new bitmap keeps the mode.
+        ASSERT_TRUE(Read(*dib, file));
+        EXPECT_EQ(dib->GetDeviceBitmap() != nullptr, bitmapMode);
+    }
+    EXPECT_EQ(pages[0], pages[1]);
 }
 
 } // namespace

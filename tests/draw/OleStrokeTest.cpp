@@ -175,6 +175,22 @@ TEST(OleStroke, AnOlderDesignsObjectLoadsAsAnObjectOfToday) {
     EXPECT_EQ(limit.Refused(), 0u);
 }
 
+// Inserting a new object: no server can be registered here, so the command
+// says the object could not be made and the design stays as it was.
+TEST(OleStroke, InsertObjectSaysNoServerIsRegistered) {
+    CZaveveDoc doc;
+    doc.SetInteractive(FALSE);
+    ASSERT_TRUE(doc.OnNewDocument());
+    const int strokes = doc.GetStrokeCount();
+    ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(doc.OnCmdMsg(57856, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(
+        boxes.Shown()[0].text.q().startsWith(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄの作成に失敗しました。")));
+    EXPECT_EQ(doc.GetStrokeCount(), strokes);
+    EXPECT_FALSE(doc.IsModified());
+}
+
 TEST(OleStroke, OldDecoratedLetteringIsKeptForItsServer) {
     const QByteArray record = Le16({15, 1, 10, 20, 110, 70, 100, 50, 3}) + "xyz";
     CZaveveDoc doc;
