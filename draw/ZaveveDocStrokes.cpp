@@ -574,11 +574,13 @@ void CZaveveDoc::DrawDesign(CDC* pDC, CStroke* pEditing, BOOL bDirect) {
     const int mode = pDC->GetMapMode();
     const CPoint windowOrg = pDC->GetWindowOrg();
     const CSize windowExt = pDC->GetWindowExt(), viewportExt = pDC->GetViewportExt();
-    const int rowBytes = (width * 3 + 3) & ~3;
+    // Bands of 32 bits a pixel, the layout the raster operations and the
+    // printer take without a conversion.
+    const int rowBytes = width * 4;
     int bandHeight = std::clamp(2048000 / rowBytes, 1, height);
     QImage band;
     for (; bandHeight >= 1; bandHeight /= 2) {
-        band = QImage(width, bandHeight, QImage::Format_RGB888);
+        band = QImage(width, bandHeight, QImage::Format_RGB32);
         if (!band.isNull()) break;
     }
     if (band.isNull()) {
