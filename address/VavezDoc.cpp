@@ -270,9 +270,17 @@ BOOL CVavezDoc::SetItemText(LPCTSTR text, int nItem, int nRecord, BOOL bNotify, 
         if (written != before) MoveToCard(written, TRUE);
         if (bNotify) NotifyViews(HINT_ALL);
     }
-    if (bCurrent && !m_bNoAutoConvert && App().checkZipAddress) {
-        if (nItem == 25 || nItem == 26 || nItem == 62) App().checkZipAddress(*this, 26, recCurrent);
-        if (nItem == 38 || nItem == 39 || nItem == 63) App().checkZipAddress(*this, 39, recCurrent);
+    if (bCurrent && !m_bNoAutoConvert) {
+        // The edited side's code is checked against its address, which keeps
+        // the code's validity for the postal-code check.
+        auto check = [this, written](int nAddressItem) {
+            if (App().checkZipAddress)
+                App().checkZipAddress(*this, nAddressItem, written);
+            else
+                ConvertZipAddress(nAddressItem, written, FALSE, TRUE);
+        };
+        if (nItem == 25 || nItem == 26 || nItem == 62) check(26);
+        if (nItem == 38 || nItem == 39 || nItem == 63) check(39);
     }
     return TRUE;
 }

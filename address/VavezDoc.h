@@ -410,6 +410,9 @@ public:
     // Renames the first whole occurrence of the old town name; 1 when renamed.
     static int RenameTown(CString& address, const TownRename& row);
     void OnBulkZipUpdate();
+    // Commits the card being edited and lists the cards whose postal codes the
+    // dictionary does not confirm, for converting or accepting them.
+    void OnZipCheck();
     void BulkZipUpdate(const std::vector<TownRename>& rows);
 
 private:

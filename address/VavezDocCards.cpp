@@ -28,6 +28,7 @@ enum : UINT {
     cmdLastCard = 33822,
     cmdSwapAddresses = 33823,
     cmdBulkZip = 33859,
+    cmdZipCheck = 33844,
     cmdIndexJump = 33789,
     cmdDialerSettings = 33791,
 };
@@ -256,7 +257,7 @@ void CVavezDoc::OnIndexJump() {
 }
 
 BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    const BOOL ours = nID == cmdGoToCard || nID == cmdBulkZip || nID == cmdIndexJump ||
+    const BOOL ours = nID == cmdGoToCard || nID == cmdBulkZip || nID == cmdZipCheck || nID == cmdIndexJump ||
                       nID == cmdDialerSettings || (nID >= cmdAddCard && nID <= cmdInsertCard) ||
                       (nID >= cmdMarkAll && nID <= cmdInvertMarks) ||
                       (nID >= cmdFirstCard && nID <= cmdSwapAddresses);
@@ -300,6 +301,9 @@ BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
             on = count > 0 && current != count && current != count - 1;
             break;
         case cmdSwapAddresses:
+            on = count > 0;
+            break;
+        case cmdZipCheck:
             on = count > 0;
             break;
         case cmdBulkZip:
@@ -357,6 +361,9 @@ BOOL CVavezDoc::OnCardCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
         break;
     case cmdBulkZip:
         OnBulkZipUpdate();
+        break;
+    case cmdZipCheck:
+        OnZipCheck();
         break;
     case cmdIndexJump:
         OnIndexJump();

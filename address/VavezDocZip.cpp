@@ -2,8 +2,10 @@
 // address converted, and the bulk update of renamed towns and of every card's
 // codes.
 #include "address/VavezDoc.h"
+#include "address/ZipCheckDlg.h"
 #include "platform/core/Cp932.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
 #include "postal/AddressParse.h"
 #include "postal/ZipCnvPst.h"
 
@@ -145,6 +147,18 @@ int CVavezDoc::ConvertZipAddress(int nItem, int nRecord, BOOL bInteractive, BOOL
     }
     m_bNoAutoConvert = 0;
     return result == 1 ? 1 : 0;
+}
+
+void CVavezDoc::OnZipCheck() {
+    NotifyViews(HINT_COMMIT);
+    if (!App().pZipSheet) {
+        // Without the dictionary no code can be compared.
+        MessageBoxes::Show(nullptr, "辞書ﾌｧｲﾙが見つかりません", "郵便番号ﾁｪｯｸ",
+                           MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CZipCheckDlg dlg(this, AfxGetMainWnd());
+    dlg.DoModal();
 }
 
 void CVavezDoc::OnBulkZipUpdate() {

@@ -8,6 +8,7 @@
 
 #include <QListWidget>
 
+IMPLEMENT_DYNAMIC(CPagePOutNGZip, CPOutPage)
 IMPLEMENT_DYNAMIC(CPagePOutDUMark, CPOutPage)
 IMPLEMENT_DYNAMIC(CSheetPOut, CPOutSheet)
 
@@ -20,6 +21,79 @@ constexpr int kMarkItems = 6;
 constexpr int kFirstMarkItem = 54;
 constexpr int kYears = 8;
 } // namespace
+
+// ---------------------------------------------------------------- postal codes
+
+CPagePOutNGZip::CPagePOutNGZip() : CPOutPage(IDD) {}
+
+int CPagePOutNGZip::Check(CVavezDoc* pBook) {
+    m_pCheck = std::make_unique<CZipCheckDlg>(pBook);
+    return m_pCheck->MakeNGList();
+}
+
+BOOL CPagePOutNGZip::OnInitDialog() {
+    CPOutPage::OnInitDialog();
+    m_list.SubclassDlgItem(IDC_LIST, this);
+    CZipCheckDlg::SetListFont(m_list.GetWidget());
+    if (m_pCheck) {
+        m_pCheck->FillNGList(&m_list);
+        if (m_nSelection >= 0 && m_nSelection < m_list.GetCount()) {
+            m_list.SetCurSel(m_nSelection);
+            m_list.SetSel(m_nSelection, TRUE);
+            m_pCheck->SelectEntry(m_nSelection);
+        }
+    }
+    UpdateButtons();
+    return TRUE;
+}
+
+BOOL CPagePOutNGZip::OnSetActive() {
+    // The printing code adds the page only with lines to show.
+    const BOOL ok = CPOutPage::OnSetActive();
+    UpdateButtons();
+    return ok;
+}
+
+void CPagePOutNGZip::UpdateButtons() {
+    CZipCheckDlg::EnableButtons(this, m_list, m_pCheck && !m_pCheck->Entries().empty());
+}
+
+BOOL CPagePOutNGZip::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+    if (!m_pCheck) return CPOutPage::OnCommand(wParam, lParam);
+    switch (id) {
+    case IDC_LIST:
+        if (code == LBN_SELCHANGE) {
+            m_nSelection = m_pCheck->OnSelectionChanged(m_list, m_nSelection);
+            UpdateButtons();
+        }
+        return TRUE;
+    case IDC_CONVERT:
+        m_pCheck->ConvertSelected(&m_list);
+        m_nSelection = m_list.GetCurSel();
+        UpdateButtons();
+        return TRUE;
+    case IDC_CONFIRM:
+        if (m_list.GetSelCount() > 0) m_pCheck->ConfirmSelected(&m_list);
+        m_nSelection = m_list.GetCurSel();
+        UpdateButtons();
+        return TRUE;
+    case IDC_CONVERT_ALL:
+        m_pCheck->ConvertAll();
+        m_pCheck->FillNGList(&m_list);
+        m_nSelection = -1;
+        if (m_list.GetCount() > 0) {
+            m_nSelection = 0;
+            m_list.SetCurSel(0);
+            m_list.SetSel(0, TRUE);
+            m_pCheck->SelectEntry(0);
+        }
+        UpdateButtons();
+        return TRUE;
+    default:
+        return CPOutPage::OnCommand(wParam, lParam);
+    }
+}
 
 // ---------------------------------------------------------------- marks
 

@@ -4,12 +4,46 @@
 // label sheets and the printer page, ending with Finish (12325).
 // CPagePOutDUMark chooses the sent/received mark written while printing, or
 // the mark whose cards are printed.
+#include "address/ZipCheckDlg.h"
 #include "support/POutPages.h"
 
 #include <functional>
+#include <memory>
 
 class CVavezDoc;
 class QListWidget;
+
+// CPagePOutNGZip shows the cards whose postal codes the dictionary does not
+// confirm before they print; its check object keeps the lines and does the
+// conversions.
+class CPagePOutNGZip : public CPOutPage {
+    DECLARE_DYNAMIC(CPagePOutNGZip)
+public:
+    enum {
+        IDD = 6079,
+        IDC_LIST = CZipCheckDlg::IDC_LIST,
+        IDC_CONVERT = CZipCheckDlg::IDC_CONVERT,
+        IDC_CONFIRM = CZipCheckDlg::IDC_CONFIRM,
+        IDC_CONVERT_ALL = CZipCheckDlg::IDC_CONVERT_ALL,
+    };
+    CPagePOutNGZip();
+    // Makes the check on the book; answers the number of lines found.
+    int Check(CVavezDoc* pBook);
+    CZipCheckDlg* GetCheck() const { return m_pCheck.get(); }
+    CListBox& GetList() { return m_list; }
+
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // The selected line, -1 none.
+    int m_nSelection = -1;
+
+private:
+    void UpdateButtons();
+    std::unique_ptr<CZipCheckDlg> m_pCheck;
+    CListBox m_list;
+};
 
 class CPagePOutDUMark : public CPOutPage {
     DECLARE_DYNAMIC(CPagePOutDUMark)

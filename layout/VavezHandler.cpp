@@ -615,6 +615,9 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd* pActiveView, int* pState) 
     case ID_VAVEZ_RESTORE_LAYOUT:
         RestoreStandardLayout();
         return TRUE;
+    case ID_VAVEZ_ZIP_CHECK:
+        if (m_pBook) m_pBook->OnZipCheck();
+        return TRUE;
     case ID_VAVEZ_PRINT_PREVIEW:
         if (auto* view = dynamic_cast<CView*>(pActiveView); view && m_nViewMode != 2)
             view->OnFilePrintPreview();
@@ -641,7 +644,8 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
             ID_VAVEZ_NEXT_CARD,      ID_VAVEZ_LAST_CARD,    ID_VAVEZ_PREV_CARD,
             ID_VAVEZ_FIRST_CARD,     ID_VAVEZ_SENDER_PRINT, ID_VAVEZ_LAYOUT_FRAME,
             ID_VAVEZ_BARCODE,        ID_VAVEZ_PRINT_DIRECT, ID_VAVEZ_PRINTER_SETUP,
-            ID_VAVEZ_PRINT_POSITION, ID_VAVEZ_SAVE,         ID_VAVEZ_CHOOSE_LAYOUT};
+            ID_VAVEZ_PRINT_POSITION, ID_VAVEZ_SAVE,         ID_VAVEZ_CHOOSE_LAYOUT,
+            ID_VAVEZ_ZIP_CHECK};
         const UINT id = pCmdUI->m_nID;
         if (id == ID_VAVEZ_PRINT || id == ID_VAVEZ_PRINT_PREVIEW) {
             pCmdUI->Enable(TRUE);
@@ -684,6 +688,9 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
         return TRUE;
     case ID_VAVEZ_RESTORE_LAYOUT:
         pCmdUI->Enable(!m_strLayoutFile.IsEmpty());
+        return TRUE;
+    case ID_VAVEZ_ZIP_CHECK:
+        pCmdUI->Enable(m_pBook && m_pBook->GetRecordCount() > 0);
         return TRUE;
     default:
         return FALSE;

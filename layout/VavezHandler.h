@@ -74,6 +74,7 @@ enum : UINT {
     ID_VAVEZ_PRINT_POSITION = 47510,
     ID_VAVEZ_CHOOSE_LAYOUT = 33796,
     ID_VAVEZ_RESTORE_LAYOUT = 33831,
+    ID_VAVEZ_ZIP_CHECK = 33844,
 };
 
 class CVavezHandler : public CLayoutHandler, public CMergeFieldSource {

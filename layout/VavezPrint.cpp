@@ -168,9 +168,12 @@ BOOL CVavezHandler::PreparePrintJob(CPOutInfo& info) {
 
     CSheetPOut sheet("印刷", GetParentFrame());
     sheet.m_pInfo = &info;
+    CPagePOutNGZip zipCheck;
     CPagePOutRange range(0);
     CPagePOutDUMark marks(m_pBook);
     range.m_bRangesShown = !sender;
+    // The cards whose postal codes need a look come first.
+    if (!sender && m_pBook && zipCheck.Check(m_pBook) > 0) sheet.AddPage(&zipCheck);
     sheet.AddPage(&range);
     if (!sender) sheet.AddPage(&marks);
     RunAddressPrintSheet(sheet, info);

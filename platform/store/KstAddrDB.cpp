@@ -476,6 +476,27 @@ BOOL CKstAddrDB::SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify, i
     return SetItemData(FormatString("%d", nValue), nItem, pos, bNotify) >= 0;
 }
 
+namespace {
+// Validity bits of attribute word 0: the seven-digit and the short code of the
+// home and of the office side.
+BOOL ZipValid(const CKstAddrDB& db, int nRecord, int nZipItem, BOOL bSeven) {
+    const int pos = db.FixRecordNo(nRecord);
+    if (!db.GetRecordObj(pos)) return FALSE;
+    const BOOL office = nZipItem == 38 || nZipItem == 63;
+    const WORD bit = office ? (bSeven ? 0x400 : 0x800) : (bSeven ? 0x100 : 0x200);
+    const int state = (db.GetRecordAttr(pos, 1) >> (office ? 8 : 0)) & 0xFF;
+    return (db.GetRecordAttr(pos, 0) & bit) != 0 || state == 5;
+}
+} // namespace
+
+BOOL CKstAddrDB::IsValidZip7(int nRecord, int nZipItem) const {
+    return ZipValid(*this, nRecord, nZipItem, TRUE);
+}
+
+BOOL CKstAddrDB::IsValidZip5(int nRecord, int nZipItem) const {
+    return ZipValid(*this, nRecord, nZipItem, FALSE);
+}
+
 CString CKstAddrDB::GetFieldData(int nRecord, int nItem) {
     const CKstDBRecord* r = nRecord < 0 ? GetStoredRecord(~nRecord) : GetRecordObj(nRecord);
     return r ? ItemText(*r, nItem) : CString();

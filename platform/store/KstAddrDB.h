@@ -106,6 +106,11 @@ public:
     // check state of that side (0 to 255; 5 = the codes accepted as they stand).
     BOOL SetItemData(int nValue, int nItem, int nRecord, BOOL bNotify = TRUE, int nColumn = -1,
                      int nHalf = -1);
+    // Whether a card's seven-digit (or three/five-digit) postal code of a side
+    // (code item 25 home, 38 office) agrees with the dictionary, or was
+    // accepted as it stands (check state 5 of that side).
+    BOOL IsValidZip7(int nRecord, int nZipItem) const;
+    BOOL IsValidZip5(int nRecord, int nZipItem) const;
     // The document's display text for exports; negative nRecord: ~stored index.
     virtual CString GetFieldData(int nRecord, int nItem);
     virtual int ThroughItemFilter(int nItem) { return nItem; }

@@ -220,6 +220,12 @@ QWidget* Make(const QString& kind, DWORD style, const QString& text, QWidget* pa
     } else if (kind == u"listbox") {
         auto* l = new QListWidget(parent);
         l->setSortingEnabled(style & LBS_SORT);
+        if (style & LBS_EXTENDEDSEL) {
+            // Several lines at once: every change of the selection is told.
+            l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            QObject::connect(l, &QListWidget::itemSelectionChanged, l,
+                             [l]() { Command(l, LBN_SELCHANGE); });
+        }
         WireList(l);
         w = l;
     } else if (kind == u"combobox" || kind == u"combolist") {
@@ -614,6 +620,14 @@ int CListBox::SetSel(int i, BOOL b) {
 }
 int CListBox::GetSelCount() const {
     return List() ? int(List()->selectedItems().size()) : LB_ERR;
+}
+int CListBox::GetSelItems(int nMaxItems, int* rgIndex) const {
+    QListWidget* l = List();
+    if (!l || !rgIndex) return LB_ERR;
+    int n = 0;
+    for (int i = 0; i < l->count() && n < nMaxItems; ++i)
+        if (l->item(i)->isSelected()) rgIndex[n++] = i;
+    return n;
 }
 int CListBox::GetTopIndex() const {
     QListWidget* l = List();

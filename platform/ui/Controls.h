@@ -129,6 +129,8 @@ public:
     int GetSel(int nIndex) const;
     int SetSel(int nIndex, BOOL bSelect = TRUE);
     int GetSelCount() const;
+    // The selected lines in order, at most nMaxItems; answers their count.
+    int GetSelItems(int nMaxItems, int* rgIndex) const;
     int GetTopIndex() const;
     int SetTopIndex(int nIndex);
 

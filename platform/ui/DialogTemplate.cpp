@@ -128,6 +128,7 @@ constexpr StyleWord kControlStyles[] = {
     {"vscroll", WS_VSCROLL, 0},
     {"hscroll", WS_HSCROLL, 0},
     {"sort", LBS_SORT, 0},
+    {"extendedsel", LBS_EXTENDEDSEL, 0},
     {"border", WS_BORDER, 0},
     {"center", SS_CENTER, 0},
     {"right", SS_RIGHT, 0},

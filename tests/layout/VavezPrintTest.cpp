@@ -3,12 +3,18 @@
 // ranges, copies and collation, a label sheet from a later cell, and the sent
 // marks, which only cards of a job that reached the printer get.
 #include "layout/VavezPrint.h"
+#include "address/AddressAppServices.h"
 #include "layout/SheetPOut.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/PropertySheet.h"
+#include "postal/ZipCnvPst.h"
 #include "support/POutInfo.h"
 #include "tests/TestSupport.h"
 #include "tests/layout/LayoutFixture.h"
+#include "tests/postal/SmallDictionary.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -40,6 +46,7 @@ protected:
         QFile::remove(pdf);
         CSheetPOut::SetResponder([this](CSheetPOut& sheet) -> INT_PTR {
             ++sheets;
+            if (onSheet && !onSheet(sheet)) return IDCANCEL;
             CPOutInfo& info = *sheet.m_pInfo;
             info.SetOutputFile(CString(pdf));
             info.SetPrintRange(answer.range);
@@ -102,6 +109,8 @@ protected:
     QString pdf;
     SheetAnswer answer;
     int sheets = 0;
+    // Steps on the sheet's pages before it is answered; FALSE cancels it.
+    std::function<bool(CSheetPOut&)> onSheet;
 };
 
 TEST_F(VavezPrint, HundredCardsOnePageEachInCardOrder) {
@@ -205,6 +214,86 @@ TEST_F(VavezPrint, MarksOnlyForAJobThatReachedThePrinter) {
     EXPECT_FALSE(handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Shown()[0].text, CString("指定した出･受ﾏｰｸ条件のｶｰﾄﾞはありません"));
+}
+
+// The small postal dictionary as the book's, for the time of a test.
+struct WithDictionary {
+    WithDictionary() {
+        GetAddressAppServices().pZipSheet = &dictionary;
+        GetAddressAppServices().bPrZip7Dst = TRUE;
+    }
+    ~WithDictionary() { GetAddressAppServices().pZipSheet = nullptr; }
+    CZipCnvPst dictionary{"ZipCode7", nullptr, CString(SmallDictionary::Folder()).c_str()};
+};
+
+TEST_F(VavezPrint, PostalCodesAreCheckedBeforePrinting) {
+    ASSERT_TRUE(Load("PHFD_001.kit"));
+    WithDictionary dictionary;
+    Cards(3);
+    book->SetItemText("100-0000", 25, 1, FALSE);
+    ScriptedMessageBoxes boxes;
+    struct Case {
+        const char* what;
+        bool convert, print;
+        const char* code;
+    } cases[] = {
+        {"cancelled: nothing changes", false, false, "100-0000"},
+        {"converted on the page, then printed", true, true, "100-0013"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CString> lines;
+        onSheet = [&](CSheetPOut& sheet) {
+            auto* page = dynamic_cast<CPagePOutNGZip*>(sheet.GetPage(0));
+            EXPECT_NE(page, nullptr);
+            if (!page) return false;
+            page->GetCheck()->MakeNGList(&lines);
+            if (c.convert) page->GetCheck()->ConvertAll();
+            return c.print;
+        };
+        EXPECT_EQ(handler->PrintDocument(nullptr, ID_VAVEZ_PRINT), c.print);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].q().startsWith("[    2] ")) << lines[0].q().toStdString();
+        CString code;
+        book->GetItemData(code, 25, 1);
+        EXPECT_EQ(code, CString(c.code));
+    }
+    EXPECT_EQ(Pages().size(), 3);
+    // With every code right the page is left out.
+    onSheet = [](CSheetPOut& sheet) {
+        EXPECT_EQ(dynamic_cast<CPagePOutNGZip*>(sheet.GetPage(0)), nullptr);
+        return true;
+    };
+    EXPECT_TRUE(handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
+}
+
+TEST_F(VavezPrint, ThePostalCodePageAsTheUserSeesIt) {
+    ASSERT_TRUE(Load("PHFD_001.kit"));
+    WithDictionary dictionary;
+    Cards(4);
+    book->SetItemText("100-0000", 25, 1, FALSE);
+    book->SetItemText("100-0001", 25, 3, FALSE);
+    CSheetPOut::SetResponder(nullptr);
+    int shown = -1;
+    bool convertEnabled = true;
+    QTimer::singleShot(0, [&]() {
+        auto* sheet =
+            dynamic_cast<CPropertySheet*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+        ASSERT_NE(sheet, nullptr);
+        CWnd* page = sheet->GetActivePage();
+        ASSERT_NE(dynamic_cast<CPagePOutNGZip*>(page), nullptr);
+        auto* list = qobject_cast<QListWidget*>(page->GetDlgItem(13098)->GetWidget());
+        ASSERT_NE(list, nullptr);
+        shown = list->count();
+        convertEnabled = page->GetDlgItem(12557)->IsWindowEnabled();
+        list->item(0)->setSelected(true);
+        if (const char* shots = getenv("POSTCARD_SHOTS"))
+            sheet->GetWidget()->grab().save(QString(shots) + "/print-sheet-zip.png");
+        sheet->PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_FALSE(handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(convertEnabled);
 }
 
 } // namespace
