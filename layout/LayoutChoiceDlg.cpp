@@ -1,5 +1,6 @@
 #include "layout/LayoutChoiceDlg.h"
 
+#include "address/FormatNameDlg.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/PaperInfo.h"
 #include "layout/VavezAppServices.h"
@@ -11,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QSaveFile>
 
 #include <memory>
 
@@ -269,7 +272,9 @@ BOOL CVavezHandler::ChooseLayout(CWnd* pParent) {
 
 BOOL CVavezHandler::RestoreStandardLayout() {
     if (m_nKind != kindAddress || m_strLayoutFile.IsEmpty()) return FALSE;
-    const CString file = m_strLayoutFile;
+    CString file = m_strLayoutFile;
+    // Layouts name their file without the extension.
+    if (!IsLayoutFile(file)) file += GetLayoutFileExt();
     const BOOL user = file.q().startsWith(u'U', Qt::CaseInsensitive);
     const CString path = GetLayoutFolder(user) + file;
     if (!LoadLayout(path, 0)) {
@@ -278,5 +283,59 @@ BOOL CVavezHandler::RestoreStandardLayout() {
         return FALSE;
     }
     if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
+    return TRUE;
+}
+
+BOOL CVavezHandler::RegisterLayout(CWnd* pParent) {
+    if (m_nKind != kindAddress || !m_pOwner) return FALSE;
+    const CString folder = GetLayoutFolder(TRUE);
+    if (folder.IsEmpty()) return FALSE;
+    // The user's layouts by name, each with its file.
+    CStringArray names;
+    QStringList files;
+    for (const QString& f : CLayoutChoiceDlg::GroupFiles(CLayoutChoiceDlg::groupUser)) {
+        std::unique_ptr<CZaveveDoc> doc = OpenLayout(folder + CString(f));
+        if (CVavezHandler* h = HandlerOf(doc.get())) {
+            names.Add(h->GetLayoutName());
+            files << f;
+        }
+    }
+    CFormatNameDlg dlg("宛名ﾚｲｱｳﾄの", names, pParent);
+    const INT_PTR result = dlg.DoModal();
+    for (INT_PTR i = 0; i < dlg.m_deletedNames.GetSize(); ++i) {
+        for (INT_PTR k = 0; k < names.GetSize(); ++k) {
+            if (names[k] != dlg.m_deletedNames[i]) continue;
+            QFile::remove((folder + CString(files[int(k)])).q());
+            names.RemoveAt(k);
+            files.removeAt(int(k));
+            break;
+        }
+    }
+    const CString name = dlg.GetName();
+    if (result != IDOK || name.IsEmpty()) return FALSE;
+    QString file;
+    for (INT_PTR k = 0; k < names.GetSize() && file.isEmpty(); ++k)
+        if (names[k] == name) file = files[int(k)];
+    for (int n = 1; n <= 999 && file.isEmpty(); ++n) {
+        const QString candidate = QString::asprintf("UVFD_%03d", n) + GetLayoutFileExt().q();
+        if (!QFile::exists(folder.q() + candidate)) file = candidate;
+    }
+    if (file.isEmpty()) return FALSE;
+    const CString oldName = m_strLayoutName, oldFile = m_strLayoutFile;
+    m_strLayoutName = name;
+    m_strLayoutFile = CString(QFileInfo(file).completeBaseName());
+    const QByteArray bytes = m_pOwner->SaveToBytes();
+    QDir().mkpath(folder.q());
+    QSaveFile out(folder.q() + file);
+    if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
+        !out.commit()) {
+        m_strLayoutName = oldName;
+        m_strLayoutFile = oldFile;
+        MessageBox(pParent, CString("ﾚｲｱｳﾄを登録できませんでした。\n") + folder + CString(file),
+                   "宛名ﾚｲｱｳﾄの登録", MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_pOwner->SetTitle(m_strLayoutName);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(GetParentFrame())) frame->OnUpdateFrameTitle(TRUE);
     return TRUE;
 }

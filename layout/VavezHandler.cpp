@@ -396,8 +396,7 @@ SIZE* CVavezHandler::GetLayoutSize(SIZE* pOut) const {
 RECT* CVavezHandler::GetPrintFrame(RECT* pOut) const {
     if (!m_bPrinterInit && m_nViewMode != 3) {
         // The first frame asked for a view sets the printer up for the paper.
-        m_bPrinterInit = TRUE;
-        const_cast<CVavezHandler*>(this)->ResetPrinter();
+        const_cast<CVavezHandler*>(this)->InitPrinter();
     }
     if (m_bPrinterFrame) {
         *pOut = m_rcPrintFrame;
@@ -618,6 +617,19 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd* pActiveView, int* pState) 
     case ID_VAVEZ_ZIP_CHECK:
         if (m_pBook) m_pBook->OnZipCheck();
         return TRUE;
+    case ID_VAVEZ_LAYOUT_SETTINGS:
+        EditLayoutSettings(GetParentFrame());
+        return TRUE;
+    case ID_VAVEZ_DATA_CONVERSION:
+        EditDataConversion(GetParentFrame());
+        return TRUE;
+    case ID_VAVEZ_FLAP_LENGTH:
+        EditFlapLength(GetParentFrame());
+        return TRUE;
+    case ID_VAVEZ_REGISTER_LAYOUT:
+    case ID_VAVEZ_SAVE_AS:
+        RegisterLayout(GetParentFrame());
+        return TRUE;
     case ID_VAVEZ_PRINT_PREVIEW:
         if (auto* view = dynamic_cast<CView*>(pActiveView); view && m_nViewMode != 2)
             view->OnFilePrintPreview();
@@ -640,12 +652,24 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
     const VavezAppServices& app = GetVavezAppServices();
     // In the print preview only printing and the preview itself stay.
     if (m_nViewMode == 2) {
-        static constexpr UINT kOwn[] = {
-            ID_VAVEZ_NEXT_CARD,      ID_VAVEZ_LAST_CARD,    ID_VAVEZ_PREV_CARD,
-            ID_VAVEZ_FIRST_CARD,     ID_VAVEZ_SENDER_PRINT, ID_VAVEZ_LAYOUT_FRAME,
-            ID_VAVEZ_BARCODE,        ID_VAVEZ_PRINT_DIRECT, ID_VAVEZ_PRINTER_SETUP,
-            ID_VAVEZ_PRINT_POSITION, ID_VAVEZ_SAVE,         ID_VAVEZ_CHOOSE_LAYOUT,
-            ID_VAVEZ_ZIP_CHECK};
+        static constexpr UINT kOwn[] = {ID_VAVEZ_NEXT_CARD,
+                                        ID_VAVEZ_LAST_CARD,
+                                        ID_VAVEZ_PREV_CARD,
+                                        ID_VAVEZ_FIRST_CARD,
+                                        ID_VAVEZ_SENDER_PRINT,
+                                        ID_VAVEZ_LAYOUT_FRAME,
+                                        ID_VAVEZ_BARCODE,
+                                        ID_VAVEZ_PRINT_DIRECT,
+                                        ID_VAVEZ_PRINTER_SETUP,
+                                        ID_VAVEZ_PRINT_POSITION,
+                                        ID_VAVEZ_SAVE,
+                                        ID_VAVEZ_CHOOSE_LAYOUT,
+                                        ID_VAVEZ_ZIP_CHECK,
+                                        ID_VAVEZ_LAYOUT_SETTINGS,
+                                        ID_VAVEZ_DATA_CONVERSION,
+                                        ID_VAVEZ_FLAP_LENGTH,
+                                        ID_VAVEZ_REGISTER_LAYOUT,
+                                        ID_VAVEZ_SAVE_AS};
         const UINT id = pCmdUI->m_nID;
         if (id == ID_VAVEZ_PRINT || id == ID_VAVEZ_PRINT_PREVIEW) {
             pCmdUI->Enable(TRUE);
@@ -691,6 +715,16 @@ BOOL CVavezHandler::OnUpdateCmdUI(CCmdUI* pCmdUI) {
         return TRUE;
     case ID_VAVEZ_ZIP_CHECK:
         pCmdUI->Enable(m_pBook && m_pBook->GetRecordCount() > 0);
+        return TRUE;
+    case ID_VAVEZ_LAYOUT_SETTINGS:
+    case ID_VAVEZ_DATA_CONVERSION:
+    case ID_VAVEZ_REGISTER_LAYOUT:
+    case ID_VAVEZ_SAVE_AS:
+        pCmdUI->Enable(TRUE);
+        return TRUE;
+    case ID_VAVEZ_FLAP_LENGTH:
+        pCmdUI->Enable(m_paper.m_nKind == CPaperInfo::kindEnvelopeFront ||
+                       m_paper.m_nKind == CPaperInfo::kindEnvelopeBack);
         return TRUE;
     default:
         return FALSE;

@@ -75,6 +75,11 @@ enum : UINT {
     ID_VAVEZ_CHOOSE_LAYOUT = 33796,
     ID_VAVEZ_RESTORE_LAYOUT = 33831,
     ID_VAVEZ_ZIP_CHECK = 33844,
+    ID_VAVEZ_LAYOUT_SETTINGS = 33825,
+    ID_VAVEZ_DATA_CONVERSION = 33826,
+    ID_VAVEZ_FLAP_LENGTH = 33834,
+    ID_VAVEZ_REGISTER_LAYOUT = 33833,
+    ID_VAVEZ_SAVE_AS = 57604,
 };
 
 class CVavezHandler : public CLayoutHandler, public CMergeFieldSource {
@@ -121,6 +126,8 @@ public:
     void SelectPrinterPaper();
     // The application's default printer with the paper chosen for it.
     void ResetPrinter();
+    // The printer set up for the paper the first time a view needs it.
+    void InitPrinter();
     // The print frame: the printer's printable area outside view mode 3 when
     // its information context tells it, else the whole paper.
     void UpdatePrintFrame();
@@ -292,6 +299,17 @@ public:
     // program's folder, a user layout from the user's. FALSE (after the
     // message) when the file cannot be read; the window keeps its layout then.
     BOOL RestoreStandardLayout();
+    // The blocks laid out automatically or freely, the free items shown and the
+    // joint names' alignment; windows are told on OK.
+    BOOL EditLayoutSettings(CWnd* pParent);
+    // The program's data-conversion flags of address layouts.
+    BOOL EditDataConversion(CWnd* pParent);
+    // The envelope flap's length in millimetres (0 to 50).
+    BOOL EditFlapLength(CWnd* pParent);
+    // The layout kept among the user's layouts under a name the user gives (a
+    // registered name's file is written again); names deleted in the dialog
+    // lose their files. TRUE when the layout was written.
+    BOOL RegisterLayout(CWnd* pParent);
 
     // ---------------------------------------------------------- printing
     // The printer of the address side (the default printer until one is chosen).

@@ -88,6 +88,16 @@ void CVavezHandler::ResetPrinter() {
     SelectPrinterPaper();
 }
 
+void CVavezHandler::InitPrinter() {
+    m_bPrinterInit = TRUE;
+    // A printer the user chose stays; only a layout without one takes the
+    // default printer.
+    if (Job().printer.HasDevice())
+        SelectPrinterPaper();
+    else
+        ResetPrinter();
+}
+
 void CVavezHandler::UpdatePrintFrame() {
     m_bPrinterFrame = FALSE;
     if (m_nViewMode == 3) return;
@@ -111,8 +121,7 @@ BOOL CVavezHandler::IsInPrintFrame(const RECT* pRect, int nMargin) const {
 void CVavezHandler::OnPaperChanged() {
     if (m_nViewMode == 3) return;
     if (!m_bPrinterInit) {
-        m_bPrinterInit = TRUE;
-        ResetPrinter();
+        InitPrinter();
     } else {
         SelectPrinterPaper();
     }

@@ -856,6 +856,9 @@ void CPostcardApp::SaveSettings() {
     m_fontZip.WriteProfileByID(secVavez, entZipName, nullptr);
     p[secVavez][entHonorific].Write(m_strHonorificDef);
     p[secVavez][entSenderValid].Write(m_bSenderValid);
+    // The address window changes these through the layout's settings.
+    m_bLayoutFrame = GetVavezAppServices().bLayoutFrame;
+    m_nLayoutInfoAtn = int(GetVavezAppServices().dwFlagsAddress);
     p[secVavez][entLayoutFrame].Write(m_bLayoutFrame);
     p[secVavez][entLayoutInfoAtn].Write(m_nLayoutInfoAtn);
     p[secVavez][entLayoutInfoBun].Write(m_nLayoutInfoBun);

@@ -9,6 +9,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 
+#include <QPrinterInfo>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -226,8 +228,75 @@ BOOL CKstPrinter::OpenPrinter() {
     return m_bOpen;
 }
 
+// The printer information read from the queue, kept while the printer is open.
+struct PrinterInfoCache {
+    QByteArray name, description, location, model, port, driver;
+    PRINTER_INFO_1 level1;
+    PRINTER_INFO_2 level2;
+    PRINTER_INFO_4 level4;
+    PRINTER_INFO_5 level5;
+};
+
 void CKstPrinter::ClosePrinter() {
     m_bOpen = FALSE;
+    delete m_pInfo;
+    m_pInfo = nullptr;
+}
+
+const void* CKstPrinter::GetPrinterInfo(int level) {
+    if (level != 1 && level != 2 && level != 4 && level != 5) return nullptr;
+    if (!m_pInfo) {
+        if (!OpenPrinter()) return nullptr;
+        auto* c = new PrinterInfoCache;
+        const QPrinterInfo queue = QPrinterInfo::printerInfo(m_strName.q());
+        const bool pdf = queue.isNull();
+        c->name = m_strName.q().toUtf8();
+        c->description = pdf ? QByteArray() : queue.description().toUtf8();
+        c->location = pdf ? QByteArray() : queue.location().toUtf8();
+        c->model = pdf ? QByteArray("PDF") : queue.makeAndModel().toUtf8();
+        c->driver = DevNamesPart(0).q().toUtf8();
+        c->port = DevNamesPart(2).q().toUtf8();
+        DWORD attributes = 0;
+        if (!pdf && queue.isDefault()) attributes |= PRINTER_ATTRIBUTE_DEFAULT;
+        if (!pdf && queue.isRemote()) attributes |= PRINTER_ATTRIBUTE_NETWORK;
+        DWORD status = 0;
+        if (!pdf) switch (queue.state()) {
+            case QPrinter::Active:
+                status = 0x400;
+                break;
+            case QPrinter::Aborted:
+                status = 0x1;
+                break;
+            case QPrinter::Error:
+                status = 0x2;
+                break;
+            default:
+                break;
+            }
+        c->level1 = {0, (pdf ? c->name : c->description).constData(), c->name.constData(),
+                     c->model.constData()};
+        c->level2.pPrinterName = c->name.constData();
+        c->level2.pPortName = c->port.constData();
+        c->level2.pDriverName = c->driver.constData();
+        c->level2.pComment = c->description.constData();
+        c->level2.pLocation = c->location.constData();
+        c->level2.pDevMode = m_hDevMode ? LockDevMode() : nullptr;
+        c->level2.Attributes = attributes;
+        c->level2.Status = status;
+        c->level4 = {c->name.constData(), "", attributes};
+        c->level5 = {c->name.constData(), c->port.constData(), attributes};
+        m_pInfo = c;
+    }
+    switch (level) {
+    case 1:
+        return &m_pInfo->level1;
+    case 2:
+        return &m_pInfo->level2;
+    case 4:
+        return &m_pInfo->level4;
+    default:
+        return &m_pInfo->level5;
+    }
 }
 
 DEVMODE* CKstPrinter::LockDevMode() {
@@ -276,12 +345,28 @@ CDC* CKstPrinter::GetIC() {
 
 CDC* CKstPrinter::CreateIC() {
     if (!HasDevice()) return nullptr;
+    LockDevMode();
+    const HDC ic = CreateICFromHandles(m_hDevNames, m_hDevMode);
+    return ic ? CDC::FromHandle(ic) : nullptr;
+}
+
+HDC CreateICFromHandles(HGLOBAL devNames, HGLOBAL devMode) {
+    const auto* bytes = devNames ? static_cast<const char*>(GlobalLock(devNames)) : nullptr;
+    if (!bytes) return nullptr;
+    DEVNAMES header;
+    std::memcpy(&header, bytes, sizeof header);
+    const CString driver(bytes + header.wDriverOffset), device(bytes + header.wDeviceOffset),
+        port(bytes + header.wOutputOffset);
+    GlobalUnlock(devNames);
+    const auto* mode = devMode ? static_cast<const DEVMODE*>(GlobalLock(devMode)) : nullptr;
     auto* ic = new CDC;
-    if (!ic->CreateIC(DevNamesPart(0), DevNamesPart(1), DevNamesPart(2), LockDevMode())) {
+    const BOOL made = ic->CreateIC(driver, device, port, mode);
+    if (mode) GlobalUnlock(devMode);
+    if (!made) {
         delete ic;
         return nullptr;
     }
-    return ic;
+    return ic->GetSafeHdc();
 }
 
 void CKstPrinter::ReleaseIC() {

@@ -27,6 +27,42 @@ struct DEVNAMES {
 // Capabilities beyond those of PrintDevice.
 enum : WORD { DC_SIZE = 8, DC_VERSION = 10, DC_DRIVER = 11, DC_BINNAMES = 12 };
 
+// What the print queue tells of a printer, by the levels of the original's
+// printer information (level 3, the security descriptor, has no counterpart
+// here). The texts live as long as the printer stays open.
+struct PRINTER_INFO_1 {
+    DWORD Flags = 0;
+    LPCSTR pDescription = "";
+    LPCSTR pName = "";
+    LPCSTR pComment = "";
+};
+struct PRINTER_INFO_2 {
+    LPCSTR pServerName = "";
+    LPCSTR pPrinterName = "";
+    LPCSTR pPortName = "";
+    LPCSTR pDriverName = "";
+    LPCSTR pComment = "";
+    LPCSTR pLocation = "";
+    const DEVMODE* pDevMode = nullptr;
+    DWORD Attributes = 0;
+    DWORD Status = 0; // 0 ready, 0x400 printing, 0x1 paused, 0x2 error
+    DWORD cJobs = 0;
+};
+struct PRINTER_INFO_4 {
+    LPCSTR pPrinterName = "";
+    LPCSTR pServerName = "";
+    DWORD Attributes = 0;
+};
+struct PRINTER_INFO_5 {
+    LPCSTR pPrinterName = "";
+    LPCSTR pPortName = "";
+    DWORD Attributes = 0;
+};
+// Attributes: the default printer, a queue of another machine.
+enum : DWORD { PRINTER_ATTRIBUTE_DEFAULT = 0x4, PRINTER_ATTRIBUTE_NETWORK = 0x10 };
+
+struct PrinterInfoCache;
+
 class CKstPrinter : public CObject {
     DECLARE_SERIAL(CKstPrinter)
 public:
@@ -81,6 +117,10 @@ public:
     BOOL OpenPrinter();
     void ClosePrinter();
     BOOL IsPrinterOpen() const { return m_bOpen; }
+    // The printer information of a level (1, 2, 4 or 5; cast to its
+    // PRINTER_INFO_ record), read once after the printer opened; null when it
+    // cannot be opened or the level has nothing here.
+    const void* GetPrinterInfo(int level);
     DEVMODE* LockDevMode();
     DWORD DeviceCapabilities(WORD capability, LPSTR output, BOOL withoutDevMode);
 
@@ -133,7 +173,12 @@ private:
     CDC* m_pIC = nullptr;
     int m_nICUsers = 0;
     BOOL m_bPaperLocked = TRUE;
+    PrinterInfoCache* m_pInfo = nullptr;
 };
+
+// A new information context of the printer the blocks name, the caller's to
+// delete (CDC::FromHandle); null without device names.
+HDC CreateICFromHandles(HGLOBAL devNames, HGLOBAL devMode);
 
 // A new device-names block for the three names; null when out of memory.
 HGLOBAL MakeDevNames(const CString& driver, const CString& device, const CString& port);

@@ -5,8 +5,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QPrinterInfo>
-
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CPrinterSelectDlg, CDialogCommon)
@@ -57,21 +55,6 @@ const struct {
     {0x200000, "OUT_OF_MEMORY"},
     {0x400000, "DOOR_OPEN"},
 };
-
-// The state of a print queue in the printer-status bits.
-DWORD QueueStatus(const QPrinterInfo& info) {
-    if (info.isNull()) return 0;
-    switch (info.state()) {
-    case QPrinter::Active:
-        return 0x400;
-    case QPrinter::Aborted:
-        return 0x1;
-    case QPrinter::Error:
-        return 0x2;
-    default:
-        return 0;
-    }
-}
 
 // The names of a driver list of fixed-width entries.
 QStringList Names(CKstPrinter& printer, WORD capability, int width, DWORD count) {
@@ -177,31 +160,21 @@ void CPrinterSelectDlg::OnSelChangePrinter() {
 }
 
 void CPrinterSelectDlg::RefreshInformation() {
-    if (!m_printer.OpenPrinter()) {
+    const auto* info = static_cast<const PRINTER_INFO_2*>(m_printer.GetPrinterInfo(2));
+    if (!info) {
         for (int id : {IDC_STATUS, IDC_TYPE, IDC_LOCATION, IDC_COMMENT})
             SetDlgItemText(id, "");
     } else {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(m_printer.GetName().q());
-        const DWORD status = QueueStatus(info);
         SetDlgItemText(IDC_STATUS,
-                       StatusLine(m_printer.GetName() == m_strDefaultPrinter, status, 0));
-        const HGLOBAL names = m_printer.GetDevNames();
-        CString driver, port;
-        if (const auto* bytes = static_cast<const char*>(GlobalLock(names))) {
-            DEVNAMES header;
-            std::memcpy(&header, bytes, sizeof header);
-            driver = bytes + header.wDriverOffset;
-            port = bytes + header.wOutputOffset;
-            GlobalUnlock(names);
-        }
-        const CString location = info.isNull() ? CString() : CString(info.location());
-        CString type = driver;
+                       StatusLine(m_printer.GetName() == m_strDefaultPrinter, info->Status, 0));
+        const CString location(info->pLocation), port(info->pPortName);
+        CString type(info->pDriverName);
         const DWORD version = m_printer.DeviceCapabilities(DC_VERSION, nullptr, TRUE);
         if (version != DWORD(-1) && version < 0x400) type += " (3.x)";
         if (!location.IsEmpty()) type += "; " + port;
         SetDlgItemText(IDC_TYPE, type);
         SetDlgItemText(IDC_LOCATION, location.IsEmpty() ? port : location);
-        SetDlgItemText(IDC_COMMENT, info.isNull() ? CString() : CString(info.description()));
+        SetDlgItemText(IDC_COMMENT, CString(info->pComment));
     }
     m_printer.ClosePrinter();
     FillPaperLists();

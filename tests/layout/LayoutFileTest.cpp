@@ -1,11 +1,17 @@
 // Layout files: a layout as the program writes it read and written again byte
 // for byte, a damaged file refused with the layout in use kept, a user layout
 // restored from its own file, and a current layout that cannot be kept reported.
+#include "platform/kstctrl/KstComboBoxCtrl.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/Wnd.h"
 #include "tests/TestSupport.h"
 #include "tests/layout/LayoutFixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -34,8 +40,13 @@ TEST_F(LayoutFile, WrittenLayoutsRoundTripByteForByte) {
         return doc.SaveToBytes();
     };
     for (const QString& name : files) {
-        const QByteArray written = rewrite(Bytes(QDir(POSTCARD_LAYOUT_DIR).filePath(name)));
+        // The standard layouts are written as the program writes them, so that
+        // the first save of one keeps its bytes.
+        const QByteArray shipped = Bytes(QDir(POSTCARD_LAYOUT_DIR).filePath(name));
+        const QByteArray written = rewrite(shipped);
         ASSERT_FALSE(written.isEmpty()) << name.toStdString();
+        EXPECT_EQ(written.size(), shipped.size()) << name.toStdString();
+        EXPECT_TRUE(written == shipped) << name.toStdString();
         EXPECT_TRUE(rewrite(written) == written) << name.toStdString();
     }
 }
@@ -88,6 +99,34 @@ TEST_F(UserLayouts, CurrentLayoutThatCannotBeKeptIsReported) {
     EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith("現在のﾚｲｱｳﾄを保存できませんでした"));
     // Closing still closes.
     EXPECT_FALSE(handler->SaveCurrentLayout(ID_VAVEZ_CLOSE));
+}
+
+TEST_F(UserLayouts, RegisteredUnderANameAndRestoredFromThatFile) {
+    ASSERT_TRUE(Load("PVFD_001.kit"));
+    // The standard layout is found again, its file named without extension.
+    EXPECT_TRUE(handler->RestoreStandardLayout());
+    Write(user + "UVFD_001.kit", design->SaveToBytes());
+    // Registered under a new name: the first free file.
+    QTimer::singleShot(0, []() {
+        CWnd* d = CWnd::FromWidget(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QLineEdit* edit =
+            dynamic_cast<KstComboBoxCtrl*>(d->GetDlgItem(12708)->GetWidget())->lineEdit();
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("年賀の宛名"));
+        QApplication::sendEvent(edit, &commit);
+        QApplication::processEvents();
+        if (const char* shots = getenv("POSTCARD_SHOTS"))
+            d->GetWidget()->grab().save(QString(shots) + "/register-layout.png");
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(handler->RegisterLayout(nullptr));
+    EXPECT_EQ(handler->GetLayoutName(), CString("年賀の宛名"));
+    EXPECT_EQ(handler->GetLayoutFileName(), CString("UVFD_002"));
+    ASSERT_TRUE(QFile::exists(user + "UVFD_002.kit"));
+    handler->SetLayoutName("変えた");
+    EXPECT_TRUE(handler->RestoreStandardLayout());
+    EXPECT_EQ(handler->GetLayoutName(), CString("年賀の宛名"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "layout/VavezPrint.h"
 #include "address/AddressAppServices.h"
 #include "layout/SheetPOut.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/PrintDevice.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PropertySheet.h"
 #include "postal/ZipCnvPst.h"
@@ -294,6 +296,31 @@ TEST_F(VavezPrint, ThePostalCodePageAsTheUserSeesIt) {
     EXPECT_FALSE(handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
     EXPECT_EQ(shown, 2);
     EXPECT_FALSE(convertEnabled);
+}
+
+TEST_F(VavezPrint, TheChosenPrinterStaysAfterAPrint) {
+    ASSERT_TRUE(Load("PHFD_001.kit"));
+    Cards(2);
+    PrintDevice::OverridePrinters({"Office", PrintDevice::kPdfPrinter}, PrintDevice::kPdfPrinter);
+    handler->GetPrinter().SetPrinterName("Office");
+    ASSERT_TRUE(handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
+    // The window draws its frame again after the job, as a view does.
+    RECT frame;
+    handler->GetPrintFrame(&frame);
+    EXPECT_EQ(handler->GetPrinter().GetName(), CString("Office"));
+    // The queue's own information, as the printer choice shows it.
+    const auto* info = static_cast<const PRINTER_INFO_2*>(handler->GetPrinter().GetPrinterInfo(2));
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->pPrinterName, "Office");
+    EXPECT_EQ(handler->GetPrinter().GetPrinterInfo(3), nullptr);
+    CKstPrinter pdf;
+    pdf.SetPrinterName(PrintDevice::kPdfPrinter);
+    const HDC ic = CreateICFromHandles(pdf.GetDevNames(), pdf.GetDevModeHandle());
+    ASSERT_NE(ic, nullptr);
+    EXPECT_GT(CDC::FromHandle(ic)->GetDeviceCaps(LOGPIXELSX), 0);
+    delete CDC::FromHandle(ic);
+    EXPECT_EQ(CreateICFromHandles(nullptr, nullptr), nullptr);
+    PrintDevice::OverridePrinters({}, QString());
 }
 
 } // namespace

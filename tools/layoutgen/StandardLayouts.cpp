@@ -188,7 +188,14 @@ std::vector<StandardLayout> MakeStandardLayouts() {
         for (CVavezStroke* s : spec.strokes)
             handler->SetAddressStroke(s->GetSlotKind(), s);
         AddFreeItems(*handler);
-        out.push_back({CString(spec.file) + ".kit", doc.SaveToBytes()});
+        // Written as the program writes the layout once it has read it (a
+        // stroke's font without a face takes the default face when read), so
+        // that its first save keeps the shipped bytes.
+        QByteArray bytes = doc.SaveToBytes();
+        CZaveveDoc read(CLayoutHandler::kindAddress);
+        read.SetInteractive(FALSE);
+        if (read.LoadFromBytes(bytes)) bytes = read.SaveToBytes();
+        out.push_back({CString(spec.file) + ".kit", bytes});
     }
     return out;
 }
