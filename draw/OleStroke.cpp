@@ -367,6 +367,16 @@ BOOL COleStroke::Edit(CZorareView*) {
     return FALSE;
 }
 
+BOOL COleStroke::CreateNewItem(const RECT* pRect, LPCTSTR pszStartFailure) {
+    CRect rc = pRect ? CRect(*pRect) : CRect(m_rcBounds);
+    rc.NormalizeRect();
+    if (m_pItem || rc.IsRectEmpty()) return FALSE;
+    m_rcBounds = rc;
+    m_sizeStored = {rc.Width(), rc.Height()};
+    MessageBoxes::Show(nullptr, pszStartFailure, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
 BOOL COleStroke::ResetSize(BOOL bStored) {
     SIZE size = bStored ? m_sizeStored : m_sizePixels;
     if (!bStored) DeviceToDesignSize(&size);
@@ -484,6 +494,9 @@ CString CKetOleStroke::GetTypeName() const {
 int CKetOleStroke::GetStrokeType() const {
     return 13;
 }
+BOOL CKetOleStroke::CreateNew(const RECT* pRect) {
+    return CreateNewItem(pRect, "トムロﾜｰﾄﾞﾃﾞｺﾚｰﾀが起動できません");
+}
 CString CKetOleStroke::ServerName() const {
     return GetTypeName();
 }
@@ -493,6 +506,9 @@ C3DStrOleStroke::C3DStrOleStroke(CZaveveDoc* pDoc) : COleStroke(pDoc) {}
 void C3DStrOleStroke::Serialize(CArchive& ar) {
     COleStroke::Serialize(ar);
     ServerVersion(ar, false);
+}
+BOOL C3DStrOleStroke::CreateNew(const RECT* pRect) {
+    return CreateNewItem(pRect, "3Dﾃﾞｺﾚｰﾀが起動できません");
 }
 CString C3DStrOleStroke::GetTypeName() const {
     return LoadResString(IDS_KIND_3DSTR);

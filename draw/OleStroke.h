@@ -123,6 +123,11 @@ public:
     virtual void DeleteItem();
 
 protected:
+    // A new object of the stroke's server over the rectangle (the bounds when
+    // null): refused when the stroke has an item or no area. No sibling server
+    // is registered on this desktop, so the server cannot be started: the
+    // message says so and the stroke stays without an item.
+    BOOL CreateNewItem(const RECT* pRect, LPCTSTR pszStartFailure);
     // The server's name in the messages of the not-installed path.
     virtual CString ServerName() const;
     void ReadOldHead(CArchive& ar, WORD* pVersion);
@@ -146,6 +151,8 @@ public:
     CKetOleStroke();
     explicit CKetOleStroke(CZaveveDoc* pDoc);
     void Serialize(CArchive& ar) override;
+    // A new object of the server in the rectangle (for the design wizard).
+    BOOL CreateNew(const RECT* pRect);
     // The older version's decorated lettering: its data becomes the item's
     // data in the lettering file's layout, kept for the server.
     void ReadOld(CArchive& ar) override;
@@ -162,6 +169,8 @@ public:
     C3DStrOleStroke();
     explicit C3DStrOleStroke(CZaveveDoc* pDoc);
     void Serialize(CArchive& ar) override;
+    // A new object of the server in the rectangle (for the design wizard).
+    BOOL CreateNew(const RECT* pRect);
     CString GetTypeName() const override;
     int GetStrokeType() const override;
 

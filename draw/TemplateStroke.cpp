@@ -1,7 +1,9 @@
 #include "draw/TemplateStroke.h"
 
 #include "draw/ImageFileStroke.h"
+#include "draw/OleStroke.h"
 #include "draw/StringStroke.h"
+#include "draw/TemplateKindDlg.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
@@ -159,8 +161,29 @@ BOOL CTemplateStroke::SetContentType(int nType, CZaveveDoc* pDoc) {
         m_pContent = text;
         return TRUE;
     }
+    case content3DText:
+    case contentWordArt: {
+        // Each made by its sibling server, which says when it cannot start.
+        COleStroke* object = nullptr;
+        BOOL made = FALSE;
+        if (nType == content3DText) {
+            auto* text3d = new C3DStrOleStroke(m_pDocument);
+            made = text3d->CreateNew(&rc);
+            object = text3d;
+        } else {
+            auto* lettering = new CKetOleStroke(m_pDocument);
+            made = lettering->CreateNew(&rc);
+            object = lettering;
+        }
+        if (!made) {
+            delete object;
+            m_nContentType = contentNone;
+            return FALSE;
+        }
+        m_pContent = object;
+        return TRUE;
+    }
     default:
-        // The 3-D text and word decoration servers are not installed here.
         m_nContentType = contentNone;
         return FALSE;
     }
@@ -284,6 +307,22 @@ void CTemplateStroke::DrawPlaceholder(CDC* pDC) const {
     if (oldBrush) pDC->SelectObject(HGDIOBJ(oldBrush->m_hObject));
     pDC->SelectObject(old);
     pDC->RestoreDC(saved);
+}
+
+BOOL CTemplateStroke::Edit(CZorareView*) {
+    CTemplateKindDlg dlg;
+    dlg.m_nKind = m_nElement;
+    dlg.m_pContent = m_pContent;
+    dlg.m_pDoc = m_pDocument;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    m_nElement = dlg.m_nKind;
+    return TRUE;
+}
+
+int CTemplateStroke::EndTrack(UINT nFlags, int x, int y, CDC* pDC, CZorareView* pView) {
+    const int result = CStroke::EndTrack(nFlags, x, y, pDC, pView);
+    if (result != STROKE_TRACK_ACCEPTED) return STROKE_TRACK_CANCELLED;
+    return Edit(pView) ? STROKE_TRACK_ACCEPTED : STROKE_TRACK_CANCELLED;
 }
 
 BOOL CTemplateStroke::AddContextMenuItems(CMenu* pMenu) {

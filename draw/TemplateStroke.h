@@ -28,6 +28,10 @@ public:
     void SetDocument(CZaveveDoc* pDoc) override;
     void Draw(CDC* pDC) override;
     BOOL AddContextMenuItems(CMenu* pMenu) override;
+    // The role dialog; on OK the place takes the role chosen.
+    BOOL Edit(CZorareView* pView) override;
+    // A place drawn with the mouse is kept only when its role is confirmed.
+    int EndTrack(UINT nFlags, int x, int y, CDC* pDC, CZorareView* pView) override;
     BOOL CanEdit() const override { return TRUE; }
     BOOL IsOrdinary() const override { return FALSE; }
     BOOL HasMergeField() const override;

@@ -461,6 +461,7 @@ RECT* CZaveveDoc::GetDesignRect(RECT* pOut) const {
 
 void CZaveveDoc::RedrawAllViews() {
     UpdateAllViews(nullptr, 0, nullptr);
+    if (m_pPreviewWnd && m_pPreviewWnd->GetSafeHwnd()) m_pPreviewWnd->Invalidate();
 }
 
 BOOL CZaveveDoc::InvalidateStroke(CStroke* pStroke, BOOL bUpdateNow) {

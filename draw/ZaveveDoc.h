@@ -11,6 +11,7 @@
 #include "draw/StrokeSite.h"
 #include "platform/core/CollArrays.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/Wnd.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -56,7 +57,9 @@ public:
 
     CLayoutHandler* GetVavezHandler() const { return m_pVavezHandler; }
     RECT* GetDesignRect(RECT* pOut) const;
+    // Every view drawn again, and the extra preview window (a wizard's).
     void RedrawAllViews();
+    void SetPreviewWnd(CWnd* pWnd) { m_pPreviewWnd = pWnd; }
     BOOL InvalidateStroke(CStroke* pStroke, BOOL bUpdateNow);
     void CopyFromDoc(CZaveveDoc* pSrc);
     // A newly made design becomes a copy of the source: its layout, paper and
@@ -69,6 +72,14 @@ public:
     BOOL EditFrameStroke();
     // The first place of a ready-made design with the element, or null.
     CTemplateStroke* FindTemplateElement(int nElement) const;
+    BOOL HasTemplateElement(int nElement) const { return FindTemplateElement(nElement) != nullptr; }
+    // The content type of the place with the element, -1 without one.
+    int GetTemplateContentType(int nElement) const;
+    // The place with the element (0 title, 1 illustration, 2 text) given
+    // content of the type and opened for editing; TRUE when it changed. The
+    // background (3) and the sender (4) are set by the design window's own
+    // dialogs, not through a place.
+    BOOL EditTemplateElement(int nElement, int nContentType);
     // Every place of a ready-made design replaced by its content, or taken
     // out when it has none (a design made from a ready-made one).
     void ReplaceTemplateElements();
@@ -339,6 +350,7 @@ private:
     int m_nOldPaper = 0;
     BOOL m_bInteractive = TRUE;
     int m_nTemplateKind = -1;
+    CWnd* m_pPreviewWnd = nullptr;
     int m_nDesignKind = -1;
     CFlexUndo* m_pUndo = nullptr;
     BOOL m_bUndoSuspended = FALSE;

@@ -29,6 +29,20 @@ BOOL CZaveveDoc::EditFrameStroke() {
     return ok;
 }
 
+int CZaveveDoc::GetTemplateContentType(int nElement) const {
+    const CTemplateStroke* place = FindTemplateElement(nElement);
+    return place && place->GetContent() ? place->GetContentType() : -1;
+}
+
+BOOL CZaveveDoc::EditTemplateElement(int nElement, int nContentType) {
+    if (nElement < 0 || nElement > 2) return FALSE;
+    CTemplateStroke* place = FindTemplateElement(nElement);
+    if (!place || !place->SetContentType(nContentType, this)) return FALSE;
+    SetModifiedFlag(TRUE);
+    RedrawAllViews();
+    return TRUE;
+}
+
 CTemplateStroke* CZaveveDoc::FindTemplateElement(int nElement) const {
     for (POSITION pos = GetFirstStrokePosition(); pos;)
         if (auto* place = DYNAMIC_DOWNCAST(CTemplateStroke, GetNextStroke(pos)))

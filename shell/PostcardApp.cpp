@@ -12,7 +12,7 @@
 #include "draw/DesignAppServices.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/VavezAppServices.h"
-#include "shell/TemplateChoiceDlg.h"
+#include "shell/SheetBunWizard.h"
 #include "layout/VavezHandler.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
@@ -374,18 +374,18 @@ void CPostcardApp::OnFileNew() {
 }
 
 void CPostcardApp::RunDesignWizard() {
-    // The wizard's first page: a ready-made design is chosen and the new design
-    // made from it. Filling its places comes with the design window's editors.
-    CTemplateChoiceDlg choice(m_pMainWnd);
-    if (choice.DoModal() != IDOK || !choice.GetChosen()) return;
+    // The wizard fills a working copy of the chosen ready-made design; Finish
+    // makes the new design from it.
+    CSheetBunWizard wizard("新規文面ｳｨｻﾞｰﾄﾞ", m_pMainWnd, 0);
+    if (wizard.DoModal() != ID_WIZFINISH || !wizard.GetWorkDoc()) return;
     auto* design = dynamic_cast<CZaveveDoc*>(NewDocumentOf(m_pDesignTemplate));
     if (!design) return;
-    if (!design->CopyDesignFrom(choice.GetChosen())) {
+    if (!design->CopyDesignFrom(wizard.GetWorkDoc())) {
         AppMessageBox("文面を作成できませんでした。", "文面ウィザード", MB_OK | MB_ICONEXCLAMATION);
         design->OnCloseDocument();
         return;
     }
-    design->SetDesignKind(DesignKindFromDescription(choice.GetDescription()));
+    design->SetDesignKind(wizard.GetWorkDoc()->GetDesignKind());
     design->RedrawAllViews();
 }
 

@@ -8,6 +8,7 @@
 #include "draw/ImageFileStroke.h"
 #include "draw/LayoutHandler.h"
 #include "draw/StringStroke.h"
+#include "draw/TemplateKindDlg.h"
 #include "draw/TemplateStroke.h"
 #include "draw/WallPaperStroke.h"
 #include "draw/ZaveveDoc.h"
@@ -15,12 +16,17 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace DrawTest;
 
@@ -264,7 +270,10 @@ TEST_F(FrameTemplateTest, PlacesShowSamplesUntilFilledAndGiveWayToTheirContent) 
     EXPECT_EQ(picture->GetContent(), first);
     EXPECT_EQ(picture->GetContentType(), CTemplateStroke::contentPicture);
     // The 3-D text server is not installed: no content.
-    EXPECT_FALSE(title->SetContentType(CTemplateStroke::content3DText, doc.get()));
+    {
+        ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(title->SetContentType(CTemplateStroke::content3DText, doc.get()));
+    }
     EXPECT_EQ(title->GetContent(), nullptr);
 
     // Stored with its content.
@@ -297,3 +306,128 @@ TEST_F(FrameTemplateTest, PlacesShowSamplesUntilFilledAndGiveWayToTheirContent) 
 }
 
 } // namespace
+
+namespace {
+
+// Runs the next role dialog: looks at it, then answers with the role (or
+// cancels with -2).
+void AnswerRoleDialog(std::function<void(CTemplateKindDlg&)> look, int nRole) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, look, nRole] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dlg = dynamic_cast<CTemplateKindDlg*>(modal ? CWnd::FromWidget(modal) : nullptr);
+        if (!dlg) return;
+        timer->stop();
+        timer->deleteLater();
+        if (look) look(*dlg);
+        if (nRole == -2) {
+            dlg->EndDialog(IDCANCEL);
+            return;
+        }
+        CWnd* button = dlg->GetDlgItem(int(CTemplateKindDlg::idTitle) + nRole);
+        if (auto* b = qobject_cast<QAbstractButton*>(button->GetWidget())) b->click();
+        dlg->EndDialog(IDOK);
+    });
+    timer->start();
+}
+
+CTemplateStroke* AddPlace(CZaveveDoc& doc, int nElement) {
+    auto* place = new CTemplateStroke(&doc);
+    place->SetElement(nElement);
+    const RECT rc{100, 100, 500, 400};
+    place->SetRect(&rc);
+    doc.AddStroke(place);
+    return place;
+}
+
+bool Usable(CWnd& dlg, UINT id) {
+    return dlg.GetDlgItem(int(id))->IsWindowEnabled();
+}
+
+} // namespace
+
+TEST_F(FrameTemplateTest, ANewPlaceStartsOnTheFirstRoleTheDesignLacks) {
+    struct Case {
+        std::vector<int> existing;
+        int role;
+        int initial;
+    };
+    const Case cases[] = {
+        {{}, -1, 0},         {{0}, -1, 1}, {{0, 1}, -1, 2},
+        {{0, 1, 2}, -1, -1}, {{1}, -1, 0}, {{0, 1, 2}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        CZaveveDoc d;
+        d.m_bAutoDelete = FALSE;
+        ASSERT_TRUE(d.OnNewDocument());
+        for (int e : c.existing)
+            AddPlace(d, e);
+        EXPECT_EQ(CTemplateKindDlg::InitialKind(c.role, &d), c.initial)
+            << c.existing.size() << " places, role " << c.role;
+    }
+    EXPECT_EQ(CTemplateKindDlg::InitialKind(-1, nullptr), 0) << "without a design";
+}
+
+TEST_F(FrameTemplateTest, EditingAPlaceChoosesItsRole) {
+    AddPlace(*doc, CTemplateStroke::elementTitle);
+    CTemplateStroke* place = AddPlace(*doc, CTemplateStroke::elementNew);
+    // A new place of a design with a title opens on the illustration; the
+    // title is taken already.
+    AnswerRoleDialog(
+        [](CTemplateKindDlg& dlg) {
+            EXPECT_TRUE(dlg.IsDlgButtonChecked(int(CTemplateKindDlg::idIllustration)));
+            EXPECT_FALSE(Usable(dlg, CTemplateKindDlg::idTitle));
+            EXPECT_TRUE(Usable(dlg, CTemplateKindDlg::idText));
+            KeepPng(dlg.GetOuterWidget()->grab().toImage(), "template-role.png");
+        },
+        2);
+    EXPECT_TRUE(place->Edit(nullptr));
+    EXPECT_EQ(place->GetElement(), CTemplateStroke::elementText);
+
+    // Cancelled: the role stays.
+    AnswerRoleDialog(nullptr, -2);
+    EXPECT_FALSE(place->Edit(nullptr));
+    EXPECT_EQ(place->GetElement(), CTemplateStroke::elementText);
+
+    // A text frame fills no illustration; a picture fills no text place.
+    place->SetContent(new CStringStroke(doc.get()), CTemplateStroke::contentText);
+    AnswerRoleDialog(
+        [](CTemplateKindDlg& dlg) {
+            EXPECT_FALSE(Usable(dlg, CTemplateKindDlg::idIllustration));
+            EXPECT_TRUE(Usable(dlg, CTemplateKindDlg::idText));
+        },
+        -2);
+    place->Edit(nullptr);
+    CTemplateStroke* picture = AddPlace(*doc, CTemplateStroke::elementIllustration);
+    picture->SetContent(new CImageFileStroke(doc.get()), CTemplateStroke::contentPicture);
+    AnswerRoleDialog(
+        [](CTemplateKindDlg& dlg) {
+            EXPECT_FALSE(Usable(dlg, CTemplateKindDlg::idText));
+            EXPECT_TRUE(Usable(dlg, CTemplateKindDlg::idIllustration));
+        },
+        -2);
+    picture->Edit(nullptr);
+}
+
+TEST_F(FrameTemplateTest, WordDecorationAnd3DTextSayTheirServerCannotStart) {
+    struct Case {
+        int type;
+        const char* message;
+    };
+    const Case cases[] = {{CTemplateStroke::content3DText, "3Dﾃﾞｺﾚｰﾀが起動できません"},
+                          {CTemplateStroke::contentWordArt, "トムロﾜｰﾄﾞﾃﾞｺﾚｰﾀが起動できません"}};
+    CTemplateStroke* title = AddPlace(*doc, CTemplateStroke::elementTitle);
+    for (const Case& c : cases) {
+        ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(doc->EditTemplateElement(CTemplateStroke::elementTitle, c.type));
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), c.message);
+        EXPECT_EQ(title->GetContent(), nullptr);
+        EXPECT_EQ(doc->GetTemplateContentType(CTemplateStroke::elementTitle), -1);
+    }
+    // Elements the design has no place of, and the background and sender,
+    // which are not places.
+    for (int element : {-1, 1, 3, 4, 5})
+        EXPECT_FALSE(doc->EditTemplateElement(element, CTemplateStroke::contentPicture)) << element;
+}

@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/PostcardApp.h"
+#include "shell/SheetBunWizard.h"
 #include "shell/VavezDocTemplate.h"
 #include "tests/TestSupport.h"
 
@@ -167,19 +168,20 @@ void ClickInNextDialog(UINT nID, const QString& png = QString(),
     timer->start();
 }
 
-// Answers the design wizard's choice of a ready-made design with its first
-// design (the first kind's first), as the user's OK does.
+// Answers the design wizard with its first design (the first kind's first):
+// Next to the design's elements, then Finish, as the user does.
 void ChooseFirstReadyDesign() {
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer] {
         QWidget* modal = QApplication::activeModalWidget();
-        CWnd* wnd = modal ? CWnd::FromWidget(modal) : nullptr;
-        auto* dlg = dynamic_cast<CDialog*>(wnd);
-        if (!dlg || !dlg->GetDlgItem(16499)) return; // not the choice yet
+        auto* wizard = dynamic_cast<CSheetBunWizard*>(modal ? CWnd::FromWidget(modal) : nullptr);
+        if (!wizard) return; // not the wizard yet
         timer->stop();
         timer->deleteLater();
-        QTest::mouseClick(dlg->GetDlgItem(IDOK)->GetWidget(), Qt::LeftButton);
+        wizard->PressButton(PSBTN_NEXT);
+        QApplication::processEvents();
+        wizard->PressButton(PSBTN_FINISH);
     });
     timer->start();
 }

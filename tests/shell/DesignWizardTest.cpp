@@ -1,0 +1,251 @@
+// The design wizard: the first page offers the catalogue's ready-made designs,
+// Next leads to the page of the kind, whose buttons fill the working design;
+// Finish makes the new design from it.
+#include "draw/ImageFileStroke.h"
+#include "draw/LayoutHandler.h"
+#include "draw/StringStroke.h"
+#include "draw/TemplateStroke.h"
+#include "draw/ZaveveDoc.h"
+#include "platform/ui/DocTemplate.h"
+#include "shell/PostcardApp.h"
+#include "shell/SelectInputType.h"
+#include "shell/SheetBunWizard.h"
+#include "tests/address/WizardSteps.h"
+#include "tests/shell/AppTestSupport.h"
+
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DesignWizardTest : public ShellAppFixture {
+protected:
+    using Step = std::function<void(CSheetBunWizard&)>;
+    QList<CZaveveDoc*> Designs() const {
+        QList<CZaveveDoc*> docs;
+        for (POSITION pos = app->m_pDesignTemplate->GetFirstDocPosition(); pos;)
+            docs << dynamic_cast<CZaveveDoc*>(app->m_pDesignTemplate->GetNextDoc(pos));
+        return docs;
+    }
+    void Run(std::vector<Step> steps) {
+        RunWizardSteps(std::move(steps), [&] {
+            app->RunDesignWizard();
+            return 0;
+        });
+    }
+    static void Png(CSheetBunWizard& s, const char* name) {
+        const QString out = qEnvironmentVariable("POSTCARD_SHELL_OUT");
+        QApplication::processEvents();
+        if (!out.isEmpty()) s.GetOuterWidget()->grab().save(out + u'/' + name);
+    }
+    static bool Usable(CWnd& w, int id) {
+        CWnd* c = w.GetDlgItem(id);
+        return c && c->IsWindowEnabled();
+    }
+    template <class T> static int Count(CZaveveDoc* doc) {
+        int n = 0;
+        for (POSITION pos = doc->GetFirstStrokePosition(); pos;)
+            n += dynamic_cast<T*>(doc->GetNextStroke(pos)) != nullptr;
+        return n;
+    }
+    QString RedPicture() const {
+        const QString red = QDir(dir).filePath("red.png");
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(qRgb(220, 0, 0));
+        picture.save(red, "PNG");
+        return red;
+    }
+    // Answers the title's input type dialog with a type.
+    static void AnswerInputType(int nType) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, nType] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dlg = dynamic_cast<CSelectInputType*>(modal ? CWnd::FromWidget(modal) : nullptr);
+            if (!dlg) return;
+            timer->stop();
+            timer->deleteLater();
+            dlg->m_nType = nType;
+            dlg->EndDialog(IDOK);
+        });
+        timer->start();
+    }
+};
+
+TEST_F(DesignWizardTest, FinishMakesTheNewDesignFromTheChosenOne) {
+    ASSERT_TRUE(Start());
+    const int before = int(Designs().size());
+    Run({[&](CSheetBunWizard& s) {
+             ASSERT_EQ(s.GetActivePage(), &s.m_type);
+             CString caption;
+             s.GetWindowText(caption);
+             EXPECT_EQ(caption.ToStdString(), "新規文面ｳｨｻﾞｰﾄﾞ");
+             // Kind 9: a blank design on every standard paper.
+             s.m_type.ChooseKind(9);
+             EXPECT_GE(s.Catalogue().GetFiles().GetSize(), 6);
+             s.m_type.ChooseKind(0);
+             s.m_type.ChooseTemplate(0);
+             EXPECT_EQ(s.GetDescription().Left(3).q(), QStringLiteral("年賀状"));
+             ASSERT_NE(s.GetWorkDoc(), nullptr);
+             EXPECT_NE(s.GetWorkDoc(), s.GetTemplateDoc()) << "a working copy";
+             Png(s, "design-wizard-type.png");
+             s.PressButton(PSBTN_NEXT);
+         },
+         [&](CSheetBunWizard& s) {
+             EXPECT_EQ(s.GetActivePage(), &s.m_main);
+             EXPECT_TRUE(Usable(s, ID_WIZFINISH));
+             s.PressButton(PSBTN_FINISH);
+         }});
+    const QList<CZaveveDoc*> designs = Designs();
+    ASSERT_EQ(int(designs.size()), before + 1);
+    CZaveveDoc* made = designs.last();
+    EXPECT_EQ(made->GetDesignKind(), 0) << "a New Year design";
+    bool greeting = false;
+    for (POSITION pos = made->GetFirstStrokePosition(); pos;)
+        if (auto* text = dynamic_cast<CStringStroke*>(made->GetNextStroke(pos)))
+            greeting = greeting || text->GetText() == CString("謹賀新年");
+    EXPECT_TRUE(greeting);
+    EXPECT_TRUE(made->GetPathName().IsEmpty()) << "a new, unsaved design";
+}
+
+TEST_F(DesignWizardTest, NextLeadsToThePageOfTheKind) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        int kind;
+        int page;
+    };
+    const Case cases[] = {{0, CSheetBunWizard::pageMain},     {4, CSheetBunWizard::pageMain},
+                          {5, CSheetBunWizard::pageCalendar}, {6, CSheetBunWizard::pagePicture},
+                          {7, CSheetBunWizard::pageVFLabel},  {8, CSheetBunWizard::pageNameLabel},
+                          {9, CSheetBunWizard::pageMain}};
+    std::vector<Step> steps;
+    for (const Case& c : cases) {
+        steps.push_back([c](CSheetBunWizard& s) {
+            s.m_type.ChooseKind(c.kind);
+            s.PressButton(PSBTN_NEXT);
+        });
+        steps.push_back([c](CSheetBunWizard& s) {
+            EXPECT_EQ(s.GetActiveIndex(), c.page) << "kind " << c.kind;
+            if (c.page == CSheetBunWizard::pageCalendar) {
+                // No calendar server here: only the illustration is offered.
+                EXPECT_FALSE(Usable(s.m_calendar, CPageBunWizCalender::idMonths));
+                EXPECT_FALSE(Usable(s.m_calendar, CPageBunWizCalender::idColumns));
+                EXPECT_TRUE(Usable(s.m_calendar, CPageBunWizCalender::idIllustration));
+            }
+            s.PressButton(PSBTN_BACK);
+        });
+    }
+    steps.push_back([](CSheetBunWizard& s) {
+        EXPECT_EQ(s.GetActivePage(), &s.m_type);
+        // Cancel asks first: No keeps the wizard open, Yes ends it.
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        boxes.Answer(IDYES);
+        s.PressButton(PSBTN_CANCEL);
+        EXPECT_TRUE(s.IsWindowVisible());
+        s.PressButton(PSBTN_CANCEL);
+        ASSERT_EQ(boxes.Count(), 2);
+        EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "新規作成を取りやめますか？");
+    });
+    const int before = int(Designs().size());
+    Run(steps);
+    EXPECT_EQ(int(Designs().size()), before) << "cancelled: nothing made";
+}
+
+TEST_F(DesignWizardTest, TheElementButtonsFillTheWorkingDesign) {
+    ASSERT_TRUE(Start());
+    const QString red = RedPicture();
+    const int before = int(Designs().size());
+    Run({[&](CSheetBunWizard& s) {
+             s.m_type.ChooseKind(0);
+             s.m_type.ChooseTemplate(1); // the design with places
+             ASSERT_TRUE(s.GetWorkDoc()->HasTemplateElement(CTemplateStroke::elementIllustration));
+             s.PressButton(PSBTN_NEXT);
+         },
+         [&](CSheetBunWizard& s) {
+             CPageBunWizMain& page = s.m_main;
+             ASSERT_EQ(s.GetActivePage(), &page);
+             EXPECT_EQ(page.GetMark(CPageBunWizMain::idIllustration), CPageBunWizBase::kMarkReset);
+             {
+                 ScriptedMessageBoxes boxes;
+                 boxes.Answer(IDOK, red.toUtf8().constData());
+                 page.OnIllustration();
+             }
+             EXPECT_EQ(page.GetMark(CPageBunWizMain::idIllustration), CPageBunWizBase::kMarkDone);
+             EXPECT_EQ(s.GetWorkDoc()->GetTemplateContentType(CTemplateStroke::elementIllustration),
+                       CTemplateStroke::contentPicture);
+             // A title as 3D text: the server cannot start here, the title
+             // stays as it was and its button unmarked.
+             {
+                 ScriptedMessageBoxes boxes;
+                 AnswerInputType(CTemplateStroke::content3DText);
+                 page.OnTitle();
+                 ASSERT_EQ(boxes.Count(), 1);
+                 EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "3Dﾃﾞｺﾚｰﾀが起動できません");
+             }
+             EXPECT_EQ(page.GetMark(CPageBunWizMain::idTitle), CPageBunWizBase::kMarkReset);
+             EXPECT_EQ(s.GetWorkDoc()->GetTemplateContentType(CTemplateStroke::elementTitle), -1);
+             Png(s, "design-wizard-main.png");
+             s.PressButton(PSBTN_BACK);
+         },
+         [&](CSheetBunWizard& s) {
+             // Another design: the marks start again.
+             s.m_type.ChooseTemplate(0);
+             s.m_type.ChooseTemplate(1);
+             EXPECT_EQ(s.m_main.GetMark(CPageBunWizMain::idIllustration),
+                       CPageBunWizBase::kMarkReset);
+             s.PressButton(PSBTN_NEXT);
+         },
+         [&](CSheetBunWizard& s) {
+             ScriptedMessageBoxes boxes;
+             boxes.Answer(IDOK, red.toUtf8().constData());
+             s.m_main.OnIllustration();
+             s.PressButton(PSBTN_FINISH);
+         }});
+    ASSERT_EQ(int(Designs().size()), before + 1);
+    CZaveveDoc* filled = Designs().last();
+    EXPECT_EQ(Count<CImageFileStroke>(filled), 1) << "the picture where its place was";
+    EXPECT_EQ(Count<CTemplateStroke>(filled), 0) << "no empty places";
+}
+
+TEST_F(DesignWizardTest, ThePhotoPageTakesThePictureIntoTheFirstCell) {
+    ASSERT_TRUE(Start());
+    const QString red = RedPicture();
+    Run({[&](CSheetBunWizard& s) {
+             s.m_type.ChooseKind(6);
+             s.PressButton(PSBTN_NEXT);
+         },
+         [&](CSheetBunWizard& s) {
+             ASSERT_EQ(s.GetActivePage(), &s.m_picture);
+             CZaveveDoc* work = s.GetWorkDoc();
+             const int pictures = Count<CImageFileStroke>(work);
+             {
+                 ScriptedMessageBoxes boxes;
+                 boxes.Answer(IDOK, red.toUtf8().constData());
+                 s.m_picture.OnPhoto();
+             }
+             EXPECT_EQ(s.m_picture.GetMark(CPageBunWizPicture::idPhoto),
+                       CPageBunWizBase::kMarkDone);
+             EXPECT_EQ(Count<CImageFileStroke>(work), std::max(pictures, 1));
+             if (pictures == 0) {
+                 // A new picture over label cell 0 grown by half a millimetre.
+                 RECT cell{};
+                 work->GetVavezHandler()->GetCellRect(0, &cell);
+                 CImageFileStroke* photo = nullptr;
+                 for (POSITION pos = work->GetFirstStrokePosition(); pos && !photo;)
+                     photo = dynamic_cast<CImageFileStroke*>(work->GetNextStroke(pos));
+                 RECT rc{};
+                 photo->GetBoundRect(&rc);
+                 EXPECT_EQ(rc.left, cell.left - 5);
+                 EXPECT_EQ(rc.bottom, cell.bottom + 5);
+             }
+             Png(s, "design-wizard-photo.png");
+             s.PressButton(PSBTN_FINISH);
+         }});
+}
+
+} // namespace
