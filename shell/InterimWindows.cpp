@@ -1,6 +1,7 @@
 #include "shell/InterimWindows.h"
 
 #include "address/VavezDoc.h"
+#include "draw/Stroke.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/VavezHandler.h"
 #include "platform/gdi/DC.h"
@@ -14,6 +15,10 @@ IMPLEMENT_DYNCREATE(CInterimChildFrame, CBaseMDIChildWnd)
 IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
 IMPLEMENT_DYNCREATE(CInterimView, CView)
 IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
+
+BEGIN_MESSAGE_MAP(CInterimDesignView, CInterimView)
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CInterimChildFrame, CBaseMDIChildWnd)
 ON_WM_CREATE()
@@ -150,4 +155,19 @@ BOOL CInterimView::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     return CView::OnCommand(wParam, lParam);
+}
+
+CPoint CInterimDesignView::PagePoint(CPoint point) {
+    // OnDraw's page: 0.4 pixels a tenth of a millimetre, 10 by 40 pixels in.
+    return CPoint((point.x - 10) * 10 / 4, (point.y - 40) * 10 / 4);
+}
+
+void CInterimDesignView::OnLButtonDblClk(UINT, CPoint point) {
+    auto* design = dynamic_cast<CZaveveDoc*>(GetDocument());
+    if (!design) return;
+    const CPoint at = PagePoint(point);
+    CStroke* stroke = design->GetStrokeAt(design->HitTestStroke(nullptr, at.x, at.y));
+    if (!stroke || !stroke->CanEdit() || !stroke->Edit(nullptr)) return;
+    design->SetModifiedFlag(TRUE);
+    design->RedrawAllViews();
 }

@@ -52,4 +52,12 @@ private:
 
 class CInterimDesignView : public CInterimView {
     DECLARE_DYNCREATE(CInterimDesignView)
+public:
+    // The page point of a point of the window (the page's fixed mapping).
+    static CPoint PagePoint(CPoint point);
+
+protected:
+    // A double click edits the stroke under it, as far as it can be edited.
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
 };

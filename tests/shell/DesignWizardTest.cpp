@@ -4,9 +4,11 @@
 #include "draw/ImageFileStroke.h"
 #include "draw/LayoutHandler.h"
 #include "draw/StringStroke.h"
+#include "draw/TemplateKindDlg.h"
 #include "draw/TemplateStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/View.h"
 #include "shell/PostcardApp.h"
 #include "shell/SelectInputType.h"
 #include "shell/SheetBunWizard.h"
@@ -246,6 +248,42 @@ TEST_F(DesignWizardTest, ThePhotoPageTakesThePictureIntoTheFirstCell) {
              Png(s, "design-wizard-photo.png");
              s.PressButton(PSBTN_FINISH);
          }});
+}
+
+TEST_F(DesignWizardTest, ADoubleClickOnAPlaceOfTheDesignWindowChoosesItsRole) {
+    ASSERT_TRUE(Start());
+    auto* design = dynamic_cast<CZaveveDoc*>(app->NewDocumentOf(app->m_pDesignTemplate));
+    ASSERT_NE(design, nullptr);
+    auto* place = new CTemplateStroke(design);
+    const RECT rc{100, 100, 500, 400};
+    place->SetRect(&rc);
+    design->AddStroke(place);
+    POSITION pos = design->GetFirstViewPosition();
+    CView* view = design->GetNextView(pos);
+    ASSERT_NE(view, nullptr);
+    bool asked = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, &asked] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dlg = dynamic_cast<CTemplateKindDlg*>(modal ? CWnd::FromWidget(modal) : nullptr);
+        if (!dlg) return;
+        timer->stop();
+        timer->deleteLater();
+        asked = true;
+        // A new place of a design without places starts on the title.
+        EXPECT_TRUE(dlg->IsDlgButtonChecked(int(CTemplateKindDlg::idTitle)));
+        dlg->CheckRadioButton(CTemplateKindDlg::idTitle, CTemplateKindDlg::idText,
+                              CTemplateKindDlg::idIllustration);
+        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(CTemplateKindDlg::idIllustration, BN_CLICKED), 0);
+        dlg->EndDialog(IDOK);
+    });
+    timer->start();
+    // The middle of the place in the window: 0.4 pixels a unit, 10 by 40 in.
+    view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10 + 300 * 4 / 10, 40 + 250 * 4 / 10));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(place->GetElement(), CTemplateStroke::elementIllustration);
+    EXPECT_TRUE(design->IsModified());
 }
 
 } // namespace
