@@ -3,6 +3,7 @@
 #include "draw/ImageFileStroke.h"
 #include "draw/LayoutHandler.h"
 #include "draw/PictureEffects.h"
+#include "draw/WallPaperDlg.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -244,4 +245,38 @@ void CWallPaperStroke::Draw(CDC* pDC) {
         pDC->RestoreDC(saved);
     }
     pDC->SetStretchBltMode(oldStretch);
+}
+
+BOOL CWallPaperStroke::Edit(CZorareView*) {
+    CWallPaperDlg dlg;
+    if (m_pDocument) {
+        SIZE paper{};
+        if (CLayoutHandler* layout = m_pDocument->GetVavezHandler()) layout->GetLayoutSize(&paper);
+        dlg.m_rcPaper = CRect(0, 0, paper.cx, paper.cy);
+        dlg.m_nCategory = m_pDocument->GetTemplateKind();
+    }
+    dlg.m_nLayout = m_nMode;
+    dlg.m_color = m_color;
+    if (m_nKind == kindPicture && !m_source.isEmpty()) {
+        dlg.m_bytes = m_source;
+        dlg.m_pPicture = std::make_unique<CKstDefaultFilterCB>();
+        if (!PictureFromFileBytes(*dlg.m_pPicture, m_source)) dlg.m_pPicture.reset();
+    }
+    dlg.m_nSource = m_nKind == kindPicture && dlg.m_pPicture ? CWallPaperDlg::sourcePicture
+                    : m_nKind == kindNone                    ? CWallPaperDlg::sourceNone
+                                                             : CWallPaperDlg::sourceColor;
+    if (dlg.DoModal() != IDOK) return FALSE;
+    if (m_pDocument) m_pDocument->RecordStrokeUndo(this);
+    switch (dlg.m_nSource) {
+    case CWallPaperDlg::sourceNone:
+        SetNone();
+        break;
+    case CWallPaperDlg::sourcePicture:
+        if (!SetPictureBytes(dlg.m_bytes, dlg.m_nLayout)) return FALSE;
+        break;
+    default:
+        SetColor(dlg.m_color);
+        break;
+    }
+    return TRUE;
 }

@@ -26,6 +26,9 @@ public:
     void Serialize(CArchive& ar) override;
     CStroke* CopyFrom(const CStroke* pSrc) override;
     void Draw(CDC* pDC) override;
+    // The background dialog over the design's paper; on OK its choice, with
+    // an undo record. TRUE on OK.
+    BOOL Edit(CZorareView* pView) override;
 
     BOOL HitTest(POINT) const override { return FALSE; }
     BOOL IsInside(const RECT*) const override { return FALSE; }

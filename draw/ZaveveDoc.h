@@ -76,10 +76,13 @@ public:
     // The content type of the place with the element, -1 without one.
     int GetTemplateContentType(int nElement) const;
     // The place with the element (0 title, 1 illustration, 2 text) given
-    // content of the type and opened for editing; TRUE when it changed. The
-    // background (3) and the sender (4) are set by the design window's own
-    // dialogs, not through a place.
+    // content of the type and opened for editing, or the background (3);
+    // TRUE when it changed. The sender (4) is pasted by the design window's
+    // own dialog, not through a place.
     BOOL EditTemplateElement(int nElement, int nContentType);
+    // The background command: the head wallpaper stroke (made when the design
+    // has none) opens its dialog; TRUE unless cancelled.
+    BOOL EditWallpaper();
     // Every place of a ready-made design replaced by its content, or taken
     // out when it has none (a design made from a ready-made one).
     void ReplaceTemplateElements();

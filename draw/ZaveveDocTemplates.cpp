@@ -1,6 +1,7 @@
 // The design document's frame and the places of ready-made designs.
 #include "draw/FrameStroke.h"
 #include "draw/TemplateStroke.h"
+#include "draw/WallPaperStroke.h"
 #include "draw/ZaveveDoc.h"
 
 #include <vector>
@@ -35,6 +36,7 @@ int CZaveveDoc::GetTemplateContentType(int nElement) const {
 }
 
 BOOL CZaveveDoc::EditTemplateElement(int nElement, int nContentType) {
+    if (nElement == 3) return EditWallpaper();
     if (nElement < 0 || nElement > 2) return FALSE;
     CTemplateStroke* place = FindTemplateElement(nElement);
     if (!place || !place->SetContentType(nContentType, this)) return FALSE;
@@ -65,4 +67,18 @@ void CZaveveDoc::ReplaceTemplateElements() {
         RemoveStroke(place, TRUE, FALSE);
     }
     SetUndoSuspended(was);
+}
+
+BOOL CZaveveDoc::EditWallpaper() {
+    auto* wallpaper = DYNAMIC_DOWNCAST(CWallPaperStroke, GetStrokeAt(GetFirstStrokePosition()));
+    if (!wallpaper) {
+        const BOOL was = SetUndoSuspended(TRUE);
+        wallpaper = new CWallPaperStroke(this);
+        InsertStrokeAfter(wallpaper, nullptr);
+        SetUndoSuspended(was);
+    }
+    if (!wallpaper->Edit(nullptr)) return FALSE;
+    SetModifiedFlag(TRUE);
+    RedrawAllViews();
+    return TRUE;
 }

@@ -140,6 +140,7 @@ void CPageBunWizBase::DisableWithoutEditor(std::initializer_list<UINT> ids) {
 // ------------------------------------------------------------ the main page
 
 BEGIN_MESSAGE_MAP(CPageBunWizMain, CPageBunWizBase)
+ON_BN_CLICKED(CPageBunWizMain::idBackground, OnBackground)
 ON_BN_CLICKED(CPageBunWizMain::idIllustration, OnIllustration)
 ON_BN_CLICKED(CPageBunWizMain::idTitle, OnTitle)
 ON_BN_CLICKED(CPageBunWizMain::idText, OnText)
@@ -150,10 +151,14 @@ CPageBunWizMain::CPageBunWizMain()
 
 BOOL CPageBunWizMain::OnInitDialog() {
     CPageBunWizBase::OnInitDialog();
-    // The background dialog, the sender paste and the text-frame editor are
-    // the design window's; until it has them these elements are filled there.
-    DisableWithoutEditor({idBackground, idSender, idText});
+    // The sender paste and the text-frame editor are the design window's;
+    // until it has them these elements are filled there.
+    DisableWithoutEditor({idSender, idText});
     return TRUE;
+}
+
+void CPageBunWizMain::OnBackground() {
+    EditElement(idBackground, 3, -1);
 }
 
 void CPageBunWizMain::OnIllustration() {

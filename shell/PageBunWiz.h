@@ -61,6 +61,7 @@ public:
         idSender = 16504
     };
     CPageBunWizMain();
+    void OnBackground();
     void OnIllustration();
     void OnTitle();
     void OnText();

@@ -27,6 +27,9 @@ UINT CSelectInputType::ButtonOfType(int nType) {
 
 BOOL CSelectInputType::OnInitDialog() {
     CDialogCommon::OnInitDialog();
+    // A text title is typed in the text-frame editor, which is the design
+    // window's.
+    EnableCtrl(idText, FALSE);
     ShowType();
     return TRUE;
 }

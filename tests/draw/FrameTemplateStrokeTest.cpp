@@ -426,8 +426,7 @@ TEST_F(FrameTemplateTest, WordDecorationAnd3DTextSayTheirServerCannotStart) {
         EXPECT_EQ(title->GetContent(), nullptr);
         EXPECT_EQ(doc->GetTemplateContentType(CTemplateStroke::elementTitle), -1);
     }
-    // Elements the design has no place of, and the background and sender,
-    // which are not places.
-    for (int element : {-1, 1, 3, 4, 5})
+    // Elements the design has no place of, and the sender, which is no place.
+    for (int element : {-1, 1, 4, 5})
         EXPECT_FALSE(doc->EditTemplateElement(element, CTemplateStroke::contentPicture)) << element;
 }

@@ -1,18 +1,26 @@
 #include "DrawTestSupport.h"
 
 #include "draw/LayoutHandler.h"
+#include "draw/WallPaperDlg.h"
 #include "draw/WallPaperStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/kst/ImageFilter.h"
 #include "platform/kst/KsdGradData.h"
+#include "platform/ui/MessageBox.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace DrawTest;
@@ -200,4 +208,120 @@ TEST_F(WallPaperTest, DrawsOverThePage) {
     EXPECT_EQ(image.pixel(a.left + tile.cx + 1, y), qRgb(0, 0, 255));
     EXPECT_NE(image.pixel(a.left + tile.cx / 2, y), qRgb(0, 0, 255));
     EXPECT_EQ(image.pixel(image.width() - 2, image.height() - 2), qRgb(255, 255, 255));
+}
+
+namespace {
+// Runs the next background dialog: looks at it, then OK (or cancel).
+void AnswerWallPaperDialog(std::function<void(CWallPaperDlg&)> look, bool ok) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, look, ok] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dlg = dynamic_cast<CWallPaperDlg*>(modal ? CWnd::FromWidget(modal) : nullptr);
+        if (!dlg) return;
+        timer->stop();
+        timer->deleteLater();
+        if (look) look(*dlg);
+        dlg->SendMessage(WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    });
+    timer->start();
+}
+
+QString CheckerFile() {
+    const QString path = QDir(TestSupport::TempDir()).filePath("checker.png");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(Checker());
+    return path;
+}
+
+void Click(CWnd& dlg, UINT id) {
+    if (auto* b = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(int(id))->GetWidget())) b->click();
+}
+
+bool Usable(CWnd& dlg, UINT id) {
+    return dlg.GetDlgItem(int(id))->IsWindowEnabled();
+}
+} // namespace
+
+TEST(WallPaperDialog, ThePreviewKeepsThePapersProportions) {
+    struct Case {
+        CRect paper;
+        bool fillsWidth;
+    };
+    const Case cases[] = {{CRect(0, 0, 1000, 1470), false}, {CRect(0, 0, 1470, 1000), true}};
+    const CRect area(10, 10, 210, 210);
+    for (const Case& c : cases) {
+        CWallPaperDlg dlg;
+        dlg.m_rcPaper = c.paper;
+        const CRect rc = dlg.PaperRectIn(area);
+        if (c.fillsWidth) {
+            EXPECT_EQ(rc.left, area.left);
+            EXPECT_EQ(rc.right, area.right);
+        } else {
+            EXPECT_EQ(rc.top, area.top);
+            EXPECT_EQ(rc.bottom, area.bottom);
+        }
+        EXPECT_NEAR(double(rc.Width()) / rc.Height(), double(c.paper.Width()) / c.paper.Height(),
+                    0.01);
+    }
+}
+
+TEST_F(WallPaperTest, TheDialogSetsAPictureOrAColourAndCancelKeepsAll) {
+    const QString picture = CheckerFile();
+    const QString junk = QDir(TestSupport::TempDir()).filePath("junk.png");
+    QFile(junk).open(QIODevice::WriteOnly);
+    AnswerWallPaperDialog(
+        [&](CWallPaperDlg& dlg) {
+            ScriptedMessageBoxes boxes;
+            // A picture source with no picture is refused at OK.
+            Click(dlg, CWallPaperDlg::idPicture);
+            EXPECT_TRUE(Usable(dlg, CWallPaperDlg::idChooseFile));
+            EXPECT_FALSE(Usable(dlg, CWallPaperDlg::idColorButton));
+            dlg.SendMessage(WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(dlg.IsWindowVisible());
+            // A file without a picture is refused; a bitmap is taken and may
+            // be centred or tiled.
+            EXPECT_FALSE(dlg.TakeFile(CString(junk)));
+            EXPECT_TRUE(dlg.TakeFile(CString(picture)));
+            ASSERT_EQ(boxes.Count(), 2);
+            EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "画像ﾌｧｲﾙが設定されていません");
+            EXPECT_EQ(boxes.Shown()[1].text.ToStdString(), "壁紙に出来る画像ﾌｧｲﾙでは有りません");
+            EXPECT_TRUE(Usable(dlg, CWallPaperDlg::idTile));
+            Click(dlg, CWallPaperDlg::idTile);
+            EXPECT_EQ(dlg.m_nLayout, 1);
+            KeepPng(dlg.GetOuterWidget()->grab().toImage(), "wallpaper-dialog.png");
+        },
+        true);
+    ASSERT_TRUE(doc->EditTemplateElement(3, -1));
+    EXPECT_EQ(wall->GetKind(), CWallPaperStroke::kindPicture);
+    EXPECT_EQ(wall->GetMode(), CWallPaperStroke::modeTile);
+    EXPECT_EQ(wall->GetSourceBytes(), Checker());
+
+    // A colour chosen, then cancelled: the picture stays.
+    AnswerWallPaperDialog(
+        [](CWallPaperDlg& dlg) {
+            EXPECT_EQ(dlg.m_nSource, CWallPaperDlg::sourcePicture) << "opens on what it has";
+            ScriptedMessageBoxes boxes;
+            boxes.Answer(IDOK, "#3366CC");
+            Click(dlg, CWallPaperDlg::idColor);
+            Click(dlg, CWallPaperDlg::idColorButton);
+            EXPECT_EQ(dlg.m_color, RGB(0x33, 0x66, 0xCC));
+        },
+        false);
+    EXPECT_FALSE(doc->EditWallpaper());
+    EXPECT_EQ(wall->GetKind(), CWallPaperStroke::kindPicture);
+
+    AnswerWallPaperDialog(
+        [](CWallPaperDlg& dlg) {
+            ScriptedMessageBoxes boxes;
+            boxes.Answer(IDOK, "#3366CC");
+            Click(dlg, CWallPaperDlg::idColor);
+            Click(dlg, CWallPaperDlg::idColorButton);
+        },
+        true);
+    EXPECT_TRUE(doc->EditWallpaper());
+    EXPECT_EQ(wall->GetKind(), CWallPaperStroke::kindColor);
+    EXPECT_EQ(wall->GetColor(), RGB(0x33, 0x66, 0xCC));
+    EXPECT_TRUE(doc->IsModified());
 }
