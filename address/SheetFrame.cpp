@@ -3,6 +3,7 @@
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Menu.h"
 
 IMPLEMENT_DYNCREATE(CSheetFrame, CMDIChildWndFix)
 
@@ -24,6 +25,32 @@ int CSheetFrame::OnCreate(LPCREATESTRUCT lpcs) {
     return 0;
 }
 
+BOOL CSheetFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+    // One pane at first; the user splits off a lower row and a right column.
+    return m_wndSplitter.Create(this, 2, 2, CSize(10, 10), pContext,
+                                WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL,
+                                AFX_IDW_PANE_FIRST);
+}
+
+void CSheetFrame::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
+    if (bPreview) {
+        if (CTwSheetView* pane = m_wndToolBar.GetSafeHwnd() ? m_wndToolBar.GetListPane() : nullptr)
+            pane->EndCellEdit(TRUE);
+        // An empty table in place of the frame's own, so that the document's
+        // table does not take over either.
+        if (!m_hAccelNone) {
+            const ACCEL none{0, 0, 0};
+            m_hAccelNone = CreateAcceleratorTable(&none, 0);
+        }
+        m_hAccelSaved = m_hAccelShared;
+        m_hAccelShared = m_hAccelNone;
+    } else if (m_hAccelShared == m_hAccelNone) {
+        m_hAccelShared = m_hAccelSaved;
+        m_hAccelSaved = nullptr;
+    }
+    CMDIChildWndFix::OnSetPreviewMode(bPreview, pState);
+}
+
 void CSheetFrame::OnDestroy() {
     m_wndToolBar.SetListPane(nullptr);
     CMDIChildWndFix::OnDestroy();
@@ -33,6 +60,7 @@ BOOL CSheetFrame::PreTranslateMessage(MSG* pMsg) {
     // Enter, Esc and Tab in the edit bar's editor are the list's editing keys.
     CListToolBar* bar = GetListToolBar();
     CTwSheetView* pane = bar ? bar->GetListPane() : nullptr;
+    if (m_bPreviewMode) return CFrameWnd::PreTranslateMessage(pMsg);
     if (pMsg->message == WM_KEYDOWN && pane && bar->EditorHasFocus()) {
         const BOOL shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         UINT command = 0;

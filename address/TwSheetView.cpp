@@ -13,6 +13,7 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/SplitterWnd.h"
 #include "support/KstBmpButton.h"
 #include "support/KstComboBox.h"
 #include "support/KstEdit.h"
@@ -25,6 +26,7 @@ IMPLEMENT_DYNCREATE(CTwSheetView, CView)
 
 BEGIN_MESSAGE_MAP(CTwSheetView, CView)
 ON_WM_SIZE()
+ON_WM_DESTROY()
 ON_WM_KEYDOWN()
 ON_WM_CHAR()
 ON_WM_LBUTTONDOWN()
@@ -54,6 +56,7 @@ ON_COMMAND(ID_FILE_PRINT, OnListPrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnListPrintPreview)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateListPrint)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateListPrint)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnPrinterSetup)
 ON_COMMAND(16293, OnEditBarButton)
 ON_COMMAND(16294, OnEditBarButton)
 ON_COMMAND(CTwSheetView::idConvert, OnConvert)
@@ -139,11 +142,12 @@ void CTwSheetView::ResetLayout(BOOL bFonts) {
 void CTwSheetView::BuildColumns() {
     CVavezDoc* doc = GetDocument();
     m_cols.clear();
-    int x = markWidth;
+    int x = GetMarkWidth();
     const int half = m_nTitleHeight / 2;
     BOOL firstMovableShifted = FALSE;
-    // Fixed columns first, then the scrolling ones, each in column order.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Fixed columns first, then the scrolling ones, each in column order; a
+    // right pane shows only the scrolling ones.
+    for (int pass = IsRightPane() ? 1 : 0; pass < 2; ++pass) {
         for (int pos = 0; pos < doc->GetColumnCount(); ++pos) {
             const int item = doc->GetColumnItem(pos);
             if (item < 0 || item > 60) continue;
@@ -314,7 +318,8 @@ int CTwSheetView::FindItemColumn(int nItem, BOOL bSlots) const {
 
 int CTwSheetView::HitTitle(CPoint pt, int& nColumn) const {
     nColumn = -1;
-    if (pt.y < 0 || pt.y > m_nTitleHeight || pt.x < markWidth) return zoneNone;
+    if (IsLowerPane() || pt.y < 0 || pt.y > m_nTitleHeight || pt.x < GetMarkWidth())
+        return zoneNone;
     CVavezDoc* doc = GetDocument();
     // Borders first: 3 pixels either side of a shown column's right edge, the
     // 4 pixels right of a hidden column's edge.
@@ -360,7 +365,7 @@ BOOL CTwSheetView::HitCell(CPoint pt, Cell& cell, BOOL& bMarkColumn) const {
     const int row = m_nFirstRow + (pt.y - GetDataTop()) / std::max(1, m_nRowPitch);
     if (row >= GetRowCount()) return FALSE;
     cell.row = row;
-    if (pt.x < markWidth) {
+    if (pt.x < GetMarkWidth()) {
         bMarkColumn = TRUE;
         return TRUE;
     }
@@ -428,6 +433,15 @@ void CTwSheetView::SetCursor(const Cell& cell, BOOL bScroll) {
     InvalidateRect(Inflated(CellRect(m_cursor), 3));
     InvalidateRow(m_cursor.row);
     if (bScroll) EnsureCursorVisible();
+    // The other panes keep their cursors in step.
+    if (!m_bFollowing) {
+        const Column& c = m_cols[size_t(m_cursor.column)];
+        for (CTwSheetView* other : OtherPanes()) {
+            other->m_bFollowing = TRUE;
+            other->TakeCursor(c.item, c.slot, m_cursor.half, m_cursor.row);
+            other->m_bFollowing = FALSE;
+        }
+    }
     CVavezDoc* doc = GetDocument();
     if (doc && rowChanged && m_cursor.row < doc->GetRecordCount() &&
         m_cursor.row != doc->GetInfo(0))
@@ -486,6 +500,9 @@ void CTwSheetView::ScrollRows(int nFirst) {
     m_nFirstRow = nFirst;
     SetScrollPos(SB_VERT, m_nFirstRow);
     Invalidate();
+    // The panes of one splitter row show the same rows.
+    for (CTwSheetView* other : OtherPanes())
+        if (other->m_nPaneRow == m_nPaneRow && other->m_bInitialised) other->ScrollRows(nFirst);
 }
 
 void CTwSheetView::ScrollColumns(int nFirst) {
@@ -495,6 +512,9 @@ void CTwSheetView::ScrollColumns(int nFirst) {
     m_nFirstCol = nFirst;
     UpdateScrollBars();
     Invalidate();
+    // The panes of one splitter column show the same columns.
+    for (CTwSheetView* other : OtherPanes())
+        if (other->m_nPaneCol == m_nPaneCol && other->m_bInitialised) other->ScrollColumns(nFirst);
 }
 
 void CTwSheetView::InvalidateRow(int nRow) {
@@ -519,7 +539,7 @@ void CTwSheetView::OnDraw(CDC* pDC) {
     GetClientRect(&client);
     if (clip.IsRectEmpty()) clip = client;
     pDC->FillSolidRect(&clip, GetSysColor(COLOR_WINDOW));
-    if (clip.top <= m_nTitleHeight) DrawTitleRow(pDC, clip);
+    if (!IsLowerPane() && clip.top <= m_nTitleHeight) DrawTitleRow(pDC, clip);
     DrawRows(pDC, clip);
     DrawCursor(pDC);
     DrawDragLine(pDC);
@@ -527,7 +547,7 @@ void CTwSheetView::OnDraw(CDC* pDC) {
 }
 
 void CTwSheetView::DrawTitleRow(CDC* pDC, const CRect& clip) {
-    DrawButtonCell(pDC, CRect(0, 0, markWidth, m_nTitleHeight), FALSE);
+    if (!IsRightPane()) DrawButtonCell(pDC, CRect(0, 0, markWidth, m_nTitleHeight), FALSE);
     CFont* old = pDC->SelectObject(&m_titleFont);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(GetSysColor(COLOR_BTNTEXT));
@@ -570,8 +590,10 @@ void CTwSheetView::DrawRows(CDC* pDC, const CRect& clip) {
     CFont* oldFont = pDC->SelectObject(&m_listFont);
     const int right =
         std::min<int>(clip.right, std::max(m_nFixedWidth, m_nTotalWidth - m_nScrollX) + 1);
-    pDC->MoveTo(m_nFixedWidth - 1, 0);
-    pDC->LineTo(m_nFixedWidth - 1, clip.bottom);
+    if (!IsRightPane()) {
+        pDC->MoveTo(m_nFixedWidth - 1, 0);
+        pDC->LineTo(m_nFixedWidth - 1, clip.bottom);
+    }
     const int rows = GetRowCount();
     const int current = doc->GetInfo(0);
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
@@ -583,11 +605,10 @@ void CTwSheetView::DrawRows(CDC* pDC, const CRect& clip) {
         lastBottom = bottom;
         if (bottom < clip.top) continue;
         const BOOL marked = row < doc->GetRecordCount() && doc->IsMarkedRecord(row);
-        pDC->MoveTo(markWidth, bottom);
+        pDC->MoveTo(GetMarkWidth(), bottom);
         pDC->LineTo(right, bottom);
-        CRect mark(0, top, markWidth, bottom);
-        DrawButtonCell(pDC, mark, marked);
-        if (row == current && row < doc->GetRecordCount()) {
+        if (!IsRightPane()) DrawButtonCell(pDC, CRect(0, top, markWidth, bottom), marked);
+        if (!IsRightPane() && row == current && row < doc->GetRecordCount()) {
             // The row indicator: a small triangle pointing at the row.
             const int cy = (top + bottom) / 2;
             POINT tri[3] = {{5, cy - 4}, {5, cy + 4}, {10, cy}};
@@ -724,13 +745,84 @@ void CTwSheetView::DrawDragLine(CDC* pDC) {
 void CTwSheetView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     CVavezDoc* doc = GetDocument();
+    FindPanePlace();
     // The first pane of the frame is the one its edit bar serves.
     if (auto* frame = dynamic_cast<CSheetFrame*>(GetParentFrame()))
-        if (CListToolBar* bar = frame->GetListToolBar(); bar && !bar->GetListPane())
+        if (CListToolBar* bar = frame->GetListToolBar();
+            bar && (!bar->GetListPane() || (m_nPaneRow <= 0 && m_nPaneCol <= 0)))
             bar->SetListPane(this);
     ResetLayout();
     m_cursor = Cell{0, -1, doc ? std::max(0, doc->GetInfo(0)) : 0};
+    // A new pane starts where its neighbours are: the same rows and columns in
+    // view, the same cursor.
+    CTwSheetView* model = nullptr;
+    for (CTwSheetView* other : OtherPanes()) {
+        if (!other->m_bInitialised) continue;
+        if (other->m_nPaneRow == m_nPaneRow) m_nFirstRow = other->m_nFirstRow;
+        if (other->m_nPaneCol == m_nPaneCol) m_nFirstCol = other->m_nFirstCol;
+        if (!model) model = other;
+    }
+    if (model && model->m_cursor.column >= 0 &&
+        model->m_cursor.column < int(model->m_cols.size())) {
+        UpdateScrollBars();
+        const Column& c = model->m_cols[size_t(model->m_cursor.column)];
+        m_bFollowing = TRUE;
+        TakeCursor(c.item, c.slot, model->m_cursor.half, model->m_cursor.row);
+        m_bFollowing = FALSE;
+        return;
+    }
     SetCursor(m_cursor, TRUE);
+}
+
+BOOL CTwSheetView::FindPanePlace() {
+    int row = -1, col = -1;
+    if (auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent()))
+        if (!splitter->IsChildPane(this, &row, &col)) row = col = -1;
+    const BOOL changed = row != m_nPaneRow || col != m_nPaneCol;
+    m_nPaneRow = row;
+    m_nPaneCol = col;
+    return changed;
+}
+
+std::vector<CTwSheetView*> CTwSheetView::OtherPanes() const {
+    std::vector<CTwSheetView*> panes;
+    auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    if (!splitter) return panes;
+    for (int r = 0; r < splitter->GetRowCount(); ++r)
+        for (int c = 0; c < splitter->GetColumnCount(); ++c)
+            if (auto* pane = dynamic_cast<CTwSheetView*>(splitter->GetPane(r, c));
+                pane && pane != this)
+                panes.push_back(pane);
+    return panes;
+}
+
+void CTwSheetView::TakeCursor(int nItem, int nSlot, int nHalf, int nRow) {
+    if (!m_bInitialised) return;
+    int column = -1;
+    for (size_t i = 0; i < m_cols.size(); ++i)
+        if (m_cols[i].item == nItem && m_cols[i].kind != colHead &&
+            (m_cols[i].kind != colSlot || m_cols[i].slot == nSlot)) {
+            column = int(i);
+            break;
+        }
+    // A right pane has no fixed columns: their cells arrive as its first column.
+    if (column < 0) column = ScrollingStart();
+    if (column >= int(m_cols.size())) return;
+    SetCursor(Cell{column, m_cols[size_t(column)].kind == colSlot ? nHalf : -1, nRow}, m_bFocus);
+}
+
+void CTwSheetView::OnDestroy() {
+    // The edit bar goes over to the first pane left.
+    if (auto* frame = dynamic_cast<CSheetFrame*>(GetParentFrame()))
+        if (CListToolBar* bar = frame->GetListToolBar(); bar && bar->GetListPane() == this) {
+            CTwSheetView* next = nullptr;
+            for (CTwSheetView* other : OtherPanes())
+                if (!next ||
+                    other->m_nPaneRow + other->m_nPaneCol < next->m_nPaneRow + next->m_nPaneCol)
+                    next = other;
+            bar->SetListPane(next);
+        }
+    CView::OnDestroy();
 }
 
 void CTwSheetView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
@@ -763,7 +855,14 @@ void CTwSheetView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
                 c.column = column;
                 c.half = -1;
             }
-            SetCursor(c, TRUE);
+            // Of several panes only the one the user works in scrolls.
+            // Every pane hears of the new card: none tells the others.
+            CFrameWnd* frame = GetParentFrame();
+            const BOOL following = m_bFollowing;
+            m_bFollowing = TRUE;
+            SetCursor(c, OtherPanes().empty() || m_bFocus ||
+                             (frame && frame->GetActiveView() == this));
+            m_bFollowing = following;
         }
     }
     UpdateScrollBars();
@@ -777,7 +876,23 @@ void CTwSheetView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
 }
 
 void CTwSheetView::OnSize(UINT, int, int) {
-    if (m_bInitialised) UpdateScrollBars();
+    if (!m_bInitialised) return;
+    // A pane that took another place in the splitter serves the edit bar and
+    // lays itself out for that place.
+    if (FindPanePlace()) {
+        if (auto* frame = dynamic_cast<CSheetFrame*>(GetParentFrame()))
+            if (CListToolBar* bar = frame->GetListToolBar();
+                bar && m_nPaneRow <= 0 && m_nPaneCol <= 0)
+                bar->SetListPane(this);
+        const int item = GetCursorItem();
+        const int slot = m_cursor.column >= 0 && m_cursor.column < int(m_cols.size())
+                             ? m_cols[size_t(m_cursor.column)].slot
+                             : 0;
+        ResetLayout(FALSE);
+        TakeCursor(item, slot, m_cursor.half, m_cursor.row);
+        return;
+    }
+    UpdateScrollBars();
 }
 
 void CTwSheetView::OnSetFocus(CWnd* pOldWnd) {
@@ -1338,8 +1453,9 @@ BOOL CTwSheetView::BeginCellEdit(const CString* pFirstText) {
         editor = combo;
         CRect drop = rc;
         drop.bottom = rc.top + m_nRowPitch;
-        const DWORD style = WS_CHILD | WS_VSCROLL |
-                            (attr == 3 ? (CBS_DROPDOWN | CListToolBar::comboAutoScroll) : CBS_DROPDOWNLIST);
+        const DWORD style =
+            WS_CHILD | WS_VSCROLL |
+            (attr == 3 ? (CBS_DROPDOWN | CListToolBar::comboAutoScroll) : CBS_DROPDOWNLIST);
         created = combo->Create(nullptr, "", style, drop, this, comboEditorId);
         if (created) {
             combo->SetEditMode(attr == 3 ? 1 : 2);

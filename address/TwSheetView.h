@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/ui/EventSink.h"
 #include "platform/ui/View.h"
+#include "support/KstPrinter.h"
 
 #include <memory>
 #include <vector>
@@ -89,7 +90,16 @@ public:
     int GetNewCardRow() const;
     int GetTitleHeight() const { return m_nTitleHeight; }
     int GetRowPitch() const { return m_nRowPitch; }
-    int GetDataTop() const { return m_nTitleHeight + 1; }
+    // A pane in the lower row of the splitter shows no title row.
+    int GetDataTop() const { return IsLowerPane() ? 0 : m_nTitleHeight + 1; }
+    // A pane in the right column of the splitter shows no mark column and no
+    // fixed columns.
+    int GetMarkWidth() const { return IsRightPane() ? 0 : int(markWidth); }
+    BOOL IsLowerPane() const { return m_nPaneRow > 0; }
+    BOOL IsRightPane() const { return m_nPaneCol > 0; }
+    // The pane's row and column in its frame's splitter (-1, -1 outside one).
+    int GetPaneRow() const { return m_nPaneRow; }
+    int GetPaneColumn() const { return m_nPaneCol; }
     int GetFixedWidth() const { return m_nFixedWidth; }
     int GetListUnit() const { return m_nUnit; }
     int GetSpacing() const { return m_nSpacing; }
@@ -144,8 +154,15 @@ public:
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     // Pages laid out so far by the running job (0 outside a job).
     int GetPrintedPageCount() const;
-    // Pages the last job printed.
+    // Pages the last job printed, and the sheets it sent to the printer (with
+    // the copies the program makes itself).
     int GetLastJobPages() const { return m_nLastJobPages; }
+    int GetLastJobSheets() const { return m_nLastJobSheets; }
+    // The device copies of each pass of one page: collated one pass (the whole
+    // list is repeated), otherwise as many passes as the device's most copies
+    // need, the last one with what remains.
+    static std::vector<int> PagePasses(int nCopies, BOOL bCollate, int nDeviceCopies);
+    CKstPrinter& GetListPrinter() { return m_printer; }
 
     // ---- commands that tests and menus reach ----
     void SortByColumn(int nColumn, UINT nCommand);
@@ -153,6 +170,13 @@ public:
     void ToggleMark(int nRow);
 
 protected:
+    // Finds the pane's place in the splitter; TRUE when it changed.
+    BOOL FindPanePlace();
+    // The other panes of the frame's splitter.
+    std::vector<CTwSheetView*> OtherPanes() const;
+    // Another pane moved its cursor to this cell of an item.
+    void TakeCursor(int nItem, int nSlot, int nHalf, int nRow);
+    void OnDestroy();
     void BuildColumns();
     void UpdateScrollBars();
     void MakeFonts();
@@ -211,6 +235,7 @@ protected:
     void OnListPrint();
     void OnListPrintPreview();
     void OnUpdateListPrint(CCmdUI* pCmdUI);
+    void OnPrinterSetup();
     // The print sheet; its answer (print, preview or cancel).
     int RunPrintSheet();
     // The cards printed: all, the card numbers from first to last, the marked ones.
@@ -219,9 +244,17 @@ protected:
     int m_nPrintLast = 1;
     std::unique_ptr<PrintJob> m_pPrint;
     int m_nLastJobPages = 0;
+    int m_nLastJobSheets = 0;
+    int m_nPrintCopies = 1;
+    BOOL m_bPrintCollate = FALSE;
+    CKstPrinter m_printer;
 
     std::vector<Column> m_cols;
     BOOL m_bInitialised = FALSE;
+    int m_nPaneRow = -1;
+    int m_nPaneCol = -1;
+    // Set while this pane follows another one.
+    BOOL m_bFollowing = FALSE;
     CFont m_titleFont;
     CFont m_listFont;
     int m_nTitleLine = 14;

@@ -6,8 +6,15 @@
 #include "address/ListPrintSheet.h"
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
+#include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "support/POutInfo.h"
+
+#include <QPrinter>
 
 #include <algorithm>
 
@@ -68,14 +75,93 @@ int CTwSheetView::GetPrintedPageCount() const {
     return m_pPrint ? int(m_pPrint->pages.size()) - 1 : 0;
 }
 
+std::vector<int> CTwSheetView::PagePasses(int nCopies, BOOL bCollate, int nDeviceCopies) {
+    nCopies = std::max(1, nCopies);
+    nDeviceCopies = std::max(1, nDeviceCopies);
+    // Collated, the whole list goes out once a copy, every page once.
+    if (bCollate) return {1};
+    std::vector<int> passes;
+    for (int left = nCopies; left > 0; left -= nDeviceCopies)
+        passes.push_back(std::min(left, nDeviceCopies));
+    return passes;
+}
+
 void CTwSheetView::OnListPrint() {
     if (m_pEditor) EndCellEdit(TRUE);
-    CView::OnFilePrint();
+    CVavezDoc* doc = GetDocument();
+    CPrintInfo info;
+    if (!OnPreparePrinting(&info)) {
+        if (doc) doc->SetInfo(21, m_nUnit, FALSE);
+        return;
+    }
+    // The spooler keeps 31 bytes of the name.
+    CString docName;
+    if (doc) docName = doc->GetTitle();
+    if (docName.IsEmpty() && GetParentFrame()) GetParentFrame()->GetWindowText(docName);
+    docName = Cp932::LeftBytes(docName, 31);
+    const CString output = info.m_strOutputFile;
+    CDC dc;
+    const DEVMODE* dm = m_printer.GetDevModeHandle() && m_printer.GetName() == info.m_strPrinterName
+                            ? m_printer.LockDevMode()
+                            : nullptr;
+    if (!dc.CreateDC(nullptr, info.m_strPrinterName, output.IsEmpty() ? nullptr : LPCTSTR(output),
+                     dm)) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        if (doc) doc->SetInfo(21, m_nUnit, FALSE);
+        return;
+    }
+    dc.m_bPrinting = TRUE;
+    // Copies the device makes itself; the PDF writer makes none.
+    int deviceCopies = 1;
+    if (dc.Printer() && dc.Printer()->supportsMultipleCopies() && m_printer.CanSetCopies()) {
+        const DWORD most = m_printer.DeviceCapabilities(DC_COPIES, nullptr, FALSE);
+        deviceCopies = most == 0 || most == DWORD(-1) ? 1 : int(most);
+    }
+    const std::vector<int> passes = PagePasses(m_nPrintCopies, m_bPrintCollate, deviceCopies);
+    const int sets = m_bPrintCollate ? std::max(1, m_nPrintCopies) : 1;
+
+    OnBeginPrinting(&dc, &info);
+    CPrintDocSession session(dc, docName, info.m_strPrinterName, output);
+    const BOOL started = session.IsStarted();
+    BOOL failed = !started;
+    m_nLastJobSheets = 0;
+    for (int set = 0; started && !failed && set < sets; ++set) {
+        for (UINT page = 1; !failed; ++page) {
+            info.m_nCurPage = page;
+            OnPrepareDC(&dc, &info);
+            if (!info.m_bContinuePrinting) break;
+            for (size_t pass = 0; !failed && pass < passes.size(); ++pass) {
+                CString text;
+                text.Format("ﾍﾟｰｼﾞ %d", int(page));
+                session.SetPageText(text);
+                if (deviceCopies > 1) m_printer.SetCopiesAndResetDC(&dc, WORD(passes[pass]));
+                if (!PrintAbortProc(nullptr, 0) || dc.StartPage() <= 0) {
+                    failed = TRUE;
+                    break;
+                }
+                info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+                OnPrint(&dc, &info);
+                if (dc.EndPage() <= 0) failed = TRUE;
+                ++m_nLastJobSheets;
+            }
+        }
+    }
+    session.End(failed);
+    OnEndPrinting(&dc, &info);
+    dc.DeleteDC();
+    Invalidate();
+    if (!started) AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
 }
 
 void CTwSheetView::OnListPrintPreview() {
     if (m_pEditor) EndCellEdit(TRUE);
     CView::OnFilePrintPreview();
+}
+
+void CTwSheetView::OnPrinterSetup() {
+    if (m_pEditor) EndCellEdit(TRUE);
+    // The list has a printer of its own, the application's default at first.
+    m_printer.PrinterSetup(nullptr);
 }
 
 void CTwSheetView::OnUpdateListPrint(CCmdUI* pCmdUI) {
@@ -101,6 +187,9 @@ void CTwSheetView::OnUpdateListPrint(CCmdUI* pCmdUI) {
 int CTwSheetView::RunPrintSheet() {
     CVavezDoc* doc = GetDocument();
     CPOut1RanSheet sheet(doc, "印刷", this, 0);
+    if (m_printer.GetName().IsEmpty()) m_printer.SetDefaultPrinter();
+    sheet.m_job.SetPrinter(m_printer);
+    sheet.m_job.SetCollateAllowed(TRUE);
     sheet.m_nRange = m_nPrintRange;
     if (m_nPrintRange == CPOut1RanSheet::rangeNumbers) {
         sheet.m_nFirst = m_nPrintFirst;
@@ -113,6 +202,9 @@ int CTwSheetView::RunPrintSheet() {
         m_nPrintRange = sheet.m_nRange;
         m_nPrintFirst = sheet.m_nFirst;
         m_nPrintLast = sheet.m_nLast;
+        m_printer.Copy(sheet.m_job.GetPrinter());
+        m_nPrintCopies = std::max(1, int(sheet.m_job.GetCopies()));
+        m_bPrintCollate = sheet.m_job.GetCollate(TRUE);
     }
     return int(result);
 }
@@ -130,6 +222,8 @@ BOOL CTwSheetView::OnPreparePrinting(CPrintInfo* pInfo) {
             return FALSE;
         }
         if (result != CPOut1RanSheet::resultPrint) return FALSE;
+        // The list's printer; the print dialog may still send the pages to a file.
+        if (!m_printer.PreparePrintInfo(pInfo)) return FALSE;
     }
     return DoPreparePrinting(pInfo);
 }

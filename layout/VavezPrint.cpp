@@ -271,23 +271,10 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
     const int pageCopies = !driverCopies && !collate ? copies : 1;
     if (driverCopies) job.printer.SetCopiesAndResetDC(&dc, WORD(copies));
 
-    // The printing window stays usable while the windows below it are disabled.
     (void)pParent;
-    CWnd* main = AfxGetMainWnd();
-    CPrintingDlg progress(nullptr);
-    progress.SetDlgItemText(CPrintingDlg::IDC_DOCUMENT, docName);
-    progress.SetDlgItemText(CPrintingDlg::IDC_PRINTER, job.printer.GetName());
-    progress.SetDlgItemText(CPrintingDlg::IDC_PORT,
-                            output.IsEmpty() ? CString("ﾌﾟﾘﾝﾀ") : CString("ﾌｧｲﾙ: ") + output);
-    progress.ShowWindow(SW_SHOW);
-    if (main) main->EnableWindow(FALSE);
-    dc.SetAbortProc(PrintAbortProc);
-
-    DOCINFO di;
-    di.lpszDocName = docName;
-    di.lpszOutput = output.IsEmpty() ? nullptr : LPCTSTR(output);
-    BOOL aborted = dc.StartDoc(&di) <= 0;
-    const BOOL started = !aborted;
+    CPrintDocSession session(dc, docName, job.printer.GetName(), output);
+    BOOL aborted = !session.IsStarted();
+    const BOOL started = session.IsStarted();
     const int pages = GetPrintPageCount();
     const int cells =
         m_paper.HasCells() ? std::max(1, m_paper.GetColumns() * m_paper.GetRows()) : 1;
@@ -305,7 +292,7 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
                 } else {
                     text.Format("ﾍﾟｰｼﾞ%d(ｶｰﾄﾞ%d)", counter, p + 1);
                 }
-                progress.SetDlgItemText(CPrintingDlg::IDC_PAGE, text);
+                session.SetPageText(text);
                 if (!PrintAbortProc(nullptr, 0) || dc.StartPage() <= 0) {
                     aborted = TRUE;
                     break;
@@ -322,14 +309,7 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
             }
         }
     }
-    if (started) {
-        if (aborted)
-            dc.AbortDoc();
-        else
-            aborted = dc.EndDoc() <= 0;
-    }
-    if (main) main->EnableWindow(TRUE);
-    progress.DestroyWindow();
+    aborted = !session.End(aborted);
     dc.DeleteDC();
     job.printing = FALSE;
     if (!started) {

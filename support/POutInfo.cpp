@@ -1,5 +1,6 @@
 #include "support/POutInfo.h"
 
+#include "platform/gdi/DC.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApp.h"
 #include "support/PrinterSelectDlg.h"
@@ -137,4 +138,46 @@ void CPrintingDlg::OnCancel() {
 BOOL PrintAbortProc(HDC, int) {
     if (!PrintAbortFlag()) MessageQueue::ProcessPending();
     return !PrintAbortFlag();
+}
+
+// ---------------------------------------------------------------- one document
+
+CPrintDocSession::CPrintDocSession(CDC& dc, const CString& docName, const CString& printer,
+                                   const CString& output)
+    : m_dc(dc), m_pMain(AfxGetMainWnd()) {
+    m_progress.SetDlgItemText(CPrintingDlg::IDC_DOCUMENT, docName);
+    m_progress.SetDlgItemText(CPrintingDlg::IDC_PRINTER, printer);
+    m_progress.SetDlgItemText(CPrintingDlg::IDC_PORT,
+                              output.IsEmpty() ? CString("ﾌﾟﾘﾝﾀ") : CString("ﾌｧｲﾙ: ") + output);
+    // The printing window stays usable while the windows below it are disabled.
+    m_progress.ShowWindow(SW_SHOW);
+    if (m_pMain) m_pMain->EnableWindow(FALSE);
+    dc.SetAbortProc(PrintAbortProc);
+    DOCINFO di;
+    di.lpszDocName = docName;
+    di.lpszOutput = output.IsEmpty() ? nullptr : LPCTSTR(output);
+    m_bStarted = dc.StartDoc(&di) > 0;
+}
+
+CPrintDocSession::~CPrintDocSession() {
+    if (!m_bEnded) End(TRUE);
+}
+
+void CPrintDocSession::SetPageText(const CString& text) {
+    m_progress.SetDlgItemText(CPrintingDlg::IDC_PAGE, text);
+}
+
+BOOL CPrintDocSession::End(BOOL bFailed) {
+    if (m_bEnded) return FALSE;
+    m_bEnded = TRUE;
+    BOOL failed = bFailed || !m_bStarted;
+    if (m_bStarted) {
+        if (bFailed)
+            m_dc.AbortDoc();
+        else
+            failed = m_dc.EndDoc() <= 0;
+    }
+    if (m_pMain) m_pMain->EnableWindow(TRUE);
+    m_progress.DestroyWindow();
+    return !failed;
 }

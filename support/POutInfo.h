@@ -82,6 +82,31 @@ public:
     void OnCancel() override;
 };
 
+// One document sent to a printer context: while it runs the printing window
+// shows the document, the printer and the port, the main window is disabled
+// and the abort procedure lets the window's cancel through. End (or the
+// destructor) ends the document, or aborts it after a failure.
+class CPrintDocSession {
+public:
+    CPrintDocSession(CDC& dc, const CString& docName, const CString& printer,
+                     const CString& output);
+    ~CPrintDocSession();
+    CPrintDocSession(const CPrintDocSession&) = delete;
+    CPrintDocSession& operator=(const CPrintDocSession&) = delete;
+    // Whether the document started.
+    BOOL IsStarted() const { return m_bStarted; }
+    void SetPageText(const CString& text);
+    // TRUE when the document went out whole.
+    BOOL End(BOOL bFailed);
+
+private:
+    CDC& m_dc;
+    CPrintingDlg m_progress{nullptr};
+    CWnd* m_pMain = nullptr;
+    BOOL m_bStarted = FALSE;
+    BOOL m_bEnded = FALSE;
+};
+
 // The job's abort flag, shared by the printing window, the abort procedure and
 // the loops, which read it between pages.
 BOOL& PrintAbortFlag();

@@ -9,6 +9,35 @@
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
+namespace {
+// The split box of a dynamic splitter: an empty, shut place after the last row
+// (or column) whose handle the user drags open to split the window there.
+const char* const kSplitBox = "splitBox";
+bool IsSplitBox(QWidget* w) {
+    return w && w->objectName() == QLatin1String(kSplitBox);
+}
+QWidget* SplitBox(QSplitter* s) {
+    return s && s->count() > 0 && IsSplitBox(s->widget(s->count() - 1)) ? s->widget(s->count() - 1)
+                                                                        : nullptr;
+}
+// Gives the split box of a splitter, when it has one, no room.
+void ShutBox(QSplitter* s) {
+    if (!SplitBox(s)) return;
+    QList<int> sizes = s->sizes();
+    int total = 0;
+    for (int v : sizes)
+        total += v;
+    sizes.last() = 0;
+    if (sizes.size() > 1 && total > 0) {
+        int others = 0;
+        for (qsizetype i = 0; i + 1 < sizes.size(); ++i)
+            others += sizes[i];
+        sizes[sizes.size() - 2] += total - others;
+    }
+    s->setSizes(sizes);
+}
+} // namespace
+
 CSplitterWnd::CSplitterWnd() = default;
 CSplitterWnd::~CSplitterWnd() = default;
 
@@ -36,12 +65,9 @@ BOOL CSplitterWnd::CreateCommon(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
     m_colInfo.assign(size_t(std::max(nCols, m_nMaxCols)), Info{});
     QSplitter* rows = Rows();
     for (int r = 0; r < nRows; ++r) {
-        auto* row = new QSplitter(Qt::Horizontal, rows);
-        row->setChildrenCollapsible(true);
-        QObject::connect(row, &QSplitter::splitterMoved, row, [this, row]() { SyncColumns(row); });
-        rows->addWidget(row);
+        rows->addWidget(NewRow());
     }
-    QObject::connect(rows, &QSplitter::splitterMoved, rows, [this]() { CheckCollapsed(); });
+    QObject::connect(rows, &QSplitter::splitterMoved, rows, [this]() { RowsMoved(); });
     m_nRows = nRows;
     m_nCols = nCols;
     // In a frame's middle the splitter takes the place of the view.
@@ -69,7 +95,81 @@ BOOL CSplitterWnd::Create(CWnd* pParentWnd, int nMaxRows, int nMaxCols, SIZE siz
     m_sizeMin = sizeMin;
     m_pDynamicViewClass = pContext->m_pNewViewClass;
     if (!CreateCommon(pParentWnd, 1, 1, dwStyle & ~(WS_HSCROLL | WS_VSCROLL), nID)) return FALSE;
-    return CreateView(0, 0, m_pDynamicViewClass, CSize(0, 0), pContext);
+    if (!CreateView(0, 0, m_pDynamicViewClass, CSize(0, 0), pContext)) return FALSE;
+    UpdateSplitBoxes();
+    return TRUE;
+}
+
+QSplitter* CSplitterWnd::NewRow() {
+    auto* line = new QSplitter(Qt::Horizontal);
+    line->setChildrenCollapsible(true);
+    // A dynamic splitter moves its bars when they are let go: a bar dragged
+    // out of its box splits the window once, where it is dropped.
+    line->setOpaqueResize(!m_bDynamic);
+    QObject::connect(line, &QSplitter::splitterMoved, line, [this, line]() { ColumnsMoved(line); });
+    return line;
+}
+
+void CSplitterWnd::UpdateSplitBoxes() {
+    QSplitter* rows = Rows();
+    if (!rows) return;
+    rows->setOpaqueResize(!m_bDynamic);
+    auto keep = [this](QSplitter* s, bool wanted) {
+        QWidget* box = SplitBox(s);
+        if (wanted && !box) {
+            box = new QWidget;
+            box->setObjectName(kSplitBox);
+            box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+            s->addWidget(box);
+            s->setCollapsible(s->count() - 1, true);
+            // The panes take all the room the splitter gets; the box none.
+            for (int i = 0; i + 1 < s->count(); ++i)
+                s->setStretchFactor(i, 1);
+            s->setStretchFactor(s->count() - 1, 0);
+        } else if (!wanted && box) {
+            box->hide();
+            box->setParent(nullptr);
+            box->deleteLater();
+        }
+        ShutBox(s);
+    };
+    keep(rows, m_bDynamic && m_nRows < m_nMaxRows);
+    for (int r = 0; r < m_nRows; ++r)
+        if (QSplitter* line = Row(r)) keep(line, m_bDynamic && m_nCols < m_nMaxCols);
+}
+
+void CSplitterWnd::RowsMoved() {
+    QSplitter* rows = Rows();
+    if (QWidget* box = SplitBox(rows); box && m_nRows < m_nMaxRows) {
+        const QList<int> sizes = rows->sizes();
+        if (sizes.value(int(sizes.size()) - 1) > 0) {
+            // The box was dragged open: a new row of panes below the bar.
+            const int before = sizes.value(m_nRows - 1);
+            const HWND h = m_hWnd;
+            QTimer::singleShot(0, rows, [this, h, before]() {
+                if (!CWnd::FromHandlePermanent(h)) return;
+                if (!SplitRow(before)) UpdateSplitBoxes();
+            });
+            return;
+        }
+    }
+    CheckCollapsed();
+}
+
+void CSplitterWnd::ColumnsMoved(QSplitter* line) {
+    if (QWidget* box = SplitBox(line); box && m_nCols < m_nMaxCols && !m_bSyncing) {
+        const QList<int> sizes = line->sizes();
+        if (sizes.value(int(sizes.size()) - 1) > 0) {
+            const int before = sizes.value(m_nCols - 1);
+            const HWND h = m_hWnd;
+            QTimer::singleShot(0, line, [this, h, before]() {
+                if (!CWnd::FromHandlePermanent(h)) return;
+                if (!SplitColumn(before)) UpdateSplitBoxes();
+            });
+            return;
+        }
+    }
+    SyncColumns(line);
 }
 
 BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit,
@@ -153,6 +253,8 @@ void CSplitterWnd::RecalcLayout() {
             sizes << v;
             used += v;
         }
+        while (sizes.size() < s->count())
+            sizes << 0; // the split box stays shut
         s->setSizes(sizes);
     };
     apply(rows, m_rowInfo, m_nRows, rows->height());
@@ -206,10 +308,8 @@ BOOL CSplitterWnd::SplitRow(int cyBefore) {
         context.m_pLastView = static_cast<CView*>(first);
     }
     QSplitter* rows = Rows();
-    auto* line = new QSplitter(Qt::Horizontal, rows);
-    line->setChildrenCollapsible(true);
-    QObject::connect(line, &QSplitter::splitterMoved, line, [this, line]() { SyncColumns(line); });
-    rows->addWidget(line);
+    QSplitter* line = NewRow();
+    rows->insertWidget(m_nRows, line);
     line->show();
     ++m_nRows;
     for (int c = 0; c < m_nCols; ++c)
@@ -218,6 +318,7 @@ BOOL CSplitterWnd::SplitRow(int cyBefore) {
             return FALSE;
         }
     SetRowInfo(0, cyBefore, m_sizeMin.cy);
+    UpdateSplitBoxes();
     RecalcLayout();
     for (int c = 0; c < m_nCols; ++c)
         if (CWnd* pane = GetPane(m_nRows - 1, c)) pane->SendMessage(WM_INITIALUPDATE);
@@ -240,6 +341,7 @@ BOOL CSplitterWnd::SplitColumn(int cxBefore) {
             return FALSE;
         }
     SetColumnInfo(0, cxBefore, m_sizeMin.cx);
+    UpdateSplitBoxes();
     RecalcLayout();
     for (int r = 0; r < m_nRows; ++r)
         if (CWnd* pane = GetPane(r, m_nCols - 1)) pane->SendMessage(WM_INITIALUPDATE);
@@ -271,6 +373,7 @@ void CSplitterWnd::DeleteRow(int rowDelete) {
     }
     --m_nRows;
     RenumberPanes();
+    UpdateSplitBoxes();
     if (frame && !frame->GetActiveView())
         if (CWnd* first = GetPane(0, 0); first && first->IsKindOf(RUNTIME_CLASS(CView)))
             frame->SetActiveView(static_cast<CView*>(first));
@@ -286,6 +389,7 @@ void CSplitterWnd::DeleteColumn(int colDelete) {
         }
     --m_nCols;
     RenumberPanes();
+    UpdateSplitBoxes();
     if (frame && !frame->GetActiveView())
         if (CWnd* first = GetPane(0, 0); first && first->IsKindOf(RUNTIME_CLASS(CView)))
             frame->SetActiveView(static_cast<CView*>(first));

@@ -2,7 +2,8 @@
 // Splitter windows over QSplitter: a grid of panes, each a window (usually a view) with
 // the id AFX_IDW_PANE_FIRST + 16 * row + column. A static splitter has its panes from
 // the start; a dynamic one starts with one pane and makes the others of the same view
-// class when it is split, and deletes them when they are dragged shut.
+// class when it is split, and deletes them when they are dragged shut. It is split by
+// dragging the bar at its bottom or right edge (its split box) into the window.
 #include "platform/ui/Wnd.h"
 
 #include <vector>
@@ -51,6 +52,13 @@ protected:
     QSplitter* Row(int row) const;
     void SyncColumns(QSplitter* source);
     void CheckCollapsed();
+    // A new row of the grid (a horizontal splitter of its panes).
+    QSplitter* NewRow();
+    // The split boxes of a dynamic splitter: after the rows while another row
+    // may come, after each row's panes while another column may come.
+    void UpdateSplitBoxes();
+    void RowsMoved();
+    void ColumnsMoved(QSplitter* line);
     // The other panes take the place of a pane whose row or column moved.
     void RenumberPanes();
 

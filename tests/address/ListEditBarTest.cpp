@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -323,6 +325,96 @@ TEST_F(ListEditBarTest, PaintsTheListWindowWithItsToolbar) {
     ASSERT_NE(tb, nullptr);
     EXPECT_TRUE(tb->isVisible());
     EXPECT_GT(tb->height(), 10);
+}
+
+// Drags a splitter's bar, as a user does, from its place by the given offset.
+void DragHandle(QSplitterHandle* handle, QPoint by) {
+    const QPoint from(handle->width() / 2, handle->height() / 2);
+    const QPoint to = from + by;
+    auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(handle->mapToGlobal(at)), Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    MessageQueue::ProcessPending();
+    QApplication::processEvents();
+}
+
+TEST_F(ListEditBarTest, TheWindowSplitsIntoPanesThatKeepTheirCursorsInStep) {
+    CSplitterWnd& split = frame->GetSplitter();
+    auto* rows = qobject_cast<QSplitter*>(split.GetWidget());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->count(), 2); // the one row and the box below it
+    // The bars at the bottom and the right edge, dragged into the window.
+    DragHandle(rows->handle(1), QPoint(0, -rows->height() / 2));
+    ASSERT_EQ(split.GetRowCount(), 2);
+    auto* line = qobject_cast<QSplitter*>(rows->widget(0));
+    ASSERT_NE(line, nullptr);
+    DragHandle(line->handle(line->count() - 1), QPoint(-line->width() / 2, 0));
+    ASSERT_EQ(split.GetColumnCount(), 2);
+    ASSERT_EQ(doc->GetViewCount(), 4);
+    auto pane = [&](int r, int c) { return dynamic_cast<CTwSheetView*>(split.GetPane(r, c)); };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_NE(pane(r, c), nullptr);
+            // Lower panes have no title row; right panes no mark column and no fixed columns.
+            EXPECT_EQ(pane(r, c)->GetDataTop() == 0, r == 1);
+            EXPECT_EQ(pane(r, c)->GetFixedWidth() == 0, c == 1);
+            for (const CTwSheetView::Column& col : pane(r, c)->GetColumns())
+                if (c == 1) EXPECT_TRUE(col.movable) << col.item;
+        }
+    EXPECT_EQ(bar->GetListPane(), pane(0, 0));
+    // A cursor moved in one pane moves in the others; a fixed column's cell
+    // shows in a right pane as its first column.
+    pane(1, 0)->SetFocus();
+    pane(1, 0)->SetCursor({pane(1, 0)->FindItemColumn(26), -1, 2});
+    Pump();
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(pane(r, c)->GetCursor().row, 2);
+            EXPECT_EQ(pane(r, c)->GetCursorItem(), 26);
+        }
+    pane(0, 0)->SetCursor({pane(0, 0)->FindItemColumn(0), -1, 1});
+    Pump();
+    EXPECT_EQ(pane(0, 1)->GetCursor().column, 0);
+    EXPECT_EQ(pane(0, 1)->GetCursor().row, 1);
+    // The panes of one row scroll together.
+    pane(0, 1)->ScrollRows(1);
+    EXPECT_EQ(pane(0, 0)->GetFirstRow(), pane(0, 1)->GetFirstRow());
+    pane(0, 1)->ScrollRows(0);
+    const QImage shot = frame->GetWidget()->grab().toImage();
+    shot.save(QDir(TestSupport::TempDir()).filePath("list-panes.png"));
+    if (const char* dir = getenv("POSTCARD_SHOTS")) shot.save(QDir(dir).filePath("list-panes.png"));
+    // Dragging the upper row shut leaves the lower panes, which take its place.
+    CTwSheetView* lower = pane(1, 0);
+    DragHandle(rows->handle(1), QPoint(0, -rows->height()));
+    Pump();
+    EXPECT_EQ(split.GetRowCount(), 1);
+    EXPECT_EQ(pane(0, 0), lower);
+    EXPECT_EQ(lower->GetDataTop(), lower->GetTitleHeight() + 1);
+    EXPECT_EQ(bar->GetListPane(), lower);
+}
+
+TEST_F(ListEditBarTest, ThePreviewTakesTheListsPlaceAndItsKeysAreOff) {
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    Pump();
+    ASSERT_TRUE(frame->IsInPreviewMode());
+    EXPECT_FALSE(bar->ToolBar()->isVisible());
+    EXPECT_FALSE(frame->GetSplitter().GetWidget()->isVisible());
+    // Enter, which opens a cell's editor in the list, does nothing now.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main->GetWidget(),
+                    Qt::Key_Return);
+    Pump();
+    EXPECT_FALSE(list->IsEditing());
+    EXPECT_TRUE(frame->IsInPreviewMode());
+    frame->SendMessage(WM_COMMAND, ID_PREVIEW_CLOSE);
+    Pump();
+    EXPECT_FALSE(frame->IsInPreviewMode());
+    EXPECT_TRUE(bar->ToolBar()->isVisible());
+    EXPECT_TRUE(frame->GetSplitter().GetWidget()->isVisible());
 }
 
 } // namespace

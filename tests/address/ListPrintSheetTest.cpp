@@ -139,4 +139,53 @@ TEST_F(ListPrintSheetTest, ThePreviewButtonEndsTheSheetForThePreview) {
     EXPECT_EQ(sheet.DoModal(), INT_PTR(CPOut1RanSheet::resultPreview));
 }
 
+TEST_F(ListPrintSheetTest, TheRangePageOpensOnTheFirstAndTheLastCard) {
+    InSheet([](CPOut1RanSheet& sheet) {
+        sheet.SetActivePage(2);
+        QApplication::processEvents();
+        EXPECT_EQ(int(sheet.m_range.GetDlgItemInt(CPagePOutRange::IDC_FROM)), 1);
+        EXPECT_EQ(int(sheet.m_range.GetDlgItemInt(CPagePOutRange::IDC_TO)), 6);
+        sheet.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+}
+
+TEST(ListPrintCopies, EachPageGoesOutInPassesOfTheDevicesCopies) {
+    struct Case {
+        int copies;
+        BOOL collate;
+        int device;
+        std::vector<int> passes;
+    };
+    const Case cases[] = {
+        {3, TRUE, 2, {1}},        {3, FALSE, 2, {2, 1}}, {4, FALSE, 2, {2, 2}},
+        {3, FALSE, 1, {1, 1, 1}}, {1, FALSE, 5, {1}},    {0, FALSE, 0, {1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTwSheetView::PagePasses(c.copies, c.collate, c.device), c.passes)
+            << c.copies << " copies, collate " << c.collate << ", device " << c.device;
+}
+
+TEST_F(ListPrintSheetTest, CopiesAreMadeByTheListsOwnPrintLoop) {
+    const QString pdf = QDir(TestSupport::TempDir()).filePath("copies.pdf");
+    SetPrintDialogResponder([&](CPrintInfo& info) {
+        info.m_strOutputFile = CString(pdf);
+        return TRUE;
+    });
+    for (const BOOL collate : {TRUE, FALSE}) {
+        InSheet([collate](CPOut1RanSheet& sheet) {
+            sheet.SetActivePage(2);
+            sheet.m_range.SetDlgItemInt(CPagePOutRange::IDC_COPIES, 3);
+            sheet.m_range.CheckDlgButton(CPagePOutRange::IDC_COLLATE, collate);
+            sheet.SendMessage(WM_COMMAND, ID_WIZFINISH);
+        });
+        frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        // The PDF writer makes no copies itself: every page is sent three times.
+        EXPECT_EQ(list->GetLastJobPages(), 1);
+        EXPECT_EQ(list->GetLastJobSheets(), 3);
+        EXPECT_EQ(PdfPages(pdf), 3) << "collate " << collate;
+    }
+    SetPrintDialogResponder(nullptr);
+}
+
 } // namespace
