@@ -390,10 +390,39 @@ int CKstDBase::RecordToRecIdx(int nRecord) const {
     return nRecord >= 0 && size_t(nRecord) < view.size() ? view[size_t(nRecord)] : -1;
 }
 
+int CKstDBase::PositionIndex::Find(const std::vector<WORD>& in, int nRecIdx) {
+    if (nRecIdx < 0 || nRecIdx > 0xFFFF) return -1;
+    const size_t idx = size_t(nRecIdx);
+    auto holds = [&](int pos) {
+        return pos >= 0 && size_t(pos) < in.size() && in[size_t(pos)] == idx;
+    };
+    if (list == &in && idx < positions.size() && holds(positions[idx])) return positions[idx];
+    int pos = -1;
+    if (list == &in && ++misses <= 16) {
+        // The list changed since the positions were taken: a card added at
+        // the end is found at once, anything else by one look along the list.
+        if (!in.empty() && in.back() == idx) {
+            pos = int(in.size()) - 1;
+            --misses;
+        } else {
+            const auto it = std::find(in.begin(), in.end(), WORD(idx));
+            pos = it == in.end() ? -1 : int(it - in.begin());
+        }
+        if (idx >= positions.size()) positions.resize(idx + 1, -1);
+        positions[idx] = pos;
+        return pos;
+    }
+    // Many changes: every position is taken anew from the list as it is now.
+    list = &in;
+    misses = 0;
+    positions.assign(in.empty() ? 0 : size_t(*std::max_element(in.begin(), in.end())) + 1, -1);
+    for (size_t i = 0; i < in.size(); ++i)
+        if (positions[in[i]] < 0) positions[in[i]] = int(i);
+    return idx < positions.size() ? positions[idx] : -1;
+}
+
 int CKstDBase::RecIdxToRecordNo(int nRecIdx) const {
-    const std::vector<WORD>& view = ViewList();
-    const auto it = std::find(view.begin(), view.end(), WORD(nRecIdx));
-    return it == view.end() ? -1 : int(it - view.begin());
+    return m_viewIndex.Find(ViewList(), nRecIdx);
 }
 
 CKstDBRecord* CKstDBase::GetStoredRecord(int nRecIdx) {
@@ -702,8 +731,7 @@ void CKstDBase::SetOrderList(int nList, const CWordArray& list) {
 }
 
 int CKstDBase::GetMainPosition(int nRecIdx) const {
-    const auto it = std::find(m_order.begin(), m_order.end(), WORD(nRecIdx));
-    return it == m_order.end() ? -1 : int(it - m_order.begin());
+    return m_mainIndex.Find(m_order, nRecIdx);
 }
 
 int CKstDBase::GetExtractPosition(int nRecIdx) const {

@@ -263,6 +263,18 @@ protected:
     std::vector<WORD>& ViewList();
     const std::vector<WORD>& BaseList() const { return IsExtractMode() ? m_extract : m_order; }
     void RebuildRefView();
+    // Where a stored record stands in one of the lists. Every answer is
+    // checked against the list itself, so positions taken before a change of
+    // the list are never given; after a change a lookup costs at most one look
+    // along the list until the positions are taken anew.
+    struct PositionIndex {
+        const std::vector<WORD>* list = nullptr;
+        std::vector<int> positions;
+        int misses = 0; // lookups the positions did not answer since they were taken
+        int Find(const std::vector<WORD>& in, int nRecIdx);
+    };
+    mutable PositionIndex m_viewIndex;
+    mutable PositionIndex m_mainIndex;
 
     friend class CCardStoreAccess;
 

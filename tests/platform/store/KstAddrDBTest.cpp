@@ -89,6 +89,30 @@ TEST_F(Book, FixRecordNoCodesAndMove) {
     EXPECT_TRUE(db.IsRecordMovable(CKstDBase::recPrev));
 }
 
+TEST_F(Book, RecordPositionsFollowEveryNewOrder) {
+    // The book's four cards in one order after another, then extractions:
+    // positions asked before a change never answer after it.
+    struct Case {
+        int list;
+        std::vector<WORD> order;
+    };
+    const Case cases[] = {
+        {CKstDBase::listMain, {3, 2, 1, 0}},
+        {CKstDBase::listMain, {1, 3, 0, 2}},
+        {CKstDBase::listExtract, {2, 0}},
+        {CKstDBase::listExtract, {0, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        db.SetOrderList(c.list, c.order);
+        for (int idx = 0; idx < 5; ++idx) {
+            const auto at = std::find(c.order.begin(), c.order.end(), WORD(idx));
+            const int expected = at == c.order.end() ? -1 : int(at - c.order.begin());
+            EXPECT_EQ(db.RecIdxToRecordNo(idx), expected) << idx;
+            if (c.list == CKstDBase::listMain) EXPECT_EQ(db.GetMainPosition(idx), expected) << idx;
+        }
+    }
+}
+
 TEST_F(Book, MarksExtractionAndRecordNumbers) {
     db.SetRecordMark(1, 0);
     db.SetRecordMark(3, 0);
