@@ -15,6 +15,7 @@ class CVavezDoc;
 class CSender;
 class CFrameWnd;
 class CCmdUI;
+class CWnd;
 struct CREATESTRUCT;
 
 struct AddressAppServices {
@@ -104,6 +105,9 @@ struct AddressAppServices {
     // The settings above were changed by the address book (the application
     // takes them back into its own settings).
     std::function<void()> settingsChanged;
+    // The data-conversion settings of address layouts (dialog 3076); TRUE on
+    // OK. Unset: the command does nothing.
+    std::function<BOOL(CWnd* pParent)> editDataConversion;
     // Sets the application's help context and answers the one before (dialogs
     // that have no help page of their own run with 0).
     std::function<DWORD(DWORD context)> setHelpContext;

@@ -357,6 +357,10 @@ public:
     void EditPictureItem(CWnd* pParent);
     void OnListDefaults();
     void OnPdaImport();
+    // Appends each received record as a new card, its fields mapped by the
+    // tags (one list for all rows); answers the cards added.
+    int ImportPdaRecords(const std::vector<std::vector<CString>>& rows,
+                         const std::vector<CString>& tags);
     BOOL OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
     // ---- extraction mode ----

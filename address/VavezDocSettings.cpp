@@ -193,13 +193,6 @@ void CVavezDoc::OnListDefaults() {
     NotifyViews(HINT_COLUMN_ORDER);
 }
 
-void CVavezDoc::OnPdaImport() {
-    // The PDA link library has no counterpart on this system: its receive
-    // answers that nothing came, and the book is left as it is.
-    MessageBoxes::Show(nullptr, "ｻﾞｳﾙｽとのﾃﾞｰﾀ通信ﾗｲﾌﾞﾗﾘがｲﾝｽﾄｰﾙされていません", "ﾃﾞｰﾀ取り込み",
-                       MB_OK | MB_ICONEXCLAMATION);
-}
-
 BOOL CVavezDoc::OnSettingsCmdMsg(UINT nID, int nCode, void* pExtra,
                                  AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (std::find(std::begin(kSettingCommands), std::end(kSettingCommands), nID) ==

@@ -71,6 +71,7 @@ enum : int {
 };
 enum : UINT {
     cmdPrev = 33816,
+    cmdDataConversion = 33826,
     cmdNext = 33817,
     cmdShiftNext = 33818,
     cmdShiftPrev = 33819,
@@ -128,6 +129,8 @@ ON_COMMAND(cmdShiftNext, OnShiftNextCard)
 ON_COMMAND(idPrintHome, OnPrintHome)
 ON_COMMAND(idZipConvert, OnZipConvert)
 ON_COMMAND(idPrintOffice, OnPrintOffice)
+ON_COMMAND(cmdDataConversion, OnDataConversion)
+ON_UPDATE_COMMAND_UI(cmdDataConversion, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(cmdPrev, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(cmdNext, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(cmdShiftPrev, OnUpdateAlways)
@@ -1059,6 +1062,10 @@ void CVavezView::OnPrintHome() {
 }
 void CVavezView::OnPrintOffice() {
     DoPrintAddress(idPrintOffice);
+}
+
+void CVavezView::OnDataConversion() {
+    if (const auto& edit = GetAddressAppServices().editDataConversion) edit(this);
 }
 
 void CVavezView::OnAddressToggle(long nIndex) {

@@ -102,6 +102,8 @@ protected:
     void OnDialMobile();
     void OnDialPager();
     void OnPrintOffice();
+    // The data-conversion settings of the address side.
+    void OnDataConversion();
     void OnUpdateAlways(CCmdUI* pCmdUI);
 
     CBlkHandler m_blocks[6];

@@ -11,6 +11,7 @@
 #include "address/VavezView.h"
 #include "draw/DesignAppServices.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/LayoutSettingsDlgs.h"
 #include "layout/VavezAppServices.h"
 #include "shell/SheetBunWizard.h"
 #include "layout/VavezHandler.h"
@@ -1005,6 +1006,10 @@ void CPostcardApp::PublishAddressServices() {
         m_bNameFuri = a.bNameFuri;
         m_bCorpFuri = a.bCorpFuri;
         m_bKabuFuri = a.bKabuFuri;
+    };
+    s.editDataConversion = [](CWnd* pParent) {
+        CDataConvertDlg dlg(pParent);
+        return BOOL(dlg.DoModal() == IDOK);
     };
     s.setHelpContext = [](DWORD context) {
         CPostcardApp* app = PostcardApp();
