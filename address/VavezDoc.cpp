@@ -107,6 +107,11 @@ void CVavezDoc::UpdateTitle() {
     CString title;
     title.Format("  %s%s%s", m_bNewBook ? "［新規］" : "", name.c_str(),
                  GetInfo(8) ? "【抽出モード】" : "");
+    // Every change of a card comes here: the frames are told only when their
+    // titles change (the name, or the modified mark they show).
+    const int modified = IsModified() ? 1 : 0;
+    if (title == GetTitle() && modified == m_nTitleModified) return;
+    m_nTitleModified = modified;
     CDocument::SetTitle(title);
 }
 

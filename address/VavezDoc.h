@@ -432,6 +432,8 @@ private:
     int m_nMode = modeOwn;
     int m_bNewBook = 0;
     int m_bChanged = 0;
+    // The modified state the frames' titles were last given (-1: none yet).
+    int m_nTitleModified = -1;
     CString m_strRecoveryName;
     int m_bBusy = 0;
     std::vector<std::function<void()>> m_afterBusy;

@@ -676,8 +676,7 @@ BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL b
                 if (!text.IsEmpty() && (item == 26 || item == 27)) home = TRUE;
                 if (!text.IsEmpty() && (item == 39 || item == 40)) office = TRUE;
             }
-            if (office)
-                CKstAddrDB::SetItemData(1, home && printAddress == 26 ? 46 : 47, target, TRUE);
+            if (office) SetCheckItem(1, home && printAddress == 26 ? 46 : 47, target);
             if (CKstDBRecord* r = GetRecordObj(target)) CompleteImportedCard(r);
             if (!sameDoc) pSource->DeleteRecord(0, 0);
         }

@@ -94,9 +94,7 @@ int CVavezDoc::ImportPdaRecords(const std::vector<std::vector<CString>>& rows,
                 SetItemText(received, side, recCurrent, TRUE);
         }
         // Home and office exclude each other as the address to print.
-        const int chosen = officeOnly ? 47 : 46;
-        CKstAddrDB::SetItemData(1, chosen, recCurrent, TRUE);
-        CKstAddrDB::SetItemData(0, chosen == 47 ? 46 : 47, recCurrent, TRUE);
+        SetCheckItem(1, officeOnly ? 47 : 46, recCurrent);
         ++added;
         OnDuringHardWork(done++);
         if (GetRecordCount() >= int(GetRecordMax())) break;
