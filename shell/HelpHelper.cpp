@@ -162,6 +162,12 @@ BOOL CHelpHelper::OnCommand(WPARAM wParam, LPARAM lParam) {
         ShowCommand(id, UINT(lParam));
         break;
     default:
+        if (m_bRunPending && id == m_nTarget) {
+            // The command runs as if chosen: the menu the walk opened closes first.
+            m_bRunPending = FALSE;
+            for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+                QApplication::activePopupWidget()->close();
+        }
         return CMDIFrameWnd::OnCommand(wParam, lParam);
     }
     UpdateWindow();
@@ -278,6 +284,7 @@ void CHelpHelper::WalkMenu() {
     if (ran) PostMessage(WM_COMMAND, ID_HELP_PAUSE_END, 0);
     if (!m_bCommandPosted) {
         PostMessage(WM_COMMAND, m_nTarget, 0);
+        m_bRunPending = TRUE;
         PostMessage(WM_COMMAND, ID_HELP_REMEMBER_POPUP, 0);
         PostMessage(WM_SETFOCUS, 0, 0);
         m_bCommandPosted = TRUE;

@@ -63,6 +63,8 @@ private:
     BOOL m_bPopupExpected = FALSE;
     int m_nPopupCount = 0;
     BOOL m_bCommandPosted = FALSE;
+    // The walk's command is on its way: its menu closes before it runs.
+    BOOL m_bRunPending = FALSE;
     char m_chMnemonic = 0;
     UINT m_nTarget = 0;
     HWND m_hRememberedDialog = nullptr;

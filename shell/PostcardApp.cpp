@@ -13,7 +13,6 @@
 #include "draw/ZaveveDoc.h"
 #include "layout/LayoutSettingsDlgs.h"
 #include "layout/VavezAppServices.h"
-#include "shell/SheetBunWizard.h"
 #include "layout/VavezHandler.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Time.h"
@@ -39,6 +38,7 @@
 #include "shell/OpeningDlg.h"
 #include "shell/RecoveryName.h"
 #include "shell/SessionEnd.h"
+#include "shell/SheetBunWizard.h"
 #include "shell/ShellRegistration.h"
 #include "shell/SplashWnd.h"
 #include "shell/VavezDocTemplate.h"
@@ -74,6 +74,7 @@ ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
 ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
 ON_COMMAND(ID_HELP_KEYWORD, OnHelpKeyword)
 ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_HELP_USING, OnHelpUsing)
 ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateAlways)
 ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateAlways)
 END_MESSAGE_MAP()
@@ -1539,6 +1540,10 @@ void CPostcardApp::OnHelpKeyword() {
     WinHelp(0, HELP_PARTIALKEY);
 }
 
+void CPostcardApp::OnHelpUsing() {
+    WinHelp(0, HELP_HELPONHELP);
+}
+
 void CPostcardApp::OnHelp() {
     WinHelp(m_dwPromptContext, HELP_CONTEXT);
 }
@@ -1548,6 +1553,7 @@ void CPostcardApp::OnHelp() {
 CString CPostcardApp::HelpPageFor(DWORD dwContext, UINT nCmd) {
     // The contents and the keyword search open the index; a context its anchor there.
     if (nCmd == HELP_PARTIALKEY) return "index.html#keywords";
+    if (nCmd == HELP_HELPONHELP) return "index.html#using";
     if (nCmd != HELP_CONTEXT || dwContext == 0) return "index.html";
     CString page;
     page.Format("index.html#h%lX", static_cast<unsigned long>(dwContext));

@@ -229,6 +229,7 @@ protected:
     void OnAppAbout();
     void OnHelpIndex();
     void OnHelpKeyword();
+    void OnHelpUsing();
     void OnHelp();
     void OnUpdateAlways(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()

@@ -5,6 +5,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -402,6 +403,49 @@ BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT n
     for (UINT id = nIDFirst; id <= nIDLast; ++id)
         CheckMenuItem(id, (nFlags & MF_BYPOSITION) | (id == nIDItem ? MF_CHECKED : 0));
     return TRUE;
+}
+
+namespace {
+// The items of a popup the highlight stops at.
+QList<QAction*> StopItems(QMenu* menu) {
+    QList<QAction*> items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->isVisible()) items << a;
+    return items;
+}
+QChar Mnemonic(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return text[i + 1];
+        ++i;
+    }
+    return QChar();
+}
+} // namespace
+
+bool CMenu::OpenBarPopup(QMenuBar* bar, QChar ch) {
+    if (!bar || ch.isNull()) return false;
+    for (QAction* a : bar->actions()) {
+        if (!a->menu() || !a->isEnabled() || Mnemonic(a->text()).toUpper() != ch.toUpper())
+            continue;
+        bar->setActiveAction(a);
+        const QList<QAction*> items = StopItems(a->menu());
+        if (!items.isEmpty()) a->menu()->setActiveAction(items.first());
+        return true;
+    }
+    return false;
+}
+
+bool CMenu::StepOpenPopup(int nDelta) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false;
+    const QList<QAction*> items = StopItems(menu);
+    if (items.isEmpty()) return false;
+    const qsizetype at = items.indexOf(menu->activeAction());
+    const qsizetype n = items.size();
+    const qsizetype next = at < 0 ? (nDelta > 0 ? 0 : n - 1) : ((at + nDelta) % n + n) % n;
+    menu->setActiveAction(items[next]);
+    return true;
 }
 
 UINT CMenu::CommandOf(const QAction* action) {

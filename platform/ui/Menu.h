@@ -80,6 +80,13 @@ public:
     // The command id of an action built from a menu or toolbar (0 when none).
     static UINT CommandOf(const QAction* action);
 
+    // The keyboard of a menu bar as the system's default handling gives it: the
+    // bar's popup whose mnemonic is ch opens with its first item highlighted; a
+    // step moves the highlight of the open popup down (1) or up (-1) over every
+    // item but separators, greyed ones too. False when nothing matched.
+    static bool OpenBarPopup(QMenuBar* bar, QChar ch);
+    static bool StepOpenPopup(int nDelta);
+
     // Parses the text of a menu resource; false with the line number on an error.
     static bool Parse(const QString& text, MenuData& out, int* errorLine = nullptr);
 

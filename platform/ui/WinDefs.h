@@ -163,8 +163,8 @@ constexpr UINT ID_FILE_NEW = 0xE100, ID_FILE_OPEN = 0xE101, ID_FILE_CLOSE = 0xE1
                AFX_IDW_DIALOGBAR = 0xE805, AFX_IDM_FIRST_MDICHILD = 0xFF00;
 // Ids of framework windows and views passed to Create.
 // The kinds of help request.
-constexpr UINT HELP_CONTEXT = 0x1, HELP_QUIT = 0x2, HELP_INDEX = 0x3, HELP_FINDER = 0xB,
-               HELP_PARTIALKEY = 0x105;
+constexpr UINT HELP_CONTEXT = 0x1, HELP_QUIT = 0x2, HELP_INDEX = 0x3, HELP_HELPONHELP = 0x4,
+               HELP_FINDER = 0xB, HELP_PARTIALKEY = 0x105;
 constexpr UINT AFX_IDS_APP_TITLE = 0xE000, AFX_IDS_UNTITLED = 0xE005, AFX_IDS_OPENFILE = 0xF000,
                AFX_IDS_SAVEFILE = 0xF001, AFX_IDS_ALLFILTER = 0xF002;
 

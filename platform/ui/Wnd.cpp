@@ -12,7 +12,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -577,11 +579,24 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (g_event && g_event->wnd == this && g_event->message == message && !g_event->baseDone) {
+    // A message the program sent itself rather than one made from a key press.
+    const bool sent = !(g_event && g_event->wnd == this && g_event->message == message);
+    if (!sent && !g_event->baseDone) {
         g_event->baseDone = true;
         g_event->baseResult = (*g_event->base)(g_event->event);
     }
     switch (message) {
+    case WM_SYSCHAR:
+        // Alt and a mnemonic sent to a frame open that menu of its bar.
+        if (sent && m_widget)
+            if (auto* mw = qobject_cast<QMainWindow*>(m_widget->window()))
+                CMenu::OpenBarPopup(mw->menuBar(), QChar(char16_t(wParam)));
+        return 0;
+    case WM_KEYDOWN:
+        // The arrow keys sent while a menu is open move its highlight.
+        if (sent && (wParam == VK_DOWN || wParam == VK_UP))
+            CMenu::StepOpenPopup(wParam == VK_DOWN ? 1 : -1);
+        return 0;
     case WM_CLOSE:
         DestroyWindow();
         return 0;

@@ -4,6 +4,7 @@
 #include "platform/kst/KstPalette.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/View.h"
 #include "postal/ResMessageBox.h"
 #include "shell/AboutDlg.h"
@@ -12,8 +13,12 @@
 #include "support/FrameStatusPanes.h"
 #include "tests/shell/AppTestSupport.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 
 namespace {
@@ -28,6 +33,14 @@ public slots:
 
 class MainFrameTest : public ShellAppFixture {
 protected:
+    // The help pages beside the test program, as the build puts them beside the program.
+    void InstallHelpPages() {
+        const QString folder = app->GetProgramSubFolder(-1).q() + QStringLiteral("help/");
+        QDir().mkpath(folder);
+        if (!QFileInfo::exists(folder + "index.html"))
+            ASSERT_TRUE(
+                QFile::copy(TestSupport::SourcePath("res/help/index.html"), folder + "index.html"));
+    }
     CString Pane(int i) { return app->MainFrame()->StatusBar().GetPaneText(i); }
     bool PaneShown(int i) {
         QLabel* label = app->MainFrame()->StatusBar().PaneLabel(i);
@@ -118,6 +131,7 @@ TEST_F(MainFrameTest, HelpPagesFindTheCommandInTheMenuOrNameTheSection) {
     ASSERT_TRUE(frame->FindMenuPath(ID_MODE_BEGINNER));
     EXPECT_EQ(frame->MenuPath()[0], 0);
 
+    InstallHelpPages();
     ScriptedMessageBoxes boxes;
     boxes.Answer(IDOK);
     boxes.Answer(IDOK);
@@ -130,6 +144,70 @@ TEST_F(MainFrameTest, HelpPagesFindTheCommandInTheMenuOrNameTheSection) {
     EXPECT_EQ(boxes.Shown()[0].caption, CString("ﾍﾙﾌﾟからの操作・設定"));
     EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith(
         QStringLiteral("指定されたﾍﾙﾌﾟ項目は住所録作成ｾｸｼｮﾝのものです。")));
+    // Then the help page on driving the program from the help.
+    ASSERT_EQ(browser.urls.size(), 1);
+    EXPECT_EQ(browser.urls[0].fragment(), QStringLiteral("h4"));
+    EXPECT_TRUE(QFileInfo::exists(browser.urls[0].toLocalFile()));
+}
+
+TEST_F(MainFrameTest, TheHelpWalkOpensTheMenuStepsToTheCommandAndRunsIt) {
+    ASSERT_TRUE(Start());
+    app->CloseAllDocuments(FALSE);
+    MessageQueue::ProcessPending();
+    CMainFrame* frame = app->MainFrame();
+    // Alt and the mnemonic open 設定 on its first item; the arrows pass over the separator.
+    frame->SendMessage(WM_SYSCHAR, 'o', 0x20000000);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(CMenu::CommandOf(popup->activeAction()), UINT(ID_MODE_BEGINNER));
+    frame->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    frame->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(CMenu::CommandOf(popup->activeAction()), UINT(ID_OPENING_AT_START));
+    popup->close();
+
+    // The walk a help page asks for runs the command and leaves no menu open.
+    const BOOL before = frame->m_bOpening;
+    frame->SendMessage(WM_COMMAND, ID_HELP_SHOW_ADDRESS_COMMAND, ID_OPENING_AT_START);
+    QElapsedTimer t;
+    t.start();
+    while (frame->m_bOpening == before && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        MessageQueue::ProcessPending();
+    }
+    EXPECT_NE(frame->m_bOpening, before);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainFrameTest, EveryHelpCommandOpensItsPage) {
+    ASSERT_TRUE(Start());
+    InstallHelpPages();
+    struct Case {
+        UINT command;
+        const char* fragment;
+    } cases[] = {
+        {ID_HELP_INDEX, ""}, {ID_HELP_FINDER, ""}, {ID_DEFAULT_HELP, ""},
+        {ID_HELP, ""},       {47509, "keywords"},  {ID_HELP_USING, "using"},
+    };
+    UrlSink browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+    for (const Case& c : cases) {
+        browser.urls.clear();
+        app->MainFrame()->SendMessage(WM_COMMAND, c.command);
+        ASSERT_EQ(browser.urls.size(), 1) << c.command;
+        EXPECT_EQ(browser.urls[0].fragment(), QString::fromUtf8(c.fragment)) << c.command;
+        EXPECT_TRUE(QFileInfo::exists(browser.urls[0].toLocalFile())) << c.command;
+    }
+    // A page that is not there is named in a message; no browser starts.
+    browser.urls.clear();
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    EXPECT_FALSE(app->ShowHelpPage("missing.html"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(browser.urls.isEmpty());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.q().contains(QStringLiteral("missing.html")));
 }
 
 TEST_F(MainFrameTest, ThePostalConversionsWarningsReachTheUser) {
