@@ -108,8 +108,10 @@ BOOL CFrameStroke::SetPictureBytes(const QByteArray& bytes) {
 
 BOOL CFrameStroke::Edit(CZorareView*) {
     if (m_rcBounds.IsRectEmpty() && m_pDocument && m_pDocument->GetVavezHandler()) {
-        RECT cell;
-        m_pDocument->GetVavezHandler()->GetCellRect(0, &cell);
+        // The first card of the sheet; paper without cells is one card on its print frame.
+        CLayoutHandler* layout = m_pDocument->GetVavezHandler();
+        RECT cell{};
+        if (!layout->GetCellRect(0, &cell)) layout->GetPrintFrame(&cell);
         m_rcBounds = cell;
         m_rcBounds.InflateRect(5, 5);
         m_nWidth = m_rcBounds.Width();

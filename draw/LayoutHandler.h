@@ -27,9 +27,17 @@ public:
     // The paper's size in tenths of a millimetre, orientation applied.
     virtual SIZE* GetLayoutSize(SIZE* pOut) const = 0;
     virtual RECT* GetPrintFrame(RECT* pOut) const = 0;
-    // Label and card sheets have cells; GetCellRect gives one.
+    // Label and card sheets have cells; GetCellRect gives one with inclusive
+    // edges (right and bottom are the cell's last unit), moved to the sheet's
+    // corner with bWithoutOrigin. FALSE, and pOut untouched, for an index
+    // outside the grid and on paper without cells.
     virtual BOOL HasCells() const = 0;
-    virtual RECT* GetCellRect(int nCell, RECT* pOut) const = 0;
+    virtual BOOL GetCellRect(int nCell, RECT* pOut, BOOL bWithoutOrigin = FALSE) const = 0;
+    // The area a cell of GetCellRect covers, as fills and clips take it: right
+    // and bottom one unit past the cell's last unit.
+    static RECT CellArea(const RECT& cell) {
+        return RECT{cell.left, cell.top, cell.right + 1, cell.bottom + 1};
+    }
     // The paper of an old file's header.
     virtual void SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait) = 0;
     // An old file's sender stroke (its old address frame, sender address or

@@ -177,8 +177,9 @@ std::vector<CRect> CWallPaperStroke::Areas() const {
     CLayoutHandler* layout = m_pDocument->GetVavezHandler();
     if (!layout) return {};
     CRect area;
-    if (layout->HasCells()) {
-        layout->GetCellRect(0, &area);
+    RECT cell{};
+    if (layout->GetCellRect(0, &cell)) {
+        area = CLayoutHandler::CellArea(cell);
     } else {
         m_pDocument->GetDesignRect(&area);
         SIZE paper{};

@@ -536,9 +536,9 @@ BOOL CZaveveDoc::FitStrokesToPaper(SIZE newPaper) {
     if (Show("用紙をはみ出すﾃﾞｰﾀがあります。\n用紙内に収まるように縮小しますか？", "用紙の変更",
              MB_YESNO | MB_ICONQUESTION) != IDYES)
         return TRUE;
-    RECT target;
-    if (m_pVavezHandler->HasCells())
-        m_pVavezHandler->GetCellRect(0, &target);
+    RECT target, cell{};
+    if (m_pVavezHandler->GetCellRect(0, &cell))
+        target = CLayoutHandler::CellArea(cell);
     else
         GetDesignRect(&target);
     const double sx = double(target.right - target.left) / united.Width();

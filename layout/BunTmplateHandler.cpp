@@ -199,8 +199,10 @@ int DrawTemplatePreview(CZaveveDoc* pDoc, CDC* pDC, const RECT* pRect, int nExte
         pDC->SelectObject(&cellPen);
         RECT cell{};
         const int cells = handler->GetPaper().GetColumns() * handler->GetPaper().GetRows();
-        for (int i = 0; i < cells && handler->GetCellRect(i, &cell); ++i)
-            pDC->Rectangle(&cell);
+        for (int i = 0; i < cells && handler->GetCellRect(i, &cell); ++i) {
+            const RECT area = CLayoutHandler::CellArea(cell);
+            pDC->Rectangle(&area);
+        }
         pDC->SelectObject(&pen);
     }
     if (oldBrush) pDC->SelectObject(HGDIOBJ(oldBrush->m_hObject));

@@ -409,16 +409,9 @@ RECT* CVavezHandler::GetPrintFrame(RECT* pOut) const {
     return pOut;
 }
 
-RECT* CVavezHandler::GetCellRect(int nCell, RECT* pOut) const {
-    if (!m_paper.HasCells()) return GetPrintFrame(pOut);
-    const int columns = std::max(1, m_paper.GetColumns());
-    const CSize cell = m_paper.GetCellSize();
-    const CSize gap = m_paper.GetGap();
-    const CPoint origin = m_paper.GetOrigin();
-    const int col = nCell % columns, row = nCell / columns;
-    const int x = origin.x + col * (cell.cx + gap.cx), y = origin.y + row * (cell.cy + gap.cy);
-    *pOut = RECT{x, y, x + cell.cx, y + cell.cy};
-    return pOut;
+BOOL CVavezHandler::GetCellRect(int nCell, RECT* pOut, BOOL bWithoutOrigin) const {
+    if (!m_paper.HasCells()) return FALSE;
+    return PaperOps::GetCellRect(m_paper, nCell, pOut, bWithoutOrigin);
 }
 
 void CVavezHandler::SetLegacyPaper(int nPaper, int nWidth, int nHeight, BOOL bPortrait) {

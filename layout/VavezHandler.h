@@ -108,7 +108,7 @@ public:
     SIZE* GetLayoutSize(SIZE* pOut) const override;
     // The printable frame: the whole paper until a printer gives its margins.
     RECT* GetPrintFrame(RECT* pOut) const override;
-    RECT* GetCellRect(int nCell, RECT* pOut) const override;
+    BOOL GetCellRect(int nCell, RECT* pOut, BOOL bWithoutOrigin = FALSE) const override;
     const CPaperInfo& GetPaper() const { return m_paper; }
     void SetPaper(const CPaperInfo& paper) { m_paper = paper; }
 

@@ -271,7 +271,7 @@ void CVavezItemLayout::LayoutCodeStroke(int slot) {
     if (m_items[item].text.IsEmpty()) return;
     CString prefix;
     const CString code = zip->m_zip.NormalizeCode(m_items[item].text, count, st.paperKind,
-                                                  zip->GetFontStyle().shiftJis, prefix);
+                                                  zip->IsSourceShiftJis(), prefix);
     if (code.IsEmpty()) return;
     if (zip->m_zip.m_bDigitsInBoxes)
         LayoutCodeDigits(zip, code, item);

@@ -167,7 +167,7 @@ void CVavezItemLayout::PrepareBlockItems(Block& b, CVavezStroke* stroke) {
     for (int* pItem : {&b.tel, &b.fax, &b.mail}) {
         if (*pItem < 0) continue;
         m_items[*pItem].text =
-            PrepareContactText(m_items[*pItem].text, *pItem, v, stroke->GetFontStyle().shiftJis);
+            PrepareContactText(m_items[*pItem].text, *pItem, v, stroke->IsSourceShiftJis());
         drop(*pItem);
     }
     const bool office = b.company >= 0 || b.department >= 0 || b.title >= 0;
@@ -602,7 +602,7 @@ int CVavezItemLayout::LayoutContactLines(Block& b, CVavezStroke* stroke, int ite
     if (item == b.mail) cross /= int(lines.size());
     const int align = (b.slot == SLOT_SENDER_EMAIL || !b.vertical)
                           ? 5
-                          : (stroke->GetFontStyle().shiftJis ? 1 : 5);
+                          : (stroke->IsSourceShiftJis() ? 1 : 5);
     const bool many = item == 32 || b.slot == SLOT_SENDER_EMAIL;
     const int count = many ? int(lines.size()) : 1;
     const CString saved = m_items[item].text;

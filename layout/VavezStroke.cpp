@@ -1,6 +1,8 @@
 #include "layout/VavezStroke.h"
 
+#include "draw/ZaveveDoc.h"
 #include "layout/VavezAppServices.h"
+#include "layout/VavezHandler.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
@@ -92,35 +94,88 @@ const CAtnFont& CVavezStroke::GetDefaultFont() const {
     return GetVavezAppServices().addressFont;
 }
 
-void CVavezStroke::GetItemFont(CAtnFont& out) const {
-    const int source = m_bDesignSender ? CAtnFont::sourceOwnFont : int(m_font.GetSourceMode());
-    if (source == CAtnFont::sourceOwnFont && m_font.IsSet()) {
-        out = m_font;
-        return;
+CVavezHandler* CVavezStroke::GetHandler() const {
+    CZaveveDoc* doc = GetDocument();
+    return doc ? dynamic_cast<CVavezHandler*>(doc->GetVavezHandler()) : nullptr;
+}
+
+namespace {
+
+const CAtnFont* AreaFontOf(const CVavezStroke& stroke) {
+    const CVavezHandler* h = stroke.GetHandler();
+    return h ? h->GetAreaFont() : nullptr;
+}
+
+// Which path of the effective font a stroke takes.
+enum class FontPath { addressFont, addressFaceOwnStyle, ownFont };
+
+FontPath PathOf(const CVavezStroke& stroke) {
+    if (stroke.m_bDesignSender) return FontPath::ownFont;
+    switch (stroke.m_font.GetSourceMode()) {
+    case CAtnFont::sourceAddressFont:
+        return FontPath::addressFont;
+    case CAtnFont::sourceAddressFaceOwnStyle:
+        return FontPath::addressFaceOwnStyle;
+    default:
+        return FontPath::ownFont;
     }
+}
+
+LONG OwnWeight(const CAtnFont& own) {
+    return own.m_lf.lfWeight <= 400 ? 400 : 700;
+}
+
+} // namespace
+
+void CVavezStroke::GetItemFont(CAtnFont& out) const {
     const CAtnFont& def = GetDefaultFont();
-    if (source != CAtnFont::sourceAddressFaceOwnStyle || !m_font.IsSet()) {
+    switch (PathOf(*this)) {
+    case FontPath::addressFont:
         out = def;
         return;
+    case FontPath::addressFaceOwnStyle:
+        out = m_font;
+        out.m_lf = def.m_lf;
+        if (KeepsOwnStyle()) {
+            out.m_lf.lfWeight = OwnWeight(m_font);
+            out.m_lf.lfItalic = m_font.m_lf.lfItalic;
+        }
+        return;
+    case FontPath::ownFont:
+        out = m_font.IsSet() ? m_font : def;
+        if (const CAtnFont* area = AreaFontOf(*this)) out.m_lf = area->m_lf;
+        return;
     }
-    out = m_font;
-    const LONG weight = m_font.m_lf.lfWeight <= 400 ? 400 : 700;
-    const BYTE italic = m_font.m_lf.lfItalic;
-    out.m_lf = def.m_lf;
-    out.m_lf.lfWeight = weight;
-    out.m_lf.lfItalic = italic;
+}
+
+const CAtnFont& CVavezStroke::GetSourceFont() const {
+    const int source = m_font.GetSourceMode();
+    if (source != CAtnFont::sourceAddressFont && source != CAtnFont::sourceOwnFont) return m_font;
+    if (source == CAtnFont::sourceAddressFont && !m_bDesignSender) return GetDefaultFont();
+    const CAtnFont* area = AreaFontOf(*this);
+    return area ? *area : m_font;
 }
 
 CVavezStroke::FontStyle CVavezStroke::GetFontStyle() const {
-    const int source = m_bDesignSender ? CAtnFont::sourceOwnFont : int(m_font.GetSourceMode());
     const CAtnFont& def = GetDefaultFont();
-    const CAtnFont& face = source == CAtnFont::sourceOwnFont && m_font.IsSet() ? m_font : def;
     FontStyle style;
-    style.sizeMode = face.GetSizeMode();
-    style.shiftJis = face.m_lf.lfCharSet == SHIFTJIS_CHARSET;
-    style.weight = int(face.m_lf.lfWeight);
-    if (source == CAtnFont::sourceAddressFaceOwnStyle && m_font.IsSet())
-        style.weight = m_font.m_lf.lfWeight <= 400 ? 400 : 700;
+    switch (PathOf(*this)) {
+    case FontPath::addressFont:
+        style.sizeMode = def.GetSizeMode();
+        style.weight = int(def.m_lf.lfWeight);
+        break;
+    case FontPath::addressFaceOwnStyle:
+        style.sizeMode = m_font.GetSizeMode();
+        style.weight = int(KeepsOwnStyle() ? OwnWeight(m_font) : def.m_lf.lfWeight);
+        break;
+    case FontPath::ownFont: {
+        const CAtnFont& base = m_font.IsSet() ? m_font : def;
+        const CAtnFont* area = AreaFontOf(*this);
+        style.sizeMode = base.GetSizeMode();
+        style.weight = int((area ? *area : base).m_lf.lfWeight);
+        break;
+    }
+    }
     if (style.weight <= 0) style.weight = 400;
     return style;
 }

@@ -27,6 +27,8 @@ enum VavezSlotKind : int {
     SLOT_COUNT = 12,
 };
 
+class CVavezHandler;
+
 class CVavezStroke : public CStroke {
     DECLARE_SERIAL(CVavezStroke)
 public:
@@ -60,20 +62,31 @@ public:
     CString GetLinesText() const;
     void OffsetLines(int dx, int dy);
 
+    // The handler of the stroke's design; none outside a design.
+    CVavezHandler* GetHandler() const;
+
     // The font the stroke writes with, by the source value of its own font: the
-    // default font (source 0), its own font (1), or the default font with the own
-    // font's weight (400 or 700) and italic flag (2). A design sender block always
-    // writes with its own font.
+    // default font (source 0), or the default font's face and size with the own
+    // font's weight (400 or 700) and italic flag (2); otherwise, and always in a
+    // design sender block, the own font (the default font while the own one is
+    // not set), whose face, size and style the handler's area font replaces when
+    // it holds one.
     void GetItemFont(CAtnFont& out) const;
     // The font of source 0: the application's address font.
     virtual const CAtnFont& GetDefaultFont() const;
-    // What the composer reads of the effective font, without copying it.
+    // The font whose character set decides the conversions of the composer: the
+    // own font for a source other than 0 and 1, the default font for source 0 in
+    // a slot stroke, otherwise the area font when the handler holds one, else the
+    // own font.
+    const CAtnFont& GetSourceFont() const;
+    // What the composer sizes by of the effective font (GetItemFont), without
+    // copying it.
     struct FontStyle {
         int weight = 400;
         int sizeMode = 0;
-        bool shiftJis = true;
     };
     FontStyle GetFontStyle() const;
+    BOOL IsSourceShiftJis() const { return GetSourceFont().m_lf.lfCharSet == SHIFTJIS_CHARSET; }
 
     // The line records in the effective font's face and weight; each record is
     // drawn a unit smaller at a time (down to 6) while it is longer than its box.
@@ -81,6 +94,9 @@ public:
     CString GetTypeName() const override;
 
 protected:
+    // Source 2 keeps the own font's weight and italic flag over the default
+    // font's face; a stroke that answers FALSE takes the default font whole.
+    virtual BOOL KeepsOwnStyle() const { return TRUE; }
     // The version byte a derived stroke writes after this part (0), checked on
     // loading: another version is refused.
     static void SerializeVersion(CArchive& ar);

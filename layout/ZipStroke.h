@@ -17,6 +17,12 @@ public:
     CStroke* CopyFrom(const CStroke* pSrc) override;
     // The application's postal-code font.
     const CAtnFont& GetDefaultFont() const override;
+
+protected:
+    // Source 2 takes the postal-code font whole.
+    BOOL KeepsOwnStyle() const override { return FALSE; }
+
+public:
     // The card's own red boxes on screen (never on paper), then the digits.
     void Draw(CDC* pDC) override;
     // The fine adjustment of the boxes (a design's sender block edits as any

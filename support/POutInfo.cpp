@@ -6,6 +6,19 @@
 #include "support/PrinterSelectDlg.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr qint64 kPumpIntervalMs = 50;
+
+// Since the abort procedure last let messages through; invalid at a job's start.
+QElapsedTimer& PumpTimer() {
+    static QElapsedTimer timer;
+    return timer;
+}
+
+} // namespace
 
 CPOutInfo::CPOutInfo() = default;
 
@@ -121,6 +134,7 @@ BOOL& PrintAbortFlag() {
 
 CPrintingDlg::CPrintingDlg(CWnd* pParent) {
     PrintAbortFlag() = FALSE;
+    PumpTimer().invalidate();
     Create(IDD, pParent);
 }
 
@@ -136,7 +150,11 @@ void CPrintingDlg::OnCancel() {
 }
 
 BOOL PrintAbortProc(HDC, int) {
-    if (!PrintAbortFlag()) MessageQueue::ProcessPending();
+    QElapsedTimer& timer = PumpTimer();
+    if (!PrintAbortFlag() && (!timer.isValid() || timer.elapsed() >= kPumpIntervalMs)) {
+        MessageQueue::ProcessPending();
+        timer.start();
+    }
     return !PrintAbortFlag();
 }
 

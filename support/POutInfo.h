@@ -111,5 +111,8 @@ private:
 // the loops, which read it between pages.
 BOOL& PrintAbortFlag();
 // Lets waiting messages through while the flag is clear (so that the printing
-// window's cancel works); FALSE once the job is to end.
+// window's cancel works); FALSE once the job is to end. The messages are let
+// through on the first call of a job (a new printing window starts it again)
+// and then at most every 50 ms, so that pages drawn faster than the window
+// repaints do not wait for it.
 BOOL PrintAbortProc(HDC hDC, int nCode);

@@ -22,12 +22,6 @@ std::string Utf8(const CString& s) {
     return s.q().toStdString();
 }
 
-// Kept where a person can look at it: $POSTCARD_PNG_DIR, else the run's folder.
-void KeepPng(const QImage& image, const char* name) {
-    const QString dir = qEnvironmentVariable("POSTCARD_PNG_DIR", TestSupport::TempDir());
-    image.save(QDir(dir).filePath(QString::fromUtf8(name)), "PNG");
-}
-
 class CatalogueTest : public LayoutFixture {
 protected:
     void SetUp() override {

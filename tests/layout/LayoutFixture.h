@@ -6,6 +6,7 @@
 #include "draw/ZaveveDoc.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
+#include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QImage>
@@ -46,6 +47,12 @@ protected:
     std::unique_ptr<CZaveveDoc> design;
     CVavezHandler* handler = nullptr;
 };
+
+// Kept where a person can look at it: $POSTCARD_PNG_DIR, else the run's folder.
+inline void KeepPng(const QImage& image, const char* name) {
+    const QString dir = qEnvironmentVariable("POSTCARD_PNG_DIR", TestSupport::TempDir());
+    image.save(QDir(dir).filePath(QString::fromUtf8(name)), "PNG");
+}
 
 // Dark pixels of the picture inside the rectangle.
 inline int InkIn(const QImage& image, const CRect& r) {

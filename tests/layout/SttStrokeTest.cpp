@@ -1,6 +1,5 @@
 // Stamp marks of the address side: stored bytes, the shapes drawn on screen
-// and on paper, the grey field of a missing stamp picture, and layouts that
-// keep them.
+// and on paper, the pictures of the stamp kinds, and layouts that keep them.
 #include "layout/SttStroke.h"
 #include "draw/RectStroke.h"
 #include "platform/core/Archive.h"
@@ -116,13 +115,41 @@ TEST_F(SttDrawTest, ShapesOnScreenAndOnPaper) {
     EXPECT_EQ(c.pixel(60, 60) & 0xFFFFFF, ground);
 }
 
-TEST_F(SttDrawTest, AStampWithoutItsPictureIsAGreyField) {
-    CSttStroke s(0);
-    s.SetBounds(CRect(20, 20, 180, 180));
-    if (s.HasPicture()) GTEST_SKIP() << "the stamp pictures are built in";
-    const QImage image = Render(s, 0);
-    EXPECT_EQ(Inside(image), QRgb(0xC0C0C0));
-    EXPECT_EQ(s.GetColor(), COLORREF(0x02C0C0C0));
+TEST_F(SttDrawTest, EveryStampKindDrawsItsPicture) {
+    // Each kind with a picture, drawn side by side on one sheet.
+    const std::pair<int, int> kinds[] = {{0, 0},  {1, 0},  {2, 0},  {3, 0},  {4, 0},  {5, 0},
+                                         {6, 0},  {7, 0},  {8, 0},  {16, 0}, {16, 1}, {17, 0},
+                                         {18, 0}, {19, 0}, {20, 0}, {21, 0}, {22, 0}};
+    QImage sheet(9 * 110, 2 * 230, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    int n = 0;
+    for (const auto& [kind, variant] : kinds) {
+        CSttStroke s(kind);
+        s.SetVariant(variant);
+        ASSERT_TRUE(s.HasPicture()) << kind << "/" << variant;
+        s.SetBounds(CRect(20, 20, 180, 180));
+        const QImage image = Render(s, 1);
+        int ink = 0, grey = 0;
+        for (int y = 20; y < 180; ++y)
+            for (int x = 20; x < 180; ++x) {
+                const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+                if (p == 0xC0C0C0) ++grey;
+                if (qGray(p) < 128) ++ink;
+            }
+        EXPECT_EQ(grey, 0) << kind << "/" << variant << ": no grey stand-in";
+        EXPECT_GT(ink, 200) << kind << "/" << variant;
+        CSttStroke onSheet(kind);
+        onSheet.SetVariant(variant);
+        onSheet.SetBounds(CRect(n % 9 * 110 + 5, n / 9 * 230 + 5, n % 9 * 110 + 105,
+                                n / 9 * 230 + (kind == 16 && variant == 0 ? 45 : 225)));
+        onSheet.SetDocument(design.get());
+        CDC dc;
+        dc.AttachDevice(&sheet);
+        onSheet.Draw(&dc);
+        onSheet.SetDocument(nullptr);
+        ++n;
+    }
+    KeepPng(sheet, "stamp-marks.png");
 }
 
 TEST_F(SttDrawTest, ALayoutKeepsItsStampsAndDrawsThemAtTheCell) {

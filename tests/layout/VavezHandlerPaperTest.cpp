@@ -118,3 +118,28 @@ TEST_F(HandlerPaperTest, NothingChangesWithoutAView) {
 }
 
 } // namespace
+
+TEST_F(HandlerPaperTest, CellsOfTheHandlerHaveInclusiveEdges) {
+    // Paper without cells has none.
+    RECT untouched{1, 2, 3, 4};
+    EXPECT_FALSE(handler->GetCellRect(0, &untouched));
+    EXPECT_EQ(CRect(untouched), CRect(1, 2, 3, 4));
+    // A 2 x 5 sheet of 86 x 50.8 mm cells from (14, 21.5) mm, 10 mm apart across.
+    handler->SetPaper(CPaperInfo(CPaperInfo::kindTackAddressee, 2100, 2970, 860, 508, 2, 5, 140,
+                                 215, 100, 0, CPaperInfo::shapeRect, 0));
+    struct Row {
+        int cell;
+        BOOL withoutOrigin;
+        RECT rect;
+    };
+    for (const Row& r :
+         {Row{0, FALSE, {140, 215, 999, 722}}, Row{3, FALSE, {1100, 723, 1959, 1230}},
+          Row{3, TRUE, {960, 508, 1819, 1015}}}) {
+        RECT out{};
+        ASSERT_TRUE(handler->GetCellRect(r.cell, &out, r.withoutOrigin)) << r.cell;
+        EXPECT_EQ(CRect(out), CRect(r.rect)) << r.cell;
+        EXPECT_EQ(CRect(CLayoutHandler::CellArea(out)).Size(), CSize(860, 508));
+    }
+    EXPECT_FALSE(handler->GetCellRect(10, &untouched));
+    EXPECT_EQ(CRect(untouched), CRect(1, 2, 3, 4));
+}
