@@ -100,9 +100,11 @@ TEST_F(FrameTemplateTest, FrameCommandPutsTheFrameBehindTheDesignAndLetsWhiteThr
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(StrokeAt<CStringStroke>(*doc, 2), text);
     EXPECT_EQ(frame->GetPath().q(), path);
-    // Empty bounds became the card made larger by 5 on every side.
+    // Empty bounds became the card (a postcard has no cells: its print frame)
+    // made larger by 5 on every side.
     RECT cell{}, bounds{};
-    doc->GetVavezHandler()->GetCellRect(0, &cell);
+    ASSERT_FALSE(doc->GetVavezHandler()->GetCellRect(0, &cell));
+    doc->GetVavezHandler()->GetPrintFrame(&cell);
     frame->GetRect(&bounds);
     EXPECT_EQ(CRect(bounds), CRect(cell.left - 5, cell.top - 5, cell.right + 5, cell.bottom + 5));
 
