@@ -100,8 +100,7 @@ bool In(const char16_t* set, char16_t c) {
 }
 
 bool At(const QString& s, qsizetype i, const char16_t* word) {
-    QString w = QString::fromUtf16(word);
-    return i >= 0 && s.mid(i, w.size()) == w;
+    return i >= 0 && i <= s.size() && QStringView(s).sliced(i).startsWith(QStringView(word));
 }
 
 int ByteLimit(const QString& s, int limit) {
@@ -117,7 +116,7 @@ int Bytes(const QString& s, qsizetype chars) {
 qsizetype PrefectureEnd(const QString& s, int limitBytes) {
     if (limitBytes >= 6 && s.size() >= 3) {
         for (const char16_t* p : kPrefectures3)
-            if (s.startsWith(QString::fromUtf16(p))) return 3;
+            if (s.startsWith(QStringView(p))) return 3;
         if (s[2] == u'県' && s[1] != u'諸') return 3;
     }
     if (limitBytes > 7 && s.size() >= 4 && s[3] == u'県') return 4;
@@ -228,7 +227,7 @@ int KanjiNumToInt(const CString& text) {
 
 int FindBuilding(const CString& address) {
     for (const char16_t* b : kBuildings) {
-        int at = int(address.q().indexOf(QString::fromUtf16(b)));
+        int at = int(address.q().indexOf(QStringView(b)));
         if (at >= 0) return Bytes(address.q(), at);
     }
     return -1;
@@ -316,7 +315,7 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
     // Numerals of the listed town names are part of the name.
     std::vector<std::pair<qsizetype, qsizetype>> named;
     for (const char16_t* t : kNumberedTowns) {
-        QString name = QString::fromUtf16(t);
+        const QStringView name(t);
         qsizetype at = s.indexOf(name);
         if (at >= 0) named.push_back({at, at + name.size()});
     }
