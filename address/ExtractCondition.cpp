@@ -6,6 +6,8 @@
 #include "platform/kst/StringFuncs.h"
 #include "platform/store/KstDBRecord.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kNone = -100;
 constexpr const char* kDefaultLayout = "ﾃﾞﾌｫﾙﾄ";
@@ -16,6 +18,31 @@ long DateKey(int y, int m, int d, const int parts[3]) {
     if (parts[1] <= 0) m = 1;
     if (parts[2] <= 0) d = 1;
     return y * 10000L + m * 100 + d;
+}
+// A date as the card form writes it, four digits and the month and day after
+// slashes, read without the general parser, which a whole book's dates make
+// costly; FALSE for anything else, which goes to the parser.
+bool QuickDate(QStringView s, int& y, int& m, int& d) {
+    int parts[3] = {0, 0, 0}, digits[3] = {0, 0, 0};
+    int k = 0;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            parts[k] = parts[k] * 10 + (u - u'0');
+            if (++digits[k] > 4) return false;
+        } else if (u == u'/' && k < 2 && digits[k] > 0) {
+            ++k;
+        } else {
+            return false;
+        }
+    }
+    if (k != 2 || digits[0] != 4 || digits[1] > 2 || digits[2] > 2 || digits[2] == 0) return false;
+    // Days that every month has; the parser checks the rest.
+    if (parts[1] < 1 || parts[1] > 12 || parts[2] < 1 || parts[2] > 28) return false;
+    y = parts[0];
+    m = parts[1];
+    d = parts[2];
+    return true;
 }
 } // namespace
 
@@ -186,7 +213,27 @@ BOOL CExtractTest::MatchText(const CString& cardText) const {
     // Contains, begins and ends search the folded text for the folded data;
     // both sides in one form, so that offsets and lengths agree.
     if (m_folded.isEmpty()) return FALSE;
-    const CString form = m_nWay == CCompare::wayFindWidth ? StringToHan(cardText) : cardText;
+    CString form = cardText;
+    if (m_nWay == CCompare::wayFindWidth) {
+        // No character becomes less than one in the half-width form: as many
+        // characters as the data has, from the end that counts, are enough.
+        const QString& q = cardText.q();
+        const qsizetype n = m_folded.size();
+        QStringView part(q);
+        if (part.size() > n) part = m_nDir == 3 ? part.right(n) : part.left(n);
+        // ASCII and ideographs are their own half-width form (ASCII lowered):
+        // compared in place, as most addresses and names are.
+        const bool plain = std::all_of(part.begin(), part.end(), [](QChar c) {
+            return c.unicode() < 0x80 || (c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF);
+        });
+        if (plain) {
+            if (part.size() < n) return FALSE;
+            for (qsizetype i = 0; i < n; ++i)
+                if (part.at(i).toLower() != m_folded.at(i)) return FALSE;
+            return TRUE;
+        }
+        form = StringToHan(CString(part.toString()));
+    }
     const QString text = form.q().toLower();
     if (m_nWay == CCompare::wayFind) return text.contains(m_folded);
     return m_nDir == 3 ? text.endsWith(m_folded) : text.startsWith(m_folded);
@@ -194,7 +241,7 @@ BOOL CExtractTest::MatchText(const CString& cardText) const {
 
 BOOL CExtractTest::MatchDate(const CString& cardText) const {
     int y = 0, m = 0, d = 0;
-    const BOOL date = GetDateFromStr(cardText, y, m, d, 2);
+    const BOOL date = QuickDate(cardText.q(), y, m, d) || GetDateFromStr(cardText, y, m, d, 2);
     const long key = date ? DateKey(y, m, d, m_parts) : 0;
     auto test = [&](int i, const CCompare& comparer, const CString& right, int nExpected) -> BOOL {
         if (!date || !m_bRightDate[i]) return IsMatch(cardText, comparer, right, nExpected);

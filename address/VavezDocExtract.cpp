@@ -5,6 +5,7 @@
 #include "address/ExtractCondition.h"
 #include "address/ExtractPst.h"
 #include "address/VavezDoc.h"
+#include "platform/store/RecordPrefetch.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinApp.h"
 
@@ -56,6 +57,8 @@ int CVavezDoc::ExtractCards(const ExtractCondition& condition) {
                 cancelled = TRUE;
                 break;
             }
+            if (j + 16 < scan.size()) PrefetchRecord(GetStoredRecord(scan[j + 16]), 0);
+            if (j + 8 < scan.size()) PrefetchRecord(GetStoredRecord(scan[j + 8]), 1);
             if (!inOld.empty() && inOld[scan[j]]) continue;
             if (test.IsExtracted(*this, int(j))) found.push_back(scan[j]);
         }
@@ -95,8 +98,8 @@ int CVavezDoc::ExtractCards(const ExtractCondition& condition) {
     MakeRef50Index();
     SetUndoSuppressed(suppressed);
     SetDataModify(TRUE);
+    // The marks are as they were: extracting changes none.
     MoveToCard(recFirst, TRUE);
-    CountMarkedRecord();
     const WPARAM current = WPARAM(GetInfo(0));
     BroadcastUpdate(nullptr, HINT_INDEX_TABS, current);
     BroadcastUpdate(nullptr, HINT_ALL, current);

@@ -644,6 +644,8 @@ BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL b
     m_nMode = modeAux;
     const DWORD total = DWORD(pSource->GetRecordCount());
     const int current = GetInfo(0);
+    // A text read up to the limit has said so already.
+    const BOOL toldLimit = sameDoc && GetResultCode() == resultLimit;
     SetResultCode(resultOk);
     OnBeginHardWork(14, total);
     BOOL cancelled = FALSE;
@@ -654,6 +656,9 @@ BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL b
                 cancelled = TRUE;
                 break;
             }
+            // A book read from a text holds one row more than its limit when
+            // that row turned out to be no column titles.
+            if (sameDoc && done >= GetRecordMax()) break;
             const int from = sameDoc ? int(done) : 0;
             CKstDBRecord* src = pSource->GetRecordObj(from);
             if (!src) break;
@@ -689,7 +694,11 @@ BOOL CVavezDoc::ImportRecords(CVavezDoc* pSource, LPCTSTR lpszSourcePath, BOOL b
                 pSource->DeleteRecord(0, 0);
     }
     m_nUndoGroup = 0;
-    if (done < total && GetResultCode() == resultOk && !cancelled) SetResultCode(resultLimit);
+    if (sameDoc && !cancelled)
+        while (DWORD(GetStoredCount()) > GetRecordMax())
+            if (!DeleteRecord(GetRecordCount() - 1, 0)) break;
+    if (done < total && GetResultCode() == resultOk && !cancelled && !toldLimit)
+        SetResultCode(resultLimit);
     OnEndHardWork(14, cancelled ? total : done, total);
     m_nMode = mode;
     if (cancelled) return FALSE;

@@ -4,6 +4,7 @@
 #include "address/VavezDoc.h"
 #include "address/VavezFrame.h"
 #include "address/VavezView.h"
+#include "bench/BenchBook.h"
 #include "bench/BenchMain.h"
 #include "platform/kstctrl/KstControls.h"
 #include "platform/ui/DocTemplate.h"
@@ -36,19 +37,6 @@ struct World {
     CVavezDoc* doc = nullptr;
 };
 
-void FillBook(CVavezDoc& doc) {
-    static const char* towns[] = {"東京都渋谷区渋谷２丁目１－１", "東京都豊島区東池袋３丁目",
-                                  "東京都千代田区丸の内１丁目", "大阪府大阪市北区梅田１丁目"};
-    for (int i = 0; i < 30000; ++i) {
-        const int r = doc.InsertEmptyRecord(CKstDBase::recNew);
-        doc.SetItemText(FormatString("やまだたろう%d", i), 1, r, FALSE);
-        doc.SetItemText(FormatString("山田太郎%d", i), 2, r, FALSE);
-        doc.SetItemText(towns[i % 4], 26, r, FALSE);
-        doc.SetItemText(FormatString("03-%04d-%04d", i % 10000, (i * 7) % 10000), 28, r, FALSE);
-        if (i % 3 == 0) doc.SetItemText("株式会社山田商事", 34, r, FALSE);
-    }
-}
-
 World& TheWorld() {
     static World w = [] {
         World w;
@@ -66,7 +54,7 @@ World& TheWorld() {
         w.main->MoveWindow(0, 0, 1000, 760);
         w.main->ShowWindow(SW_SHOW);
         w.doc = dynamic_cast<CVavezDoc*>(w.tmpl->OpenDocumentFile(nullptr));
-        FillBook(*w.doc);
+        BenchBook::Fill(*w.doc);
         w.doc->MoveToCard(0, TRUE);
         QApplication::processEvents();
         return w;

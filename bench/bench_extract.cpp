@@ -5,6 +5,7 @@
 #include "address/ExtractCondition.h"
 #include "address/FieldAssignDlg.h"
 #include "address/VavezDoc.h"
+#include "bench/BenchBook.h"
 #include "bench/BenchMain.h"
 #include "platform/core/Cp932.h"
 #include "platform/kstctrl/KstControls.h"
@@ -26,27 +27,12 @@ QTemporaryDir& Dir() {
     return dir;
 }
 
-void FillBook(CVavezDoc& doc) {
-    static const char* towns[] = {"東京都渋谷区渋谷２丁目１－１", "東京都豊島区東池袋３丁目",
-                                  "神奈川県横浜市中区山下町", "大阪府大阪市北区梅田１丁目"};
-    for (int i = 0; i < 30000; ++i) {
-        const int r = doc.InsertEmptyRecord(CKstDBase::recNew);
-        doc.SetItemText(FormatString("やまだたろう%d", i), 1, r, FALSE);
-        doc.SetItemText(FormatString("山田太郎%d", i), 2, r, FALSE);
-        doc.SetItemText(FormatString("%d/%d/%d", 1940 + i % 60, 1 + i % 12, 1 + i % 28), 4, r,
-                        FALSE);
-        doc.SetItemText(towns[i % 4], 26, r, FALSE);
-        doc.SetItemText(FormatString("03-%04d-%04d", i % 10000, (i * 7) % 10000), 28, r, FALSE);
-        if (i % 2 == 0) doc.SetItemText("1", 54, r, FALSE, 14, 0);
-    }
-}
-
 CVavezDoc& Book() {
     static CVavezDoc* doc = [] {
         auto* d = new CVavezDoc;
         d->m_bAutoDelete = FALSE;
         d->OnNewDocument();
-        FillBook(*d);
+        BenchBook::Fill(*d);
         return d;
     }();
     return *doc;
@@ -96,9 +82,8 @@ BENCHMARK(BM_TextExport)->Unit(benchmark::kMillisecond);
 const QString& CsvPath() {
     static const QString path = [] {
         QString text = QStringLiteral("氏名,ふりがな,郵便番号,住所1,住所2,電話\r\n");
-        // 30,000 rows: the titles and 29,999 cards (the titles are read as a
-        // record before they are known for titles, so they count to the limit).
-        for (int i = 0; i < 29999; ++i)
+        // The titles and a full book of 30,000 cards.
+        for (int i = 0; i < BenchBook::kCards; ++i)
             text +=
                 QString("山田　太郎%1,やまだ たろう,100-%2,東京都千代田区丸の内1-%3,\"丸の内ﾋﾞﾙ, "
                         "%4\",03-1234-%2\r\n")
@@ -154,7 +139,7 @@ void BM_ImportCsvThroughFieldAssignment(benchmark::State& state) {
         CVavezDoc doc;
         doc.m_bAutoDelete = FALSE;
         state.ResumeTiming();
-        const BOOL imported = doc.OnOpenDocument(path) && doc.GetRecordCount() == 29999;
+        const BOOL imported = doc.OnOpenDocument(path) && doc.GetRecordCount() == BenchBook::kCards;
         state.PauseTiming();
         MessageBoxes::SetResponder(nullptr);
         if (!imported) {

@@ -15,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "support/KstPrinter.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -335,10 +336,38 @@ public:
     void EndPreview();
     // The picture of the address side beside the sheet's pages.
     void DrawPrintPicture(CDC* pDC, const CRect& rect);
+    // Merge printing of a design (kind 1): the sheet, then a page for each
+    // record of the merge text file (a cell each on label sheets); a design
+    // that merges no text prints once. TRUE when the job reached the printer
+    // whole.
+    BOOL PrintMergeDocument();
+    // The records of the merge text file read for the job in progress.
+    int GetMergeRecordCount() const;
 
 private:
     CVavezPrintJob& Job();
     void RunAddressPrintSheet(CSheetPOut& sheet, CPOutInfo& info);
+    // The pages of a prepared job on the job's printer, through the printing
+    // window with its cancel; copies the device does not make are printed
+    // again, collated when asked. draw prints page p (0-based), label names it
+    // in the window, taken hears of each page the printer took. 1 when the job
+    // reached the printer whole, 0 aborted, -1 not started (after saying so).
+    int RunPrintPages(CPOutInfo& info, const CString& docName, int nPages, int nCopies,
+                      const std::function<void(CDC*, int)>& draw,
+                      const std::function<CString(int, int)>& label,
+                      const std::function<void(int)>& taken);
+    // Tenths of a millimetre on a printing device, moved by the printer's
+    // offset; answers the saved state to restore.
+    int SetPrintMapping(CDC* pDC);
+    // The label sheet's first cell the sheet chose (0 on single cards).
+    int StartCellOf(const CSheetPOut& sheet) const;
+    BOOL ChooseMergeTextFile();
+    // The merge text file of the job read, asked for first when none is set;
+    // FALSE, after saying why, when none is chosen, it cannot be read or it
+    // holds no row.
+    BOOL ReadMergeRows();
+    BOOL PrepareMergePrintJob(CPOutInfo& info);
+    void DrawMergePage(CDC* pDC, int nPage);
     void DeleteStrokes();
     void FillSettings();
     void AddJointName(const CString& name, const CString& honorific, int printFlag,

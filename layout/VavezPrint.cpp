@@ -30,6 +30,16 @@ void Message(LPCTSTR text, UINT type = MB_ICONEXCLAMATION) {
 
 } // namespace
 
+CString MergePageLabel(int nCounter, int nPage, int nCells, int nStartCell, int nCards) {
+    CString text;
+    if (nCells > 0)
+        text.Format("ﾍﾟｰｼﾞ%d(ｶｰﾄﾞ%d～%d)", nCounter, std::max(1, nPage * nCells - nStartCell + 1),
+                    std::min(nCards, (nPage + 1) * nCells - nStartCell));
+    else
+        text.Format("ﾍﾟｰｼﾞ%d(ｶｰﾄﾞ%d)", nCounter, nPage + 1);
+    return text;
+}
+
 CVavezPrintJob& CVavezHandler::Job() {
     if (!m_pJob) m_pJob = std::make_unique<CVavezPrintJob>();
     return *m_pJob;
@@ -67,9 +77,7 @@ std::vector<int> CVavezHandler::GetPageRecords(int nPage) const {
     return out;
 }
 
-void CVavezHandler::DrawPrintPage(CDC* pDC, int nPage) {
-    if (!pDC) return;
-    const std::vector<int> cells = GetPageRecords(nPage);
+int CVavezHandler::SetPrintMapping(CDC* pDC) {
     const int saved = pDC->SaveDC();
     // Tenths of a millimetre on the device, moved by the printer's offset.
     pDC->SetMapMode(MM_ANISOTROPIC);
@@ -78,6 +86,13 @@ void CVavezHandler::DrawPrintPage(CDC* pDC, int nPage) {
     int vertical = 0, horizontal = 0;
     if (m_pJob) m_pJob->printer.GetPrintOffset(&vertical, &horizontal);
     pDC->SetWindowOrg(-horizontal, -vertical);
+    return saved;
+}
+
+void CVavezHandler::DrawPrintPage(CDC* pDC, int nPage) {
+    if (!pDC) return;
+    const std::vector<int> cells = GetPageRecords(nPage);
+    const int saved = SetPrintMapping(pDC);
     RECT first{};
     GetCellRect(0, &first);
     const int viewMode = m_nViewMode;
@@ -133,12 +148,17 @@ void CVavezHandler::RunAddressPrintSheet(CSheetPOut& sheet, CPOutInfo& info) {
     }
 }
 
+int CVavezHandler::StartCellOf(const CSheetPOut& sheet) const {
+    if (!m_paper.HasCells()) return 0;
+    const int columns = std::max(1, m_paper.GetColumns());
+    const int cell =
+        std::max(0, sheet.m_nStartColumn - 1) + std::max(0, sheet.m_nStartRow - 1) * columns;
+    return std::min(cell, columns * std::max(1, m_paper.GetRows()) - 1);
+}
+
 BOOL CVavezHandler::PreparePrintJob(CPOutInfo& info) {
     CVavezPrintJob& job = Job();
-    job.records.clear();
-    job.printed.clear();
-    job.startCell = 0;
-    job.markItem = job.markColumn = job.markMode = -1;
+    job.Reset();
     const BOOL sender = IsSenderPaper();
     if (!m_pBook && !sender) {
         Message("住所録ﾌｧｲﾙがｵｰﾌﾟﾝされていません。\n差し込み印刷を行うには住所録ﾌｧｲﾙを"
@@ -182,12 +202,7 @@ BOOL CVavezHandler::PreparePrintJob(CPOutInfo& info) {
     job.markItem = kFirstMarkItem + std::clamp(marks.m_nItem, 0, 5);
     job.markColumn = kFirstYearColumn + std::clamp(marks.m_nYear, 0, 7);
     job.markMode = marks.m_nChoice == 0 ? -1 : marks.m_nChoice;
-    if (m_paper.HasCells()) {
-        const int columns = std::max(1, m_paper.GetColumns());
-        job.startCell =
-            std::max(0, sheet.m_nStartColumn - 1) + std::max(0, sheet.m_nStartRow - 1) * columns;
-        job.startCell = std::min(job.startCell, columns * std::max(1, m_paper.GetRows()) - 1);
-    }
+    job.startCell = StartCellOf(sheet);
     const int copies = std::max(1, int(info.GetCopies()));
     if (sender) {
         // A sender paper prints the sender, as many labels as copies on a sheet.
@@ -241,70 +256,47 @@ BOOL CVavezHandler::PreparePrintJob(CPOutInfo& info) {
     return TRUE;
 }
 
-BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
-    (void)nID;
-    if (m_nKind != kindAddress || (m_pJob && m_pJob->printing)) return FALSE;
-    CPOutInfo info;
-    if (!PreparePrintJob(info)) return FALSE;
+int CVavezHandler::RunPrintPages(CPOutInfo& info, const CString& docName, int nPages, int nCopies,
+                                 const std::function<void(CDC*, int)>& draw,
+                                 const std::function<CString(int, int)>& label,
+                                 const std::function<void(int)>& taken) {
     CVavezPrintJob& job = Job();
-
     const CString output = info.GetOutputFile();
-    CString docName = m_pBook ? m_pBook->GetPathName() : m_strLayoutName;
-    if (docName.IsEmpty()) docName = m_strLayoutName;
-    // The spooler keeps 31 bytes of the name, cut between characters.
-    docName = Cp932::LeftBytes(docName, 31);
     CDC dc;
     if (!dc.CreateDC(nullptr, job.printer.GetName(), output.IsEmpty() ? nullptr : LPCTSTR(output),
                      job.printer.GetDevModeHandle() ? job.printer.LockDevMode() : nullptr)) {
         MessageBox(AfxGetMainWnd(), CString("印刷を開始できませんでした。"), "印刷",
                    MB_ICONEXCLAMATION);
-        return FALSE;
+        return -1;
     }
     dc.m_bPrinting = TRUE;
     job.printing = TRUE;
-    const int copies = std::max(1, int(info.GetCopies()));
     // Copies the device makes itself; the PDF writer makes none.
     const BOOL driverCopies =
         dc.Printer() && dc.Printer()->supportsMultipleCopies() && job.printer.CanSetCopies();
     const BOOL collate = info.GetCollate(TRUE);
-    const int repeats = !driverCopies && collate ? copies : 1;
-    const int pageCopies = !driverCopies && !collate ? copies : 1;
-    if (driverCopies) job.printer.SetCopiesAndResetDC(&dc, WORD(copies));
+    const int repeats = !driverCopies && collate ? nCopies : 1;
+    const int pageCopies = !driverCopies && !collate ? nCopies : 1;
+    if (driverCopies) job.printer.SetCopiesAndResetDC(&dc, WORD(nCopies));
 
-    (void)pParent;
     CPrintDocSession session(dc, docName, job.printer.GetName(), output);
     BOOL aborted = !session.IsStarted();
     const BOOL started = session.IsStarted();
-    const int pages = GetPrintPageCount();
-    const int cells =
-        m_paper.HasCells() ? std::max(1, m_paper.GetColumns() * m_paper.GetRows()) : 1;
     int counter = 1;
     for (int rep = 0; started && !aborted && rep < repeats; ++rep) {
-        for (int p = 0; !aborted && p < pages; ++p) {
+        for (int p = 0; !aborted && p < nPages; ++p) {
             for (int c = 0; !aborted && c < pageCopies; ++c) {
-                CString text;
-                const std::vector<int> records = GetPageRecords(p);
-                if (m_paper.HasCells()) {
-                    const int firstCard = std::max(1, p * cells - job.startCell + 1);
-                    const int lastCard =
-                        std::min(int(job.records.size()), (p + 1) * cells - job.startCell);
-                    text.Format("ﾍﾟｰｼﾞ%d(ｶｰﾄﾞ%d～%d)", counter, firstCard, lastCard);
-                } else {
-                    text.Format("ﾍﾟｰｼﾞ%d(ｶｰﾄﾞ%d)", counter, p + 1);
-                }
-                session.SetPageText(text);
+                session.SetPageText(label(counter, p));
                 if (!PrintAbortProc(nullptr, 0) || dc.StartPage() <= 0) {
                     aborted = TRUE;
                     break;
                 }
-                DrawPrintPage(&dc, p);
+                draw(&dc, p);
                 if (dc.EndPage() <= 0) {
                     aborted = TRUE;
                     break;
                 }
-                // Only the cards of a page the printer took are marked.
-                for (int r : records)
-                    if (r >= 0) job.printed.push_back(r);
+                taken(p);
                 ++counter;
             }
         }
@@ -315,8 +307,39 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
     if (!started) {
         MessageBox(AfxGetMainWnd(), CString("印刷を開始できませんでした。"), "印刷",
                    MB_ICONEXCLAMATION);
-        return FALSE;
+        return -1;
     }
+    return aborted ? 0 : 1;
+}
+
+BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
+    (void)nID;
+    (void)pParent;
+    if (m_nKind == kindDesign) return PrintMergeDocument();
+    if (m_nKind != kindAddress || (m_pJob && m_pJob->printing)) return FALSE;
+    CPOutInfo info;
+    if (!PreparePrintJob(info)) return FALSE;
+    CVavezPrintJob& job = Job();
+
+    CString docName = m_pBook ? m_pBook->GetPathName() : m_strLayoutName;
+    if (docName.IsEmpty()) docName = m_strLayoutName;
+    // The spooler keeps 31 bytes of the name, cut between characters.
+    docName = Cp932::LeftBytes(docName, 31);
+    const int cells =
+        m_paper.HasCells() ? std::max(1, m_paper.GetColumns() * m_paper.GetRows()) : 0;
+    const int result = RunPrintPages(
+        info, docName, GetPrintPageCount(), std::max(1, int(info.GetCopies())),
+        [this](CDC* pDC, int p) { DrawPrintPage(pDC, p); },
+        [&](int counter, int p) {
+            return MergePageLabel(counter, p, cells, job.startCell, int(job.records.size()));
+        },
+        // Only the cards of a page the printer took are marked.
+        [&](int p) {
+            for (int r : GetPageRecords(p))
+                if (r >= 0) job.printed.push_back(r);
+        });
+    if (result < 0) return FALSE;
+    const BOOL aborted = result == 0;
     // An aborted job reached the printer in no part: no card is marked.
     if (!aborted && job.markMode > 0 && m_pBook) {
         std::sort(job.printed.begin(), job.printed.end());

@@ -58,6 +58,28 @@ CVavezHandler* CInterimView::AddressHandler() const {
     return handler && handler->GetKind() == CLayoutHandler::kindAddress ? handler : nullptr;
 }
 
+CVavezHandler* CInterimView::MergeHandler() const {
+    auto* design = dynamic_cast<CZaveveDoc*>(GetDocument());
+    auto* handler = design ? dynamic_cast<CVavezHandler*>(design->GetVavezHandler()) : nullptr;
+    return handler && handler->GetKind() == CLayoutHandler::kindDesign ? handler : nullptr;
+}
+
+BOOL CInterimView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    CVavezHandler* handler = nID == ID_FILE_PRINT ? MergeHandler() : nullptr;
+    if (!handler) return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (pHandlerInfo) {
+        pHandlerInfo->pTarget = this;
+        return TRUE;
+    }
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        if (auto* ui = static_cast<CCmdUI*>(pExtra)) ui->Enable(TRUE);
+        return TRUE;
+    }
+    if (nCode != CN_COMMAND) return FALSE;
+    handler->PrintDocument(GetParentFrame(), nID);
+    return TRUE;
+}
+
 BOOL CInterimView::OnPreparePrinting(CPrintInfo* pInfo) {
     CVavezHandler* handler = AddressHandler();
     if (!handler || !pInfo || !pInfo->m_bPreview) return CView::OnPreparePrinting(pInfo);

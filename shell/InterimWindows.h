@@ -45,9 +45,12 @@ public:
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // Print in a design window is its layout handler's merge printing.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 private:
     class CVavezHandler* AddressHandler() const;
+    class CVavezHandler* MergeHandler() const;
 };
 
 class CInterimDesignView : public CInterimView {

@@ -47,7 +47,7 @@ BOOL GetDateFromStr(const CString& text, int& year, int& month, int& day, int nM
 
     int eraBase = 0;
     for (const Era& e : kEras) {
-        const QString name = QString::fromUtf16(e.name);
+        const QStringView name(e.name);
         if (s.startsWith(name)) {
             eraBase = e.firstYear - 1;
             s = s.mid(name.size());
@@ -62,7 +62,9 @@ BOOL GetDateFromStr(const CString& text, int& year, int& month, int& day, int nM
     }
     if (eraBase && s.startsWith(QChar(u'元'))) s.replace(0, 1, QChar(u'1'));
 
-    std::vector<Token> tokens;
+    // At most three parts: no allocation for the dates of a whole book.
+    std::array<Token, 4> parts{};
+    size_t count = 0;
     qsizetype i = 0;
     while (i < s.size()) {
         if (!s.at(i).isDigit()) return FALSE;
@@ -80,34 +82,35 @@ BOOL GetDateFromStr(const CString& text, int& year, int& month, int& day, int nM
                 return FALSE;
             ++i;
         }
-        tokens.push_back({v, n, unit});
-        if (tokens.size() > 3) return FALSE;
+        if (count == 3) return FALSE;
+        parts[count++] = {v, n, unit};
     }
     int y = 0, m = 0, d = 0;
-    if (tokens.size() == 1 && tokens[0].digits == 8 && !eraBase) {
-        y = tokens[0].value / 10000;
-        m = tokens[0].value / 100 % 100;
-        d = tokens[0].value % 100;
-    } else if (tokens.size() == 3) {
-        y = tokens[0].value;
-        m = tokens[1].value;
-        d = tokens[2].value;
-        if (tokens[0].digits <= 2 && !eraBase) y += y >= 30 ? 1900 : 2000;
-    } else if (tokens.size() == 2 || tokens.size() == 1) {
+    if (count == 1 && parts[0].digits == 8 && !eraBase) {
+        y = parts[0].value / 10000;
+        m = parts[0].value / 100 % 100;
+        d = parts[0].value % 100;
+    } else if (count == 3) {
+        y = parts[0].value;
+        m = parts[1].value;
+        d = parts[2].value;
+        if (parts[0].digits <= 2 && !eraBase) y += y >= 30 ? 1900 : 2000;
+    } else if (count == 2 || count == 1) {
         // Parts named by their unit, else year and month when the first is a
         // year (four digits or an era), else month and day.
         bool named = true;
-        for (const Token& t : tokens)
-            if (t.unit != u'年' && t.unit != u'月' && t.unit != u'日') named = false;
+        for (size_t k = 0; k < count; ++k)
+            if (parts[k].unit != u'年' && parts[k].unit != u'月' && parts[k].unit != u'日')
+                named = false;
         if (named) {
-            for (const Token& t : tokens)
-                (t.unit == u'年' ? y : t.unit == u'月' ? m : d) = t.value;
-        } else if (tokens.size() == 2 && (tokens[0].digits == 4 || eraBase)) {
-            y = tokens[0].value;
-            m = tokens[1].value;
-        } else if (tokens.size() == 2) {
-            m = tokens[0].value;
-            d = tokens[1].value;
+            for (size_t k = 0; k < count; ++k)
+                (parts[k].unit == u'年' ? y : parts[k].unit == u'月' ? m : d) = parts[k].value;
+        } else if (count == 2 && (parts[0].digits == 4 || eraBase)) {
+            y = parts[0].value;
+            m = parts[1].value;
+        } else if (count == 2) {
+            m = parts[0].value;
+            d = parts[1].value;
         } else {
             return FALSE;
         }

@@ -4,15 +4,17 @@
 #include "platform/kst/DateFuncs.h"
 #include "platform/kst/StringFuncs.h"
 #include "platform/kst/Value.h"
+#include "platform/store/RecordPrefetch.h"
 #include "platform/store/TextExchange.h"
 
 #include <QClipboard>
-#include <QStringMatcher>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QStringMatcher>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -385,7 +387,11 @@ BOOL CKstAddrDB::GetItemData(int& nValue, int nItem, int nRecord, int nColumn, i
     if (!r) return FALSE;
     if (it->flags & fHistory) {
         if (nColumn < 0 || nColumn >= historyColumns || nHalf < 0 || nHalf > 1) return FALSE;
-        nValue = HistoryOf(*r, nItem)[nColumn * 2 + nHalf] - '0';
+        // One digit of the history, read in place (HistoryOf for every card is costly).
+        const QStringView v = r->FieldView(ItemToField(nItem));
+        const qsizetype at = nColumn * 2 + nHalf;
+        const char16_t c = at < v.size() ? v.at(at).unicode() : u'0';
+        nValue = c >= u'0' && c <= u'2' ? c - u'0' : 0;
         return TRUE;
     }
     if (it->flags & fCheck) {
@@ -568,8 +574,20 @@ int CKstAddrDB::FuriTop(const CKstDBRecord& r, BOOL bCompany) {
     if (reading.isEmpty()) return 0;
     char16_t c = reading.at(0).unicode();
     if (c >= 0x3041 && c <= 0x3096) c = char16_t(c + 0x60);
-    const QString han = StringToHan(CString(QString(QChar(c)))).q();
-    c = han.isEmpty() ? c : han.at(0).unicode();
+    // The half-width form of the full-width letters and kana, worked out once:
+    // the index of every card asks for it.
+    static const auto kHalf = [] {
+        std::array<char16_t, 0x10000> table{};
+        for (std::size_t u = 0; u < table.size(); ++u) {
+            const auto ch = char16_t(u);
+            const bool wide =
+                (ch >= 0x2018 && ch <= 0x201F) || (ch >= 0x3000 && ch <= 0x30FF) || ch >= 0xFF00;
+            const QString han = wide ? StringToHan(CString(QString(QChar(ch)))).q() : QString();
+            table[u] = han.isEmpty() ? ch : han.at(0).unicode();
+        }
+        return table;
+    }();
+    c = kHalf[c];
     static constexpr char16_t kSmall[][2] = {{0xFF67, 0xFF71}, {0xFF68, 0xFF72}, {0xFF69, 0xFF73},
                                              {0xFF6A, 0xFF74}, {0xFF6B, 0xFF75}, {0xFF6C, 0xFF94},
                                              {0xFF6D, 0xFF95}, {0xFF6E, 0xFF96}, {0xFF6F, 0xFF82}};
@@ -596,8 +614,13 @@ void CKstAddrDB::MakeInfo50Jmp() {
     for (auto& v : m_index50)
         v.clear();
     const BOOL company = IsCompanyIndexed();
-    for (WORD idx : BaseList())
+    const std::vector<WORD>& list = BaseList();
+    for (size_t j = 0; j < list.size(); ++j) {
+        if (j + 16 < list.size()) PrefetchRecord(m_records[list[j + 16]].get(), 0);
+        if (j + 8 < list.size()) PrefetchRecord(m_records[list[j + 8]].get(), 1);
+        const WORD idx = list[j];
         m_index50[size_t(SlotOfCode(FuriTop(*m_records[idx], company)))].push_back(idx);
+    }
 }
 
 void CKstAddrDB::MakeRef50Index() {

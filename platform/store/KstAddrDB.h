@@ -26,6 +26,9 @@ public:
     void DeleteContents() override;
     CKstDBRecord* NewRecordObject() override;
     CString GetExtention() override;
+    // A foreign file's first row may be column titles, which the field
+    // assignment takes off: a full book's rows and that title row are read.
+    DWORD GetTitleRowRoom() const override { return 1; }
 
     // ---- item properties ----
     static int ItemNoToID(int nItem) { return AddrItems::ItemNoToID(nItem); }

@@ -3,6 +3,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/store/CardStore.h"
+#include "platform/store/RecordPrefetch.h"
 #include "platform/store/TextExchange.h"
 
 #include <QFile>
@@ -253,14 +254,16 @@ void CKstDBase::ReadDelimited(const QByteArray& bytes, int nKind) {
     std::vector<QStringList> rows;
     const QString text = TextExchange::Decode(bytes);
     if (nKind == kindText && !m_bDelimiterChosen) m_chDelimiter = DetectDelimiter(text);
-    // One record beyond the limit is enough to know the limit was reached.
-    TextExchange::Parse(text, QChar(m_chDelimiter), m_bQuote, rows, size_t(GetRecordMax()) + 1);
+    // A title row does not count against the limit; one record beyond that is
+    // enough to know the limit was reached.
+    const size_t limit = size_t(GetRecordMax()) + GetTitleRowRoom();
+    TextExchange::Parse(text, QChar(m_chDelimiter), m_bQuote, rows, limit + 1);
     const DWORD total = DWORD(rows.size());
     OnBeginSerialize(nKind, TRUE, total);
     DWORD done = 0;
     int columns = 0;
     for (const QStringList& row : rows) {
-        if (m_records.size() >= GetRecordMax()) {
+        if (m_records.size() >= limit) {
             m_nResult = resultLimit;
             break;
         }
@@ -688,8 +691,10 @@ int CKstDBase::MarkAllRecord(int nOp, BOOL bNotify) {
 
 int CKstDBase::CountMarkedRecord() {
     int n = 0;
-    for (const auto& r : m_records)
-        n += r->IsMarked() ? 1 : 0;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (i + 16 < m_records.size()) PrefetchRecord(m_records[i + 16].get(), 0);
+        n += m_records[i]->IsMarked() ? 1 : 0;
+    }
     m_dbInfo[3] = n;
     return n;
 }

@@ -120,6 +120,9 @@ public:
 
     // ---- records and views ----
     virtual DWORD GetRecordMax() const { return m_nMaxRecords; }
+    // Rows a delimited text may hold beyond the record limit because its first
+    // row can be column titles that the reader's owner takes off afterwards.
+    virtual DWORD GetTitleRowRoom() const { return 0; }
     // Fields per record (database information 1): columns of a text source.
     int GetFieldCount() const { return m_dbInfo[1]; }
     // Cards in the current view.

@@ -1,6 +1,7 @@
 // Extraction of cards: conditions of every kind on a small book, their store
 // of names, the extraction mode's commands, and the wizard driven through its
 // pages as a person does.
+#include "DialogSteps.h"
 #include "DocFixture.h"
 #include "WizardSteps.h"
 
@@ -335,24 +336,8 @@ protected:
         CWnd* w = wnd.GetDlgItem(id);
         return w && w->IsWindowEnabled() && w->IsWindowVisible();
     }
-    static void Choose(CWnd& page, int id, const QString& line) {
-        auto* c = qobject_cast<QComboBox*>(page.GetDlgItem(id)->GetWidget());
-        ASSERT_NE(c, nullptr);
-        const int i = c->findText(line);
-        ASSERT_GE(i, 0) << line.toStdString();
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-        QApplication::processEvents();
-    }
-    static void Type(CWnd& page, int id, const QString& text) {
-        auto* c = qobject_cast<QComboBox*>(page.GetDlgItem(id)->GetWidget());
-        ASSERT_NE(c, nullptr);
-        c->lineEdit()->clear();
-        c->setFocus();
-        // As typed through the input method: the whole text at once.
-        c->lineEdit()->insert(text);
-        QApplication::processEvents();
-    }
+    static void Choose(CWnd& page, int id, const QString& line) { ChooseInCombo(page, id, line); }
+    static void Type(CWnd& page, int id, const QString& text) { TypeInCombo(page, id, text); }
     static KstComboBoxCtrl* Combo(CWnd& page, int id) {
         return dynamic_cast<KstComboBoxCtrl*>(page.GetDlgItem(id)->GetWidget());
     }

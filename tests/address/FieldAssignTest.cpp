@@ -1,6 +1,7 @@
 // Opening another program's address list as a person does: the field
 // assignment dialog comes up with its guess, is confirmed or cancelled, and
 // the cards come out of the assignment.
+#include "DialogSteps.h"
 #include "DictionaryFixture.h"
 
 #include "address/FieldAssignDlg.h"
@@ -128,6 +129,56 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"cp932", [](const QString& s) { return Cp932::EncodeLenient(s); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A title row never counts against the card limit: a full book of rows
+// with titles comes in whole, and only rows truly beyond the limit are
+// dropped, with the limit message.
+struct LimitCase {
+    const char* name;
+    bool titles;
+    int rows;
+    int cards;
+    bool limitMessage;
+};
+
+class CardLimitCsv : public FieldAssignTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(CardLimitCsv, TitleRowIsNoCardAgainstTheLimit) {
+    constexpr DWORD kLimit = 4;
+    QString text = GetParam().titles ? QString::fromUtf8("氏名,住所1\r\n") : QString();
+    for (int i = 1; i <= GetParam().rows; ++i)
+        text += QString::fromUtf8("山田　%1郎,東京都千代田区丸の内1-%1\r\n").arg(i);
+    const QString path = Write(QString("limit_%1.csv").arg(GetParam().name), text.toUtf8());
+    // Rows beyond a full book and a title row are not read, and that is said first.
+    if (GetParam().rows + (GetParam().titles ? 1 : 0) > int(kLimit) + 1) boxes.Answer(IDOK);
+    boxes.Answer(IDYES); // make the new book
+    boxes.Answer(IDYES); // confirm the assignment
+    CVavezDoc d(CVavezDoc::modeOwn, kLimit);
+    ASSERT_TRUE(Open(d, path, [](CFieldAssignDlg& dlg) {
+        // Without titles the user gives the names their column.
+        ASSERT_TRUE(SelectAssignTarget(dlg, QString::fromUtf8("氏名")));
+        dlg.AssignColumn(0);
+        EXPECT_EQ(dlg.GetItemColumn(2), 0);
+        Click(dlg, IDOK);
+    }));
+    ASSERT_EQ(d.GetRecordCount(), GetParam().cards);
+    EXPECT_EQ(Field(d, 2, 0), "山田　1郎");
+    EXPECT_EQ(Field(d, 2, GetParam().cards - 1),
+              QString::fromUtf8("山田　%1郎").arg(GetParam().cards).toStdString());
+    const auto limit = std::count_if(boxes.Shown().begin(), boxes.Shown().end(), [](auto& b) {
+        return b.text.ToStdString() ==
+               "ｶｰﾄﾞ数が最大に達してしまうため、ﾃﾞｰﾀの読み込みを中断しました";
+    });
+    EXPECT_EQ(limit, GetParam().limitMessage ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CardLimitCsv,
+                         ::testing::Values(LimitCase{"full_with_titles", true, 4, 4, false},
+                                           LimitCase{"over_with_titles", true, 6, 4, true},
+                                           LimitCase{"full_without_titles", false, 4, 4, false},
+                                           LimitCase{"one_over_without_titles", false, 5, 4, true},
+                                           LimitCase{"over_without_titles", false, 7, 4, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FieldAssignTest, TabSeparatedTextIsReadByTabs) {
     const QString path = Write(
         "list.txt", QString("山田　太郎\t100-0005\t東京都千代田区丸の内1-2-3\t03-1234-5678\r\n"
@@ -200,11 +251,7 @@ TEST_F(FieldAssignTest, NamedFormatsKeepColumnsFarToTheRight) {
     boxes.Answer(IDYES); // confirm the assignment
     CVavezDoc d;
     ASSERT_TRUE(Open(d, path, [](CFieldAssignDlg& dlg) {
-        auto* targets = qobject_cast<QListWidget*>(dlg.GetDlgItem(13111)->GetWidget());
-        const auto found = targets->findItems(QString::fromUtf8("氏名"), Qt::MatchStartsWith);
-        ASSERT_FALSE(found.isEmpty());
-        targets->setCurrentItem(found.first());
-        QApplication::processEvents();
+        ASSERT_TRUE(SelectAssignTarget(dlg, QString::fromUtf8("氏名")));
         dlg.AssignColumn(249);
         ASSERT_EQ(dlg.GetItemColumn(2), 249);
         const CString format = dlg.FormatText();
