@@ -13,6 +13,15 @@
 
 namespace {
 
+// What a record shows of its address: the town without its note, the block
+// numbers and the building. Records of one code that show the same (a note split
+// into places: 天王（追分）, 天王（長沼）) are one address.
+CString ShownAddressKey(const ZipRecord& rec) {
+    CString town = rec[1];
+    ExtractNote(town, TRUE);
+    return town + u'\t' + rec[3] + u'\t' + rec[4];
+}
+
 constexpr const char16_t* kTokyoWards[] = {
     u"足立",   u"荒川", u"板橋", u"江戸川", u"大田", u"葛飾",   u"北",   u"江東",
     u"品川",   u"渋谷", u"新宿", u"杉並",   u"墨田", u"世田谷", u"台東", u"中央",
@@ -380,9 +389,7 @@ const CZipShared::CCodeIndex* CZipCnv::CodeIndex(int prefix, const CZipTbl& tbl)
                 }
             }
             if (!layout->Decode(record, rec)) continue;
-            CString town = rec[1];
-            ExtractNote(town, TRUE);
-            CString key = town + u'\t' + rec[3] + u'\t' + rec[4];
+            CString key = ShownAddressKey(rec);
             if (std::find(runKeys.begin(), runKeys.end(), key) != runKeys.end()) continue;
             runKeys.push_back(key);
             index->entries.push_back({code, path, uint16_t(record)});
@@ -943,9 +950,7 @@ BOOL CZipCnv::ZipToAddress(const CString& first3, const CString& rest, BOOL bFir
                 for (WORD m : matches) {
                     const ZipRecord* rec = m_pWordBlock->GetRecord(m);
                     if (!rec) continue;
-                    CString town = (*rec)[1];
-                    ExtractNote(town, TRUE);
-                    CString key = town + u'\t' + (*rec)[3] + u'\t' + (*rec)[4];
+                    CString key = ShownAddressKey(*rec);
                     if (std::find(shown.begin(), shown.end(), key) != shown.end()) continue;
                     shown.push_back(key);
                     matches[kept++] = m;
