@@ -13,7 +13,9 @@ struct VoteCase {
 };
 
 // Names the case by its text in test listings instead of the struct's bytes.
-void PrintTo(const VoteCase& c, std::ostream* os) { *os << c.text; }
+void PrintTo(const VoteCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class ClassifyVote : public ::testing::TestWithParam<VoteCase> {};
 
