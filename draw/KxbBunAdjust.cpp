@@ -127,18 +127,46 @@ int CKxbBunAdjust::BreakLine(CDC* pRefDC, const BUNATTR&, const CString& text, i
     int contentEnd = pos;
     int B = budget;
     enum { kPlain, kSqueezed, kStretched } mark = kPlain;
+    int carried = 0;
+    // A break before k is sound when text[k] may start a line and the
+    // character before it may end one.
+    auto soundBreak = [&](int k) { return k < n && !IsNoStart(text[k]) && !IsNoEnd(text[k - 1]); };
+    // Carries full-width characters from the end of the line over to the next
+    // one until the break is sound, keeping at least one on the line; false,
+    // and nothing changed, when no such break is found before a half-width
+    // character.
+    auto carryOver = [&]() {
+        int k = pos, kept = cells;
+        while (!soundBreak(k)) {
+            if (kept < 2 || k <= lineStart || IsHalf(text[k - 1]) || IsLineEnd(text[k - 1]))
+                return false;
+            --k;
+            --kept;
+        }
+        carried = pos - k;
+        cells = kept;
+        pos = contentEnd = k;
+        mark = kStretched;
+        return true;
+    };
     auto noRoom = [&](bool startRule) {
         const char16_t c = text[pos];
         if (startRule && IsNoStart(c) && cells >= 2) {
+            // Hanging one character would leave the next line starting with
+            // another that may not start one (as "。" after "」"): the line
+            // ends earlier instead, where it may.
+            if (pos + 1 < n && IsNoStart(text[pos + 1]) && carryOver()) return;
             ++cells;
             ++pos;
             contentEnd = pos;
             pos = SkipLineEnd(text, pos);
             mark = kSqueezed;
         } else if (cells >= 2 && pos > lineStart && IsNoEnd(text[pos - 1])) {
+            if (carryOver()) return;
             --cells;
             --pos;
             contentEnd = pos;
+            carried = 1;
             mark = kStretched;
         } else {
             contentEnd = pos;
@@ -224,7 +252,9 @@ int CKxbBunAdjust::BreakLine(CDC* pRefDC, const BUNATTR&, const CString& text, i
     }
     int gap = 0, remainder = 0;
     if (mark != kPlain && cells >= 2) {
-        const int d = mark == kSqueezed ? -(m_nE - B) : (m_nE - B);
+        // A carried line is spread over the room its carried characters
+        // leave, so that it still ends where its measured length does.
+        const int d = mark == kSqueezed ? -(m_nE - B) : (m_nE - B) + (carried - 1) * m_nP;
         gap = d / (cells - 1);
         remainder = d - gap * (cells - 1);
     }

@@ -130,6 +130,34 @@ TEST(TextFrameBreak, TableOfCasesInBothDirections) {
         EXPECT_EQ(LinesOf(CellsFrame(4, c.direction, 4), c.text), c.lines) << c.what;
 }
 
+// Where hanging one character or carrying one over would still leave a
+// character that may not start a line at a line's start, or one that may not
+// end a line at its end, more characters go over to the next line.
+TEST(TextFrameBreak, NoLineStartsOrEndsWrongly) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"bracket then stop", "の「予定」。", {"の「予", "定」。"}},
+        {"bracket then stop, next line goes on", "あいうえ」。か", {"あいう", "え」。か"}},
+        {"parenthesis then comma", "あいうえ）、か", {"あいう", "え）、か"}},
+        {"small kana then stop", "あいうぇ」。", {"あい", "うぇ」。"}},
+        {"opening bracket carried too", "あい「う」。", {"あい", "「う」。"}},
+        {"two opening brackets carried", "あい「『えか", {"あい", "「『えか"}},
+        {"one hung stop still hangs", "あいうえ。か", {"あいうえ。", "か"}},
+        {"hung bracket before a line end", "あいうえ」\r\nか", {"あいうえ」", "か"}},
+        {"no sound break keeps one hung", "」」」」」」", {"」」」」」", "」"}},
+        {"no sound break keeps one carried", "「「「「えか", {"「「「", "「えか"}},
+        {"half-width before stops the carrying", "あいうab」。", {"あいうab」", "。"}},
+    };
+    for (int dir : {0, 1})
+        for (const Case& c : cases)
+            EXPECT_EQ(LinesOf(CellsFrame(4, dir, 4), c.text), c.lines)
+                << c.what << " direction " << dir;
+}
+
 TEST(TextFrameBreak, ProportionalLatinKeepsTheGridAndBreaksWhenItMust) {
     const int e = FullWidth();
     BUNATTR frame = Attr({0, 0, 6 * e + e / 5, 400}, 0, "ＭＳ Ｐ明朝", VARIABLE_PITCH | FF_ROMAN);
@@ -160,6 +188,17 @@ TEST(TextFrameBreak, HungLinesAreSqueezedAndCarriedLinesStretched) {
     EXPECT_LT(adjust.Lines()[0].gap * 4 + adjust.Lines()[0].remainder, 0);
     adjust.Layout(nullptr, GetReferenceDC(), &a, CString("あいう「えか"), FALSE);
     EXPECT_GT(adjust.Lines()[0].gap * 2 + adjust.Lines()[0].remainder, 0);
+    // However many characters go over, the line's last one ends at the same
+    // place.
+    auto lastEnd = [&](const char* text) {
+        adjust.Layout(nullptr, GetReferenceDC(), &a, CString(text), FALSE);
+        const auto& line = adjust.Lines()[0];
+        return (line.cells - 1) * (adjust.FullWidthPitch() + line.gap) + line.remainder +
+               adjust.FullWidthExtent();
+    };
+    const int one = lastEnd("あいう「えか");
+    EXPECT_EQ(lastEnd("あい「『えか"), one);
+    EXPECT_EQ(lastEnd("あいうえ」。か"), one);
 }
 
 TEST(TextFrameBreak, TextWithoutRoomIsReported) {
