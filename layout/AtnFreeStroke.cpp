@@ -85,8 +85,7 @@ CStroke* CAtnFreeStroke::CopyFrom(const CStroke* pSrc) {
 }
 
 CVavezHandler* CAtnFreeStroke::GetHandler() const {
-    CZaveveDoc* doc = GetDocument();
-    return doc ? dynamic_cast<CVavezHandler*>(doc->GetVavezHandler()) : nullptr;
+    return CVavezHandler::OfStroke(*this);
 }
 
 CString CAtnFreeStroke::GetSenderName() const {

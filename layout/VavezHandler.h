@@ -274,6 +274,13 @@ public:
     // The frame of the address window (the first view's frame of the owner).
     CWnd* GetParentFrame() const;
 
+    // ---------------------------------------------------------- editing
+    // The handler of the design a stroke belongs to; none outside a design.
+    static CVavezHandler* OfStroke(const CStroke& stroke);
+    // The front-most shown address stroke or free item at a point of the
+    // layout (tenths of a millimetre), or null.
+    CStroke* HitTestLayoutStroke(POINT pt) const;
+
     // ---------------------------------------------------------- layout files
     // Loads a layout file (null: the current layout, or the first standard one)
     // and takes its paper and strokes; FALSE, with nothing changed, when the

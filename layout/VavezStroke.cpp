@@ -1,11 +1,13 @@
 #include "layout/VavezStroke.h"
 
 #include "draw/ZaveveDoc.h"
+#include "layout/AreaFontDlg.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/WinApp.h"
 
 #include <QStringView>
 
@@ -95,8 +97,7 @@ const CAtnFont& CVavezStroke::GetDefaultFont() const {
 }
 
 CVavezHandler* CVavezStroke::GetHandler() const {
-    CZaveveDoc* doc = GetDocument();
-    return doc ? dynamic_cast<CVavezHandler*>(doc->GetVavezHandler()) : nullptr;
+    return CVavezHandler::OfStroke(*this);
 }
 
 namespace {
@@ -216,6 +217,38 @@ void CVavezStroke::Draw(CDC* pDC) {
     for (const auto& line : m_lines)
         for (const CVavezLine* l = line.get(); l; l = l->GetNext())
             DrawShrunk(pDC, *l, FaceFor(face, *l), weight);
+}
+
+BOOL CVavezStroke::SetFont(const CAtnFont* pFont) {
+    if (!pFont || m_font.IsEqual(*pFont)) return FALSE;
+    m_font = *pFont;
+    return TRUE;
+}
+
+BOOL CVavezStroke::Edit(CZorareView* pView) {
+    if (m_bDesignSender) return CStroke::Edit(pView);
+    CAreaFontDlg dlg(GetVavezAppServices().addressFont, m_font, CAreaFontDlg::TitleOf(m_nKind),
+                     AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK) return FALSE;
+    CAtnFont font = m_font;
+    dlg.GetFont(font);
+    CZaveveDoc* doc = GetDocument();
+    // Strokes of the design's own list go back with undo.
+    if (doc && doc->FindStroke(this)) doc->RecordStrokeUndo(this);
+    SetFont(&font);
+    if (CVavezHandler* handler = GetHandler()) {
+        LRESULT result = 0;
+        handler->OnMessage(WM_VAVEZ_SLOT_CHANGED, WPARAM(m_nKind), 0, &result, nullptr);
+    }
+    return TRUE;
+}
+
+BOOL CVavezStroke::HitTest(POINT pt) const {
+    return m_bShown && CStroke::HitTest(pt);
+}
+
+BOOL CVavezStroke::IsInside(const RECT* pRect) const {
+    return m_bShown && CStroke::IsInside(pRect);
 }
 
 CString CVavezStroke::GetTypeName() const {

@@ -92,6 +92,15 @@ public:
     // drawn a unit smaller at a time (down to 6) while it is longer than its box.
     void Draw(CDC* pDC) override;
     CString GetTypeName() const override;
+    // A block of the layout: its area font in the dialog of that name; OK
+    // takes the font and composes the card again. A sender block of a card's
+    // design is not edited here.
+    BOOL Edit(CZorareView* pView) override;
+    // TRUE when the font changed.
+    BOOL SetFont(const CAtnFont* pFont);
+    // A stroke that is not shown is never hit.
+    BOOL HitTest(POINT pt) const override;
+    BOOL IsInside(const RECT* pRect) const override;
 
 protected:
     // Source 2 keeps the own font's weight and italic flag over the default

@@ -184,10 +184,18 @@ CPoint CInterimDesignView::PagePoint(CPoint point) {
     return CPoint((point.x - 10) * 10 / 4, (point.y - 40) * 10 / 4);
 }
 
-void CInterimDesignView::OnLButtonDblClk(UINT, CPoint point) {
+void CInterimDesignView::OnLButtonDblClk(UINT nFlags, CPoint point) {
     auto* design = dynamic_cast<CZaveveDoc*>(GetDocument());
     if (!design) return;
     const CPoint at = PagePoint(point);
+    if (CVavezHandler* handler = AddressHandler())
+        if (CStroke* stroke = handler->HitTestLayoutStroke(at)) {
+            if (stroke->TrackDblClk(nFlags, at.x, at.y, nullptr, nullptr) != STROKE_TRACK_EDITED)
+                return;
+            design->SetModifiedFlag(TRUE);
+            design->RedrawAllViews();
+            return;
+        }
     CStroke* stroke = design->GetStrokeAt(design->HitTestStroke(nullptr, at.x, at.y));
     if (!stroke || !stroke->CanEdit() || !stroke->Edit(nullptr)) return;
     design->SetModifiedFlag(TRUE);

@@ -48,7 +48,7 @@ public:
     // Print in a design window is its layout handler's merge printing.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
-private:
+protected:
     class CVavezHandler* AddressHandler() const;
     class CVavezHandler* MergeHandler() const;
 };
@@ -60,7 +60,8 @@ public:
     static CPoint PagePoint(CPoint point);
 
 protected:
-    // A double click edits the stroke under it, as far as it can be edited.
+    // A double click edits the stroke under it, as far as it can be edited; in
+    // the address window an address stroke or free item in front of it first.
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };

@@ -1,0 +1,192 @@
+// The address window's strokes edited as a user does: a double click on a
+// stroke of the layout opens its own dialog; OK changes the layout and marks
+// it changed, Cancel leaves it as it was.
+#include "address/SettingDialogs.h"
+#include "draw/ZaveveDoc.h"
+#include "layout/AreaFontDlg.h"
+#include "layout/VavezAppServices.h"
+#include "layout/VavezHandler.h"
+#include "layout/VavezStroke.h"
+#include "layout/ZipAreaAdjustDlg.h"
+#include "layout/ZipBarCode.h"
+#include "layout/ZipBarCodeStroke.h"
+#include "layout/ZipStroke.h"
+#include "platform/kstctrl/KstScrollBarCtrl.h"
+#include "platform/ui/View.h"
+#include "shell/InterimWindows.h"
+#include "shell/MainFrame.h"
+#include "tests/shell/AppTestSupport.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+const bool kLayoutsOfTheBuild = [] {
+    GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
+    return true;
+}();
+
+class AddressStrokeEditTest : public ShellAppFixture {
+protected:
+    void SetUp() override {
+        ShellAppFixture::SetUp();
+        const QString book = Path("friends.kxa");
+        WriteBook(book, "山田　太郎");
+        ASSERT_TRUE(Start({book}));
+        MessageQueue::ProcessPending();
+        app->m_pMainWnd->SendMessageToDescendants(WM_VAVEZ_QUERY_HANDLER, 0, LPARAM(&handler), TRUE,
+                                                  TRUE);
+        ASSERT_NE(handler, nullptr) << "no address window";
+        design = handler->GetOwner();
+        ASSERT_NE(design, nullptr);
+        POSITION pos = design->GetFirstViewPosition();
+        view = design->GetNextView(pos);
+        ASSERT_NE(view, nullptr);
+        design->SetModifiedFlag(FALSE);
+    }
+
+    // Double clicks the middle of a stroke in the window; the dialog that comes
+    // up is handed to the steps (its picture kept as png), which end it.
+    // Answers whether a dialog came up.
+    bool DoubleClick(CStroke* stroke, const QString& png, std::function<void(CDialog*)> steps) {
+        RECT rc{};
+        stroke->GetBoundRect(&rc);
+        const CPoint at((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        bool shown = false;
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer, png, steps, &shown] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* dlg = dynamic_cast<CDialog*>(modal ? CWnd::FromWidget(modal) : nullptr);
+            if (!dlg) return;
+            timer->stop();
+            timer->deleteLater();
+            shown = true;
+            if (const char* out = getenv("POSTCARD_SHOTS"))
+                modal->grab().save(QDir(out).filePath(png));
+            steps(dlg);
+        });
+        timer->start();
+        // The window shows the page at 0.4 pixels a unit, 10 by 40 pixels in.
+        view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10 + at.x * 4 / 10, 40 + at.y * 4 / 10));
+        MessageQueue::ProcessPending();
+        if (!shown) {
+            timer->stop();
+            timer->deleteLater();
+        }
+        return shown;
+    }
+    static void Click(CDialog* d, int id) {
+        qobject_cast<QAbstractButton*>(d->GetDlgItem(id)->GetWidget())->click();
+        QApplication::processEvents();
+    }
+
+    CVavezHandler* handler = nullptr;
+    CZaveveDoc* design = nullptr;
+    CView* view = nullptr;
+};
+
+TEST_F(AddressStrokeEditTest, ThePostalCodeBoxesAreAdjustedFromTheirStroke) {
+    auto* zip = dynamic_cast<CZipStroke*>(handler->GetAddressStroke(SLOT_ADDRESSEE_ZIP));
+    ASSERT_NE(zip, nullptr);
+    const CRect before = zip->GetBounds();
+    // Cancel changes nothing.
+    ASSERT_TRUE(DoubleClick(zip, "address-zip-adjust.png", [](CDialog* d) {
+        EXPECT_NE(dynamic_cast<CZipAreaAdjustDlg*>(d), nullptr);
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }));
+    EXPECT_EQ(zip->GetBounds(), before);
+    EXPECT_FALSE(design->IsModified());
+    // The boxes 2 millimetres to the right.
+    ASSERT_TRUE(DoubleClick(zip, "address-zip-adjust-moved.png", [](CDialog* d) {
+        auto* x = dynamic_cast<KstScrollBarCtrl*>(d->GetDlgItem(13125)->GetWidget());
+        ASSERT_NE(x, nullptr);
+        x->setValue(x->value() + 2.0);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_EQ(zip->GetBounds().left, before.left + 20);
+    EXPECT_TRUE(design->IsModified());
+}
+
+TEST_F(AddressStrokeEditTest, TheCustomerBarcodeTakesItsSizeAndThicknessFromItsStroke) {
+    auto* bar = dynamic_cast<CZipBarCodeStroke*>(handler->GetAddressStroke(SLOT_BARCODE));
+    ASSERT_NE(bar, nullptr);
+    if (!bar->IsShown()) handler->ShowSlot(SLOT_BARCODE, TRUE);
+    ASSERT_TRUE(bar->IsShown());
+    const int points = bar->m_nPoints, width = bar->m_nBarWidth;
+    ASSERT_TRUE(DoubleClick(bar, "address-barcode.png", [](CDialog* d) {
+        EXPECT_NE(dynamic_cast<CCustomerBarcodeDlg*>(d), nullptr);
+        Click(d, 13353); // thin bars
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }));
+    EXPECT_EQ(bar->m_nPoints, points);
+    EXPECT_EQ(bar->m_nBarWidth, width);
+    EXPECT_FALSE(design->IsModified());
+    ASSERT_TRUE(DoubleClick(bar, "address-barcode-thin.png", [](CDialog* d) {
+        Click(d, 13353);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_EQ(bar->m_nBarWidth, int(CZipBarCode::widthThin));
+    EXPECT_TRUE(design->IsModified());
+}
+
+TEST_F(AddressStrokeEditTest, TheAddressBlockTakesItsAreaFontFromItsStroke) {
+    CVavezStroke* name = handler->GetAddressStroke(SLOT_ADDRESSEE_NAME);
+    ASSERT_NE(name, nullptr);
+    const CAtnFont before = name->m_font;
+    CString title;
+    bool faceOffWithAddressFont = false, faceOnWithOwnFont = false;
+    ASSERT_TRUE(DoubleClick(name, "address-area-font.png", [&](CDialog* d) {
+        EXPECT_NE(dynamic_cast<CAreaFontDlg*>(d), nullptr);
+        d->GetWindowText(title);
+        Click(d, CAreaFontDlg::IDC_SOURCE_ADDRESS);
+        faceOffWithAddressFont = !d->GetDlgItem(CAreaFontDlg::IDC_FACE)->IsWindowEnabled() &&
+                                 !d->GetDlgItem(CAreaFontDlg::IDC_BOLD)->IsWindowEnabled();
+        Click(d, CAreaFontDlg::IDC_SOURCE_OWN);
+        faceOnWithOwnFont = d->GetDlgItem(CAreaFontDlg::IDC_FACE)->IsWindowEnabled() &&
+                            d->GetDlgItem(CAreaFontDlg::IDC_BOLD)->IsWindowEnabled();
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }));
+    EXPECT_EQ(title, CString("宛先氏名エリアフォント"));
+    EXPECT_TRUE(faceOffWithAddressFont);
+    EXPECT_TRUE(faceOnWithOwnFont);
+    EXPECT_TRUE(name->m_font == before);
+    EXPECT_FALSE(design->IsModified());
+    // The block's own font, bold and larger.
+    ASSERT_TRUE(DoubleClick(name, "address-area-font-own.png", [](CDialog* d) {
+        Click(d, CAreaFontDlg::IDC_SOURCE_OWN);
+        d->CheckDlgButton(CAreaFontDlg::IDC_BOLD, 1);
+        d->CheckRadioButton(CAreaFontDlg::IDC_SMALLER, CAreaFontDlg::IDC_LARGER,
+                            CAreaFontDlg::IDC_LARGER);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_EQ(name->m_font.GetSourceMode(), int(CAtnFont::sourceOwnFont));
+    EXPECT_EQ(name->m_font.GetLogFont().lfWeight, 700);
+    EXPECT_EQ(name->m_font.GetSizeMode(), int(CAtnFont::sizeLarger));
+    EXPECT_TRUE(design->IsModified());
+    // The block writes with it.
+    CAtnFont used;
+    name->GetItemFont(used);
+    EXPECT_EQ(used.GetLogFont().lfWeight, 700);
+}
+
+TEST_F(AddressStrokeEditTest, ADoubleClickBesideTheStrokesOpensNothing) {
+    // The top left corner of the paper holds no address stroke.
+    bool opened = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            if (auto* d = dynamic_cast<CDialog*>(CWnd::FromWidget(modal))) d->EndDialog(IDCANCEL);
+        }
+    });
+    timer->start();
+    view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(11, 41));
+    MessageQueue::ProcessPending();
+    delete timer;
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(design->IsModified());
+}
+
+} // namespace
