@@ -142,10 +142,26 @@ CString GetEtoStr(int year) {
 }
 
 CString GetDateOfToday() {
-    // The program's clock, which tests may stop.
-    const QDate d =
-        g_today.isValid() ? g_today : QDateTime::fromSecsSinceEpoch(Clock::Now()).date();
-    return FormatString("%d/%02d/%02d", d.year(), d.month(), d.day());
+    if (g_today.isValid())
+        return FormatString("%d/%02d/%02d", g_today.year(), g_today.month(), g_today.day());
+    // The program's clock, which tests may stop. Working out the local date
+    // reads the time zone, and a list asks for it once a card: the answer is
+    // kept for the seconds of the day it was found in.
+    struct Day {
+        time_t first = 1, end = 0; // [first, end) in seconds since 1970
+        CString text;
+    };
+    thread_local Day day;
+    const time_t now = Clock::Now();
+    if (now < day.first || now >= day.end) {
+        const QDate d = QDateTime::fromSecsSinceEpoch(now).date();
+        day.first = QDateTime(d, QTime(0, 0)).toSecsSinceEpoch();
+        day.end = QDateTime(d.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
+        // A day that does not start at midnight (a zone change): no keeping.
+        if (day.first > now || day.end <= now) day.first = 1, day.end = 0;
+        day.text = FormatString("%d/%02d/%02d", d.year(), d.month(), d.day());
+    }
+    return day.text;
 }
 
 void SetDateOfTodayForTest(int year, int month, int day) {

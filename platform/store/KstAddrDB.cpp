@@ -891,6 +891,12 @@ int CKstAddrDB::FindString(const CString& text, int nStart, BOOL bForward, BOOL 
     const std::vector<WORD>& view = ViewList();
     for (int pos = std::clamp(FixRecordNo(nStart), 0, count); pos >= 0 && pos < count;
          pos += bForward ? 1 : -1) {
+        // The cards ahead are asked for while this one is looked at.
+        const int step = bForward ? 1 : -1;
+        if (const int ahead = pos + 16 * step; ahead >= 0 && ahead < count)
+            PrefetchRecord(m_records[view[size_t(ahead)]].get(), 0);
+        if (const int ahead = pos + 8 * step; ahead >= 0 && ahead < count)
+            PrefetchRecord(m_records[view[size_t(ahead)]].get(), 1);
         const CKstDBRecord& r = *m_records[view[size_t(pos)]];
         // Most cards hold the text nowhere: one look at all their fields decides.
         if (matcher.indexIn(r.AllFieldsView()) < 0) continue;

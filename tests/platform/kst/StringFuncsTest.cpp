@@ -1,7 +1,10 @@
 #include "platform/kst/StringFuncs.h"
+#include "platform/core/Time.h"
 #include "platform/kst/Compare.h"
 #include "platform/kst/DateFuncs.h"
 #include "platform/kst/Value.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,24 @@ TEST(DateFuncs, AgeZodiacAndToday) {
     SetDateOfTodayForTest(2026, 1, 5);
     EXPECT_EQ(GetDateOfToday(), CString("2026/01/05"));
     SetDateOfTodayForTest(0, 0, 0);
+}
+
+TEST(DateFuncs, TodayFollowsTheClockOverMidnight) {
+    // The last second of a day and the first of the next, in local time.
+    const time_t midnight = QDateTime(QDate(2026, 3, 1), QTime(0, 0)).toSecsSinceEpoch();
+    const struct {
+        time_t at;
+        const char* date;
+    } cases[] = {{midnight - 1, "2026/02/28"},
+                 {midnight, "2026/03/01"},
+                 {midnight + 86399, "2026/03/01"},
+                 {midnight + 86400, "2026/03/02"},
+                 {midnight - 86401, "2026/02/27"}};
+    for (const auto& c : cases) {
+        Clock::SetNow(c.at);
+        EXPECT_EQ(GetDateOfToday(), CString(c.date)) << c.at;
+    }
+    Clock::Reset();
 }
 
 TEST(Value, ReadsNumbers) {
