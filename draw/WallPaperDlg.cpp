@@ -6,6 +6,7 @@
 #include "platform/kst/ImageFilter.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
+#include "support/ColorPaletteHost.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -30,6 +31,7 @@ ON_COMMAND_RANGE(CWallPaperDlg::idColor, CWallPaperDlg::idNone, OnSource)
 ON_COMMAND_RANGE(CWallPaperDlg::idCentre, CWallPaperDlg::idWhole, OnLayout)
 ON_BN_CLICKED(CWallPaperDlg::idColorButton, OnColorButton)
 ON_BN_CLICKED(CWallPaperDlg::idChooseFile, OnChooseFile)
+ON_MESSAGE(WM_PALETTE_COLOR, OnPaletteColor)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CWallPaperDlg, CDialogCommon)
@@ -91,12 +93,17 @@ void CWallPaperDlg::OnLayout(UINT nID) {
 }
 
 void CWallPaperDlg::OnColorButton() {
-    CColorDialog dialog(m_color, 0, this);
-    if (dialog.DoModal() != IDOK) return;
-    m_color = dialog.GetColor();
+    // The common palette under the button, without a transparent choice.
+    ShowColorPaletteFor(this, GetDlgItem(idColorButton), FALSE, nullptr, int(m_color));
+}
+
+LRESULT CWallPaperDlg::OnPaletteColor(WPARAM, LPARAM lParam) {
+    m_color = COLORREF(lParam);
+    CloseColorPalette();
     m_nSource = sourceColor;
     ShowChoice();
     UpdateControls();
+    return 0;
 }
 
 void CWallPaperDlg::OnChooseFile() {

@@ -57,6 +57,8 @@ protected:
     void OnSource(UINT nID);
     void OnLayout(UINT nID);
     void OnColorButton();
+    // The colour chosen in the common palette (lParam).
+    LRESULT OnPaletteColor(WPARAM, LPARAM lParam);
     void OnChooseFile();
     void OnPreviewDraw(HDC hDC, RECT* pRect, LPCTSTR lpszText);
     void UpdateControls();

@@ -4,8 +4,7 @@
 #include <QGridLayout>
 #include <QToolButton>
 
-namespace {
-QString Style(COLORREF c, bool chosen) {
+QString CColorPaletteWnd::SwatchStyle(COLORREF c, bool chosen) {
     // The label stays readable on a dark colour.
     const int light = (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
     return QStringLiteral("QToolButton{background:#%1%2%3;color:%4;border:%5 solid #1e326e;}")
@@ -15,7 +14,6 @@ QString Style(COLORREF c, bool chosen) {
         .arg(light < 128 ? QStringLiteral("#ffffff") : QStringLiteral("#000000"))
         .arg(chosen ? QStringLiteral("3px") : QStringLiteral("1px"));
 }
-} // namespace
 
 const std::vector<COLORREF>& CColorPaletteWnd::PaletteColors() {
     // Eight hues in five shades, then the greys.
@@ -55,7 +53,7 @@ void CColorPaletteWnd::BuildControls(QWidget* pWidget) {
     for (size_t i = 0; i < colors.size(); ++i) {
         auto* b = new QToolButton(pWidget);
         b->setFixedSize(16, 16);
-        b->setStyleSheet(Style(colors[i], false));
+        b->setStyleSheet(SwatchStyle(colors[i], false));
         const COLORREF c = colors[i];
         QObject::connect(b, &QToolButton::clicked, b, [this, c] {
             if (m_bBrush)
@@ -73,8 +71,8 @@ void CColorPaletteWnd::BuildControls(QWidget* pWidget) {
 
 void CColorPaletteWnd::ShowSwatches() {
     if (!m_pPenSwatch) return;
-    m_pPenSwatch->setStyleSheet(Style(m_pen, !m_bBrush));
-    m_pBrushSwatch->setStyleSheet(Style(m_brush, m_bBrush));
+    m_pPenSwatch->setStyleSheet(SwatchStyle(m_pen, !m_bBrush));
+    m_pBrushSwatch->setStyleSheet(SwatchStyle(m_brush, m_bBrush));
 }
 
 void CColorPaletteWnd::SetPenColor(COLORREF color) {

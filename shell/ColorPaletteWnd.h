@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QString;
 class QToolButton;
 
 constexpr UINT WM_TOOL_COLOR = 0x17AA;
@@ -22,6 +23,9 @@ public:
     // The colour buttons in palette order.
     const std::vector<QToolButton*>& ColorButtons() const { return m_buttons; }
     static const std::vector<COLORREF>& PaletteColors();
+    // The look of a colour button: its colour, a label readable on it, a
+    // thick border when chosen.
+    static QString SwatchStyle(COLORREF color, bool chosen);
 
 protected:
     void BuildControls(QWidget* pWidget) override;

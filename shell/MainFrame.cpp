@@ -15,6 +15,7 @@
 #include "platform/ui/SheetCommon.h"
 #include "platform/ui/View.h"
 #include "shell/ColorPaletteWnd.h"
+#include "shell/CommonPaletteWnd.h"
 #include "shell/InterimWindows.h"
 #include "shell/MailSend.h"
 #include "shell/OleEditSettingsDlg.h"
@@ -92,6 +93,8 @@ ON_MESSAGE(WM_TOOLWINDOWS, OnToolWindows)
 ON_MESSAGE(WM_PEN_KIND, OnPenKind)
 ON_MESSAGE(WM_BRUSH_KIND, OnBrushKind)
 ON_MESSAGE(WM_TOOL_COLOR, OnToolColor)
+ON_MESSAGE(WM_PALETTE_CLOSED, OnPaletteClosed)
+ON_MESSAGE(WM_PALETTE_MORE_COLORS, OnPaletteMoreColors)
 ON_COMMAND(ID_ENVIRONMENT, OnEnvironment)
 ON_COMMAND(ID_PREVIEW_SETTINGS, OnPreviewSettings)
 END_MESSAGE_MAP()
@@ -117,6 +120,7 @@ BOOL Beginner() {
 
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() {
+    if (&GetColorPaletteHost() == this) SetColorPaletteHost(nullptr);
     SaveDrawingAttributes();
     if (CPostcardApp* app = PostcardApp())
         if (app->m_pStatusBar == &m_wndStatusBar) app->m_pStatusBar = nullptr;
@@ -185,6 +189,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     if (KsdGetSystemPaletteEntryCount() != 0) m_pPalette->CreateHalftonePalette();
     ReadDesignSettings();
     if (!CreateToolBars()) return -1;
+    SetColorPaletteHost(this);
     CMDIChildWndFix::SetActivationListener(
         [this](CMDIChildWndFix* pFrame, int nContext, bool gone) {
             if (gone)
@@ -232,6 +237,8 @@ void CMainFrame::OnDestroy() {
     CSplashWnd::HideSplash();
     if (IsPenBoxCreated()) m_pPenBox->DestroyTool();
     if (IsColorPaletteCreated()) m_pColorPalette->DestroyTool();
+    OnDestroyColorPalette(0, 0);
+    if (&GetColorPaletteHost() == this) SetColorPaletteHost(nullptr);
     CMDIChildWndFix::SetActivationListener(nullptr);
     CHelpHelper::OnDestroy();
     if (m_panes.GetStatusBar()) m_panes.Attach(nullptr);

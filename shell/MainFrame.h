@@ -7,12 +7,14 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KstToolBarSupport.h"
 #include "shell/HelpHelper.h"
+#include "support/ColorPaletteHost.h"
 #include "support/FrameStatusPanes.h"
 
 #include <memory>
 #include <vector>
 
 class CColorPaletteWnd;
+class CCommonPaletteWnd;
 class CKstPalette;
 class CPenBoxWnd;
 
@@ -66,7 +68,7 @@ constexpr UINT ID_WINDOW_CARD = 47505, ID_WINDOW_IMAGE = 47506, ID_WINDOW_LIST =
                ID_WINDOW_DESIGN = 47508;
 constexpr UINT WM_TOOLWINDOWS = 0x0500;
 
-class CMainFrame : public CHelpHelper {
+class CMainFrame : public CHelpHelper, public CColorPaletteHost {
     DECLARE_DYNAMIC(CMainFrame)
 public:
     CMainFrame();
@@ -120,6 +122,12 @@ public:
     CColorPaletteWnd* GetColorPalette() const { return m_pColorPalette.get(); }
     int PenKind() const;
     int BrushKind() const;
+    // The common palette of the dialogs' colour buttons.
+    BOOL ShowColorPalette(POINT at, CWnd* pOwner, BOOL bTransparent, LPCTSTR pszTransparentText,
+                          int crCurrent, CWnd* pButton) override;
+    void OnDestroyColorPalette(WPARAM wParam, LPARAM lParam) override;
+    BOOL IsCommonPaletteOpen() const;
+    CCommonPaletteWnd* GetCommonPalette() const { return m_pCommonPalette.get(); }
     int m_nPenStyle = 6, m_nPenWidth = 10, m_nPenWidth2 = 10;
     COLORREF m_crPen = 0;
     int m_nBrushStyle = 0, m_nBrushHatch = 4;
@@ -185,6 +193,8 @@ protected:
     LRESULT OnPenKind(WPARAM, LPARAM);
     LRESULT OnBrushKind(WPARAM, LPARAM);
     LRESULT OnToolColor(WPARAM, LPARAM);
+    LRESULT OnPaletteClosed(WPARAM, LPARAM);
+    LRESULT OnPaletteMoreColors(WPARAM, LPARAM);
     static void RemoveOwnCardsFromClipboard();
     void OnModeBeginner();
     void OnModeAdvanced();
@@ -212,6 +222,11 @@ protected:
     BOOL m_bLargeIcon = FALSE;
     std::unique_ptr<CPenBoxWnd> m_pPenBox;
     std::unique_ptr<CColorPaletteWnd> m_pColorPalette;
+    std::unique_ptr<CCommonPaletteWnd> m_pCommonPalette;
+    // The colour button that opened the common palette and its dialog, by
+    // handle: either may go while the palette is open.
+    HWND m_hColorButton = nullptr;
+    HWND m_hColorTarget = nullptr;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -3,10 +3,12 @@
 // opened and closed by their commands, and remembered per window kind (design
 // and address windows) so that they come back when that kind is active again.
 #include "platform/profile/KsclProfile.h"
+#include "platform/ui/CommonDialogs.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/View.h"
 #include "shell/ColorPaletteWnd.h"
+#include "shell/CommonPaletteWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/PenBoxWnd.h"
 #include "shell/PostcardApp.h"
@@ -243,4 +245,49 @@ void CMainFrame::UpdatePenColorSample(COLORREF color, BOOL) {
 
 void CMainFrame::UpdateBrushColorSample(COLORREF color, BOOL) {
     if (IsColorPaletteCreated()) m_pColorPalette->SetBrushColor(color);
+}
+
+BOOL CMainFrame::ShowColorPalette(POINT at, CWnd* pOwner, BOOL bTransparent,
+                                  LPCTSTR pszTransparentText, int crCurrent, CWnd* pButton) {
+    if (!pOwner || !pOwner->GetSafeHwnd()) return FALSE;
+    // One palette at a time: the button of an earlier one comes back.
+    OnDestroyColorPalette(0, 0);
+    if (!m_pCommonPalette) m_pCommonPalette = std::make_unique<CCommonPaletteWnd>();
+    if (!m_pCommonPalette->Open(this, pOwner, CPoint(at), bTransparent,
+                                CString(pszTransparentText ? pszTransparentText : ""), crCurrent))
+        return FALSE;
+    m_hColorTarget = pOwner->GetSafeHwnd();
+    m_hColorButton = CWnd::SafeHwnd(pButton);
+    if (pButton) pButton->EnableWindow(FALSE);
+    return TRUE;
+}
+
+void CMainFrame::OnDestroyColorPalette(WPARAM, LPARAM) {
+    if (CWnd* button = CWnd::FromHandlePermanent(m_hColorButton)) {
+        button->EnableWindow(TRUE);
+        button->SetFocus();
+    }
+    m_hColorButton = m_hColorTarget = nullptr;
+    if (IsCommonPaletteOpen()) m_pCommonPalette->DestroyTool();
+}
+
+BOOL CMainFrame::IsCommonPaletteOpen() const {
+    return m_pCommonPalette && m_pCommonPalette->IsCreated();
+}
+
+LRESULT CMainFrame::OnPaletteClosed(WPARAM, LPARAM) {
+    OnDestroyColorPalette(0, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnPaletteMoreColors(WPARAM, LPARAM) {
+    // Any colour at all for the button's dialog, from the colour dialog.
+    CWnd* target = CWnd::FromHandlePermanent(m_hColorTarget);
+    if (!target) return 0;
+    const int current = IsCommonPaletteOpen() ? m_pCommonPalette->CurrentColor() : -1;
+    CColorDialog dialog(current < 0 ? RGB(255, 255, 255) : COLORREF(current), 0, target);
+    if (dialog.DoModal() != IDOK) return 0;
+    if (CWnd* t = CWnd::FromHandlePermanent(m_hColorTarget))
+        t->SendMessage(WM_PALETTE_COLOR, 0, LPARAM(dialog.GetColor()));
+    return 0;
 }

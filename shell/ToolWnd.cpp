@@ -6,11 +6,11 @@ BEGIN_MESSAGE_MAP(CToolWnd, CWnd)
 ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
-BOOL CToolWnd::CreateTool(CWnd* pNotify, UINT nID, LPCTSTR lpszTitle, CPoint at) {
+BOOL CToolWnd::CreateTool(CWnd* pNotify, UINT nID, LPCTSTR lpszTitle, CPoint at, CWnd* pParent) {
     m_pNotify = pNotify;
     m_nToolID = nID;
     if (!CreateEx(WS_EX_TOOLWINDOW, "PostcardToolWindow", lpszTitle, WS_POPUP | WS_CAPTION, at.x,
-                  at.y, 0, 0, CWnd::SafeHwnd(pNotify), 0))
+                  at.y, 0, 0, CWnd::SafeHwnd(pParent ? pParent : pNotify), 0))
         return FALSE;
     if (QWidget* w = GetOuterWidget()) {
         BuildControls(w);

@@ -8,8 +8,9 @@ constexpr UINT WM_TOOLWND_CLOSED = 0x17A4;
 
 class CToolWnd : public CWnd {
 public:
-    // Creates the window at (x, y) of the screen with its owner as the frame told.
-    BOOL CreateTool(CWnd* pNotify, UINT nID, LPCTSTR lpszTitle, CPoint at);
+    // Creates the window at (x, y) of the screen over pParent (the window it is
+    // told to, when none), telling pNotify when it closes.
+    BOOL CreateTool(CWnd* pNotify, UINT nID, LPCTSTR lpszTitle, CPoint at, CWnd* pParent = nullptr);
     BOOL IsCreated() const { return GetSafeHwnd() != nullptr; }
     // Destroys the window without telling the frame.
     void DestroyTool();
