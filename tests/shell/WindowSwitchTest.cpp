@@ -130,4 +130,35 @@ TEST_F(WindowSwitchTest, TheChooserListsTheBooksAndCancelChangesNothing) {
     EXPECT_EQ(name, CString("first"));
 }
 
+TEST_F(WindowSwitchTest, TheDesignWindowsOfferEachOther) {
+    ASSERT_TRUE(StartWith({"friends"}));
+    CDocument* first = app->m_pDesignTemplate->OpenDocumentFile(nullptr);
+    CDocument* second = app->m_pDesignTemplate->OpenDocumentFile(nullptr);
+    ASSERT_TRUE(first && second);
+    MessageQueue::ProcessPending();
+    ASSERT_EQ(ActiveView()->GetDocument(), second);
+    EXPECT_TRUE(Enabled(ID_WINDOW_DESIGN));
+    // From the second design the one offered is the first: it comes to the
+    // front without a choice.
+    Command(ID_WINDOW_DESIGN);
+    EXPECT_EQ(ActiveView()->GetDocument(), first);
+    // From the card window both are offered; Cancel stays in the card window,
+    // the second is chosen next.
+    Command(ID_WINDOW_CARD);
+    ASSERT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CVavezView)));
+    EXPECT_TRUE(Enabled(ID_WINDOW_DESIGN));
+    int count = 0;
+    ClickInNextDialog(IDCANCEL, QString(), [&](CDialog* dlg) {
+        if (auto* list = dynamic_cast<CListBox*>(dlg->GetDlgItem(15133))) count = list->GetCount();
+    });
+    Command(ID_WINDOW_DESIGN);
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(ActiveView()->IsKindOf(RUNTIME_CLASS(CVavezView)));
+    ClickInNextDialog(IDOK, QString(), [](CDialog* dlg) {
+        dynamic_cast<CListBox*>(dlg->GetDlgItem(15133))->SetCurSel(1);
+    });
+    Command(ID_WINDOW_DESIGN);
+    EXPECT_EQ(ActiveView()->GetDocument(), second);
+}
+
 } // namespace
