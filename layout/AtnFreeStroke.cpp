@@ -2,6 +2,7 @@
 
 #include "draw/KxbBunAdjust.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/FreeItemDlg.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
 #include "layout/VavezItemLayout.h"
@@ -9,6 +10,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/WinApp.h"
 
 #include <cstring>
 
@@ -86,6 +88,33 @@ CStroke* CAtnFreeStroke::CopyFrom(const CStroke* pSrc) {
 
 CVavezHandler* CAtnFreeStroke::GetHandler() const {
     return CVavezHandler::OfStroke(*this);
+}
+
+BOOL CAtnFreeStroke::Edit(CZorareView*) {
+    CString name;
+    GetVavezItemName(GetItem(), name);
+    CFreeItemDlg dlg(this, m_font, name, AfxGetMainWnd(), m_bDesignItem);
+    if (dlg.DoModal() != IDOK) return FALSE;
+    CZaveveDoc* doc = GetDocument();
+    const POSITION pos = doc ? doc->FindStroke(this) : nullptr;
+    if (dlg.m_bShown) {
+        if (dlg.m_bModified && pos) doc->RecordStrokeUndo(this);
+        m_font = dlg.m_font;
+        m_text.Empty();
+        UpdateText();
+        if (doc) doc->UpdateAllViews(nullptr, 0, nullptr);
+        return TRUE;
+    }
+    m_font = dlg.m_font;
+    if (m_bDesignItem) {
+        if (pos) doc->DeleteStroke(pos);
+    } else if (CVavezHandler* h = GetHandler()) {
+        h->ShowFreeItem(GetItem(), FALSE);
+    } else {
+        SetVisible(FALSE);
+    }
+    if (doc) doc->UpdateAllViews(nullptr, 0, nullptr);
+    return TRUE;
 }
 
 CString CAtnFreeStroke::GetSenderName() const {

@@ -40,6 +40,11 @@ public:
     int GetStrokeType() const override { return STROKE_STRING; }
     BOOL HitTest(POINT pt) const override;
     BOOL IsInside(const RECT* pRect) const override;
+    // The free item's settings in their dialog. On OK the item takes them and
+    // is written again; an item the user no longer shows is hidden (a slot
+    // item) or taken off the design as one undo step (a design item, which
+    // nothing may touch after this returns).
+    BOOL Edit(CZorareView* pView) override;
 
     BOOL IsShown() const { return m_bDesignItem || m_bShown; }
     int GetItem() const { return int(m_font.GetExtraValue(CAtnFont::extraItem)); }

@@ -3,6 +3,8 @@
 // device, a grey name where the card has nothing, stored and refused like the
 // other strokes of a layout.
 #include "layout/AtnFreeStroke.h"
+#include "draw/ZaveveDoc.h"
+#include "layout/FreeItemDlg.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Exception.h"
 #include "platform/core/File.h"
@@ -10,7 +12,10 @@
 #include "tests/TestSupport.h"
 #include "tests/layout/LayoutFixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +161,32 @@ TEST_F(FreeItemTest, StoredWithTheLayoutAndRefusedOutOfPlace) {
         e->Delete();
     }
     EXPECT_EQ(cause, CArchiveException::badIndex);
+}
+
+TEST_F(FreeItemTest, ADesignItemNoLongerShownLeavesTheDesignAsOneUndoStep) {
+    auto* s = new CAtnFreeStroke(2);
+    s->SetBounds(CRect(100, 100, 300, 900));
+    s->m_bDesignItem = TRUE;
+    design->AddStroke(s);
+    ASSERT_NE(design->FindStroke(s), nullptr);
+    design->ResetUndo();
+    ASSERT_FALSE(design->CanUndo());
+    bool conversionOffered = false;
+    QTimer::singleShot(0, [&conversionOffered] {
+        CWnd* d = CWnd::FromWidget(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        conversionOffered = d->GetDlgItem(CFreeItemDlg::IDC_DATA_CONVERSION)->IsWindowVisible();
+        qobject_cast<QAbstractButton*>(d->GetDlgItem(CFreeItemDlg::IDC_SHOWN)->GetWidget())
+            ->click();
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(s->Edit(nullptr));
+    EXPECT_TRUE(conversionOffered);
+    bool found = false;
+    for (POSITION pos = design->GetFirstStrokePosition(); pos;)
+        found = found || dynamic_cast<CAtnFreeStroke*>(design->GetNextStroke(pos)) != nullptr;
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(design->CanUndo());
 }
 
 TEST_F(FreeItemTest, DrawnOnThePage) {

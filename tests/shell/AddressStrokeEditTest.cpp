@@ -4,8 +4,11 @@
 #include "address/SettingDialogs.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/AreaFontDlg.h"
+#include "layout/AtnFreeStroke.h"
+#include "layout/FreeItemDlg.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
+#include "layout/VavezItemLayout.h"
 #include "layout/VavezStroke.h"
 #include "layout/ZipAreaAdjustDlg.h"
 #include "layout/ZipBarCode.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/View.h"
 #include "shell/InterimWindows.h"
 #include "shell/MainFrame.h"
+#include "support/ColorPaletteHost.h"
 #include "tests/shell/AppTestSupport.h"
 
 #include <QAbstractButton>
@@ -168,6 +172,68 @@ TEST_F(AddressStrokeEditTest, TheAddressBlockTakesItsAreaFontFromItsStroke) {
     CAtnFont used;
     name->GetItemFont(used);
     EXPECT_EQ(used.GetLogFont().lfWeight, 700);
+}
+
+TEST_F(AddressStrokeEditTest, AFreeItemTakesItsSettingsFromItsStroke) {
+    // The addressee's address laid out freely: its first item shown.
+    ASSERT_TRUE(handler->ShowSlot(SLOT_ADDRESSEE_ADDRESS, FALSE));
+    int item = -1;
+    for (int i = 0; i < 47 && item < 0; ++i)
+        if (CVavezItemLayout::ItemToSlotKind(i) == SLOT_ADDRESSEE_ADDRESS &&
+            handler->GetFreeItemState(i) != 0)
+            item = i;
+    ASSERT_GE(item, 0);
+    handler->ShowFreeItem(item, TRUE);
+    CAtnFreeStroke* free = handler->GetFreeItem(item);
+    ASSERT_TRUE(free && free->IsShown());
+    design->SetModifiedFlag(FALSE);
+    const CAtnFont before = free->m_font;
+    CString name;
+    ASSERT_TRUE(DoubleClick(free, "address-free-item.png", [&name](CDialog* d) {
+        EXPECT_NE(dynamic_cast<CFreeItemDlg*>(d), nullptr);
+        d->GetDlgItemText(CFreeItemDlg::IDC_NAME, name);
+        EXPECT_TRUE(d->IsDlgButtonChecked(CFreeItemDlg::IDC_SHOWN));
+        // The size is typed only while the size is not fitted to the frame.
+        EXPECT_FALSE(d->GetDlgItem(CFreeItemDlg::IDC_SIZE)->IsWindowEnabled());
+        Click(d, CFreeItemDlg::IDC_AUTO_SIZE);
+        EXPECT_TRUE(d->GetDlgItem(CFreeItemDlg::IDC_SIZE)->IsWindowEnabled());
+        EXPECT_FALSE(d->GetDlgItem(CFreeItemDlg::IDC_DATA_CONVERSION)->IsWindowVisible());
+        d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }));
+    CString itemName;
+    GetVavezItemName(item, itemName);
+    EXPECT_EQ(name, itemName);
+    EXPECT_TRUE(free->m_font == before);
+    EXPECT_FALSE(design->IsModified());
+
+    // Bold, a size of its own, centred, red from the colour palette.
+    ASSERT_TRUE(DoubleClick(free, "address-free-item-own.png", [](CDialog* d) {
+        Click(d, CFreeItemDlg::IDC_BOLD);
+        Click(d, CFreeItemDlg::IDC_AUTO_SIZE);
+        auto* size =
+            dynamic_cast<KstScrollBarCtrl*>(d->GetDlgItem(CFreeItemDlg::IDC_SIZE)->GetWidget());
+        ASSERT_NE(size, nullptr);
+        size->setValue(50);
+        Click(d, CFreeItemDlg::IDC_ALIGN_CENTRE);
+        Click(d, CFreeItemDlg::IDC_TEXT_COLOR);
+        d->SendMessage(WM_PALETTE_COLOR, 0, LPARAM(RGB(255, 0, 0)));
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_EQ(free->m_font.GetLogFont().lfWeight, 700);
+    EXPECT_EQ(free->m_font.GetLogFont().lfHeight, 50);
+    EXPECT_EQ(free->m_font.GetLogFont().lfWidth, 0);
+    EXPECT_TRUE(free->m_font.IsFixedSize());
+    EXPECT_EQ(free->m_font.GetAlignment(), 1);
+    EXPECT_EQ(free->m_font.GetExtraValue(CAtnFont::extraColor), DWORD(RGB(255, 0, 0)));
+    EXPECT_TRUE(design->IsModified());
+
+    // Not shown any more: the item is hidden.
+    ASSERT_TRUE(DoubleClick(free, "address-free-item-hidden.png", [](CDialog* d) {
+        Click(d, CFreeItemDlg::IDC_SHOWN);
+        d->SendMessage(WM_COMMAND, IDOK, 0);
+    }));
+    EXPECT_EQ(handler->GetFreeItemState(item), 2);
+    EXPECT_FALSE(free->IsShown());
 }
 
 TEST_F(AddressStrokeEditTest, ADoubleClickBesideTheStrokesOpensNothing) {
