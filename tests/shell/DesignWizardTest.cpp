@@ -6,9 +6,14 @@
 #include "draw/StringStroke.h"
 #include "draw/TemplateKindDlg.h"
 #include "draw/TemplateStroke.h"
+#include "draw/WallPaperDlg.h"
+#include "draw/WallPaperStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
+#include "shell/ColorPaletteWnd.h"
+#include "shell/CommonPaletteWnd.h"
+#include "shell/MainFrame.h"
 #include "shell/PostcardApp.h"
 #include "shell/SelectInputType.h"
 #include "shell/SheetBunWizard.h"
@@ -19,6 +24,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +218,43 @@ TEST_F(DesignWizardTest, TheElementButtonsFillTheWorkingDesign) {
     CZaveveDoc* filled = Designs().last();
     EXPECT_EQ(Count<CImageFileStroke>(filled), 1) << "the picture where its place was";
     EXPECT_EQ(Count<CTemplateStroke>(filled), 0) << "no empty places";
+}
+
+TEST_F(DesignWizardTest, TheBackgroundsColourComesFromTheColourPalette) {
+    ASSERT_TRUE(Start());
+    const COLORREF pick = CColorPaletteWnd::PaletteColors()[20];
+    bool paletteSeen = false;
+    Run({[&](CSheetBunWizard& s) {
+             s.m_type.ChooseKind(0);
+             s.m_type.ChooseTemplate(1);
+             s.PressButton(PSBTN_NEXT);
+         },
+         [&](CSheetBunWizard& s) {
+             // The background dialog over the wizard, its palette over both.
+             ClickInNextDialog(IDOK, QString(), [&](CDialog* d) {
+                 auto* dlg = dynamic_cast<CWallPaperDlg*>(d);
+                 ASSERT_NE(dlg, nullptr);
+                 dlg->SendMessage(WM_COMMAND, CWallPaperDlg::idColor);
+                 dlg->SendMessage(WM_COMMAND, CWallPaperDlg::idColorButton);
+                 CMainFrame* frame = app->MainFrame();
+                 ASSERT_TRUE(frame->IsCommonPaletteOpen());
+                 paletteSeen = true;
+                 EXPECT_FALSE(Usable(*dlg, CWallPaperDlg::idColorButton));
+                 frame->GetCommonPalette()->ColorButtons()[20]->click();
+                 EXPECT_TRUE(Usable(*dlg, CWallPaperDlg::idColorButton));
+             });
+             s.m_main.OnBackground();
+             EXPECT_EQ(s.m_main.GetMark(CPageBunWizMain::idBackground), CPageBunWizBase::kMarkDone);
+             s.PressButton(PSBTN_FINISH);
+         }});
+    EXPECT_TRUE(paletteSeen);
+    CZaveveDoc* made = Designs().last();
+    CWallPaperStroke* wall = nullptr;
+    for (POSITION pos = made->GetFirstStrokePosition(); pos && !wall;)
+        wall = dynamic_cast<CWallPaperStroke*>(made->GetNextStroke(pos));
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->GetKind(), CWallPaperStroke::kindColor);
+    EXPECT_EQ(wall->GetColor(), pick);
 }
 
 TEST_F(DesignWizardTest, ThePhotoPageTakesThePictureIntoTheFirstCell) {
