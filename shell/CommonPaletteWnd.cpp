@@ -9,6 +9,7 @@
 
 BEGIN_MESSAGE_MAP(CCommonPaletteWnd, CToolWnd)
 ON_WM_CLOSE()
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 BOOL CCommonPaletteWnd::Open(CWnd* pFrame, CWnd* pOwner, CPoint at, BOOL bTransparent,
@@ -68,4 +69,12 @@ void CCommonPaletteWnd::OnClose() {
         m_pNotify->SendMessage(WM_PALETTE_CLOSED, 0, 0);
     else
         DestroyWindow();
+}
+
+void CCommonPaletteWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    // Escape closes the palette as its close box does.
+    if (nChar == VK_ESCAPE)
+        OnClose();
+    else
+        CToolWnd::OnKeyDown(nChar, nRepCnt, nFlags);
 }

@@ -33,6 +33,7 @@ public:
 protected:
     void BuildControls(QWidget* pWidget) override;
     void OnClose();
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void Tell(UINT message, LPARAM lParam);
 
     HWND m_hOwner = nullptr;

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -113,6 +114,13 @@ TEST_F(ColorPaletteTest, TheBackgroundColourButtonOpensThePaletteUnderItself) {
         EXPECT_FALSE(Frame()->IsCommonPaletteOpen());
         EXPECT_TRUE(colour->isEnabled());
         EXPECT_EQ(dlg.m_color, pick);
+
+        // Escape on the palette closes it too.
+        colour->click();
+        ASSERT_TRUE(Frame()->IsCommonPaletteOpen());
+        QTest::keyClick(Frame()->GetCommonPalette()->ColorButtons()[0], Qt::Key_Escape);
+        EXPECT_FALSE(Frame()->IsCommonPaletteOpen());
+        EXPECT_TRUE(colour->isEnabled());
 
         // Left open when the dialog ends: it goes with the dialog.
         colour->click();
