@@ -29,20 +29,6 @@ const char* const kGroupLetters[CLayoutChoiceDlg::groupCount] = {"P", "E", "T_",
 const char* const kGroupTitles[CLayoutChoiceDlg::groupCount] = {"はがき", "封筒", "ﾀｯｸｼｰﾙ･ﾗﾍﾞﾙ",
                                                                 "名刺", "ﾕｰｻﾞｰ登録"};
 
-// A layout file opened as a design that is not shown; null when it is none.
-std::unique_ptr<CZaveveDoc> OpenLayout(const CString& path) {
-    QFile file(path.q());
-    constexpr qint64 kMaxLayoutBytes = 16 << 20;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLayoutBytes) return nullptr;
-    auto doc = std::make_unique<CZaveveDoc>(CLayoutHandler::kindAddress);
-    doc->m_bAutoDelete = FALSE;
-    doc->SetInteractive(FALSE);
-    if (!doc->LoadFromBytes(file.readAll())) return nullptr;
-    auto* handler = dynamic_cast<CVavezHandler*>(doc->GetVavezHandler());
-    if (!handler || handler->GetKind() != CLayoutHandler::kindAddress) return nullptr;
-    return doc;
-}
-
 CVavezHandler* HandlerOf(CZaveveDoc* doc) {
     return doc ? dynamic_cast<CVavezHandler*>(doc->GetVavezHandler()) : nullptr;
 }
@@ -65,6 +51,21 @@ int GroupOfKind(int kind) {
 }
 
 } // namespace
+
+std::unique_ptr<CZaveveDoc> OpenLayoutDocument(const CString& path) {
+    QFile file(path.q());
+    // A layout file is a design of a few kilobytes; anything far larger is no layout.
+    constexpr qint64 kMaxLayoutBytes = 16 << 20;
+    if (path.IsEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxLayoutBytes)
+        return nullptr;
+    auto doc = std::make_unique<CZaveveDoc>(CLayoutHandler::kindAddress);
+    doc->m_bAutoDelete = FALSE;
+    doc->SetInteractive(FALSE);
+    if (!doc->LoadFromBytes(file.readAll())) return nullptr;
+    auto* handler = dynamic_cast<CVavezHandler*>(doc->GetVavezHandler());
+    if (!handler || handler->GetKind() != CLayoutHandler::kindAddress) return nullptr;
+    return doc;
+}
 
 BEGIN_EVENTSINK_MAP(CLayoutChoiceDlg, CDialogCommon)
 ON_EVENT(CLayoutChoiceDlg, CLayoutChoiceDlg::IDC_TABS, 2, OnTabChanged, VTS_I4 VTS_I4)
@@ -101,6 +102,8 @@ BOOL CLayoutChoiceDlg::OnInitDialog() {
         EndDialog(IDCANCEL);
         return FALSE;
     }
+    // The older version's own layouts join the user's, once.
+    ImportLegacyUserLayouts(m_pHandler);
     QString current;
     if (m_pHandler) {
         const int kind = m_pHandler->GetPaper().m_nKind;
@@ -108,7 +111,7 @@ BOOL CLayoutChoiceDlg::OnInitDialog() {
                           kind == CPaperInfo::kindNameCardSender
                       ? 1
                       : 0;
-        current = m_pHandler->GetLayoutFileName().q().toUpper();
+        current = QFileInfo(m_pHandler->GetLayoutFileName().q()).completeBaseName().toUpper();
         const QChar d = current.size() > 1 ? current[1] : QChar('V');
         m_nDirection = d == 'V' ? 0 : d == 'H' ? 1 : 2;
         m_nGroup = GroupOfKind(kind);
@@ -123,7 +126,7 @@ BOOL CLayoutChoiceDlg::OnInitDialog() {
     }
     SelectGroup(m_nGroup);
     for (const QString& f : m_listed)
-        if (f.toUpper() == current) SelectFile(f);
+        if (QFileInfo(f).completeBaseName().toUpper() == current) SelectFile(f);
     return TRUE;
 }
 
@@ -170,7 +173,7 @@ void CLayoutChoiceDlg::FillList() {
             if (upper.size() < 4 || upper[1] != QChar(direction)) continue;
             if (m_nGroup != groupPostcard && upper[3] != QChar(side)) continue;
         }
-        std::unique_ptr<CZaveveDoc> doc = OpenLayout(PathOf(f));
+        std::unique_ptr<CZaveveDoc> doc = OpenLayoutDocument(PathOf(f));
         CVavezHandler* h = HandlerOf(doc.get());
         if (!h) continue;
         m_listed << f;
@@ -193,7 +196,7 @@ void CLayoutChoiceDlg::SelectFile(const QString& file) {
 void CLayoutChoiceDlg::ShowChosen() {
     auto* picture = qobject_cast<QLabel*>(GetDlgItem(IDC_PICTURE)->GetWidget());
     std::unique_ptr<CZaveveDoc> doc;
-    if (m_nChosen >= 0) doc = OpenLayout(PathOf(m_listed[m_nChosen]));
+    if (m_nChosen >= 0) doc = OpenLayoutDocument(PathOf(m_listed[m_nChosen]));
     CVavezHandler* h = HandlerOf(doc.get());
     CString paper;
     if (h) {
@@ -294,7 +297,7 @@ BOOL CVavezHandler::RegisterLayout(CWnd* pParent) {
     CStringArray names;
     QStringList files;
     for (const QString& f : CLayoutChoiceDlg::GroupFiles(CLayoutChoiceDlg::groupUser)) {
-        std::unique_ptr<CZaveveDoc> doc = OpenLayout(folder + CString(f));
+        std::unique_ptr<CZaveveDoc> doc = OpenLayoutDocument(folder + CString(f));
         if (CVavezHandler* h = HandlerOf(doc.get())) {
             names.Add(h->GetLayoutName());
             files << f;
@@ -313,29 +316,44 @@ BOOL CVavezHandler::RegisterLayout(CWnd* pParent) {
     }
     const CString name = dlg.GetName();
     if (result != IDOK || name.IsEmpty()) return FALSE;
+    if (!RegisterLayoutName(name, this)) {
+        MessageBox(pParent, CString("ﾚｲｱｳﾄを登録できませんでした。\n") + folder, "宛名ﾚｲｱｳﾄの登録",
+                   MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_pOwner->SetTitle(m_strLayoutName);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(GetParentFrame())) frame->OnUpdateFrameTitle(TRUE);
+    return TRUE;
+}
+
+BOOL RegisterLayoutName(const CString& strName, CVavezHandler* pHandler) {
+    CZaveveDoc* owner = pHandler ? pHandler->GetOwner() : nullptr;
+    const CString folder = GetLayoutFolder(TRUE);
+    if (!owner || folder.IsEmpty() || strName.IsEmpty()) return FALSE;
     QString file;
-    for (INT_PTR k = 0; k < names.GetSize() && file.isEmpty(); ++k)
-        if (names[k] == name) file = files[int(k)];
+    for (const QString& f : CLayoutChoiceDlg::GroupFiles(CLayoutChoiceDlg::groupUser)) {
+        std::unique_ptr<CZaveveDoc> doc = OpenLayoutDocument(folder + CString(f));
+        if (CVavezHandler* h = HandlerOf(doc.get()); h && h->GetLayoutName() == strName) {
+            file = f;
+            break;
+        }
+    }
     for (int n = 1; n <= 999 && file.isEmpty(); ++n) {
         const QString candidate = QString::asprintf("UVFD_%03d", n) + GetLayoutFileExt().q();
         if (!QFile::exists(folder.q() + candidate)) file = candidate;
     }
     if (file.isEmpty()) return FALSE;
-    const CString oldName = m_strLayoutName, oldFile = m_strLayoutFile;
-    m_strLayoutName = name;
-    m_strLayoutFile = CString(QFileInfo(file).completeBaseName());
-    const QByteArray bytes = m_pOwner->SaveToBytes();
+    const CString oldName = pHandler->GetLayoutName(), oldFile = pHandler->GetLayoutFileName();
+    pHandler->SetLayoutName(strName);
+    pHandler->SetLayoutFileName(CString(QFileInfo(file).completeBaseName()));
+    const QByteArray bytes = owner->SaveToBytes();
     QDir().mkpath(folder.q());
     QSaveFile out(folder.q() + file);
     if (bytes.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
         !out.commit()) {
-        m_strLayoutName = oldName;
-        m_strLayoutFile = oldFile;
-        MessageBox(pParent, CString("ﾚｲｱｳﾄを登録できませんでした。\n") + folder + CString(file),
-                   "宛名ﾚｲｱｳﾄの登録", MB_ICONEXCLAMATION);
+        pHandler->SetLayoutName(oldName);
+        pHandler->SetLayoutFileName(oldFile);
         return FALSE;
     }
-    m_pOwner->SetTitle(m_strLayoutName);
-    if (auto* frame = dynamic_cast<CFrameWnd*>(GetParentFrame())) frame->OnUpdateFrameTitle(TRUE);
     return TRUE;
 }

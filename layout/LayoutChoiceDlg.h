@@ -9,7 +9,10 @@
 
 #include <QStringList>
 
+#include <memory>
+
 class CVavezHandler;
+class CZaveveDoc;
 
 class CLayoutChoiceDlg : public CDialogCommon {
 public:
@@ -62,3 +65,23 @@ private:
     BOOL m_bKeepFonts = FALSE;
     DECLARE_EVENTSINK_MAP()
 };
+
+// A layout file opened as an address-side design that is not shown; null when
+// it cannot be read or is no address layout.
+std::unique_ptr<CZaveveDoc> OpenLayoutDocument(const CString& path);
+
+// Writes the handler's layout among the user's layouts under the name: into
+// the file of the user layout of that name, else into the first free
+// "UVFD_nnn" file. The handler takes the name and the file; both stay as they
+// were when the file cannot be written (FALSE).
+BOOL RegisterLayoutName(const CString& strName, CVavezHandler* pHandler);
+
+// The older version's user layouts (profile section "User Layout") rebuilt as
+// user layout files, then the section deleted, also when none could be
+// rebuilt; answers how many were. Nothing happens without the section.
+int ImportLegacyUserLayouts(CVavezHandler* pHandler);
+// A string of such a layout: the tag before the first "(" and the value up to
+// the string's last character, trimmed; no "(" gives an empty tag.
+CString SplitLegacyTag(const CString& item, CString& value);
+// "left,top,right,bottom"; a missing number reads -1.
+RECT ParseLegacyRect(const CString& text);

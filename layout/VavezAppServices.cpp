@@ -60,6 +60,13 @@ BOOL IsLayoutFile(LPCTSTR path) {
     return p.endsWith(QStringLiteral(".kit"), Qt::CaseInsensitive) ? TRUE : FALSE;
 }
 
+CString LayoutFileNameOf(const CString& path) {
+    QString name = path.q();
+    name = name.mid(name.lastIndexOf(u'/') + 1);
+    if (IsLayoutFile(CString(name))) name.chop(GetLayoutFileExt().q().size());
+    return CString(name);
+}
+
 CString GetCurrentLayoutPath(BOOL bFallback) {
     const VavezAppServices& s = Instance();
     const QString name = s.strCurrentLayout.q();

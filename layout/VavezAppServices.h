@@ -43,6 +43,9 @@ CString GetLayoutFolder(BOOL bUser);
 CString GetLayoutFileExt();
 // The path's extension is ".kit" in any case.
 BOOL IsLayoutFile(LPCTSTR path);
+// The name a layout records for its file: without folder and without the
+// layout extension ("PVFD_001" for ".../PVFD_001.kit").
+CString LayoutFileNameOf(const CString& path);
 // With bFallback: the current layout file (user folder first, then the
 // program's), else the first standard postcard layout (PVFD_001.kit), else the
 // first layout of the program's folder, else empty.

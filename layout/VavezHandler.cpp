@@ -253,7 +253,7 @@ BOOL CVavezHandler::LoadLayout(LPCTSTR pszPath, int) {
     auto* handler = dynamic_cast<CVavezHandler*>(source.GetVavezHandler());
     if (!handler || handler->GetKind() != kindAddress) return FALSE;
     AssignLayout(*handler);
-    if (m_strLayoutFile.IsEmpty()) m_strLayoutFile = CString(QFileInfo(path.q()).fileName());
+    if (m_strLayoutFile.IsEmpty()) m_strLayoutFile = LayoutFileNameOf(path);
     // A printer already set up takes the new layout's paper.
     if (m_bPrinterInit) SelectPrinterPaper();
     ApplyAddressFont(TRUE);
@@ -376,7 +376,7 @@ void CVavezHandler::Serialize(CArchive& ar) {
     DeleteStrokes();
     m_nKind = kind;
     m_strLayoutName = name;
-    m_strLayoutFile = file;
+    m_strLayoutFile = LayoutFileNameOf(file);
     m_strMergeText = merge;
     m_dwConversionFlags = flags;
     m_paper = paper;

@@ -318,6 +318,11 @@ public:
     // registered name's file is written again); names deleted in the dialog
     // lose their files. TRUE when the layout was written.
     BOOL RegisterLayout(CWnd* pParent);
+    // One user layout of the older version, a list of tagged strings: the
+    // standard layout it started from, changed as the strings say, becomes a
+    // user layout named strTitle. FALSE when the entry names no layout the
+    // program has, or the layout cannot be written.
+    BOOL ImportLegacyLayout(const CString& strTitle, const CStringArray& entry);
 
     // ---------------------------------------------------------- printing
     // The printer of the address side (the default printer until one is chosen).

@@ -88,6 +88,28 @@ TEST_F(UserLayouts, UserLayoutRestoredFromItsOwnFile) {
     EXPECT_EQ(handler->GetLayoutName(), CString("私のはがき"));
 }
 
+TEST_F(UserLayouts, TheFileNameIsRecordedWithoutFolderOrExtension) {
+    struct Case {
+        const char* stored;
+        const char* file;
+        const char* recorded;
+    } cases[] = {
+        {"", "UVFD_003.kit", "UVFD_003"},
+        {"", "UVFD_004.KIT", "UVFD_004"},
+        {"UVFD_005.kit", "UVFD_005.kit", "UVFD_005"},
+        {"UVFD_006", "other.kit", "UVFD_006"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load("PVFD_001.kit"));
+        handler->SetLayoutFileName(c.stored);
+        Write(user + c.file, design->SaveToBytes());
+        ASSERT_TRUE(handler->LoadLayout(CString(user + c.file), 0)) << c.file;
+        EXPECT_EQ(handler->GetLayoutFileName(), CString(c.recorded)) << c.file;
+    }
+    EXPECT_EQ(LayoutFileNameOf("/a/b.kit/PVFD_001.Kit"), CString("PVFD_001"));
+    EXPECT_EQ(LayoutFileNameOf("notes.txt"), CString("notes.txt"));
+}
+
 TEST_F(UserLayouts, CurrentLayoutThatCannotBeKeptIsReported) {
     ASSERT_TRUE(Load("PVFD_001.kit"));
     // The user's folder lies below a file: nothing can be written there.
