@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kImage = "address side";
+constexpr const char* kDesign = "design";
 
 class ToolBarTest : public ShellAppFixture {
 protected:
@@ -44,16 +45,19 @@ protected:
     // address side for kImage), activated.
     CMDIChildWnd* Activate(const char* viewClass) {
         for (CDocTemplate* t : {static_cast<CDocTemplate*>(app->m_pCardTemplate),
-                                static_cast<CDocTemplate*>(app->m_pImageTemplate)}) {
+                                static_cast<CDocTemplate*>(app->m_pImageTemplate),
+                                static_cast<CDocTemplate*>(app->m_pDesignTemplate)}) {
             for (POSITION pos = t->GetFirstDocPosition(); pos;) {
                 CDocument* doc = t->GetNextDoc(pos);
                 for (POSITION v = doc->GetFirstViewPosition(); v;) {
                     CView* view = doc->GetNextView(v);
                     auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
                     const bool image = t == static_cast<CDocTemplate*>(app->m_pImageTemplate);
-                    if (child &&
-                        (image ? CString(viewClass) == kImage
-                               : CString(view->GetRuntimeClass()->m_lpszClassName) == viewClass)) {
+                    const bool design = t == static_cast<CDocTemplate*>(app->m_pDesignTemplate);
+                    if (child && (image    ? CString(viewClass) == kImage
+                                  : design ? CString(viewClass) == kDesign
+                                           : CString(view->GetRuntimeClass()->m_lpszClassName) ==
+                                                 viewClass)) {
                         child->MDIActivate();
                         MessageQueue::ProcessPending();
                         return child;
@@ -83,9 +87,13 @@ TEST_F(ToolBarTest, EachWindowKindAndModeShowsItsOwnBars) {
         {ID_MODE_ADVANCED, kImage, tbcImage, {34680, 34688, 34687, 34681, 34691, 34689}},
         {ID_MODE_BEGINNER, kImage, tbcImage, {34680, 34688, 34681, 34692, 34689}},
         {ID_MODE_BEGINNER, "CTwSheetView", tbcAddress, {34680, 34683, 34681}},
+        {ID_MODE_BEGINNER, kDesign, tbcDesign, {34680, 34684, 34681, 34686, 34689}},
+        {ID_MODE_ADVANCED, kDesign, tbcDesign, {34680, 34684, 34687, 34681, 34685, 34689}},
         {ID_MODE_ADVANCED, nullptr, tbcCommon, {34680, 34681}},
     };
     ASSERT_TRUE(StartWithBook());
+    ASSERT_NE(app->m_pDesignTemplate->OpenDocumentFile(nullptr), nullptr);
+    MessageQueue::ProcessPending();
     Frame()->MoveWindow(0, 0, 1000, 640);
     Command(ID_WINDOW_LIST);
     for (const Case& c : cases) {
