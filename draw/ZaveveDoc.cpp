@@ -29,6 +29,7 @@ constexpr const char* kDesignCaption = "トムロ文面ﾌｧｲﾙ";
 constexpr const char* kSaveCaption = "文面ﾌｧｲﾙ保存";
 constexpr UINT ID_FILE_SAVE_CMD = 57603, ID_FILE_SAVE_AS_CMD = 57604;
 constexpr UINT ID_EDIT_UNDO_CMD = 34776, ID_EDIT_REDO_CMD = 34851;
+constexpr UINT ID_WALLPAPER_CMD = 34857;
 constexpr UINT ID_EDIT_PASTE_CMD = 34779;
 constexpr UINT ID_OLE_INSERT_NEW_CMD = 57856;
 
@@ -90,6 +91,7 @@ ON_COMMAND(ID_EDIT_REDO_CMD, OnRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_REDO_CMD, OnUpdateRedo)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_CMD, OnUpdateEditPaste)
 ON_COMMAND(ID_OLE_INSERT_NEW_CMD, OnInsertObject)
+ON_COMMAND(ID_WALLPAPER_CMD, OnEditWallpaper)
 END_MESSAGE_MAP()
 
 CZaveveDoc::CZaveveDoc() {

@@ -305,6 +305,7 @@ public:
 protected:
     void OnUndo() { UndoRedo(undoMode); }
     void OnRedo() { UndoRedo(redoMode); }
+    void OnEditWallpaper() { EditWallpaper(); }
     void OnUpdateUndo(CCmdUI* pCmdUI);
     void OnUpdateRedo(CCmdUI* pCmdUI);
     void OnUpdateFileSave(CCmdUI* pCmdUI);

@@ -3,6 +3,7 @@
 // for a picture; the places' sample pictures, their content and their giving
 // way to it in a design made from the ready-made one.
 #include "DrawTestSupport.h"
+#include "tests/ModalAnswer.h"
 
 #include "draw/FrameStroke.h"
 #include "draw/ImageFileStroke.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -314,24 +314,16 @@ namespace {
 // Runs the next role dialog: looks at it, then answers with the role (or
 // cancels with -2).
 void AnswerRoleDialog(std::function<void(CTemplateKindDlg&)> look, int nRole) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, look, nRole] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dlg = dynamic_cast<CTemplateKindDlg*>(modal ? CWnd::FromWidget(modal) : nullptr);
-        if (!dlg) return;
-        timer->stop();
-        timer->deleteLater();
-        if (look) look(*dlg);
+    WhenModalShows<CTemplateKindDlg>([look, nRole](CTemplateKindDlg& dlg) {
+        if (look) look(dlg);
         if (nRole == -2) {
-            dlg->EndDialog(IDCANCEL);
+            dlg.EndDialog(IDCANCEL);
             return;
         }
-        CWnd* button = dlg->GetDlgItem(int(CTemplateKindDlg::idTitle) + nRole);
+        CWnd* button = dlg.GetDlgItem(int(CTemplateKindDlg::idTitle) + nRole);
         if (auto* b = qobject_cast<QAbstractButton*>(button->GetWidget())) b->click();
-        dlg->EndDialog(IDOK);
+        dlg.EndDialog(IDOK);
     });
-    timer->start();
 }
 
 CTemplateStroke* AddPlace(CZaveveDoc& doc, int nElement) {

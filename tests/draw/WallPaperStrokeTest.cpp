@@ -1,4 +1,5 @@
 #include "DrawTestSupport.h"
+#include "tests/ModalAnswer.h"
 
 #include "draw/LayoutHandler.h"
 #include "draw/WallPaperDlg.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -213,18 +213,10 @@ TEST_F(WallPaperTest, DrawsOverThePage) {
 namespace {
 // Runs the next background dialog: looks at it, then OK (or cancel).
 void AnswerWallPaperDialog(std::function<void(CWallPaperDlg&)> look, bool ok) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, look, ok] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dlg = dynamic_cast<CWallPaperDlg*>(modal ? CWnd::FromWidget(modal) : nullptr);
-        if (!dlg) return;
-        timer->stop();
-        timer->deleteLater();
-        if (look) look(*dlg);
-        dlg->SendMessage(WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+    WhenModalShows<CWallPaperDlg>([look, ok](CWallPaperDlg& dlg) {
+        if (look) look(dlg);
+        dlg.SendMessage(WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
     });
-    timer->start();
 }
 
 QString CheckerFile() {

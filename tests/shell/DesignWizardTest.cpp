@@ -17,6 +17,7 @@
 #include "shell/PostcardApp.h"
 #include "shell/SelectInputType.h"
 #include "shell/SheetBunWizard.h"
+#include "tests/ModalAnswer.h"
 #include "tests/address/WizardSteps.h"
 #include "tests/shell/AppTestSupport.h"
 
@@ -69,18 +70,10 @@ protected:
     }
     // Answers the title's input type dialog with a type.
     static void AnswerInputType(int nType) {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, nType] {
-            QWidget* modal = QApplication::activeModalWidget();
-            auto* dlg = dynamic_cast<CSelectInputType*>(modal ? CWnd::FromWidget(modal) : nullptr);
-            if (!dlg) return;
-            timer->stop();
-            timer->deleteLater();
-            dlg->m_nType = nType;
-            dlg->EndDialog(IDOK);
+        WhenModalShows<CSelectInputType>([nType](CSelectInputType& dlg) {
+            dlg.m_nType = nType;
+            dlg.EndDialog(IDOK);
         });
-        timer->start();
     }
 };
 
@@ -305,23 +298,15 @@ TEST_F(DesignWizardTest, ADoubleClickOnAPlaceOfTheDesignWindowChoosesItsRole) {
     CView* view = design->GetNextView(pos);
     ASSERT_NE(view, nullptr);
     bool asked = false;
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, &asked] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* dlg = dynamic_cast<CTemplateKindDlg*>(modal ? CWnd::FromWidget(modal) : nullptr);
-        if (!dlg) return;
-        timer->stop();
-        timer->deleteLater();
+    WhenModalShows<CTemplateKindDlg>([&asked](CTemplateKindDlg& dlg) {
         asked = true;
         // A new place of a design without places starts on the title.
-        EXPECT_TRUE(dlg->IsDlgButtonChecked(int(CTemplateKindDlg::idTitle)));
-        dlg->CheckRadioButton(CTemplateKindDlg::idTitle, CTemplateKindDlg::idText,
-                              CTemplateKindDlg::idIllustration);
-        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(CTemplateKindDlg::idIllustration, BN_CLICKED), 0);
-        dlg->EndDialog(IDOK);
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(int(CTemplateKindDlg::idTitle)));
+        dlg.CheckRadioButton(CTemplateKindDlg::idTitle, CTemplateKindDlg::idText,
+                             CTemplateKindDlg::idIllustration);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CTemplateKindDlg::idIllustration, BN_CLICKED), 0);
+        dlg.EndDialog(IDOK);
     });
-    timer->start();
     // The middle of the place in the window: 0.4 pixels a unit, 10 by 40 in.
     view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10 + 300 * 4 / 10, 40 + 250 * 4 / 10));
     EXPECT_TRUE(asked);
