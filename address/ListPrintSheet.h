@@ -82,7 +82,7 @@ public:
     enum { resultPrint = 12325, resultPreview = 16284 };
     enum { rangeAll = 0, rangeNumbers = 1, rangeMarked = 2 };
     // The page the list is printed on, in tenths of a millimetre (A4 upright).
-    enum { pageWidth = 2100, pageHeight = 2970 };
+    static constexpr int pageWidth = 2100, pageHeight = 2970;
 
     CPOut1RanSheet(CVavezDoc* pBook, LPCTSTR lpszCaption, CWnd* pParent, UINT nStartPage = 0);
     ~CPOut1RanSheet() override;

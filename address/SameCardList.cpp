@@ -1,6 +1,7 @@
 #include "address/SameCardList.h"
 
 #include "address/VavezDoc.h"
+#include "platform/store/RecordPrefetch.h"
 #include "platform/store/SrtInfo.h"
 
 int CSameCardList::Find(const std::vector<int>& items) {
@@ -21,12 +22,18 @@ int CSameCardList::Find(const std::vector<int>& items) {
         m_doc.GetOrderList(m_doc.IsExtractMode() ? CKstDBase::listExtract : CKstDBase::listMain);
     if (!m_doc.SortRecords(24, order, chain)) return failed;
     const size_t n = order.size();
-    // The stored texts of the chosen items, read once per card.
-    std::vector<CString> texts(n * items.size());
+    // The stored texts of the chosen items, looked at where they are kept: the
+    // book does not change while the list is made.
+    std::vector<int> fields;
+    for (int item : items)
+        fields.push_back(CKstAddrDB::ItemToField(item));
+    std::vector<QStringView> texts(n * items.size());
     for (size_t j = 0; j < n; ++j) {
+        if (j + 16 < n) PrefetchRecord(m_doc.GetStoredRecord(order[j + 16]), 0);
+        if (j + 8 < n) PrefetchRecord(m_doc.GetStoredRecord(order[j + 8]), 1);
         const CKstDBRecord* r = m_doc.GetStoredRecord(order[j]);
         for (size_t k = 0; k < items.size(); ++k)
-            if (r) texts[j * items.size() + k] = CKstAddrDB::ItemText(*r, items[k]);
+            if (r && fields[k] >= 0) texts[j * items.size() + k] = r->FieldView(fields[k]);
     }
     // Record numbers by stored index, for the cards of the view.
     std::vector<int> recordOf(size_t(m_doc.GetStoredCount()), -1);
@@ -37,10 +44,10 @@ int CSameCardList::Find(const std::vector<int>& items) {
     auto sameAs = [&](size_t a, size_t b) {
         bool allEmpty = true;
         for (size_t k = 0; k < items.size(); ++k) {
-            const CString& x = texts[a * items.size() + k];
-            const CString& y = texts[b * items.size() + k];
+            const QStringView x = texts[a * items.size() + k];
+            const QStringView y = texts[b * items.size() + k];
             if (x != y) return false;
-            if (!x.IsEmpty()) allEmpty = false;
+            if (!x.isEmpty()) allEmpty = false;
         }
         return !allEmpty;
     };

@@ -17,6 +17,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <map>
 
 struct CTwSheetView::PrintJob {
     struct Place {
@@ -43,16 +44,41 @@ struct CTwSheetView::PrintJob {
     int savedUnit = 0;
     // The row of the book that the job's record index prints.
     int Row(int record) const { return rows.empty() ? record : rows[size_t(record)]; }
+    // The lines of the cells of records laid out and not printed yet, by
+    // column, so that a page measures its texts once.
+    std::map<int, std::vector<std::vector<CString>>> cellLines;
+    static constexpr size_t kKeptRecords = 2000;
     int LineCount(CVavezDoc* doc, CDC* pDC, int record) {
         short& n = lineCounts[size_t(record)];
         if (n < 0) {
+            std::vector<std::vector<CString>> cells;
+            MeasureCells(doc, pDC, record, cells);
             int most = 1;
-            for (const PrintColumn& c : columns)
-                if (!c.slotCount)
-                    most = std::max(most, doc->CountCellLines(pDC, Row(record), c.item));
+            for (const auto& lines : cells)
+                most = std::max(most, int(lines.size()));
             n = short(std::min(most, 0x7FFF));
+            if (cellLines.size() < kKeptRecords) cellLines.emplace(record, std::move(cells));
         }
         return n;
+    }
+    // The lines of every column of a record; none for the history columns.
+    void MeasureCells(CVavezDoc* doc, CDC* pDC, int record,
+                      std::vector<std::vector<CString>>& cells) const {
+        cells.assign(columns.size(), {});
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (!columns[i].slotCount)
+                doc->GetCellLines(pDC, Row(record), columns[i].item, cells[i]);
+    }
+    // The lines of a record's cells, taken out of those kept when it was laid out.
+    std::vector<std::vector<CString>> TakeCells(CVavezDoc* doc, CDC* pDC, int record) {
+        std::vector<std::vector<CString>> cells;
+        if (auto it = cellLines.find(record); it != cellLines.end()) {
+            cells = std::move(it->second);
+            cellLines.erase(it);
+        } else {
+            MeasureCells(doc, pDC, record, cells);
+        }
+        return cells;
     }
 };
 
@@ -224,6 +250,13 @@ BOOL CTwSheetView::OnPreparePrinting(CPrintInfo* pInfo) {
         if (result != CPOut1RanSheet::resultPrint) return FALSE;
         // The list's printer; the print dialog may still send the pages to a file.
         if (!m_printer.PreparePrintInfo(pInfo)) return FALSE;
+        // The dialog shows the copies of the sheet, and what it answers prints.
+        pInfo->m_pd.nCopies = WORD(std::clamp(m_nPrintCopies, 1, 0xFFFF));
+        pInfo->m_pd.bCollate = m_bPrintCollate;
+        if (!DoPreparePrinting(pInfo)) return FALSE;
+        m_nPrintCopies = std::max(1, int(pInfo->m_pd.nCopies));
+        m_bPrintCollate = pInfo->m_pd.bCollate;
+        return TRUE;
     }
     return DoPreparePrinting(pInfo);
 }
@@ -411,8 +444,9 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         }
         x += c.width;
     }
-    // Rows.
+    // Rows. A record cut by the page's end keeps its lines for the page after.
     int y = top + titleHeight + 2;
+    const UINT oldAlign = pDC->GetTextAlign();
     int index = 0;
     for (int record = from.record; record <= to.record && record < job.records; ++record) {
         const int first = record == from.record ? from.line : 0;
@@ -425,9 +459,11 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         const int height = lines * H + 2 * sp + 1;
         const COLORREF shade = LightenColor(job.setting.colors[index % 2 == 0 ? 1 : 2]);
         const int row = job.Row(record);
+        std::vector<std::vector<CString>> cells = job.TakeCells(doc, pDC, record);
         pDC->FillSolidRect(left, y, tableWidth + 1, height, shade);
         x = left;
-        for (const auto& c : job.columns) {
+        for (size_t ci = 0; ci < job.columns.size(); ++ci) {
+            const auto& c = job.columns[ci];
             if (c.slotCount) {
                 const int slotWidth = c.width / c.slotCount;
                 if (first == 0) {
@@ -447,22 +483,20 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
                         pDC->LineTo(x + s * slotWidth - slotWidth / 2, y + height);
                     }
             } else {
-                const UINT align =
-                    c.item == 0                                                        ? DT_RIGHT
-                    : ((c.item >= 19 && c.item <= 24) || c.item == 46 || c.item == 47) ? DT_CENTER
-                                                                                       : DT_LEFT;
-                for (int l = first; l < last; ++l) {
-                    CString text;
-                    doc->DrawCellLine(pDC, text, row, c.item, l);
-                    if (text.IsEmpty()) continue;
-                    CRect tr(x + sp, y + sp + (l - first) * H, x + c.width - sp,
-                             y + sp + (l - first + 1) * H);
-                    // The line was cut to the column: it needs no clip.
-                    pDC->DrawText(text, &tr, align | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-                }
+                // The lines were cut to the column: each goes out as it is,
+                // against the side of the column the item keeps to.
+                const bool right = c.item == 0;
+                const bool centre = (c.item >= 19 && c.item <= 24) || c.item == 46 || c.item == 47;
+                pDC->SetTextAlign(TA_TOP | (right ? TA_RIGHT : centre ? TA_CENTER : TA_LEFT));
+                const int tx = right ? x + c.width - sp : centre ? x + c.width / 2 : x + sp;
+                const std::vector<CString>& cellText = cells[ci];
+                for (int l = first; l < last && l < int(cellText.size()); ++l)
+                    if (!cellText[size_t(l)].IsEmpty())
+                        pDC->TextOut(tx, y + sp + (l - first) * H, cellText[size_t(l)]);
             }
             x += c.width;
         }
+        if (record == to.record) job.cellLines.emplace(record, std::move(cells));
         y += height;
         if (rules) {
             pDC->MoveTo(left, y - 1);
@@ -470,6 +504,7 @@ void CTwSheetView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
         }
         ++index;
     }
+    pDC->SetTextAlign(oldAlign);
     // Rules: always a thick line under the title row; with rules a frame and
     // the lines between the columns.
     pDC->SelectObject(&thick);

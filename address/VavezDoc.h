@@ -289,6 +289,8 @@ public:
         CString text;
         return GetCellLine(pDC, text, nRecord, nItem, 0, TRUE);
     }
+    // Every line of a cell at once (empty for an empty or hidden cell).
+    void GetCellLines(CDC* pDC, int nRecord, int nItem, std::vector<CString>& lines);
     int GetRecordLineCount(CDC* pDC, int nRecord);
     BOOL GetDUYearText(CString& text, int nColumn, int nColumns) const;
     BOOL GetHistorySlotCaption(int nItem, int nSlot, CString& text) const;

@@ -129,6 +129,27 @@ int CVavezDoc::GetCellLine(CDC* pDC, CString& text, int nRecord, int nItem, int 
     GetItemData(value, nItem, record, -1, -1);
     if (value.IsEmpty()) return 0;
     const int width = GetItemWidth(nItem, GetInfo(21));
+    // Lines end at the column's width and at each line break; an empty line
+    // is a line of its own, so text after it still shows. The lines of the
+    // last cell asked for are kept, as printing asks for them one by one.
+    CellLines& cache = m_cellLines;
+    const HGDIOBJ font =
+        pDC->GetCurrentFont() ? HGDIOBJ(pDC->GetCurrentFont()->GetSafeHandle()) : nullptr;
+    auto answer = [&] {
+        if (!bCountOnly && nLine >= 0 && nLine < int(cache.lines.size()))
+            text = cache.lines[size_t(nLine)];
+        return int(cache.lines.size());
+    };
+    if (cache.record == record && cache.item == nItem && cache.width == width &&
+        cache.font == font && cache.value == value)
+        return answer();
+    auto keep = [&] {
+        cache.record = record;
+        cache.item = nItem;
+        cache.width = width;
+        cache.font = font;
+        cache.value = value;
+    };
     // Address lines break between their parts when every part fits a line.
     if (nItem == 26 || nItem == 39) {
         CString parts[6];
@@ -146,49 +167,46 @@ int CVavezDoc::GetCellLine(CDC* pDC, CString& text, int nRecord, int nItem, int 
             lines.back() += part;
         }
         if (fits) {
-            if (!bCountOnly && nLine >= 0 && nLine < int(lines.size())) text = lines[size_t(nLine)];
-            return int(lines.size());
+            cache.lines = std::move(lines);
+            keep();
+            return answer();
         }
     }
-    // Lines end at the column's width and at each line break; an empty line
-    // is a line of its own, so text after it still shows. The lines of the
-    // last cell asked for are kept, as printing asks for them one by one.
-    CellLines& cache = m_cellLines;
-    const HGDIOBJ font =
-        pDC->GetCurrentFont() ? HGDIOBJ(pDC->GetCurrentFont()->GetSafeHandle()) : nullptr;
-    if (cache.record != record || cache.item != nItem || cache.width != width ||
-        cache.font != font || cache.value != value) {
-        cache.lines.clear();
-        if (cache.metricsFont != font || !font) {
-            TEXTMETRIC tm{};
-            cache.maxChar = pDC->GetTextMetrics(&tm) ? int(tm.tmMaxCharWidth) : 0;
-            cache.metricsFont = font;
-        }
-        const int n = value.GetLength();
-        int pos = 0;
-        while (pos < n) {
-            int end = value.Find(u'\n', pos);
-            if (end < 0) end = n;
-            int lineEnd = end;
-            if (lineEnd > pos && value[lineEnd - 1] == u'\r') --lineEnd;
-            int start = pos;
-            do {
-                int take = FittingChars(pDC, value, start, lineEnd, width, cache.maxChar);
-                if (take < 1 && start < lineEnd) take = 1;
-                cache.lines.push_back(value.Mid(start, take));
-                start += take;
-            } while (start < lineEnd);
-            pos = end + 1;
-        }
-        cache.record = record;
-        cache.item = nItem;
-        cache.width = width;
-        cache.font = font;
-        cache.value = value;
+    cache.lines.clear();
+    if (cache.metricsFont != font || !font) {
+        TEXTMETRIC tm{};
+        cache.maxChar = pDC->GetTextMetrics(&tm) ? int(tm.tmMaxCharWidth) : 0;
+        cache.metricsFont = font;
     }
-    if (!bCountOnly && nLine >= 0 && nLine < int(cache.lines.size()))
-        text = cache.lines[size_t(nLine)];
-    return int(cache.lines.size());
+    const int n = value.GetLength();
+    int pos = 0;
+    while (pos < n) {
+        int end = value.Find(u'\n', pos);
+        if (end < 0) end = n;
+        int lineEnd = end;
+        if (lineEnd > pos && value[lineEnd - 1] == u'\r') --lineEnd;
+        int start = pos;
+        do {
+            int take = FittingChars(pDC, value, start, lineEnd, width, cache.maxChar);
+            if (take < 1 && start < lineEnd) take = 1;
+            cache.lines.push_back(value.Mid(start, take));
+            start += take;
+        } while (start < lineEnd);
+        pos = end + 1;
+    }
+    keep();
+    return answer();
+}
+
+void CVavezDoc::GetCellLines(CDC* pDC, int nRecord, int nItem, std::vector<CString>& lines) {
+    lines.clear();
+    CString text;
+    const int n = GetCellLine(pDC, text, nRecord, nItem, 0, FALSE);
+    if (n <= 0) return;
+    if (nItem == 0)
+        lines.push_back(text);
+    else
+        lines = m_cellLines.lines;
 }
 
 int CVavezDoc::GetRecordLineCount(CDC* pDC, int nRecord) {

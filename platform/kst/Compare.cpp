@@ -19,20 +19,22 @@ int CompareBytes(const QByteArray& a, const QByteArray& b) {
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-void AppendJis(QByteArray& out, char16_t ch, BOOL bCase) {
+// Writes the sort bytes of one character at p (three at most); returns the end.
+char* PutJis(char* p, char16_t ch, BOOL bCase) {
     if (!bCase && ch >= u'A' && ch <= u'Z') ch = char16_t(ch + 32);
     if (!bCase && ch >= 0xFF21 && ch <= 0xFF3A) ch = char16_t(ch + 32);
     const unsigned code = ch < 0x80 ? ch : Cp932::CharToCode(ch);
     if (code == 0 && ch != 0) {
-        out += char(0xFF);
-        out += char(ch >> 8);
-        out += char(ch & 0xFF);
+        *p++ = char(0xFF);
+        *p++ = char(ch >> 8);
+        *p++ = char(ch & 0xFF);
     } else if (code < 0x100) {
-        out += char(code);
+        *p++ = char(code);
     } else {
-        out += char(code >> 8);
-        out += char(code & 0xFF);
+        *p++ = char(code >> 8);
+        *p++ = char(code & 0xFF);
     }
+    return p;
 }
 
 QString Fold(const CString& text, int way, BOOL bCase) {
@@ -51,11 +53,15 @@ void CCompare::SetRight(const CString& right) {
 }
 
 QByteArray CCompare::JisKey(const CString& text, BOOL bCase) {
-    QByteArray out;
-    const QString& s = text.q();
-    out.reserve(s.size() * 2);
-    for (QChar c : s)
-        AppendJis(out, c.unicode(), bCase);
+    return JisKey(QStringView(text.q()), bCase);
+}
+
+QByteArray CCompare::JisKey(QStringView text, BOOL bCase) {
+    QByteArray out(text.size() * 3, Qt::Uninitialized);
+    char* end = out.data();
+    for (QChar c : text)
+        end = PutJis(end, c.unicode(), bCase);
+    out.truncate(end - out.constData());
     return out;
 }
 

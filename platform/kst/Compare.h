@@ -47,6 +47,7 @@ public:
     // Code-page-932 bytes of a text, lower case folded when asked; a character
     // outside the code page sorts after all others.
     static QByteArray JisKey(const CString& text, BOOL bCase);
+    static QByteArray JisKey(QStringView text, BOOL bCase);
 
 private:
     int m_nWay;

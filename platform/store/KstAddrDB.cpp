@@ -718,6 +718,15 @@ int CompareKey(const KeyColumn& k, size_t a, size_t b) {
 }
 
 void FillKey(KeyColumn& k, const CKstDBRecord& r, int item, const CSrtInfo& key) {
+    // Code order reads the stored text where it is kept.
+    if (k.kind == CSrtInfo::kindJis && item != 5) {
+        const int field = CKstAddrDB::ItemToField(item);
+        const QStringView view = field < 0 ? QStringView() : r.FieldView(field);
+        k.valid.push_back(view.isEmpty() ? 0 : 1);
+        k.numbers.push_back(0);
+        k.bytes.push_back(view.isEmpty() ? QByteArray() : CCompare::JisKey(view, key.m_nCase));
+        return;
+    }
     const CString text = SortText(r, item);
     if (text.IsEmpty()) {
         k.valid.push_back(0);
@@ -772,6 +781,8 @@ BOOL CKstAddrDB::SortList(int nKind, std::vector<WORD>& list, const CSrtInfo& ch
             k.bytes.reserve(n);
             const int item = ItemIDToNo(p->m_nItem);
             for (size_t j = 0; j < n; ++j) {
+                if (j + 16 < n) PrefetchRecord(m_records[list[j + 16]].get(), 0);
+                if (j + 8 < n) PrefetchRecord(m_records[list[j + 8]].get(), 1);
                 if (j % 4096 == 0 && !WorkStep(DWORD(j))) {
                     OnEndHardWork(nKind, DWORD(j), DWORD(n));
                     return FALSE;

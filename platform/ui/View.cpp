@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 
@@ -132,11 +134,15 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
     if (PrintResponder()) return PrintResponder()(*pInfo) && clampRange();
     QPrinter printer;
     if (!pInfo->m_strPrinterName.IsEmpty()) printer.setPrinterName(pInfo->m_strPrinterName.q());
+    printer.setCopyCount(std::max(1, int(pInfo->m_pd.nCopies)));
+    printer.setCollateCopies(pInfo->m_pd.bCollate);
     QPrintDialog dialog(&printer, GetOuterWidget());
     if (pInfo->m_pd.nMaxPage != 0xFFFF)
         dialog.setMinMax(int(pInfo->m_pd.nMinPage), int(pInfo->m_pd.nMaxPage));
     if (dialog.exec() != QDialog::Accepted) return FALSE;
     pInfo->m_strPrinterName = printer.printerName();
+    pInfo->m_pd.nCopies = WORD(std::clamp(printer.copyCount(), 1, 0xFFFF));
+    pInfo->m_pd.bCollate = printer.collateCopies();
     if (printer.outputFormat() == QPrinter::PdfFormat)
         pInfo->m_strOutputFile = printer.outputFileName();
     if (printer.printRange() == QPrinter::PageRange) {

@@ -14,6 +14,9 @@ struct PRINTDLG_STATE {
     UINT nMaxPage = 0xFFFF;
     UINT nFromPage = 1;
     UINT nToPage = 0xFFFF;
+    // Copies and their collation: shown in the print dialog, its answer kept here.
+    WORD nCopies = 1;
+    BOOL bCollate = FALSE;
 };
 
 class CPrintInfo {

@@ -188,4 +188,29 @@ TEST_F(ListPrintSheetTest, CopiesAreMadeByTheListsOwnPrintLoop) {
     SetPrintDialogResponder(nullptr);
 }
 
+TEST_F(ListPrintSheetTest, ThePrintDialogShowsTheSheetsCopiesAndItsAnswerPrints) {
+    const QString pdf = QDir(TestSupport::TempDir()).filePath("dialog-copies.pdf");
+    WORD shown = 0;
+    BOOL shownCollate = FALSE;
+    SetPrintDialogResponder([&](CPrintInfo& info) {
+        shown = info.m_pd.nCopies;
+        shownCollate = info.m_pd.bCollate;
+        info.m_strOutputFile = CString(pdf);
+        info.m_pd.nCopies = 2; // the user asks for two in the dialog
+        return TRUE;
+    });
+    InSheet([](CPOut1RanSheet& sheet) {
+        sheet.SetActivePage(2);
+        sheet.m_range.SetDlgItemInt(CPagePOutRange::IDC_COPIES, 4);
+        sheet.m_range.CheckDlgButton(CPagePOutRange::IDC_COLLATE, 1);
+        sheet.SendMessage(WM_COMMAND, ID_WIZFINISH);
+    });
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_EQ(shown, 4);
+    EXPECT_TRUE(shownCollate);
+    EXPECT_EQ(list->GetLastJobSheets(), 2);
+    EXPECT_EQ(PdfPages(pdf), 2);
+    SetPrintDialogResponder(nullptr);
+}
+
 } // namespace
