@@ -307,7 +307,14 @@ void CTwSheetView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
             c.width = c.slotCount * (7 * job.unit + 2 * job.sp + 1);
             job.titleLines = 2;
         } else {
-            c.width = doc->GetItemWidth(item, job.unit) + 2 * job.sp + 1;
+            int inner = doc->GetItemWidth(item, job.unit);
+            // The card number column holds the book's highest number.
+            if (item == 0) {
+                CString widest;
+                widest.Format("%d ", std::max(1, doc->GetRecordCount()));
+                inner = std::max(inner, int(pDC->GetTextExtent(widest).cx));
+            }
+            c.width = inner + 2 * job.sp + 1;
         }
         if (x + c.width > job.page.Width() - 6) break;
         x += c.width;
