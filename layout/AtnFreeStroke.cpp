@@ -117,6 +117,11 @@ BOOL CAtnFreeStroke::Edit(CZorareView*) {
     return TRUE;
 }
 
+BOOL CAtnFreeStroke::AddContextMenuItems(CMenu* pMenu) {
+    InsertResourceMenu(pMenu, kAddressMenu, 5, FALSE);
+    return TRUE;
+}
+
 CString CAtnFreeStroke::GetSenderName() const {
     const CVavezHandler* h = GetHandler();
     if (h && !h->GetForcedSenderName().IsEmpty()) return h->GetForcedSenderName();

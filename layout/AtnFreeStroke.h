@@ -45,6 +45,8 @@ public:
     // item) or taken off the design as one undo step (a design item, which
     // nothing may touch after this returns).
     BOOL Edit(CZorareView* pView) override;
+    // The free item's items of the window's context menu at its top.
+    BOOL AddContextMenuItems(CMenu* pMenu) override;
 
     BOOL IsShown() const { return m_bDesignItem || m_bShown; }
     int GetItem() const { return int(m_font.GetExtraValue(CAtnFont::extraItem)); }

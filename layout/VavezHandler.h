@@ -28,6 +28,7 @@ class CSheetPOut;
 class CView;
 struct CVavezPrintJob;
 class CDocTemplate;
+class CMenu;
 class CAtnFreeStroke;
 class CStroke;
 class CTextMergeDB;
@@ -280,6 +281,11 @@ public:
     // The front-most shown address stroke or free item at a point of the
     // layout (tenths of a millimetre), or null.
     CStroke* HitTestLayoutStroke(POINT pt) const;
+    // The menu of a right click in the window, on a stroke or on none: the
+    // window's edit items (without cut and copy on the layout's own strokes),
+    // in an address window its own items, then the stroke's. FALSE when the
+    // stroke refused.
+    BOOL BuildContextMenu(CMenu* pMenu, CStroke* pHit);
 
     // ---------------------------------------------------------- layout files
     // Loads a layout file (null: the current layout, or the first standard one)
@@ -432,3 +438,11 @@ void GetPrintableAreaOfDC(CDC* pDC, RECT* pOut);
 // it; null, with nothing opened, when the file holds no picture, there is no
 // standard A4 paper or the template makes no design.
 CZaveveDoc* CreateDesignFromImageFile(CDocTemplate* pTemplate, const CString& path);
+
+// The items of a menu resource's sub-menu nPos (the whole menu when nPos < 0)
+// put at the top of pDest in their order, a separator after them when asked;
+// a pDest without a menu gets a new pop-up menu first. Answers pDest's count.
+int InsertResourceMenu(CMenu* pDest, UINT nMenuId, int nPos, BOOL bSeparator);
+// The address menu, whose sub-menus hold the items of the address strokes.
+constexpr UINT kAddressMenu = 3050;
+int InsertMenuItems(CMenu* pDest, CMenu* pSrc, BOOL bSeparator);

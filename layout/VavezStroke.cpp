@@ -243,6 +243,13 @@ BOOL CVavezStroke::Edit(CZorareView* pView) {
     return TRUE;
 }
 
+BOOL CVavezStroke::AddContextMenuItems(CMenu* pMenu) {
+    const int sub = GetContextSubMenu();
+    if (sub < 0) return CStroke::AddContextMenuItems(pMenu);
+    InsertResourceMenu(pMenu, kAddressMenu, sub, FALSE);
+    return TRUE;
+}
+
 BOOL CVavezStroke::HitTest(POINT pt) const {
     return m_bShown && CStroke::HitTest(pt);
 }

@@ -98,6 +98,8 @@ public:
     BOOL Edit(CZorareView* pView) override;
     // TRUE when the font changed.
     BOOL SetFont(const CAtnFont* pFont);
+    // The stroke's items of the window's context menu at its top.
+    BOOL AddContextMenuItems(CMenu* pMenu) override;
     // A stroke that is not shown is never hit.
     BOOL HitTest(POINT pt) const override;
     BOOL IsInside(const RECT* pRect) const override;
@@ -106,6 +108,8 @@ protected:
     // Source 2 keeps the own font's weight and italic flag over the default
     // font's face; a stroke that answers FALSE takes the default font whole.
     virtual BOOL KeepsOwnStyle() const { return TRUE; }
+    // The sub-menu of the address menu that holds the stroke's items (-1 none).
+    virtual int GetContextSubMenu() const { return m_bDesignSender ? 7 : 4; }
     // The version byte a derived stroke writes after this part (0), checked on
     // loading: another version is refused.
     static void SerializeVersion(CArchive& ar);

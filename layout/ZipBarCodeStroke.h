@@ -13,6 +13,11 @@ public:
     // size outside 8 to 11 reads as 8.
     void Serialize(CArchive& ar) override;
     CStroke* CopyFrom(const CStroke* pSrc) override;
+
+protected:
+    int GetContextSubMenu() const override { return 6; }
+
+public:
     // Size and bar width into the font and the members.
     void SetBarcodeStyle(int points, int barWidth);
     // The bars of the current card's codes.

@@ -112,6 +112,11 @@ CZipStroke* ChooseCodeStroke(CZipStroke* primary, CZipStroke* second, const CRec
     return second;
 }
 
+int CZipStroke::GetContextSubMenu() const {
+    const CVavezHandler* handler = GetHandler();
+    return handler && handler->GetKind() == CLayoutHandler::kindDesign ? -1 : 3;
+}
+
 BOOL CZipStroke::Edit(CZorareView* pView) {
     if (m_bDesignSender) return CVavezStroke::Edit(pView);
     CZaveveDoc* doc = GetDocument();

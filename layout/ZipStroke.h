@@ -19,6 +19,11 @@ public:
     const CAtnFont& GetDefaultFont() const override;
 
 protected:
+    // None in a merge layout.
+    int GetContextSubMenu() const override;
+
+public:
+protected:
     // Source 2 takes the postal-code font whole.
     BOOL KeepsOwnStyle() const override { return FALSE; }
 

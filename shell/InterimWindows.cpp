@@ -6,10 +6,16 @@
 #include "layout/VavezHandler.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "shell/MainFrame.h"
 #include "shell/PostcardApp.h"
 #include "shell/VavezDocTemplate.h"
+
+namespace {
+// "編集(&E)" of a stroke's context menu.
+constexpr UINT ID_EDIT_STROKE = 34819;
+} // namespace
 
 IMPLEMENT_DYNCREATE(CInterimChildFrame, CBaseMDIChildWnd)
 IMPLEMENT_DYNCREATE(CInterimDesignFrame, CInterimChildFrame)
@@ -18,6 +24,9 @@ IMPLEMENT_DYNCREATE(CInterimDesignView, CInterimView)
 
 BEGIN_MESSAGE_MAP(CInterimDesignView, CInterimView)
 ON_WM_LBUTTONDBLCLK()
+ON_WM_CONTEXTMENU()
+ON_COMMAND(ID_EDIT_STROKE, OnEditStroke)
+ON_UPDATE_COMMAND_UI(ID_EDIT_STROKE, OnUpdateEditStroke)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CInterimChildFrame, CBaseMDIChildWnd)
@@ -185,9 +194,12 @@ CPoint CInterimDesignView::PagePoint(CPoint point) {
 }
 
 void CInterimDesignView::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    DoubleClickAt(nFlags, PagePoint(point));
+}
+
+void CInterimDesignView::DoubleClickAt(UINT nFlags, CPoint at) {
     auto* design = dynamic_cast<CZaveveDoc*>(GetDocument());
     if (!design) return;
-    const CPoint at = PagePoint(point);
     if (CVavezHandler* handler = AddressHandler())
         if (CStroke* stroke = handler->HitTestLayoutStroke(at)) {
             if (stroke->TrackDblClk(nFlags, at.x, at.y, nullptr, nullptr) != STROKE_TRACK_EDITED)
@@ -200,4 +212,34 @@ void CInterimDesignView::OnLButtonDblClk(UINT nFlags, CPoint point) {
     if (!stroke || !stroke->CanEdit() || !stroke->Edit(nullptr)) return;
     design->SetModifiedFlag(TRUE);
     design->RedrawAllViews();
+}
+
+void CInterimDesignView::OnContextMenu(CWnd*, CPoint point) {
+    auto* design = dynamic_cast<CZaveveDoc*>(GetDocument());
+    CVavezHandler* handler = AddressHandler();
+    if (!design || !handler) return;
+    CPoint local = point;
+    ScreenToClient(&local);
+    const CPoint at = PagePoint(local);
+    CStroke* hit = handler->HitTestLayoutStroke(at);
+    if (!hit) hit = design->GetStrokeAt(design->HitTestStroke(nullptr, at.x, at.y));
+    CMenu menu;
+    if (!handler->BuildContextMenu(&menu, hit) || menu.GetMenuItemCount() == 0) return;
+    m_pMenuStroke = hit;
+    CWnd* owner = AfxGetMainWnd();
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, owner ? owner : this);
+    m_pMenuStroke = nullptr;
+}
+
+void CInterimDesignView::OnUpdateEditStroke(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_pMenuStroke != nullptr);
+}
+
+void CInterimDesignView::OnEditStroke() {
+    CStroke* stroke = m_pMenuStroke;
+    m_pMenuStroke = nullptr;
+    if (!stroke) return;
+    RECT rc{};
+    stroke->GetRect(&rc);
+    DoubleClickAt(0, CPoint(rc.left, rc.top));
 }

@@ -63,5 +63,18 @@ protected:
     // A double click edits the stroke under it, as far as it can be edited; in
     // the address window an address stroke or free item in front of it first.
     void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // A right click in the address window: the layout handler's menu for the
+    // stroke under it, tracked at the mouse.
+    void OnContextMenu(CWnd* pWnd, CPoint point);
+    // The menu's edit command: the double click on the stroke it was opened
+    // for, at the stroke's top left corner.
+    void OnEditStroke();
+    // The double click at a page point.
+    void DoubleClickAt(UINT nFlags, CPoint at);
+    void OnUpdateEditStroke(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The stroke of the open context menu, while it is open.
+    class CStroke* m_pMenuStroke = nullptr;
 };

@@ -3,11 +3,13 @@
 // names, senders; and the standard layouts themselves.
 #include "layout/VavezHandler.h"
 #include "address/Sender.h"
+#include "draw/StringStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/AdrStroke.h"
 #include "layout/VavezAppServices.h"
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
+#include "platform/ui/Menu.h"
 #include "tests/TestSupport.h"
 #include "tests/layout/LayoutFixture.h"
 
@@ -213,6 +215,71 @@ TEST_F(HandlerTest, LayoutFilesKeepTheirStrokes) {
     EXPECT_EQ(za->m_zip.m_w1, zb->m_zip.m_w1);
     EXPECT_EQ(za->m_zip.m_groupGap, zb->m_zip.m_groupGap);
     EXPECT_EQ(h->GetLayoutName(), CString("通常はがき 縦書き"));
+}
+
+// The menu of a right click in an address window: resource menus put at the
+// top in their order, and what a stroke of the layout adds.
+
+QStringList MenuItems(const CMenu& menu) {
+    QStringList out;
+    for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+        CString text;
+        menu.GetMenuString(i, text, MF_BYPOSITION);
+        out << QStringLiteral("%1 %2").arg(menu.GetMenuItemID(int(i))).arg(text.q());
+    }
+    return out;
+}
+
+TEST(ContextMenuItems, AResourceSubMenuGoesAtTheTopInItsOrder) {
+    struct Case {
+        UINT menu;
+        int pos;
+        BOOL separator;
+        QStringList expected;
+    } cases[] = {
+        // The address window's card menu, a separator after it.
+        {3119,
+         1,
+         TRUE,
+         {"33821 先頭ｶｰﾄﾞへ(&T)", "33848 １つ前のｶｰﾄﾞ(&P)", "33847 次のｶｰﾄﾞ(&N)",
+          "33822 最終ｶｰﾄﾞへ(&L)", "0 ", "57600 あと"}},
+        {3119,
+         1,
+         FALSE,
+         {"33821 先頭ｶｰﾄﾞへ(&T)", "33848 １つ前のｶｰﾄﾞ(&P)", "33847 次のｶｰﾄﾞ(&N)",
+          "33822 最終ｶｰﾄﾞへ(&L)", "57600 あと"}},
+        // No such menu, or no such sub-menu: nothing is added.
+        {1, 0, TRUE, {"57600 あと"}},
+        {3119, 40, TRUE, {"57600 あと"}},
+    };
+    for (const Case& c : cases) {
+        CMenu menu;
+        ASSERT_TRUE(menu.CreatePopupMenu());
+        menu.AppendMenu(MF_STRING, 57600, "あと");
+        EXPECT_EQ(InsertResourceMenu(&menu, c.menu, c.pos, c.separator), c.expected.size());
+        EXPECT_EQ(MenuItems(menu), c.expected) << c.menu << " " << c.pos;
+    }
+    // A menu without items gets a pop-up first.
+    CMenu empty;
+    EXPECT_EQ(InsertResourceMenu(&empty, 3119, 1, FALSE), 4);
+    EXPECT_NE(empty.GetSafeHmenu(), nullptr);
+}
+
+class ContextMenu : public LayoutFixture {};
+
+TEST_F(ContextMenu, AStrokeOfTheWindowsDrawingAddsItsItemsABlockOfTheLayoutNone) {
+    ASSERT_TRUE(Load("PVFD_001.kit"));
+    CMenu onBlock;
+    EXPECT_TRUE(
+        handler->BuildContextMenu(&onBlock, handler->GetAddressStroke(SLOT_ADDRESSEE_NAME)));
+    EXPECT_TRUE(MenuItems(onBlock).isEmpty()) << MenuItems(onBlock).join(u'|').toStdString();
+    CMenu onNothing;
+    EXPECT_TRUE(handler->BuildContextMenu(&onNothing, nullptr));
+    EXPECT_TRUE(MenuItems(onNothing).isEmpty());
+    CStringStroke text;
+    CMenu onText;
+    EXPECT_TRUE(handler->BuildContextMenu(&onText, &text));
+    EXPECT_EQ(MenuItems(onText), (QStringList{"34819 編集(&E)", "0 "}));
 }
 
 } // namespace

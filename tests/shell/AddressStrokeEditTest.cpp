@@ -2,6 +2,8 @@
 // stroke of the layout opens its own dialog; OK changes the layout and marks
 // it changed, Cancel leaves it as it was.
 #include "address/SettingDialogs.h"
+#include "draw/TemplateKindDlg.h"
+#include "draw/TemplateStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/AreaFontDlg.h"
 #include "layout/AtnFreeStroke.h"
@@ -22,6 +24,7 @@
 #include "tests/shell/AppTestSupport.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 
 namespace {
 
@@ -234,6 +237,67 @@ TEST_F(AddressStrokeEditTest, AFreeItemTakesItsSettingsFromItsStroke) {
     }));
     EXPECT_EQ(handler->GetFreeItemState(item), 2);
     EXPECT_FALSE(free->IsShown());
+}
+
+// A right click at a page point of the window; the menu that opens is handed
+// to the steps, which close it or choose from it. Answers whether one opened.
+bool RightClick(CView* view, CPoint page, std::function<void(QMenu*)> steps) {
+    CPoint screen(10 + page.x * 4 / 10, 40 + page.y * 4 / 10);
+    view->ClientToScreen(&screen);
+    bool opened = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, steps, &opened] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer->stop();
+        opened = true;
+        steps(menu);
+    });
+    timer->start();
+    view->SendMessage(WM_CONTEXTMENU, WPARAM(view->GetSafeHwnd()), MAKELPARAM(screen.x, screen.y));
+    MessageQueue::ProcessPending();
+    delete timer;
+    return opened;
+}
+
+TEST_F(AddressStrokeEditTest, ARightClickOffersTheItemsOfTheStrokeUnderIt) {
+    // The layout's own blocks have no items of their own: no menu opens.
+    CVavezStroke* name = handler->GetAddressStroke(SLOT_ADDRESSEE_NAME);
+    ASSERT_NE(name, nullptr);
+    const CRect rc = name->GetBounds();
+    EXPECT_FALSE(RightClick(view, rc.CenterPoint(), [](QMenu* m) { m->close(); }));
+
+    // A place of the window's own drawing offers its editing, which opens its
+    // dialog. The click has brought the window to the front.
+    auto* main = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(main, nullptr);
+    main->MDIActivate(handler->GetParentFrame());
+    MessageQueue::ProcessPending();
+    auto* place = new CTemplateStroke(design);
+    const RECT at{20, 20, 300, 300};
+    place->SetRect(&at);
+    design->AddStroke(place);
+    ASSERT_EQ(handler->HitTestLayoutStroke(CPoint(150, 150)), nullptr);
+    QStringList items;
+    bool asked = false;
+    ClickInNextDialog(IDCANCEL, QString(), [&asked](CDialog* d) {
+        asked = dynamic_cast<CTemplateKindDlg*>(d) != nullptr;
+    });
+    EXPECT_TRUE(RightClick(view, CPoint(150, 150), [&items](QMenu* m) {
+        QAction* edit = nullptr;
+        for (QAction* a : m->actions()) {
+            items << a->text();
+            if (a->text().startsWith(QStringLiteral("編集"))) edit = a;
+        }
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->isEnabled());
+        edit->trigger();
+        m->close();
+    }));
+    MessageQueue::ProcessPending();
+    EXPECT_FALSE(items.isEmpty());
+    EXPECT_TRUE(asked) << items.join(u'|').toStdString();
 }
 
 TEST_F(AddressStrokeEditTest, ADoubleClickBesideTheStrokesOpensNothing) {
