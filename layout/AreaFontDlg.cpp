@@ -93,10 +93,8 @@ BOOL CAreaFontDlg::OnInitDialog() {
     const LOGFONT& address = m_address.GetLogFont();
     SetDlgItemText(IDC_ADDRESS_FACE, m_address.GetFaceName());
     CString style;
-    if (address.lfItalic) {
-        style = "ｲﾀﾘｯｸ";
-        if (address.lfWeight > 400) style += "ﾎﾞｰﾙﾄﾞ";
-    }
+    if (address.lfItalic) style = "ｲﾀﾘｯｸ";
+    if (address.lfWeight > 400) style += "ﾎﾞｰﾙﾄﾞ";
     SetDlgItemText(IDC_ADDRESS_STYLE, style);
     const int addressSize = m_address.GetSizeMode();
     SetDlgItemText(IDC_ADDRESS_SIZE, addressSize == CAtnFont::sizeSmaller  ? "小さめ"

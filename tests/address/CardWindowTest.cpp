@@ -1,6 +1,7 @@
 // The card window as a user works in it: a book in its card frame inside a main
 // frame, fields typed through the input method, cards stepped through and edited
 // with the address menu's commands.
+#include "platform/kstctrl/KstBmpButtonCtrl.h"
 #include "tests/address/CardWindowFixture.h"
 
 #include "address/Sender.h"
@@ -87,6 +88,42 @@ TEST_F(CardWindowTest, CardsAreSteppedThroughWithKeysBarAndCommands) {
     EXPECT_EQ(doc->GetInfo(0), 3);
     Command(33816);
     EXPECT_EQ(Shown(12547), "三郎");
+}
+
+TEST_F(CardWindowTest, TheMarkButtonMarksTheCardShownOneByOne) {
+    Open();
+    for (const char* name : {"一郎", "二郎", "三郎"}) {
+        Command(33807); // add card
+        Type(12547, QString(), QString::fromUtf8(name));
+        Focus(12556);
+    }
+    Command(33821); // first card
+    QWidget* next = frame->NaviBar().GetDlgItem(33787)->GetWidget();
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_EQ(Shown(12547), "二郎");
+    auto* mark = dynamic_cast<KstBmpButtonCtrl*>(frame->NaviBar().GetDlgItem(33828)->GetWidget());
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->State(0), 0);
+    QTest::mouseClick(mark, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(doc->IsMarkedRecord(1));
+    EXPECT_FALSE(doc->IsMarkedRecord(0));
+    EXPECT_EQ(mark->State(0), 1);
+    // The button shows the mark of each card stepped to.
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(Shown(12547), "三郎");
+    EXPECT_EQ(mark->State(0), 0);
+    QTest::mouseClick(mark, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(doc->IsMarkedRecord(2));
+    Command(33816); // previous card
+    EXPECT_EQ(mark->State(0), 1);
+    // A second click takes the mark off again.
+    QTest::mouseClick(mark, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(doc->IsMarkedRecord(1));
+    EXPECT_TRUE(doc->IsMarkedRecord(2));
+    EXPECT_EQ(mark->State(0), 0);
 }
 
 TEST_F(CardWindowTest, AddInsertDeleteCopyPasteAndTheirUndo) {

@@ -141,11 +141,17 @@ TEST_F(AddressStrokeEditTest, TheAddressBlockTakesItsAreaFontFromItsStroke) {
     CVavezStroke* name = handler->GetAddressStroke(SLOT_ADDRESSEE_NAME);
     ASSERT_NE(name, nullptr);
     const CAtnFont before = name->m_font;
-    CString title;
+    CString title, style;
     bool faceOffWithAddressFont = false, faceOnWithOwnFont = false;
+    // The address font's style is shown beside it.
+    CAtnFont& address = GetVavezAppServices().addressFont;
+    const CAtnFont kept = address;
+    address.m_lf.lfWeight = 700;
+    address.m_lf.lfItalic = 0;
     ASSERT_TRUE(DoubleClick(name, "address-area-font.png", [&](CDialog* d) {
         EXPECT_NE(dynamic_cast<CAreaFontDlg*>(d), nullptr);
         d->GetWindowText(title);
+        d->GetDlgItemText(CAreaFontDlg::IDC_ADDRESS_STYLE, style);
         Click(d, CAreaFontDlg::IDC_SOURCE_ADDRESS);
         faceOffWithAddressFont = !d->GetDlgItem(CAreaFontDlg::IDC_FACE)->IsWindowEnabled() &&
                                  !d->GetDlgItem(CAreaFontDlg::IDC_BOLD)->IsWindowEnabled();
@@ -154,7 +160,9 @@ TEST_F(AddressStrokeEditTest, TheAddressBlockTakesItsAreaFontFromItsStroke) {
                             d->GetDlgItem(CAreaFontDlg::IDC_BOLD)->IsWindowEnabled();
         d->SendMessage(WM_COMMAND, IDCANCEL, 0);
     }));
+    address = kept;
     EXPECT_EQ(title, CString("宛先氏名エリアフォント"));
+    EXPECT_EQ(style, CString("ﾎﾞｰﾙﾄﾞ"));
     EXPECT_TRUE(faceOffWithAddressFont);
     EXPECT_TRUE(faceOnWithOwnFont);
     EXPECT_TRUE(name->m_font == before);
