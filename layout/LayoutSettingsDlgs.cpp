@@ -3,6 +3,7 @@
 #include "address/AddressAppServices.h"
 #include "address/CardDialogs.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/SenderJointLayoutDlg.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
 #include "layout/VavezItemLayout.h"
@@ -63,14 +64,6 @@ BOOL InsideNameBlock(int kind) {
     return kind == SLOT_SENDER_TELFAX || kind == SLOT_SENDER_EMAIL;
 }
 
-void Broadcast(UINT message) {
-    const AddressAppServices& a = GetAddressAppServices();
-    if (a.broadcast)
-        a.broadcast(message, 0, 0);
-    else if (CWnd* main = AfxGetMainWnd())
-        main->SendMessageToDescendants(message, 0, 0, TRUE, TRUE);
-}
-
 // The joint names of a sample card lined up as the alignment says: bars of
 // three lengths, centred, at the top, at the bottom or spread over the height.
 QPixmap JointSample(int nAlign, QSize size) {
@@ -109,6 +102,14 @@ QPixmap JointSample(int nAlign, QSize size) {
 
 } // namespace
 
+void BroadcastToWindows(UINT message) {
+    const AddressAppServices& a = GetAddressAppServices();
+    if (a.broadcast)
+        a.broadcast(message, 0, 0);
+    else if (CWnd* main = AfxGetMainWnd())
+        main->SendMessageToDescendants(message, 0, 0, TRUE, TRUE);
+}
+
 void ChangeConversionFlags(CVavezHandler* pHandler, DWORD dwFlags) {
     VavezAppServices& v = GetVavezAppServices();
     const BOOL address = !pHandler || pHandler->GetKind() == CLayoutHandler::kindAddress;
@@ -121,7 +122,7 @@ void ChangeConversionFlags(CVavezHandler* pHandler, DWORD dwFlags) {
     } else if (before == dwFlags) {
         return;
     }
-    Broadcast(WM_VAVEZ_LAYOUT_CHANGED);
+    BroadcastToWindows(WM_VAVEZ_LAYOUT_CHANGED);
 }
 
 // ------------------------------------------------------------ CDataConvertDlg
@@ -193,9 +194,6 @@ BOOL CLayoutItemsDlg::OnInitDialog() {
                      int(kAlignButtons[m_nJointAlign]));
     CheckDlgButton(int(kJointWithOffice), m_bJointWithOffice);
     CheckDlgButton(int(kNoNameSpace), m_bNoNameSpace);
-    // The sender's joint-name forms are chosen in a dialog this program does
-    // not have yet.
-    EnableCtrl(IDC_JOINT_LAYOUT, FALSE);
     ShowSample();
     FillList();
     EnableRows();
@@ -262,6 +260,10 @@ BOOL CLayoutItemsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
     }
+    if (id == IDC_JOINT_LAYOUT && HIWORD(wParam) == BN_CLICKED) {
+        OnSenderJointLayout();
+        return TRUE;
+    }
     for (int i = 0; i < 4; ++i) {
         if (id == kAlignButtons[i]) {
             m_nJointAlign = i;
@@ -287,13 +289,30 @@ void CLayoutItemsDlg::OnOK() {
             m_pHandler->ShowFreeItem(item, FALSE);
         for (int item : m_listed)
             if (item >= 0 && m_itemStates[item] == 1) m_pHandler->ShowFreeItem(item, TRUE);
-        DWORD flags = m_pHandler->GetConversionFlags();
-        flags = (flags & ~(0xFu << kAlignShift)) | (DWORD(m_nJointAlign) << kAlignShift);
-        flags = m_bJointWithOffice ? flags | (1u << 16) : flags & ~(1u << 16);
-        flags = m_bNoNameSpace ? flags | (1u << 18) : flags & ~(1u << 18);
-        ChangeConversionFlags(m_pHandler, flags);
+        ChangeConversionFlags(m_pHandler, JointFlags(m_pHandler->GetConversionFlags()));
     }
     CDialogCommon::OnOK();
+}
+
+DWORD CLayoutItemsDlg::JointFlags(DWORD dwFlags) const {
+    dwFlags = (dwFlags & ~(0xFu << kAlignShift)) | (DWORD(m_nJointAlign) << kAlignShift);
+    dwFlags = m_bJointWithOffice ? dwFlags | (1u << 16) : dwFlags & ~(1u << 16);
+    return m_bNoNameSpace ? dwFlags | (1u << 18) : dwFlags & ~(1u << 18);
+}
+
+void CLayoutItemsDlg::OnSenderJointLayout() {
+    if (!m_pHandler) return;
+    // The senders' forms are shown with the joint names as this dialog has
+    // them now; the layout gets its own flags back whatever the outcome.
+    m_bJointWithOffice = IsDlgButtonChecked(int(kJointWithOffice)) ? TRUE : FALSE;
+    m_bNoNameSpace = IsDlgButtonChecked(int(kNoNameSpace)) ? TRUE : FALSE;
+    const DWORD before = m_pHandler->GetConversionFlags();
+    const DWORD flags = JointFlags(before);
+    m_pHandler->SetConversionFlags(flags);
+    CSenderJointLayoutDlg dlg(FALSE, this);
+    dlg.SetPreviewFlags(flags);
+    dlg.DoModal();
+    m_pHandler->SetConversionFlags(before);
 }
 
 // ------------------------------------------------------------ the handler's commands
@@ -307,7 +326,7 @@ BOOL CVavezHandler::EditLayoutSettings(CWnd* pParent) {
     if (m_nKind != kindAddress) return FALSE;
     CLayoutItemsDlg dlg(this, pParent);
     if (dlg.DoModal() != IDOK) return FALSE;
-    Broadcast(WM_VAVEZ_LAYOUT_CHANGED);
+    BroadcastToWindows(WM_VAVEZ_LAYOUT_CHANGED);
     return TRUE;
 }
 

@@ -15,6 +15,9 @@ class CVavezHandler;
 // program's default of address layouts, so they change with it. Windows are
 // told (message 3028) when the word changed.
 void ChangeConversionFlags(CVavezHandler* pHandler, DWORD dwFlags);
+// The message to every window below the main frame (through the application's
+// broadcast where it has one).
+void BroadcastToWindows(UINT message);
 
 class CDataConvertDlg : public CDialogCommon {
     DECLARE_DYNAMIC(CDataConvertDlg)
@@ -55,6 +58,10 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The flags word with the joint names' alignment and options of the dialog.
+    DWORD JointFlags(DWORD dwFlags) const;
+    // Button 13319: the senders' joint-name forms of the address side.
+    void OnSenderJointLayout();
     void ReadChecks();
     void FillList();
     void EnableRows();
