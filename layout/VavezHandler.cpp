@@ -254,6 +254,7 @@ BOOL CVavezHandler::LoadLayout(LPCTSTR pszPath, int) {
     if (!handler || handler->GetKind() != kindAddress) return FALSE;
     AssignLayout(*handler);
     if (m_strLayoutFile.IsEmpty()) m_strLayoutFile = LayoutFileNameOf(path);
+    TakeLayoutDrawing(source);
     // A printer already set up takes the new layout's paper.
     if (m_bPrinterInit) SelectPrinterPaper();
     ApplyAddressFont(TRUE);
@@ -262,6 +263,25 @@ BOOL CVavezHandler::LoadLayout(LPCTSTR pszPath, int) {
         if (!LoadShowCustomerBarcode() || !IsAddresseeZip7()) barcode->m_bShown = FALSE;
     ComposeRecord(0);
     return TRUE;
+}
+
+void CVavezHandler::TakeLayoutDrawing(CZaveveDoc& source) {
+    if (!m_pOwner || m_nKind != kindAddress) return;
+    // The drawing of the layout before goes; the page background stays.
+    const BOOL was = m_pOwner->SetUndoSuspended(TRUE);
+    std::vector<CStroke*> old;
+    for (POSITION pos = m_pOwner->GetFirstStrokePosition(); pos;)
+        if (CStroke* s = m_pOwner->GetNextStroke(pos);
+            !CZaveveDoc::IsBackgroundStroke(s) && !s->IsLayoutStroke())
+            old.push_back(s);
+    m_pOwner->RemoveStrokes(old, TRUE);
+    for (POSITION pos = source.GetFirstStrokePosition(); pos;) {
+        const CStroke* s = source.GetNextStroke(pos);
+        if (CZaveveDoc::IsBackgroundStroke(s) || s->IsLayoutStroke()) continue;
+        if (CStroke* copy = CloneStroke(s, m_pOwner)) m_pOwner->AddStroke(copy);
+    }
+    m_pOwner->SetUndoSuspended(was);
+    m_pOwner->ResetUndo();
 }
 
 void CVavezHandler::DrawLayout(CDC* pDC, CPoint offset) {

@@ -292,6 +292,9 @@ public:
     // and takes its paper and strokes; FALSE, with nothing changed, when the
     // file is missing or no layout.
     BOOL LoadLayout(LPCTSTR pszPath, int nFlags);
+    // The drawing of a layout file (pictures, texts; not the page background)
+    // replaces the owner's drawing of the layout before (address side only).
+    void TakeLayoutDrawing(CZaveveDoc& source);
     CString GetLayoutPath() const { return m_strLayoutFile; }
 
     // ---------------------------------------------------------- drawing

@@ -232,6 +232,30 @@ TEST_F(LegacyImport, TagsPlaceShowAndStyleTheItems) {
     EXPECT_EQ(text->m_crText, RGB(0, 128, 0));
 }
 
+TEST_F(LegacyImport, TheAddressWindowShowsTheTextsOfAnImportedLayout) {
+    ASSERT_TRUE(design->OnNewDocument());
+    auto count = [&](bool text) {
+        int n = 0;
+        for (POSITION pos = design->GetFirstStrokePosition(); pos;) {
+            CStroke* s = design->GetNextStroke(pos);
+            n += text ? dynamic_cast<COneLineStringStroke*>(s) != nullptr
+                      : CZaveveDoc::IsBackgroundStroke(s) != FALSE;
+        }
+        return n;
+    };
+    const int backgrounds = count(false);
+    ASSERT_TRUE(handler->ImportLegacyLayout(
+        "年賀", Strings({"LNM(年賀)", "PK(0)", "DR(0)",
+                         "PIC(100,1300,600,1400)(謹賀新年)(ＭＳ 明朝)(1,700,0,0,0)"})));
+    ASSERT_TRUE(handler->LoadLayout(CString(root + "/user/UVFD_001.kit"), 0));
+    EXPECT_EQ(count(true), 1);
+    EXPECT_EQ(count(false), backgrounds);
+    // The next layout takes its drawing away again.
+    ASSERT_TRUE(handler->LoadLayout(CString(root + "/standard/PVFD_001.kit"), 0));
+    EXPECT_EQ(count(true), 0);
+    EXPECT_EQ(count(false), backgrounds);
+}
+
 TEST_F(LegacyImport, TheSectionIsImportedOnceAndGoes) {
     EXPECT_EQ(ImportLegacyUserLayouts(handler), 0);
     EXPECT_TRUE(UserFiles().isEmpty());
