@@ -295,7 +295,13 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
     sy = std::abs(sy);
     // Glyphs are drawn at their device size; only the stretch remains a transform.
     const double stretch = m_spec.widthScale * sx / sy;
-    painter.save();
+    // What is changed here is put back by hand: a saved and restored state
+    // would make a PDF writer set up its whole state again for the next text.
+    const QPen oldPen = painter.pen();
+    const bool oldHint = painter.testRenderHint(QPainter::TextAntialiasing);
+    const Qt::BGMode oldMode = painter.backgroundMode();
+    const QTransform oldTransform = painter.worldTransform();
+    const bool oldTransformEnabled = painter.worldMatrixEnabled();
     painter.setPen(color);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // The caller fills the background itself; Qt's opaque glyph runs land
@@ -349,5 +355,9 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
         if (m_spec.strikeOut)
             painter.fillRect(QRectF(0, -m_spec.em * sy * 0.3 - thick / 2, width, thick), color);
     }
-    painter.restore();
+    painter.setWorldTransform(oldTransform);
+    painter.setWorldMatrixEnabled(oldTransformEnabled);
+    painter.setBackgroundMode(oldMode);
+    painter.setRenderHint(QPainter::TextAntialiasing, oldHint);
+    painter.setPen(oldPen);
 }
