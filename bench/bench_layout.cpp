@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -146,49 +147,80 @@ void BM_HandlerComposeCard(benchmark::State& state) {
 }
 BENCHMARK(BM_HandlerComposeCard)->Unit(benchmark::kMicrosecond);
 
-// Composing and drawing the address sides of 5,000 cards into one PDF.
-void BM_BookToPdf(benchmark::State& state) {
-    const int n = int(state.range(0));
-    BookSide side(n);
-    const QString pdf = QDir::temp().filePath("bench_layout.pdf");
-    for (auto _ : state) {
-        DEVMODE dm;
-        dm.dmPaperSize = DMPAPER_JAPANESE_POSTCARD;
-        CDC dc;
-        dc.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), &dm);
-        dc.StartDoc("bench");
-        for (int r = 0; r < n; ++r) {
-            side.handler->SetCurrentRecord(r);
-            side.handler->ComposeRecord(0);
-            dc.StartPage();
-            dc.SetMapMode(MM_ANISOTROPIC);
-            dc.SetWindowExt(254, 254);
-            dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
-            side.handler->DrawLayout(&dc);
-            dc.EndPage();
-        }
-        dc.EndDoc();
+// The bare compose-and-draw of n address sides into one PDF.
+void BookToPdf(BookSide& side, int n, const QString& pdf) {
+    DEVMODE dm;
+    dm.dmPaperSize = DMPAPER_JAPANESE_POSTCARD;
+    CDC dc;
+    dc.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), &dm);
+    dc.StartDoc("bench");
+    for (int r = 0; r < n; ++r) {
+        side.handler->SetCurrentRecord(r);
+        side.handler->ComposeRecord(0);
+        dc.StartPage();
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(254, 254);
+        dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+        side.handler->DrawLayout(&dc);
+        dc.EndPage();
     }
-    QFile::remove(pdf);
+    dc.EndDoc();
 }
-BENCHMARK(BM_BookToPdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same 5,000 address sides through the address window's whole print loop:
-// the sheet (answered), the job's records, the printing window with its
-// cancel, each page composed and drawn.
-void BM_PrintLoopToPdf(benchmark::State& state) {
-    const int n = int(state.range(0));
-    BookSide side(n);
+// The same address sides through the address window's whole print loop: the
+// sheet (answered), the job's records, the printing window with its cancel,
+// each page composed and drawn.
+void PrintLoopToPdf(BookSide& side, const QString& pdf) {
+    const int viewMode = side.handler->GetViewMode();
     side.handler->SetViewMode(0);
-    const QString pdf = QDir::temp().filePath("bench_layout_loop.pdf");
     CSheetPOut::SetResponder([&pdf](CSheetPOut& sheet) -> INT_PTR {
         sheet.m_pInfo->SetOutputFile(CString(pdf));
         sheet.m_pInfo->SetPrintRange(CPOutInfo::rangeAll);
         return CSheetPOut::resultFinish;
     });
-    for (auto _ : state)
-        benchmark::DoNotOptimize(side.handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
+    benchmark::DoNotOptimize(side.handler->PrintDocument(nullptr, ID_VAVEZ_PRINT));
     CSheetPOut::SetResponder(nullptr);
+    side.handler->SetViewMode(viewMode);
+}
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Composing and drawing the address sides of 5,000 cards into one PDF.
+void BM_BookToPdf(benchmark::State& state) {
+    const int n = int(state.range(0));
+    BookSide side(n);
+    // POSTCARD_BENCH_PDF keeps the file under that name, to look at.
+    const QString kept = qEnvironmentVariable("POSTCARD_BENCH_PDF");
+    const QString pdf = kept.isEmpty() ? QDir::temp().filePath("bench_layout.pdf") : kept;
+    for (auto _ : state)
+        BookToPdf(side, n, pdf);
+    if (kept.isEmpty()) QFile::remove(pdf);
+}
+BENCHMARK(BM_BookToPdf)->Arg(20)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole print loop against the bare drawing, measured in one run one
+// after the other on the same book (CPU time of each, and their ratio).
+void BM_PrintLoopToPdf(benchmark::State& state) {
+    const int n = int(state.range(0));
+    BookSide side(n);
+    const QString pdf = QDir::temp().filePath("bench_layout_loop.pdf");
+    double bare = 0, loop = 0;
+    for (auto _ : state) {
+        const double t0 = CpuSeconds();
+        BookToPdf(side, n, pdf);
+        const double t1 = CpuSeconds();
+        PrintLoopToPdf(side, pdf);
+        const double t2 = CpuSeconds();
+        bare += t1 - t0;
+        loop += t2 - t1;
+    }
+    state.counters["bare_s"] = bare;
+    state.counters["loop_s"] = loop;
+    state.counters["ratio"] = bare > 0 ? loop / bare : 0;
     QFile::remove(pdf);
 }
 BENCHMARK(BM_PrintLoopToPdf)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,6 +9,7 @@
 #include "platform/gdi/TextLayout.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QScreen>
@@ -624,16 +625,32 @@ void CDC::ApplyClip() {
 
 void CDC::ApplyClipOnly() {
     if (!m_clipDirty || !m_painter) return;
-    m_painter->setWorldTransform(m_baseTransform);
-    if (m_state.clip)
-        m_painter->setClipRegion(*m_state.clip);
-    else
+    // Only what differs: a PDF page writes a graphics state for every change,
+    // even to the same transform or clip.
+    if (m_painter->worldTransform() != m_baseTransform)
+        m_painter->setWorldTransform(m_baseTransform);
+    if (m_state.clip) {
+        if (!m_painter->hasClipping() || m_painter->clipRegion() != *m_state.clip)
+            m_painter->setClipRegion(*m_state.clip);
+    } else if (m_painter->hasClipping()) {
         m_painter->setClipping(false);
+    }
     m_clipDirty = false;
+}
+
+bool CDC::ClipApplied() const {
+    if (!m_painter || m_painter->worldTransform() != m_baseTransform) return false;
+    if (m_state.clip) return m_painter->hasClipping() && m_painter->clipRegion() == *m_state.clip;
+    return !m_painter->hasClipping();
+}
+
+void CDC::FlushText() {
+    if (m_glyphBatch && CanDraw()) m_glyphBatch->Flush(*m_painter);
 }
 
 // A mask alone darkens where it keeps nothing of the page.
 void CDC::FlushMask() {
+    FlushText();
     if (!m_pendingMask) return;
     PendingMask pending = std::move(*m_pendingMask);
     m_pendingMask.reset();
@@ -1092,7 +1109,18 @@ void CDC::FillSolidRect(LPCRECT rc, COLORREF c) {
     if (!rc || !CanDraw()) return;
     ApplyClip();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter->fillRect(DeviceRect(rc->left, rc->top, rc->right, rc->bottom), ToQColor(c));
+    const QRect d = DeviceRect(rc->left, rc->top, rc->right, rc->bottom);
+    QPaintEngine* engine = m_painter->paintEngine();
+    if (engine && !engine->isExtended()) {
+        // Recording devices (PDF, printers) write every change of pen and brush
+        // into the page: rectangles in a row, the bars of a barcode, keep theirs.
+        const QBrush ink(ToQColor(c));
+        m_painter->setPen(Qt::NoPen);
+        if (m_painter->brush() != ink) m_painter->setBrush(ink);
+        m_painter->drawRect(d);
+    } else {
+        m_painter->fillRect(d, ToQColor(c));
+    }
     m_state.bkColor = c; // as the framework does
 }
 
@@ -1535,7 +1563,11 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
                                   int(std::lround(y + ySign * along * std::sin(dir))));
     }
     if (!CanDraw()) return;
-    ApplyClip();
+    // Lines of text in a row wait in the batch while nothing else changes the page.
+    CGlyphBatch* batch =
+        m_glyphBatch && !opaque && !clip && m_state.bkMode != OPAQUE ? m_glyphBatch.get() : nullptr;
+    if (!batch || m_pendingMask || (m_clipDirty && !ClipApplied())) FlushMask();
+    ApplyClipOnly();
     m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (opaque) {
         QRect d = DeviceRect(opaque->left, opaque->top, opaque->right, opaque->bottom);
@@ -1570,8 +1602,10 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
         m_painter->restore();
     }
     layout.Draw(*m_painter, line, m_state.map.ScaleX(), m_state.map.ScaleY(),
-                ToQColor(m_state.textColor), m_textMap.get());
-    m_painter->setWorldTransform(m_baseTransform);
+                ToQColor(m_state.textColor), m_textMap.get(), batch);
+    // Setting even the same transform again costs a PDF page a graphics state.
+    if (m_painter->worldTransform() != m_baseTransform)
+        m_painter->setWorldTransform(m_baseTransform);
     if (clip) {
         m_painter->restore();
         m_clipDirty = true;

@@ -18,6 +18,7 @@
 class QPaintDevice;
 class QPrinter;
 class CMetaRecorder;
+class CGlyphBatch;
 class CPdfTextMap;
 struct DEVMODE;
 
@@ -294,7 +295,11 @@ protected:
     bool CanDraw() const { return m_painter && m_painter->isActive(); }
     void ApplyClip();
     void ApplyClipOnly();
+    // Whether the painter has the transform and clip ApplyClipOnly would give it.
+    bool ClipApplied() const;
+    // Text waiting to be drawn first, then a mask waiting for its picture.
     void FlushMask();
+    void FlushText();
     // Pen, brush and mix mode onto the painter; false when nothing is drawn.
     bool PreparePen(bool inside, double* insideInset = nullptr);
     bool PrepareBrush();
@@ -326,7 +331,8 @@ protected:
     QPoint m_offset;
     bool m_clipDirty = true;
     CMetaRecorder* m_recorder = nullptr;
-    std::unique_ptr<CPdfTextMap> m_textMap; // PDF output: the text of the glyphs
+    std::unique_ptr<CPdfTextMap> m_textMap;    // PDF output: the text of the glyphs
+    std::unique_ptr<CGlyphBatch> m_glyphBatch; // printers: glyphs drawn as one run
     struct PendingMask {
         QImage mask;
         QRect dst;

@@ -2,6 +2,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PdfTextMap.h"
 #include "platform/gdi/PrintDevice.h"
+#include "platform/gdi/TextLayout.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,6 +11,11 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <cmath>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -27,6 +33,29 @@ void PrinterMetrics(QPrinter& printer, const DEVMODE* dm, QSize* page, QSize* pa
     *offset = pageRect.topLeft() - paperRect.topLeft();
     QSize margins = paperRect.size() - pageRect.size();
     *page = *paper - margins;
+}
+
+// Qt's PDF writer compresses every page through two buffers of 10 MB that
+// it frees again at once. glibc serves blocks that large from mappings of
+// their own, or grows its heap for them and gives the top back when they are
+// freed, so each page paid for mapping, faulting in and unmapping 20 MB, a
+// third of the time of a page of text. Blocks up to 32 MB stay in the heap
+// instead, and up to 64 MB of free heap is kept while a document is written;
+// the end of the document gives it back.
+void KeepPageBuffers() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
+void ReturnPageBuffers() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -105,6 +134,7 @@ int CDC::StartDoc(const DOCINFO* info) {
         m_printer->setOutputFileName(
             QDir(dir).filePath((name.isEmpty() ? QString("document") : name) + ".pdf"));
     }
+    KeepPageBuffers();
     m_ownPainter = std::make_unique<QPainter>();
     if (!m_ownPainter->begin(m_printer.get())) {
         m_ownPainter.reset();
@@ -115,6 +145,7 @@ int CDC::StartDoc(const DOCINFO* info) {
     m_docStarted = true;
     if (m_printer->outputFormat() == QPrinter::PdfFormat)
         m_textMap = std::make_unique<CPdfTextMap>();
+    m_glyphBatch = std::make_unique<CGlyphBatch>();
     m_firstPage = true;
     m_clipDirty = true;
     return 1;
@@ -152,11 +183,13 @@ int CDC::EndDoc() {
     FlushMask();
     m_pageStarted = false;
     m_docStarted = false;
+    m_glyphBatch.reset();
     bool ok = m_ownPainter && m_ownPainter->end();
     if (ok && m_textMap) m_textMap->Mend(m_printer->outputFileName());
     m_textMap.reset();
     m_ownPainter.reset();
     m_painter = nullptr;
+    ReturnPageBuffers();
     return ok ? 1 : SP_ERROR;
 }
 
@@ -164,10 +197,12 @@ int CDC::AbortDoc() {
     if (!m_docStarted) return SP_ERROR;
     m_printer->abort();
     m_textMap.reset();
+    m_glyphBatch.reset();
     if (m_ownPainter && m_ownPainter->isActive()) m_ownPainter->end();
     m_ownPainter.reset();
     m_painter = nullptr;
     m_docStarted = m_pageStarted = false;
+    ReturnPageBuffers();
     return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -286,22 +287,71 @@ bool CacheCanDraw(const QTransform& t, double em) {
            ay <= kMaxGlyphStretch * ax && std::abs(t.dx()) <= kMaxCachedGlyphOffset &&
            std::abs(t.dy()) <= kMaxCachedGlyphOffset;
 }
+// Whether glyphs meant for transform wanted can be drawn under current, the
+// painter's, moved by *shift in current's own units: when both turn and
+// scale alike.
+bool KeepsFrame(const QTransform& current, const QTransform& wanted, QPointF* shift) {
+    if (!current.isAffine() || !wanted.isAffine() || current.m11() != wanted.m11() ||
+        current.m12() != wanted.m12() || current.m21() != wanted.m21() ||
+        current.m22() != wanted.m22())
+        return false;
+    bool invertible = false;
+    const QTransform inverse =
+        QTransform(current.m11(), current.m12(), current.m21(), current.m22(), 0, 0)
+            .inverted(&invertible);
+    if (!invertible) return false;
+    *shift = inverse.map(QPointF(wanted.dx() - current.dx(), wanted.dy() - current.dy()));
+    return true;
+}
 } // namespace
 
+bool CGlyphBatch::Accepts(const QRawFont& font, const QTransform& frame, QColor color) const {
+    return !m_glyphs.isEmpty() && m_color == color && m_frame == frame && m_font == font;
+}
+
+void CGlyphBatch::Add(const QRawFont& font, const QTransform& frame, QColor color,
+                      const std::vector<quint32>& glyphs, const QList<QPointF>& positions,
+                      QPointF offset) {
+    if (!Accepts(font, frame, color)) {
+        Clear();
+        m_font = font;
+        m_frame = frame;
+        m_color = color;
+    }
+    m_glyphs.append(QList<quint32>(glyphs.begin(), glyphs.end()));
+    for (const QPointF& p : positions)
+        m_positions.append(p + offset);
+}
+
+void CGlyphBatch::Flush(QPainter& painter) {
+    if (m_glyphs.isEmpty()) return;
+    const QTransform before = painter.worldTransform();
+    if (before != m_frame) painter.setWorldTransform(m_frame);
+    painter.setPen(m_color);
+    QGlyphRun run;
+    run.setRawFont(m_font);
+    run.setGlyphIndexes(m_glyphs);
+    run.setPositions(m_positions);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    if (before != m_frame) painter.setWorldTransform(before);
+    Clear();
+}
+
+void CGlyphBatch::Clear() {
+    m_glyphs.clear();
+    m_positions.clear();
+}
+
 void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, double sy,
-                       QColor color, CPdfTextMap* textMap) const {
+                       QColor color, CPdfTextMap* textMap, CGlyphBatch* batch) const {
     if (m_runs.empty()) return;
     sx = std::abs(sx);
     sy = std::abs(sy);
     // Glyphs are drawn at their device size; only the stretch remains a transform.
     const double stretch = m_spec.widthScale * sx / sy;
-    // What is changed here is put back by hand: a saved and restored state
-    // would make a PDF writer set up its whole state again for the next text.
-    const QPen oldPen = painter.pen();
-    const bool oldHint = painter.testRenderHint(QPainter::TextAntialiasing);
-    const Qt::BGMode oldMode = painter.backgroundMode();
-    const QTransform oldTransform = painter.worldTransform();
-    const bool oldTransformEnabled = painter.worldMatrixEnabled();
+    // The painter's state is set only where it differs and is not put back:
+    // every change of it costs a PDF page a graphics state of its own, and a
+    // card draws its characters one by one. Whoever draws next sets what it needs.
     painter.setPen(color);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // The caller fills the background itself; Qt's opaque glyph runs land
@@ -313,6 +363,8 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
     const double pixels = m_spec.em * sy * std::max(stretch, 1.0);
     const bool outlines = !(pixels <= kMaxCachedGlyphPixels) ||
                           !(stretch >= 1.0 / kMaxGlyphStretch && stretch <= kMaxGlyphStretch);
+    const bool keepFrames = painter.paintEngine() && !painter.paintEngine()->isExtended();
+    if (!keepFrames) batch = nullptr;
     QList<QPointF> positions;
     for (const Run& r : m_runs) {
         QTransform t = line;
@@ -322,18 +374,43 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
                            : QTransform::fromScale(stretch, 1)) *
                 t;
         if (m_spec.italicSynthetic && !r.upright) t = QTransform(1, 0, -0.2, 1, 0, 0) * t;
-        painter.setTransform(t);
-        positions.resize(qsizetype(r.positions.size()));
-        for (size_t i = 0; i < r.positions.size(); ++i)
-            positions[qsizetype(i)] = QPointF(r.positions[i].x() * sy, r.positions[i].y() * sy);
-        QGlyphRun run;
-        run.setRawFont(r.face->RawFont(m_spec.em * sy));
-        run.setGlyphIndexes(QList<quint32>(r.glyphs.begin(), r.glyphs.end()));
-        run.setPositions(positions);
+        const QRawFont& font = r.face->RawFont(m_spec.em * sy);
+        const bool glyphs = !outlines && CacheCanDraw(t, m_spec.em * sy);
         if (textMap)
             for (size_t i = 0; i < r.glyphs.size(); ++i)
                 textMap->Use(r.face, r.glyphs[i], m_text, r.textStart[i], r.textLength[i]);
-        if (outlines || !CacheCanDraw(t, m_spec.em * sy)) {
+        // A run that differs from its frame (the batch's, or the painter's
+        // transform) only by where it starts keeps that frame, its glyphs
+        // moved instead. Only on devices that record drawing (PDF, printers):
+        // raster engines place glyphs by the whole transform.
+        auto place = [&](const QTransform& frame) {
+            QPointF shift(0, 0);
+            const bool keep = keepFrames && KeepsFrame(frame, t, &shift) &&
+                              std::abs(shift.x()) <= kMaxCachedGlyphOffset &&
+                              std::abs(shift.y()) <= kMaxCachedGlyphOffset;
+            if (!keep) shift = QPointF(0, 0);
+            positions.resize(qsizetype(r.positions.size()));
+            for (size_t i = 0; i < r.positions.size(); ++i)
+                positions[qsizetype(i)] =
+                    QPointF(r.positions[i].x() * sy, r.positions[i].y() * sy) + shift;
+            return keep;
+        };
+        if (batch && glyphs) {
+            const QTransform frame = batch->IsEmpty() ? painter.worldTransform() : batch->Frame();
+            const QTransform into = place(frame) ? frame : t;
+            if (!batch->Accepts(font, into, color)) batch->Flush(painter);
+            batch->Add(font, into, color, r.glyphs, positions, QPointF(0, 0));
+            if (m_spec.boldSynthetic)
+                batch->Add(font, into, color, r.glyphs, positions, QPointF(m_spec.em * sy / 32, 0));
+            continue;
+        }
+        if (batch) batch->Flush(painter);
+        if (!place(painter.worldTransform())) painter.setWorldTransform(t);
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes(QList<quint32>(r.glyphs.begin(), r.glyphs.end()));
+        run.setPositions(positions);
+        if (!glyphs) {
             const QRawFont raw = run.rawFont();
             QPainterPath path;
             for (size_t i = 0; i < r.glyphs.size(); ++i)
@@ -347,6 +424,7 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
         if (m_spec.boldSynthetic) painter.drawGlyphRun(QPointF(m_spec.em * sy / 32, 0), run);
     }
     if (m_spec.underline || m_spec.strikeOut) {
+        if (batch) batch->Flush(painter);
         painter.setTransform(line);
         double thick = std::max(m_spec.em * sy / 20, 1.0);
         double width = m_extent * sx;
@@ -355,9 +433,4 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
         if (m_spec.strikeOut)
             painter.fillRect(QRectF(0, -m_spec.em * sy * 0.3 - thick / 2, width, thick), color);
     }
-    painter.setWorldTransform(oldTransform);
-    painter.setWorldMatrixEnabled(oldTransformEnabled);
-    painter.setBackgroundMode(oldMode);
-    painter.setRenderHint(QPainter::TextAntialiasing, oldHint);
-    painter.setPen(oldPen);
 }

@@ -5,7 +5,9 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <QColor>
+#include <QList>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
 #include <QTransform>
 
@@ -36,6 +38,31 @@ struct CFontSpec {
     void GetTextMetrics(TEXTMETRIC* tm) const;
 };
 
+// Glyphs of successive lines that share a face, size, colour and frame,
+// drawn as one run when something else is to be drawn: a PDF page writes a
+// text object with its own graphics state for every run, and address sides
+// place their characters one by one.
+class CGlyphBatch {
+public:
+    bool IsEmpty() const { return m_glyphs.isEmpty(); }
+    const QTransform& Frame() const { return m_frame; }
+    // Whether glyphs of font and colour under frame join the batch.
+    bool Accepts(const QRawFont& font, const QTransform& frame, QColor color) const;
+    // Starts the batch anew when it does not accept them (the caller flushed it).
+    void Add(const QRawFont& font, const QTransform& frame, QColor color,
+             const std::vector<quint32>& glyphs, const QList<QPointF>& positions, QPointF offset);
+    // Draws the batch and empties it; the painter's transform stays as it was.
+    void Flush(QPainter& painter);
+    void Clear();
+
+private:
+    QRawFont m_font;
+    QTransform m_frame;
+    QColor m_color;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
+};
+
 class CTextLayout {
 public:
     // dx: advances per UTF-16 unit in logical units (ExtTextOut), or nullptr;
@@ -53,8 +80,10 @@ public:
     // escapement and put at deviceRef. sx, sy: the mapping's scale.
     QTransform LineToDevice(QPointF deviceRef, double sx, double sy, QPointF lineOffset) const;
     // textMap: told of every glyph drawn, for the text of a PDF.
+    // batch: glyphs wait there where they can, and whatever is drawn directly
+    // flushes it first; the caller flushes it before it draws anything else.
     void Draw(QPainter& painter, const QTransform& lineToDevice, double sx, double sy, QColor color,
-              class CPdfTextMap* textMap = nullptr) const;
+              class CPdfTextMap* textMap = nullptr, CGlyphBatch* batch = nullptr) const;
     const QString& Text() const { return m_text; }
     const CFontSpec& Spec() const { return m_spec; }
     bool HasMissingGlyphs() const { return m_missing; }

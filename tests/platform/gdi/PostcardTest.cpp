@@ -10,8 +10,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -239,6 +242,92 @@ TEST(Postcard, PdfTextOfCommonKanji) {
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(extracted.contains(QString::fromUtf8("田")));
     EXPECT_FALSE(extracted.contains(QString::fromUtf8("⽥")));
+}
+
+} // namespace
+
+namespace {
+
+// The page streams of a PDF (the streams of plain text) as the writer
+// compressed them.
+QByteArray PageStreams(const QString& pdf) {
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    QByteArray out;
+    for (qsizetype at = data.indexOf("stream\n"); at >= 0; at = data.indexOf("stream\n", at)) {
+        const qsizetype start = at + 7, end = data.indexOf("endstream", start);
+        if (end < 0) break;
+        // qUncompress wants the size first; a generous guess does.
+        QByteArray packed(4, 0);
+        qToBigEndian<quint32>(1u << 22, packed.data());
+        packed += data.mid(start, end - start);
+        const QByteArray plain = qUncompress(packed);
+        if (std::all_of(plain.begin(), plain.end(), [](char c) { return c > 0; })) out += plain;
+        at = end;
+    }
+    return out;
+}
+
+// Characters placed one by one, as address strokes place theirs, go into the
+// PDF as one text object per face and size, and whatever is drawn between
+// them still lands on top of the characters before it.
+TEST(Postcard, CharactersOneByOneInOneTextObject) {
+    const QString pdf = TestSupport::TempDir() + "/column.pdf";
+    DEVMODE dm;
+    dm.dmPaperSize = DMPAPER_JAPANESE_POSTCARD;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateDC(nullptr, PrintDevice::kPdfPrinter, pdf.toUtf8().constData(), &dm));
+    ASSERT_GT(dc.StartDoc("column"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(254, 254);
+    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    CFont font;
+    LOGFONT lf;
+    lf.lfHeight = -60;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.SetFaceName("ＭＳ 明朝");
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    const QString column = QString::fromUtf8("東京都千代田区霞が関一丁目");
+    for (int i = 0; i < column.size(); ++i) {
+        CRect box(700, 100 + i * 70, 800, 170 + i * 70);
+        dc.DrawText(CString(column.mid(i, 1)), &box, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
+    }
+    // A white patch over the third character, drawn after it.
+    dc.FillSolidRect(CRect(690, 240, 810, 310), RGB(255, 255, 255));
+    for (int i = 0; i < column.size(); ++i) {
+        CRect box(500, 100 + i * 70, 600, 170 + i * 70);
+        dc.DrawText(CString(column.mid(i, 1)), &box, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
+    }
+    EXPECT_GT(dc.EndPage(), 0);
+    EXPECT_GT(dc.EndDoc(), 0);
+
+    const QByteArray page = PageStreams(pdf);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(page.count("BT\n"), 2) << page.left(2000).toStdString();
+
+    QProcess raster;
+    raster.start("pdftoppm",
+                 {"-r", "100", "-png", "-singlefile", pdf, TestSupport::TempDir() + "/column"});
+    ASSERT_TRUE(raster.waitForFinished(60000));
+    const QImage image(TestSupport::TempDir() + "/column.png");
+    ASSERT_FALSE(image.isNull());
+    auto px = [](int v) { return MulDiv(v, 100, 254); };
+    auto inkIn = [&](int l, int t, int r, int b) {
+        return Count(image, QRect(QPoint(px(l), px(t)), QPoint(px(r), px(b))), IsInk);
+    };
+    EXPECT_EQ(inkIn(695, 245, 805, 305), 0);  // the patch hides its character
+    EXPECT_GT(inkIn(700, 170, 800, 230), 20); // the one before it stays
+    EXPECT_GT(inkIn(500, 240, 600, 310), 20); // the other column's third
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString extracted =
+        QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+    EXPECT_TRUE(extracted.contains(QString::fromUtf8("霞"))) << extracted.toStdString();
 }
 
 } // namespace
