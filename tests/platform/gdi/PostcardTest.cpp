@@ -294,13 +294,15 @@ TEST(Postcard, CharactersOneByOneInOneTextObject) {
     const QString column = QString::fromUtf8("東京都千代田区霞が関一丁目");
     for (int i = 0; i < column.size(); ++i) {
         CRect box(700, 100 + i * 70, 800, 170 + i * 70);
-        dc.DrawText(CString(column.mid(i, 1)), &box, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
+        dc.DrawText(CString(column.mid(i, 1)), &box,
+                    DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | DT_CENTER);
     }
     // A white patch over the third character, drawn after it.
     dc.FillSolidRect(CRect(690, 240, 810, 310), RGB(255, 255, 255));
     for (int i = 0; i < column.size(); ++i) {
         CRect box(500, 100 + i * 70, 600, 170 + i * 70);
-        dc.DrawText(CString(column.mid(i, 1)), &box, DT_SINGLELINE | DT_NOPREFIX | DT_CENTER);
+        dc.DrawText(CString(column.mid(i, 1)), &box,
+                    DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | DT_CENTER);
     }
     EXPECT_GT(dc.EndPage(), 0);
     EXPECT_GT(dc.EndDoc(), 0);
