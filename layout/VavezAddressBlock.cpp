@@ -172,12 +172,85 @@ int CVavezItemLayout::BuildPatternLines(int pattern, const CString parts[5], CSt
     return count;
 }
 
+namespace {
+
+// The byte lengths of the lines a pattern makes of whole parts (as
+// BuildPatternLines joins them, empty lines left out), or false when the
+// pattern cuts a part.
+bool WholePartLines(int pattern, const int b[5], int lines[4]) {
+    int out[4] = {0, 0, 0, 0};
+    auto base = [&](int which) {
+        switch (which) {
+        case 1:
+            out[0] = b[0] + b[1] + b[2], out[1] = b[3], out[2] = b[4];
+            break;
+        case 2:
+            out[0] = b[0] + b[1], out[1] = b[2] + b[3], out[2] = b[4];
+            break;
+        case 3:
+            out[0] = b[0], out[1] = b[1] + b[2] + b[3], out[2] = b[4];
+            break;
+        default:
+            out[0] = b[0] + b[1] + b[2] + b[3], out[1] = b[4];
+            break;
+        }
+    };
+    switch (pattern) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        base(pattern);
+        break;
+    case 4:
+        out[0] = b[0], out[1] = b[1] + b[2], out[2] = b[3], out[3] = b[4];
+        break;
+    case 5:
+        out[0] = b[0], out[1] = b[1], out[2] = b[2] + b[3], out[3] = b[4];
+        break;
+    case 6:
+        if (b[4] > 8) return false;
+        base(0);
+        break;
+    case 7:
+    case 8:
+    case 9: {
+        int k = (b[4] + 3) / 2; // HalfCut
+        if (k % 2) ++k;
+        if (k < b[4] * 2 / 3) return false;
+        base(pattern - 6);
+        break;
+    }
+    default:
+        return false;
+    }
+    int count = 0;
+    for (int i = 0; i < 4; ++i)
+        if (out[i] > 0) lines[count++] = out[i];
+    for (int i = count; i < 4; ++i)
+        lines[i] = 0;
+    return true;
+}
+
+} // namespace
+
 void CVavezItemLayout::MeasurePattern(int pattern, const CString parts[5],
                                       PatternMetrics& m) const {
-    CString lines[4];
-    const int count = BuildPatternLines(pattern, parts, lines);
+    // Only the lengths count: the patterns that keep parts whole need no lines.
+    const int partBytes[5] = {Bytes(parts[0]), Bytes(parts[1]), Bytes(parts[2]), Bytes(parts[3]),
+                              Bytes(parts[4])};
+    int bytes[4];
+    if (!WholePartLines(pattern, partBytes, bytes)) {
+        CString lines[4];
+        BuildPatternLines(pattern, parts, lines);
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = Bytes(lines[i]);
+    }
+    int count = 0;
     for (int i = 0; i < 4; ++i)
-        m.len[i] = count ? (Bytes(lines[i]) + 1) / 2 : 0;
+        if (bytes[i] > 0) ++count;
+    for (int i = 0; i < 4; ++i)
+        m.len[i] = count ? (bytes[i] + 1) / 2 : 0;
     if (count == 0) return;
     m.lines = count;
     m.longest = *std::max_element(m.len, m.len + 4);

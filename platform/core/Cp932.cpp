@@ -92,10 +92,26 @@ unsigned CharToCode(char16_t ch) {
     return T().toCode[ch];
 }
 
+namespace {
+
+// CharBytes for the measures of whole strings, which address layouts take
+// many times a card: nothing from the kana and kanji to the private-use area,
+// nor from the compatibility ideographs to the full-width forms, is written in
+// one byte, so most characters need no table.
+inline int UnitBytes(char16_t ch, const Tables& t) {
+    if (ch < 0x80) return 1;
+    if ((ch >= 0x3000 && ch < 0xE000) || (ch >= 0xF900 && ch < 0xFF61)) return 2;
+    const unsigned code = t.toCode[ch];
+    return (code != 0 && code < 0x100) ? 1 : 2;
+}
+
+} // namespace
+
 int Length(const QString& s) {
+    const Tables& t = T();
     int n = 0;
     for (QChar c : s)
-        n += CharBytes(c.unicode());
+        n += UnitBytes(c.unicode(), t);
     return n;
 }
 
@@ -105,9 +121,10 @@ int Length(const CString& s) {
 
 CString LeftBytes(const CString& s, int maxBytes) {
     const QString& q = s.q();
+    const Tables& t = T();
     int bytes = 0, i = 0;
     for (; i < q.size(); ++i) {
-        int w = CharBytes(q.at(i).unicode());
+        int w = UnitBytes(q.at(i).unicode(), t);
         if (bytes + w > maxBytes) break;
         bytes += w;
     }
@@ -124,9 +141,10 @@ CString PadBytes(const CString& s, int n) {
 
 int ByteOffsetToIndex(const CString& s, int byteOffset) {
     const QString& q = s.q();
+    const Tables& t = T();
     int bytes = 0;
     for (int i = 0; i < q.size(); ++i) {
-        int w = CharBytes(q.at(i).unicode());
+        int w = UnitBytes(q.at(i).unicode(), t);
         if (byteOffset < bytes + w) return i;
         bytes += w;
     }
@@ -135,9 +153,10 @@ int ByteOffsetToIndex(const CString& s, int byteOffset) {
 
 int IndexToByteOffset(const CString& s, int index) {
     const QString& q = s.q();
+    const Tables& t = T();
     int bytes = 0;
     for (int i = 0; i < index && i < q.size(); ++i)
-        bytes += CharBytes(q.at(i).unicode());
+        bytes += UnitBytes(q.at(i).unicode(), t);
     return bytes;
 }
 

@@ -39,6 +39,24 @@ TEST(Cp932, ByteMeasures) {
     EXPECT_EQ(Cp932::IndexToByteOffset(s, 5), 7);
 }
 
+// The measures of strings answer the ranges they know without the table as
+// the table does, for every unit.
+TEST(Cp932, ByteLengthOfEveryUnit) {
+    int wrong = 0;
+    QString all;
+    for (unsigned u = 0; u < 0x10000; ++u) {
+        const char16_t ch = char16_t(u);
+        if (Cp932::Length(QString(QChar(ch))) != Cp932::CharBytes(ch)) ++wrong;
+        all += QChar(ch);
+    }
+    EXPECT_EQ(wrong, 0);
+    int total = 0;
+    for (QChar c : all)
+        total += Cp932::CharBytes(c.unicode());
+    EXPECT_EQ(Cp932::Length(all), total);
+    EXPECT_EQ(Cp932::IndexToByteOffset(CString(all), int(all.size())), total);
+}
+
 TEST(Cp932, ConversionStrictAndLenient) {
     QString text = QString::fromUtf8("〒100-0001 東京都千代田区ｱｲ\\~");
     QByteArray bytes;
