@@ -6,6 +6,7 @@
 #include "platform/gdi/PdfTextMap.h"
 #include "platform/gdi/PrintDevice.h"
 #include "platform/gdi/RasterOp.h"
+#include "platform/gdi/RoundPen.h"
 #include "platform/gdi/TextLayout.h"
 
 #include <QGuiApplication>
@@ -846,10 +847,37 @@ void CDC::FillAndStroke(const QPainterPath& fill, const QPainterPath& stroke, bo
         m_painter->drawPath(fill);
     }
     m_painter->setPen(pen);
-    if (pen.style() != Qt::NoPen) {
-        m_painter->setBrush(Qt::NoBrush);
-        m_painter->drawPath(stroke);
+    if (pen.style() != Qt::NoPen) StrokePath(stroke);
+}
+
+void CDC::StrokePath(const QPainterPath& path) {
+    const QPen pen = m_painter->pen();
+    // Qt strokes a wide pen by building its outline, joins and ends as curves,
+    // and filling that; the pixels the pen covers come faster straight from
+    // the lines. Only where nothing but the pen's colour decides a pixel.
+    const bool plain = pen.style() == Qt::SolidLine && !pen.isCosmetic() && pen.widthF() >= 2 &&
+                       pen.capStyle() == Qt::RoundCap && pen.joinStyle() == Qt::RoundJoin &&
+                       pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 &&
+                       m_painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                       m_painter->opacity() == 1.0 &&
+                       !m_painter->testRenderHint(QPainter::Antialiasing);
+    QPaintDevice* device = m_painter->device();
+    if (plain && device && device->devType() == QInternal::Image &&
+        (!m_painter->hasClipping() || m_state.clip)) {
+        auto* image = static_cast<QImage*>(device);
+        const QTransform t = m_painter->combinedTransform();
+        const QPoint shift(int(t.dx()), int(t.dy()));
+        if (t.type() <= QTransform::TxTranslate && shift.x() == t.dx() && shift.y() == t.dy() &&
+            Gdi::RoundPenTarget(*image)) {
+            std::optional<QRegion> clip;
+            if (m_painter->hasClipping()) clip = m_state.clip->translated(shift);
+            if (Gdi::FillRoundPenPath(*image, path, QPointF(shift), pen.widthF(), pen.color().rgb(),
+                                      clip ? &*clip : nullptr))
+                return;
+        }
     }
+    m_painter->setBrush(Qt::NoBrush);
+    m_painter->drawPath(path);
 }
 
 // Lines and shapes -------------------------------------------------------------
@@ -882,8 +910,7 @@ BOOL CDC::LineTo(int x, int y) {
         m_painter->drawLine(line);
         return TRUE;
     }
-    m_painter->setBrush(Qt::NoBrush);
-    m_painter->drawPath(path);
+    StrokePath(path);
     return TRUE;
 }
 
@@ -1011,8 +1038,14 @@ BOOL CDC::Polyline(const POINT* pts, int count) {
         CPoint d = m_state.map.LPtoDP(pts[i]);
         poly << QPointF(d.x, d.y);
     }
-    m_painter->setBrush(Qt::NoBrush);
-    m_painter->drawPolyline(poly);
+    if (m_painter->pen().isCosmetic()) {
+        m_painter->setBrush(Qt::NoBrush);
+        m_painter->drawPolyline(poly);
+        return TRUE;
+    }
+    QPainterPath path;
+    path.addPolygon(poly);
+    StrokePath(path);
     return TRUE;
 }
 

@@ -307,6 +307,9 @@ protected:
     QRect DeviceRect(int l, int t, int r, int b) const;
     QPointF DevicePointF(double x, double y) const;
     void FillAndStroke(const QPainterPath& fill, const QPainterPath& stroke, bool doFill);
+    // Draws the outline of `path` with the painter's pen; wide solid pens on
+    // 32-bit images take the pixels from the lines directly.
+    void StrokePath(const QPainterPath& path);
     QRectF ShapeRect(int l, int t, int r, int b, double* inset);
     BOOL ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2);
     void DrawTextLine(double x, double y, const QString& text, const int* dx, UINT options,
