@@ -25,6 +25,29 @@ namespace {
 BOOL Meets(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+
+// The smallest rectangle of the band's first rows that holds anything but
+// white paper; empty when they are all white.
+QRect InkedPart(const QImage& band, int rows) {
+    constexpr QRgb kPaper = 0xFFFFFFFFu;
+    const int width = band.width();
+    int left = width, right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < rows; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+        int x = 0;
+        while (x < width && line[x] == kPaper)
+            ++x;
+        if (x == width) continue;
+        int last = width - 1;
+        while (line[last] == kPaper)
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
 } // namespace
 
 // ---------------------------------------------------------------- the layout mark
@@ -610,7 +633,18 @@ void CZaveveDoc::DrawDesign(CDC* pDC, CStroke* pEditing, BOOL bDirect) {
         pDC->SetMapMode(MM_TEXT);
         pDC->SetWindowOrg(0, 0);
         pDC->SetViewportOrg(0, 0);
-        pDC->DrawImage(band, QRect(0, 0, width, rows), 0, top, width, rows, SRCCOPY);
+        // The band's paper goes as a white rectangle and only the part with
+        // ink as a picture: the page looks the same, and a printer or a PDF
+        // gets far fewer pixels to take in.
+        const QRect inked = InkedPart(band, rows);
+        if (inked.size() == QSize(width, rows)) {
+            pDC->DrawImage(band, inked, 0, top, width, rows, SRCCOPY);
+        } else {
+            pDC->FillSolidRect(0, top, width, rows, RGB(255, 255, 255));
+            if (!inked.isEmpty())
+                pDC->DrawImage(band, inked, inked.x(), top + inked.y(), inked.width(),
+                               inked.height(), SRCCOPY);
+        }
         pDC->RestoreDC(saved);
         pDC->SaveDC();
     }

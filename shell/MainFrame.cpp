@@ -58,6 +58,9 @@ ON_MESSAGE(0x17B6, OnIgnoredMessage)
 ON_MESSAGE(0x17BF, OnIgnoredMessage)
 ON_MESSAGE(0x17C4, OnIgnoredMessage)
 ON_MESSAGE(WM_GET_PRODUCT_KEY, OnGetProductKey)
+ON_MESSAGE(WM_MAIL_MERGE_BEGIN, OnMailMerge)
+ON_MESSAGE(WM_MAIL_MERGE_RECORD, OnMailMerge)
+ON_MESSAGE(WM_MAIL_MERGE_END, OnMailMerge)
 ON_COMMAND(ID_HOME_PAGE, OnHomePage)
 ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
 ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
@@ -306,6 +309,12 @@ LRESULT CMainFrame::OnGetFramePalette(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnIgnoredMessage(WPARAM, LPARAM) {
+    return 0;
+}
+
+LRESULT CMainFrame::OnMailMerge(WPARAM, LPARAM) {
+    // Without the mail wizard no design is chosen for it: nothing to merge
+    // into, and the parameters (a record array, a path) are not looked at.
     return 0;
 }
 

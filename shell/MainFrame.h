@@ -58,6 +58,11 @@ constexpr int kToolBarCount = 12;
 constexpr UINT WM_GET_FRAME_PALETTE = 0x1799, WM_GET_FRAME_PALETTE2 = 0x17CC,
                WM_GET_PRODUCT_KEY = 0x17D3;
 constexpr UINT kIgnoredFrameMessages[] = {0x179B, 0x179C, 0x17B5, 0x17B6, 0x17BF, 0x17C4};
+// The maker's mail wizard begins, writes and ends the merge output of the
+// design it sends as pictures with these; that wizard has no counterpart
+// here, so no design is ever handed to it and each is answered 0 (failed).
+constexpr UINT WM_MAIL_MERGE_BEGIN = 0x185A, WM_MAIL_MERGE_RECORD = 0x185B,
+               WM_MAIL_MERGE_END = 0x185C;
 // The design settings kept by the frame: sections and entries of the profile.
 constexpr UINT secDesign = 25771, entUseTPaint = 25812, entUseClipNgPrn = 25813,
                entIniDrawAfterSelect = 25851;
@@ -154,6 +159,7 @@ protected:
     BOOL OnQueryNewPalette();
     LRESULT OnGetFramePalette(WPARAM, LPARAM);
     LRESULT OnIgnoredMessage(WPARAM, LPARAM);
+    LRESULT OnMailMerge(WPARAM, LPARAM);
     LRESULT OnGetProductKey(WPARAM, LPARAM);
     void OnHomePage();
     void OnHelpFinder();

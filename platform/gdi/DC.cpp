@@ -1336,7 +1336,11 @@ BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, 
     if (!BmpFile::PixelsAllowed(dst.width(), dst.height()) ||
         !BmpFile::PixelsAllowed(src.width(), src.height()))
         return FALSE;
-    QImage part = source.copy(src).convertToFormat(QImage::Format_RGB32);
+    // The whole of a 32-bit picture is shared, not copied: what changes it
+    // below detaches it first.
+    QImage part = src == source.rect() && source.format() == QImage::Format_RGB32
+                      ? source
+                      : source.copy(src).convertToFormat(QImage::Format_RGB32);
     if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
     if (part.size() != dst.size()) {
         bool smooth = m_state.stretchMode == HALFTONE;

@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -896,6 +897,32 @@ TEST_F(ZaveveDocTest, PrintingThroughBandsGivesThePageItself) {
             differing += qAbs(qGray(banded.pixel(x, y)) - qGray(direct.pixel(x, y))) > 96;
     // Only the edges differ, where a vector page is smoothed and a band is not.
     EXPECT_LT(differing, banded.width() * banded.height() / 50);
+}
+
+// A band carries as a picture only the part of it with ink, the rest of it
+// going as white paper: a small stroke gives one small picture.
+TEST_F(ZaveveDocTest, BandsCarryOnlyTheirInkedPart) {
+    auto doc = NewDoc();
+    doc->AddStroke(Dragged<CRectStroke>({100, 40, 200, 70}));
+    const QString pdf = Path("small.pdf");
+    const QImage banded = PrintedPage(*doc, pdf, FALSE);
+    const QImage direct = PrintedPage(*doc, Path("small-direct.pdf"), TRUE);
+    ASSERT_FALSE(banded.isNull());
+    ASSERT_EQ(banded.size(), direct.size());
+    int differing = 0;
+    for (int y = 0; y < banded.height(); ++y)
+        for (int x = 0; x < banded.width(); ++x)
+            differing += qAbs(qGray(banded.pixel(x, y)) - qGray(direct.pixel(x, y))) > 96;
+    EXPECT_LT(differing, 200);
+    // 100 x 30 design units at 600 dpi are some 236 x 71 pixels, pen included.
+    const QByteArray bytes = ReadAll(pdf);
+    static const QRegularExpression size(QStringLiteral("/Width (\\d+)"));
+    int pictures = 0;
+    for (const QRegularExpressionMatch& m : size.globalMatch(QString::fromLatin1(bytes))) {
+        ++pictures;
+        EXPECT_LE(m.captured(1).toInt(), 260);
+    }
+    EXPECT_EQ(pictures, 1);
 }
 
 // ---------------------------------------------------------------- import and export

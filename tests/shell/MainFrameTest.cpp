@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "layout/VavezHandler.h"
+#include "platform/core/CollArrays.h"
 #include "platform/kst/KstPalette.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -109,6 +111,19 @@ TEST_F(MainFrameTest, AnswersTheMessagesOfTheToolWindowsAndLibraries) {
               reinterpret_cast<LRESULT>(frame->GetFramePalette()));
     for (UINT m : kIgnoredFrameMessages)
         EXPECT_EQ(frame->SendMessage(m, 1, 2), 0) << m;
+    // The mail wizard's merge output: answered as failed, and nothing written
+    // where the record would have gone.
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("card.jpg")).toUtf8();
+    CWordArray records;
+    records.Add(0);
+    EXPECT_EQ(frame->SendMessage(WM_MAIL_MERGE_BEGIN, MAKELONG(400, 600),
+                                 reinterpret_cast<LPARAM>(&records)),
+              0);
+    EXPECT_EQ(frame->SendMessage(WM_MAIL_MERGE_RECORD, 0, reinterpret_cast<LPARAM>(path.data())),
+              0);
+    EXPECT_EQ(frame->SendMessage(WM_MAIL_MERGE_END), 0);
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(path)));
     CString key;
     EXPECT_EQ(frame->SendMessage(WM_GET_PRODUCT_KEY, 0, reinterpret_cast<LPARAM>(&key)), 0);
     EXPECT_EQ(key, CString("Dodaz"));
