@@ -11,6 +11,7 @@
 #include "platform/ui/WinDefs.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -198,9 +199,13 @@ void CZipAreaAdjustDlg::OnDefaults() {
     CString caption;
     GetWindowText(caption);
     if (!m_pHandler || !m_pStroke) return;
-    // Layouts name their file without the extension.
-    CString path = GetLayoutFolder(FALSE) + m_pHandler->GetLayoutPath();
-    if (!IsLayoutFile(path)) path += GetLayoutFileExt();
+    // Layouts name their file without the extension. A user's layout lies in
+    // the user's layout folder, a standard one beside the program.
+    CString name = m_pHandler->GetLayoutPath();
+    if (!IsLayoutFile(name)) name += GetLayoutFileExt();
+    const CString user = GetLayoutFolder(TRUE);
+    CString path = GetLayoutFolder(FALSE) + name;
+    if (!user.IsEmpty() && QFileInfo::exists((user + name).q())) path = user + name;
     QFile file(path.q());
     // A layout file is a design of a few kilobytes; anything far larger is no layout.
     constexpr qint64 kMaxLayoutBytes = 16 << 20;

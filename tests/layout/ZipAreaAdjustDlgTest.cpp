@@ -12,6 +12,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -150,6 +153,27 @@ TEST_F(ZipAreaAdjustTest, TheLayoutsOwnValuesComeBackAndAMissingFileIsSaid) {
     EXPECT_EQ(boxes.Shown()[0].text, CString("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの読み込みに失敗しました"));
     EXPECT_EQ(boxes.Shown()[0].caption, CString("宛先郵便番号微調整"));
     EXPECT_DOUBLE_EQ(afterFailure, (before.m_w1 + 8) / 10.0);
+}
+
+TEST_F(ZipAreaAdjustTest, AUsersLayoutTakesItsValuesFromItsOwnFile) {
+    QTemporaryDir user;
+    ASSERT_TRUE(user.isValid());
+    ASSERT_TRUE(QFile::copy(QDir(POSTCARD_LAYOUT_DIR).filePath("PVFD_001.kit"),
+                            user.filePath("UVFD_001.kit")));
+    GetVavezAppServices().strUserLayoutFolder = CString(user.path());
+    handler->SetLayoutFileName("UVFD_001");
+    const CZipBoxes before = zip->m_zip;
+    zip->m_zip.m_w1 += 8;
+    double w1 = 0;
+    ScriptedMessageBoxes boxes;
+    CZipAreaAdjustDlg dlg(zip, handler, nullptr);
+    Run(dlg, [&](CWnd& d) {
+        Click(d, 12821);
+        w1 = Field(d, 13127)->value();
+        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_DOUBLE_EQ(w1, before.m_w1 / 10.0);
 }
 
 TEST_F(ZipAreaAdjustTest, ASendersCodeHasNoTwoRowsAndPlainCodesOnlyMove) {
