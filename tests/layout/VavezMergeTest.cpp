@@ -12,6 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "tests/TestSupport.h"
 #include "tests/layout/LayoutFixture.h"
+#include "tests/layout/MergeFrame.h"
 
 #include <QColor>
 #include <QDir>
@@ -45,19 +46,7 @@ protected:
     }
     // A text frame of the design holding the text (with its merge kinds).
     static CStringStroke* AddFrame(CZaveveDoc* pDoc, const char* text, WORD wFlags) {
-        auto* frame = new CStringStroke(pDoc);
-        const POINT corners[2] = {{100, 100}, {900, 400}};
-        frame->CreateFromShape(corners, 2, nullptr, nullptr, 0, 0);
-        BUNATTR& a = frame->Attributes();
-        a.rcFrame = RECT{100, 100, 900, 400};
-        a.nCharWidth = a.nCharHeight = 80;
-        a.lfFont.SetFaceName("ＭＳ 明朝");
-        a.lfFont.lfCharSet = SHIFTJIS_CHARSET;
-        a.crBack = BUNATTR_NO_BACK;
-        a.wFlags = wFlags;
-        frame->SetText(CString(text));
-        pDoc->AddStroke(frame);
-        return frame;
+        return AddMergeFrame(pDoc, RECT{100, 100, 900, 400}, wFlags, text);
     }
     static void Records(CWordArray& out, const std::vector<int>& records) {
         for (int r : records)

@@ -56,6 +56,18 @@ protected:
         d.GetDlgItem(id)->GetWindowText(s);
         return s;
     }
+    // Presses ﾃﾞﾌｫﾙﾄ値 in the dialog of the code stroke and answers the first
+    // box width then shown, in millimetres; the dialog is cancelled.
+    double WidthAfterDefaults() {
+        double w1 = 0;
+        CZipAreaAdjustDlg dlg(zip, handler, nullptr);
+        Run(dlg, [&](CWnd& d) {
+            Click(d, 12821);
+            w1 = Field(d, 13127)->value();
+            d.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        return w1;
+    }
     CZipStroke* zip = nullptr;
 };
 
@@ -130,25 +142,11 @@ TEST_F(ZipAreaAdjustTest, AnotherDigitFormIsOnlyPreviewedUntilOk) {
 TEST_F(ZipAreaAdjustTest, TheLayoutsOwnValuesComeBackAndAMissingFileIsSaid) {
     const CZipBoxes before = zip->m_zip;
     zip->m_zip.m_w1 += 8;
-    double w1 = 0, afterFailure = 0;
     ScriptedMessageBoxes boxes;
-    {
-        CZipAreaAdjustDlg dlg(zip, handler, nullptr);
-        Run(dlg, [&](CWnd& d) {
-            Click(d, 12821);
-            w1 = Field(d, 13127)->value();
-            d.SendMessage(WM_COMMAND, IDCANCEL, 0);
-        });
-    }
-    EXPECT_DOUBLE_EQ(w1, before.m_w1 / 10.0);
+    EXPECT_DOUBLE_EQ(WidthAfterDefaults(), before.m_w1 / 10.0);
     EXPECT_EQ(boxes.Count(), 0);
     handler->SetLayoutFileName("no-such-layout.kit");
-    CZipAreaAdjustDlg dlg(zip, handler, nullptr);
-    Run(dlg, [&](CWnd& d) {
-        Click(d, 12821);
-        afterFailure = Field(d, 13127)->value();
-        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
-    });
+    const double afterFailure = WidthAfterDefaults();
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Shown()[0].text, CString("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの読み込みに失敗しました"));
     EXPECT_EQ(boxes.Shown()[0].caption, CString("宛先郵便番号微調整"));
@@ -164,14 +162,8 @@ TEST_F(ZipAreaAdjustTest, AUsersLayoutTakesItsValuesFromItsOwnFile) {
     handler->SetLayoutFileName("UVFD_001");
     const CZipBoxes before = zip->m_zip;
     zip->m_zip.m_w1 += 8;
-    double w1 = 0;
     ScriptedMessageBoxes boxes;
-    CZipAreaAdjustDlg dlg(zip, handler, nullptr);
-    Run(dlg, [&](CWnd& d) {
-        Click(d, 12821);
-        w1 = Field(d, 13127)->value();
-        d.SendMessage(WM_COMMAND, IDCANCEL, 0);
-    });
+    const double w1 = WidthAfterDefaults();
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_DOUBLE_EQ(w1, before.m_w1 / 10.0);
 }
