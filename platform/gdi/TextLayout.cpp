@@ -146,7 +146,7 @@ void CFontSpec::GetTextMetrics(TEXTMETRIC* tm) const {
                                 (face->IsFixedPitch() ? 0 : TMPF_FIXED_PITCH));
     bool japanese = face->HasCharacter(U'あ');
     tm->tmCharSet =
-        charSet == DEFAULT_CHARSET ? (japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET) : charSet;
+        charSet == DEFAULT_CHARSET ? BYTE(japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET) : charSet;
 }
 
 CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExtra, const int* dx)
