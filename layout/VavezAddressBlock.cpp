@@ -270,13 +270,16 @@ int CVavezItemLayout::ChooseAddressPattern(const CString parts[5], const CVavezS
     seed.cross = vertical ? r.Width() : r.Height();
     seed.run = vertical ? r.Height() : r.Width();
     seed.limit = limit > 0 ? limit : seed.cross * 2 / 3;
-    PatternMetrics m[12];
-    PatternMetrics previous = seed;
-    for (int p = 0; p < 12; ++p) {
-        m[p] = previous;
-        MeasurePattern(p, parts, m[p]);
-        previous = m[p];
-    }
+    // A pattern's metrics depend only on the parts (an address of no parts
+    // leaves every one at the seed), so each is measured from the seed, and only
+    // those the choice reads: the first three, then the chosen one's form with
+    // its building over two lines.
+    auto measure = [&](int pattern) {
+        PatternMetrics x = seed;
+        MeasurePattern(pattern, parts, x);
+        return x;
+    };
+    const PatternMetrics m[3] = {measure(0), measure(1), measure(2)};
     auto uneven = [](const PatternMetrics& x) {
         if (x.len[0] == 0 && x.len[1] == 0) return 0;
         return 100 - std::min(x.len[0], x.len[1]) * 100 / std::max(x.len[0], x.len[1]);
@@ -296,10 +299,11 @@ int CVavezItemLayout::ChooseAddressPattern(const CString parts[5], const CVavezS
         if (m_nNameRefSize > 0) size = std::min(size, m_nNameRefSize);
         return x.run / std::max(size, 1);
     };
-    if (best == 0 && m[0].len[1] > widthCapacity(m[0]) * 3 / 2)
-        best = 6;
-    else if (best != 0 && m[best].len[2] > widthCapacity(m[best]) * 3 / 2)
-        best += 6;
+    if ((best == 0 && m[0].len[1] > widthCapacity(m[0]) * 3 / 2) ||
+        (best != 0 && m[best].len[2] > widthCapacity(m[best]) * 3 / 2)) {
+        out = measure(best + 6);
+        return best + 6;
+    }
     out = m[best];
     return best;
 }

@@ -120,8 +120,14 @@ CVavezItemLayout::CVavezItemLayout(const CVavezLayoutSettings* settings) : m_pSe
 
 void CVavezItemLayout::ResetItems() {
     m_nNameRefSize = 0;
-    for (Item& item : m_items)
-        item = Item();
+    for (Item& item : m_items) {
+        item.text.Empty();
+        item.maxSize = 0;
+        for (Marker& marker : item.markers) {
+            marker.slot = -1;
+            marker.key.Empty();
+        }
+    }
 }
 
 int CVavezItemLayout::ItemToSlotKind(int item) {

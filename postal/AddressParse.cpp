@@ -5,6 +5,8 @@
 #include "postal/ZipCnv.h"
 
 #include <climits>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -109,7 +111,23 @@ int ByteLimit(const QString& s, int limit) {
 }
 
 int Bytes(const QString& s, qsizetype chars) {
-    return Cp932::Length(s.left(chars));
+    return Cp932::Length(QStringView(s).left(chars));
+}
+
+// Where each word of a list first occurs in s (-1 for a word that does not), in
+// one pass over s: found[k] for words[k].
+template <size_t N>
+void FirstOccurrences(const QString& s, const char16_t* const (&words)[N], qsizetype (&found)[N]) {
+    for (qsizetype& f : found)
+        f = -1;
+    const QStringView view(s);
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        for (size_t k = 0; k < N; ++k)
+            if (found[k] < 0 && words[k][0] == c &&
+                view.sliced(i).startsWith(QStringView(words[k])))
+                found[k] = i;
+    }
 }
 
 // Character index of the prefecture's end, 0 when there is none within limit bytes.
@@ -226,10 +244,10 @@ int KanjiNumToInt(const CString& text) {
 }
 
 int FindBuilding(const CString& address) {
-    for (const char16_t* b : kBuildings) {
-        int at = int(address.q().indexOf(QStringView(b)));
-        if (at >= 0) return Bytes(address.q(), at);
-    }
+    qsizetype at[std::size(kBuildings)];
+    FirstOccurrences(address.q(), kBuildings, at);
+    for (qsizetype a : at)
+        if (a >= 0) return Bytes(address.q(), a);
     return -1;
 }
 
@@ -313,15 +331,18 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
     if (s.isEmpty()) return 0;
     bool kyoto = s.contains(u"京都府") || s.contains(u"京都市");
     // Numerals of the listed town names are part of the name.
-    std::vector<std::pair<qsizetype, qsizetype>> named;
-    for (const char16_t* t : kNumberedTowns) {
-        const QStringView name(t);
-        qsizetype at = s.indexOf(name);
-        if (at >= 0) named.push_back({at, at + name.size()});
-    }
+    qsizetype townAt[std::size(kNumberedTowns)];
+    FirstOccurrences(s, kNumberedTowns, townAt);
+    std::pair<qsizetype, qsizetype> named[std::size(kNumberedTowns)];
+    size_t namedCount = 0;
+    for (size_t k = 0; k < std::size(kNumberedTowns); ++k)
+        if (townAt[k] >= 0)
+            named[namedCount++] = {
+                townAt[k],
+                townAt[k] + qsizetype(std::char_traits<char16_t>::length(kNumberedTowns[k]))};
     auto inName = [&](qsizetype i) {
-        for (auto [from, to] : named)
-            if (i >= from && i < to) return true;
+        for (size_t k = 0; k < namedCount; ++k)
+            if (i >= named[k].first && i < named[k].second) return true;
         return false;
     };
     qsizetype start = -1, building = -1, run = -1;

@@ -107,12 +107,16 @@ inline int UnitBytes(char16_t ch, const Tables& t) {
 
 } // namespace
 
-int Length(const QString& s) {
+int Length(QStringView s) {
     const Tables& t = T();
     int n = 0;
     for (QChar c : s)
         n += UnitBytes(c.unicode(), t);
     return n;
+}
+
+int Length(const QString& s) {
+    return Length(QStringView(s));
 }
 
 int Length(const CString& s) {

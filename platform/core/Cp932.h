@@ -18,6 +18,8 @@ unsigned CharToCode(char16_t ch);
 // cannot write counts as full-width (2).
 inline int CharBytes(char16_t ch) {
     if (ch < 0x80) return 1;
+    // Kana, kanji and the full-width forms, as the byte measures of strings have them.
+    if ((ch >= 0x3000 && ch < 0xE000) || (ch >= 0xF900 && ch < 0xFF61)) return 2;
     unsigned code = CharToCode(ch);
     return (code != 0 && code < 0x100) ? 1 : 2;
 }
@@ -39,6 +41,7 @@ inline bool IsLeadByte(unsigned char b) {
 // Byte length of a whole string.
 int Length(const CString& s);
 int Length(const QString& s);
+int Length(QStringView s);
 // The longest prefix of at most maxBytes bytes that splits no character.
 CString LeftBytes(const CString& s, int maxBytes);
 // Padded with blanks (or cut) to exactly n bytes; a full-width character that would
