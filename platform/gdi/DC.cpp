@@ -4,6 +4,7 @@
 #include "platform/gdi/MetaFile.h"
 #include "platform/gdi/PackedDib.h"
 #include "platform/gdi/PdfTextMap.h"
+#include "platform/gdi/PolygonFill.h"
 #include "platform/gdi/PrintDevice.h"
 #include "platform/gdi/RasterOp.h"
 #include "platform/gdi/RoundPen.h"
@@ -843,11 +844,38 @@ void CDC::FillAndStroke(const QPainterPath& fill, const QPainterPath& stroke, bo
     bool hasBrush = doFill && PrepareBrush();
     QPen pen = m_painter->pen();
     if (hasBrush) {
-        m_painter->setPen(Qt::NoPen);
-        m_painter->drawPath(fill);
+        const QBrush& brush = m_painter->brush();
+        QPoint shift;
+        std::optional<QRegion> clip;
+        QImage* image = nullptr;
+        if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+            image = DirectImage(shift, clip);
+        if (!image || !Gdi::FillPolygonPath(*image, fill, shift, brush.color().rgb(),
+                                            clip ? &*clip : nullptr)) {
+            m_painter->setPen(Qt::NoPen);
+            m_painter->drawPath(fill);
+        }
     }
     m_painter->setPen(pen);
     if (pen.style() != Qt::NoPen) StrokePath(stroke);
+}
+
+QImage* CDC::DirectImage(QPoint& shift, std::optional<QRegion>& clip) const {
+    if (m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        m_painter->opacity() != 1.0 || m_painter->testRenderHint(QPainter::Antialiasing))
+        return nullptr;
+    QPaintDevice* device = m_painter->device();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    if (m_painter->hasClipping() && !m_state.clip) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform t = m_painter->combinedTransform();
+    shift = QPoint(int(t.dx()), int(t.dy()));
+    if (t.type() > QTransform::TxTranslate || shift.x() != t.dx() || shift.y() != t.dy() ||
+        !Gdi::RoundPenTarget(*image))
+        return nullptr;
+    clip.reset();
+    if (m_painter->hasClipping()) clip = m_state.clip->translated(shift);
+    return image;
 }
 
 void CDC::StrokePath(const QPainterPath& path) {
@@ -857,25 +885,13 @@ void CDC::StrokePath(const QPainterPath& path) {
     // the lines. Only where nothing but the pen's colour decides a pixel.
     const bool plain = pen.style() == Qt::SolidLine && !pen.isCosmetic() && pen.widthF() >= 2 &&
                        pen.capStyle() == Qt::RoundCap && pen.joinStyle() == Qt::RoundJoin &&
-                       pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255 &&
-                       m_painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
-                       m_painter->opacity() == 1.0 &&
-                       !m_painter->testRenderHint(QPainter::Antialiasing);
-    QPaintDevice* device = m_painter->device();
-    if (plain && device && device->devType() == QInternal::Image &&
-        (!m_painter->hasClipping() || m_state.clip)) {
-        auto* image = static_cast<QImage*>(device);
-        const QTransform t = m_painter->combinedTransform();
-        const QPoint shift(int(t.dx()), int(t.dy()));
-        if (t.type() <= QTransform::TxTranslate && shift.x() == t.dx() && shift.y() == t.dy() &&
-            Gdi::RoundPenTarget(*image)) {
-            std::optional<QRegion> clip;
-            if (m_painter->hasClipping()) clip = m_state.clip->translated(shift);
-            if (Gdi::FillRoundPenPath(*image, path, QPointF(shift), pen.widthF(), pen.color().rgb(),
-                                      clip ? &*clip : nullptr))
-                return;
-        }
-    }
+                       pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
+    QPoint shift;
+    std::optional<QRegion> clip;
+    if (QImage* image = plain ? DirectImage(shift, clip) : nullptr)
+        if (Gdi::FillRoundPenPath(*image, path, QPointF(shift), pen.widthF(), pen.color().rgb(),
+                                  clip ? &*clip : nullptr))
+            return;
     m_painter->setBrush(Qt::NoBrush);
     m_painter->drawPath(path);
 }

@@ -306,10 +306,17 @@ protected:
     void PrepareRop();
     QRect DeviceRect(int l, int t, int r, int b) const;
     QPointF DevicePointF(double x, double y) const;
+    // Fills `fill` with the painter's brush and draws the outline of `stroke`;
+    // solid fills of polygons on 32-bit images go straight to the pixels.
     void FillAndStroke(const QPainterPath& fill, const QPainterPath& stroke, bool doFill);
     // Draws the outline of `path` with the painter's pen; wide solid pens on
     // 32-bit images take the pixels from the lines directly.
     void StrokePath(const QPainterPath& path);
+    // The 32-bit image under the painter when what is drawn may be written to
+    // its pixels directly: copy mode, full opacity, no antialiasing, and no
+    // transform but a shift by whole pixels (`shift`). `clip` is then the clip
+    // on the image, if any. Null otherwise.
+    QImage* DirectImage(QPoint& shift, std::optional<QRegion>& clip) const;
     QRectF ShapeRect(int l, int t, int r, int b, double* inset);
     BOOL ArcShape(int kind, int l, int t, int r, int b, int x1, int y1, int x2, int y2);
     void DrawTextLine(double x, double y, const QString& text, const int* dx, UINT options,

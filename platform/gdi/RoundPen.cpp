@@ -1,5 +1,7 @@
 #include "platform/gdi/RoundPen.h"
 
+#include "platform/gdi/PixelSpan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,6 +20,8 @@ constexpr double kFar = 1e8;
 // or top edge outside. Sampling a little up and left of the centre (well below
 // the 1/64 pixel Qt keeps of a coordinate) does that.
 constexpr double kCentre = 0.5 - 1.0 / 4096;
+// How many rows ahead of the one painted the memory is asked for.
+constexpr int kAhead = 3;
 
 // One line of the path and what its pen covers: the body (the points beside
 // the line, no farther than half the pen's width) and a disk at either end.
@@ -72,7 +76,7 @@ Capsule MakeCapsule(QPointF a, QPointF b, double r) {
 }
 
 // The x range the capsule covers at height y (it is convex: one range).
-bool Span(const Capsule& s, double r, double r2, double y, double& lo, double& hi) {
+bool Span(const Capsule& s, double r2, double y, double& lo, double& hi) {
     lo = kInf;
     hi = -kInf;
     auto disk = [&](double cx, double cy) {
@@ -96,8 +100,17 @@ bool Span(const Capsule& s, double r, double r2, double y, double& lo, double& h
     return lo <= hi;
 }
 
-int Row(double y) {
-    return int(std::clamp(y, -kFar, kFar));
+// Whole pixels below and above a coordinate, kept from overflowing.
+int Floor(double v) {
+    v = std::clamp(v, -kFar, kFar);
+    const int i = int(v);
+    return i - (i > v);
+}
+
+int Ceil(double v) {
+    v = std::clamp(v, -kFar, kFar);
+    const int i = int(v);
+    return i + (i < v);
 }
 
 } // namespace
@@ -130,8 +143,8 @@ bool FillRoundPenPath(QImage& image, const QPainterPath& path, QPointF offset, d
         // A line of no length adds nothing: a lone point draws nothing.
         if (p == last) continue;
         Capsule s = MakeCapsule(last, p, r);
-        s.firstRow = Row(std::ceil(std::min(s.y0, s.y1) - r - kCentre));
-        s.lastRow = Row(std::floor(std::max(s.y0, s.y1) + r - kCentre));
+        s.firstRow = Ceil(std::min(s.y0, s.y1) - r - kCentre);
+        s.lastRow = Floor(std::max(s.y0, s.y1) + r - kCentre);
         caps.push_back(s);
         last = p;
     }
@@ -152,32 +165,27 @@ bool FillRoundPenPath(QImage& image, const QPainterPath& path, QPointF offset, d
         bottom = std::max(bottom, rc.bottom());
     }
 
-    std::sort(caps.begin(), caps.end(),
-              [](const Capsule& a, const Capsule& b) { return a.firstRow < b.firstRow; });
+    // Every pixel painted takes the same colour, so each capsule paints its
+    // own rows, in any order: where capsules overlap a pixel is painted twice.
     const QRgb ink = color | 0xFF000000u;
-    std::vector<const Capsule*> active;
-    size_t next = 0;
-    for (int row = std::max(top, caps.front().firstRow); row <= bottom; ++row) {
-        while (next < caps.size() && caps[next].firstRow <= row)
-            active.push_back(&caps[next++]);
-        std::erase_if(active, [row](const Capsule* s) { return s->lastRow < row; });
-        if (active.empty()) {
-            if (next >= caps.size()) break;
-            row = caps[next].firstRow - 1;
-            continue;
-        }
-        const double y = row + kCentre;
-        auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(image.constScanLine(0)) +
-                                             qsizetype(row) * image.bytesPerLine());
-        // Spans that overlap are painted twice over in the same colour.
-        for (const Capsule* s : active) {
+    auto* bits = const_cast<uchar*>(image.constScanLine(0));
+    const qsizetype stride = image.bytesPerLine();
+    const int columns = image.width();
+    for (const Capsule& s : caps) {
+        const int from = std::max(s.firstRow, top), to = std::min(s.lastRow, bottom);
+        for (int row = from; row <= to; ++row) {
             double lo, hi;
-            if (!Span(*s, r, r2, y, lo, hi)) continue;
-            const int from = Row(std::ceil(lo - kCentre)), to = Row(std::floor(hi - kCentre));
+            if (!Span(s, r2, row + kCentre, lo, hi)) continue;
+            const int a = Ceil(lo - kCentre), b = Floor(hi - kCentre);
+            if (a > b) continue;
+            if (row + kAhead <= to)
+                PrefetchSpan(reinterpret_cast<const QRgb*>(bits + qsizetype(row + kAhead) * stride),
+                             std::max(a, 0), std::min(b + 1, columns));
+            auto* line = reinterpret_cast<QRgb*>(bits + qsizetype(row) * stride);
             for (const QRect& rc : rects) {
                 if (row < rc.top() || row > rc.bottom()) continue;
-                const int a = std::max(from, rc.left()), b = std::min(to, rc.right());
-                if (a <= b) std::fill(line + a, line + b + 1, ink);
+                const int x0 = std::max(a, rc.left()), x1 = std::min(b, rc.right());
+                if (x0 <= x1) FillSpan(line, x0, x1 + 1, ink);
             }
         }
     }
