@@ -17,6 +17,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 IMPLEMENT_DYNAMIC(CDC, CObject)
@@ -1603,8 +1604,16 @@ void CDC::DrawTextLine(double x, double y, const QString& text, const int* dx, U
                        const RECT* clip, const RECT* opaque) {
     DibGuard dibGuard(this);
     (void)options;
-    const CFontSpec& spec = CurrentFontSpec();
-    CTextLayout layout(spec, text, m_state.charExtra, dx);
+    const std::shared_ptr<const CFontSpec> shared =
+        Gdi::SharedFontSpec(static_cast<HFONT>(m_state.font));
+    const CFontSpec& spec = *shared;
+    std::optional<CTextLayout> own;
+    std::shared_ptr<const CTextLayout> kept;
+    if (dx)
+        own.emplace(spec, text, m_state.charExtra, dx);
+    else
+        kept = CTextLayout::Shared(shared, text, m_state.charExtra);
+    const CTextLayout& layout = dx ? *own : *kept;
     UINT align = m_state.textAlign;
     if (align & TA_UPDATECP) {
         double dir = spec.angle * M_PI / 180;

@@ -1,6 +1,7 @@
 // DrawText of CDC: lines, alignment, word breaks, prefixes, ellipses and the
 // size of the text (DT_CALCRECT).
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/gdi/TextBreak.h"
 #include "platform/gdi/TextLayout.h"
 
@@ -26,9 +27,12 @@ int CDC::DrawText(const CString& source, LPRECT rc, UINT format) {
             expanded += c == '\t' ? QString(8, ' ') : QString(c);
         text = expanded;
     }
-    const CFontSpec& spec = CurrentFontSpec();
-    CTextLayout whole(spec, text, m_state.charExtra);
-    const std::vector<double>& adv = whole.Advances();
+    const std::shared_ptr<const CFontSpec> shared =
+        Gdi::SharedFontSpec(static_cast<HFONT>(m_state.font));
+    const CFontSpec& spec = *shared;
+    const std::shared_ptr<const CTextLayout> whole =
+        CTextLayout::Shared(shared, text, m_state.charExtra);
+    const std::vector<double>& adv = whole->Advances();
     // Logical y may grow upwards (the metric modes): lines then go down in y.
     const int dir = m_state.map.ScaleY() < 0 ? -1 : 1;
     const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
@@ -56,7 +60,13 @@ int CDC::DrawText(const CString& source, LPRECT rc, UINT format) {
         y = rc->top + dir * ((std::abs(rc->bottom - rc->top) - lineHeight) / 2);
     else if (single && (format & DT_BOTTOM))
         y = rc->bottom - dir * lineHeight;
-    int saved = SaveDC();
+    // Without a clip only the alignment and the current position change, and
+    // only they are put back: saving the whole state costs as much as drawing
+    // a character. A recording keeps the saved states it was given.
+    const bool keepState = (format & DT_NOCLIP) && !m_recorder;
+    const UINT oldAlign = m_state.textAlign;
+    const CPoint oldPosition = m_state.position;
+    const int saved = keepState ? 0 : SaveDC();
     if (!(format & DT_NOCLIP))
         IntersectClipRect(rc->left, std::min(rc->top, rc->bottom), rc->right,
                           std::max(rc->top, rc->bottom));
@@ -94,7 +104,12 @@ int CDC::DrawText(const CString& source, LPRECT rc, UINT format) {
         }
         y += dir * lineHeight;
     }
-    RestoreDC(saved);
+    if (keepState) {
+        m_state.textAlign = oldAlign;
+        m_state.position = oldPosition;
+    } else {
+        RestoreDC(saved);
+    }
     if (single && (format & (DT_VCENTER | DT_BOTTOM))) return std::abs(y - rc->top);
     return total;
 }

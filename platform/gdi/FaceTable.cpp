@@ -41,6 +41,11 @@ constexpr FaceEntry kFaces[] = {
     {"IPAexゴシック", "IPAexGothic", true},
 };
 
+int& AddedFiles() {
+    static int added = 0;
+    return added;
+}
+
 QHash<QString, bool>& FamilyCache() {
     static QHash<QString, bool> families;
     return families;
@@ -77,7 +82,12 @@ QString InstalledFamily(const QString& face) {
 bool AddFontFile(const QString& path) {
     if (QFontDatabase::addApplicationFont(path) < 0) return false;
     FamilyCache().clear();
+    ++AddedFiles();
     return true;
+}
+
+int Generation() {
+    return AddedFiles();
 }
 
 bool IsAvailable(const QString& face) {

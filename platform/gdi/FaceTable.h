@@ -14,6 +14,9 @@ extern const char* const kAppFamily;
 QString InstalledFamily(const QString& face);
 // Makes the faces of a font file installed for this program.
 bool AddFontFile(const QString& path);
+// Counts the font files added: what was resolved from face names before holds
+// while it stays the same.
+int Generation();
 // Whether a face name resolves to an installed family.
 bool IsAvailable(const QString& face);
 // The family drawn when a face cannot be resolved: Mincho for roman faces,

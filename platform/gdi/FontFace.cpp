@@ -102,6 +102,7 @@ bool CFontFace::Load(const QString& family, bool bold, bool italic) {
         if (typoAscent > 0 && typoAscent - typoDescent == m_upem)
             m_emCentre = (typoAscent + typoDescent) / 2.0;
     }
+    m_kana = HasCharacter(U'あ');
     return true;
 }
 

@@ -42,6 +42,8 @@ public:
     bool IsItalic() const { return m_italic; }
     bool SynthesiseBold() const { return m_syntheticBold; }
     bool SynthesiseItalic() const { return m_syntheticItalic; }
+    // Whether the face has kana (the character set its metrics report).
+    bool HasKana() const { return m_kana; }
 
     bool HasCharacter(char32_t ch) const;
     quint32 NominalGlyph(char32_t ch) const;
@@ -71,6 +73,7 @@ private:
     int m_avgWidth = 500, m_maxAdvance = 1000;
     double m_emCentre = 380;
     bool m_fixedPitch = false;
+    bool m_kana = false;
     QHash<QString, std::shared_ptr<ShapedRun>> m_shapeCache[4];
     std::vector<std::shared_ptr<ShapedRun>> m_retired;
     QHash<qint64, QRawFont> m_rawCache;

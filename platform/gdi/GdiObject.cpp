@@ -2,12 +2,15 @@
 
 #include "platform/core/Cp932.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/FaceTable.h"
 #include "platform/gdi/PackedDib.h"
 #include "platform/gdi/TextLayout.h"
 
+#include <QHash>
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -190,6 +193,36 @@ int CompareLogFont(const LOGFONT& a, const LOGFONT& b) {
     return std::strcmp(a.lfFaceName, b.lfFaceName);
 }
 
+namespace {
+
+// Fonts are made anew for every line drawn (an address side makes two for
+// each of its lines): a LOGFONT resolves to its face and metrics once, until
+// font files are added.
+std::shared_ptr<const CFontSpec> ResolvedSpec(const LOGFONT& lf) {
+    static QHash<QByteArray, std::shared_ptr<const CFontSpec>> specs;
+    static int generation = -1;
+    constexpr qsizetype kLimit = 1024;
+    if (generation != FaceTable::Generation() || specs.size() >= kLimit) {
+        specs.clear();
+        generation = FaceTable::Generation();
+    }
+    const LONG numbers[] = {lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation,
+                            lf.lfWeight};
+    const BYTE flags[] = {lf.lfItalic,  lf.lfUnderline,     lf.lfStrikeOut,
+                          lf.lfCharSet, lf.lfOutPrecision,  lf.lfClipPrecision,
+                          lf.lfQuality, lf.lfPitchAndFamily};
+    QByteArray key(reinterpret_cast<const char*>(numbers), sizeof(numbers));
+    key.append(reinterpret_cast<const char*>(flags), sizeof(flags));
+    key.append(lf.lfFaceName, qsizetype(strnlen(lf.lfFaceName, LF_FACEBYTES)));
+    auto it = specs.constFind(key);
+    if (it != specs.constEnd()) return *it;
+    auto spec = std::make_shared<const CFontSpec>(CFontSpec::FromLogFont(lf));
+    specs.insert(key, spec);
+    return spec;
+}
+
+} // namespace
+
 namespace Gdi {
 
 bool IsLive(HGDIOBJ h) {
@@ -206,9 +239,13 @@ void Release(HGDIOBJ h) {
     }
 }
 
+const std::shared_ptr<const CFontSpec>& SharedFontSpec(HFONT h) {
+    if (!h->spec) h->spec = ResolvedSpec(h->font);
+    return h->spec;
+}
+
 const CFontSpec& FontSpec(HFONT h) {
-    if (!h->spec) h->spec = std::make_shared<CFontSpec>(CFontSpec::FromLogFont(h->font));
-    return *h->spec;
+    return *SharedFontSpec(h);
 }
 
 } // namespace Gdi

@@ -47,8 +47,9 @@ namespace Gdi {
 bool IsLive(HGDIOBJ h);
 void AddRef(HGDIOBJ h);
 void Release(HGDIOBJ h);
-// The resolved font of a font handle.
+// The resolved font of a font handle; handles of the same LOGFONT share it.
 const CFontSpec& FontSpec(HFONT h);
+const std::shared_ptr<const CFontSpec>& SharedFontSpec(HFONT h);
 } // namespace Gdi
 
 HPEN CreatePen(int style, int width, COLORREF color);

@@ -144,7 +144,7 @@ void CFontSpec::GetTextMetrics(TEXTMETRIC* tm) const {
     // The "fixed pitch" bit set means a variable-pitch font, as on Windows.
     tm->tmPitchAndFamily = BYTE((pitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
                                 (face->IsFixedPitch() ? 0 : TMPF_FIXED_PITCH));
-    bool japanese = face->HasCharacter(U'あ');
+    bool japanese = face->HasKana();
     tm->tmCharSet =
         charSet == DEFAULT_CHARSET ? BYTE(japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET) : charSet;
 }
@@ -263,6 +263,39 @@ CTextLayout::CTextLayout(const CFontSpec& spec, const QString& text, int charExt
     }
 }
 
+namespace {
+
+struct LayoutKey {
+    const CFontSpec* spec;
+    int charExtra;
+    QString text;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+size_t qHash(const LayoutKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.spec, k.charExtra, k.text);
+}
+
+struct KeptLayout {
+    std::shared_ptr<const CFontSpec> spec; // keeps the key's font from being reused
+    std::shared_ptr<const CTextLayout> layout;
+};
+
+} // namespace
+
+std::shared_ptr<const CTextLayout> CTextLayout::Shared(const std::shared_ptr<const CFontSpec>& spec,
+                                                       const QString& text, int charExtra) {
+    static QHash<LayoutKey, KeptLayout> kept;
+    constexpr qsizetype kLimit = 4096;
+    LayoutKey key{spec.get(), charExtra, text};
+    auto it = kept.constFind(key);
+    if (it != kept.constEnd()) return it->layout;
+    if (kept.size() >= kLimit) kept.clear();
+    auto layout = std::make_shared<const CTextLayout>(*spec, text, charExtra);
+    kept.insert(std::move(key), KeptLayout{spec, layout});
+    return layout;
+}
+
 QTransform CTextLayout::LineToDevice(QPointF deviceRef, double sx, double sy,
                                      QPointF lineOffset) const {
     // Text stands upright on the device whichever way the mapping turns y; the
@@ -303,6 +336,16 @@ bool KeepsFrame(const QTransform& current, const QTransform& wanted, QPointF* sh
     *shift = inverse.map(QPointF(wanted.dx() - current.dx(), wanted.dy() - current.dy()));
     return true;
 }
+
+// A pen of the colour, made once for each colour in a row: the painter
+// compares pens cheaply when they are the same one, and setting a colour
+// builds a new pen every time.
+const QPen& PenOf(QColor color) {
+    static QPen pen(Qt::black);
+    if (pen.color() != color) pen = QPen(color.isValid() ? color : QColor(Qt::black));
+    return pen;
+}
+
 } // namespace
 
 bool CGlyphBatch::Accepts(const QRawFont& font, const QTransform& frame, QColor color) const {
@@ -327,7 +370,7 @@ void CGlyphBatch::Flush(QPainter& painter) {
     if (m_glyphs.isEmpty()) return;
     const QTransform before = painter.worldTransform();
     if (before != m_frame) painter.setWorldTransform(m_frame);
-    painter.setPen(m_color);
+    painter.setPen(PenOf(m_color));
     QGlyphRun run;
     run.setRawFont(m_font);
     run.setGlyphIndexes(m_glyphs);
@@ -352,7 +395,7 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
     // The painter's state is set only where it differs and is not put back:
     // every change of it costs a PDF page a graphics state of its own, and a
     // card draws its characters one by one. Whoever draws next sets what it needs.
-    painter.setPen(color);
+    painter.setPen(PenOf(color));
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // The caller fills the background itself; Qt's opaque glyph runs land
     // in the wrong place.

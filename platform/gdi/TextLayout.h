@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <memory>
 #include <vector>
 
 class CFontFace;
@@ -69,6 +70,11 @@ public:
     // charExtra: added after every character when dx is not given.
     CTextLayout(const CFontSpec& spec, const QString& text, int charExtra = 0,
                 const int* dx = nullptr);
+    // The layout of text without advances of its own, kept for the next time
+    // the same text is laid out in the same font: an address side lays out the
+    // same characters, one at a time, on every card.
+    static std::shared_ptr<const CTextLayout> Shared(const std::shared_ptr<const CFontSpec>& spec,
+                                                     const QString& text, int charExtra);
 
     double Extent() const { return m_extent; }
     // Advance of each UTF-16 unit (0 for the second unit of a pair or a
