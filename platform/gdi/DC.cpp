@@ -1164,8 +1164,12 @@ void CDC::FillSolidRect(LPCRECT rc, COLORREF c) {
     if (engine && !engine->isExtended()) {
         // Recording devices (PDF, printers) write every change of pen and brush
         // into the page: rectangles in a row, the bars of a barcode, keep theirs.
-        const QBrush ink(ToQColor(c));
-        m_painter->setPen(Qt::NoPen);
+        // The pen and brush are made once, not for every bar.
+        static const QPen none(Qt::NoPen);
+        static QBrush ink(Qt::black);
+        const QColor color = ToQColor(c);
+        if (ink.color() != color) ink = QBrush(color);
+        if (m_painter->pen() != none) m_painter->setPen(none);
         if (m_painter->brush() != ink) m_painter->setBrush(ink);
         m_painter->drawRect(d);
     } else {

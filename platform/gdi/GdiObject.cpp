@@ -127,6 +127,16 @@ GdiHandleData::GdiHandleData() = default;
 GdiHandleData::~GdiHandleData() = default;
 
 BOOL LOGFONT::SetFaceName(const char* utf8) {
+    // A face of at most 31 bytes of UTF-8 is never cut (no character takes
+    // more bytes in code page 932) and is written as it is.
+    const size_t length = utf8 ? strnlen(utf8, LF_FACESIZE) : 0;
+    if (length < LF_FACESIZE && QByteArrayView(utf8, qsizetype(length)).isValidUtf8() &&
+        !QByteArrayView(utf8, qsizetype(length)).startsWith("\xEF\xBB\xBF")) {
+        char face[LF_FACEBYTES] = {};
+        std::memcpy(face, utf8, length);
+        std::memcpy(lfFaceName, face, sizeof lfFaceName);
+        return TRUE;
+    }
     QString face = QString::fromUtf8(utf8 ? utf8 : "");
     QString cut = Cp932::LeftBytes(CString(face), LF_FACESIZE - 1).q();
     QByteArray bytes = cut.toUtf8();
@@ -211,9 +221,11 @@ std::shared_ptr<const CFontSpec> ResolvedSpec(const LOGFONT& lf) {
     const BYTE flags[] = {lf.lfItalic,  lf.lfUnderline,     lf.lfStrikeOut,
                           lf.lfCharSet, lf.lfOutPrecision,  lf.lfClipPrecision,
                           lf.lfQuality, lf.lfPitchAndFamily};
-    QByteArray key(reinterpret_cast<const char*>(numbers), sizeof(numbers));
-    key.append(reinterpret_cast<const char*>(flags), sizeof(flags));
-    key.append(lf.lfFaceName, qsizetype(strnlen(lf.lfFaceName, LF_FACEBYTES)));
+    const size_t face = strnlen(lf.lfFaceName, LF_FACEBYTES);
+    QByteArray key(qsizetype(sizeof(numbers) + sizeof(flags) + face), Qt::Uninitialized);
+    std::memcpy(key.data(), numbers, sizeof(numbers));
+    std::memcpy(key.data() + sizeof(numbers), flags, sizeof(flags));
+    std::memcpy(key.data() + sizeof(numbers) + sizeof(flags), lf.lfFaceName, face);
     auto it = specs.constFind(key);
     if (it != specs.constEnd()) return *it;
     auto spec = std::make_shared<const CFontSpec>(CFontSpec::FromLogFont(lf));

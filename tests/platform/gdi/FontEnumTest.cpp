@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(FontEnum, WindowsFacesAndTheirVerticalForms) {
@@ -67,6 +69,32 @@ TEST(FontEnum, LogFontRecordsCompareAndTravel) {
     LOGFONT longFace;
     EXPECT_FALSE(longFace.SetFaceName("あいうえおかきくけこさしすせそたち"));
     EXPECT_STREQ(longFace.lfFaceName, "あいうえおかきくけこさしすせそ");
+}
+
+TEST(FontEnum, FaceNamesAreWrittenWholeUpTo31CodePageBytes) {
+    const struct {
+        const char* face;
+        const char* written;
+        bool whole;
+    } cases[] = {
+        {"Arial", "Arial", true},
+        {"ＭＳ 明朝", "ＭＳ 明朝", true},
+        {"", "", true},
+        {"abcdefghijklmnopqrstuvwxyz01234", "abcdefghijklmnopqrstuvwxyz01234", true}, // 31 bytes
+        {"abcdefghijklmnopqrstuvwxyz012345", "abcdefghijklmnopqrstuvwxyz01234", false},
+        {"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄ", "ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄ", true}, // 60 bytes, 20 in 932
+        {"あいうえおかきくけこ", "あいうえおかきくけこ", true},
+        {"bad \xFF face", "bad \xEF\xBF\xBD face", true}, // not UTF-8: the replacement
+    };
+    for (const auto& c : cases) {
+        LOGFONT lf;
+        std::memset(lf.lfFaceName, 'x', sizeof lf.lfFaceName);
+        EXPECT_EQ(lf.SetFaceName(c.face), c.whole ? TRUE : FALSE) << c.face;
+        EXPECT_STREQ(lf.lfFaceName, c.written) << c.face;
+        // The rest is NUL-filled, so that LOGFONTs compare by their bytes.
+        for (size_t i = std::strlen(lf.lfFaceName); i < sizeof lf.lfFaceName; ++i)
+            ASSERT_EQ(lf.lfFaceName[i], 0) << c.face;
+    }
 }
 
 } // namespace
