@@ -3,6 +3,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/gdi/FaceTable.h"
 #include "platform/gdi/FontFace.h"
+#include "platform/gdi/GlyphBlit.h"
 #include "platform/gdi/PdfTextMap.h"
 
 #include <QGlyphRun>
@@ -449,22 +450,29 @@ void CTextLayout::Draw(QPainter& painter, const QTransform& line, double sx, dou
         }
         if (batch) batch->Flush(painter);
         if (!place(painter.worldTransform())) painter.setWorldTransform(t);
-        QGlyphRun run;
-        run.setRawFont(font);
-        run.setGlyphIndexes(QList<quint32>(r.glyphs.begin(), r.glyphs.end()));
-        run.setPositions(positions);
         if (!glyphs) {
-            const QRawFont raw = run.rawFont();
             QPainterPath path;
             for (size_t i = 0; i < r.glyphs.size(); ++i)
-                path.addPath(raw.pathForGlyph(r.glyphs[i]).translated(positions[qsizetype(i)]));
+                path.addPath(font.pathForGlyph(r.glyphs[i]).translated(positions[qsizetype(i)]));
             painter.fillPath(path, color);
             if (m_spec.boldSynthetic)
                 painter.fillPath(path.translated(m_spec.em * sy / 32, 0), color);
             continue;
         }
-        painter.drawGlyphRun(QPointF(0, 0), run);
-        if (m_spec.boldSynthetic) painter.drawGlyphRun(QPointF(m_spec.em * sy / 32, 0), run);
+        QGlyphRun run;
+        auto drawRun = [&](QPointF at) {
+            if (GlyphBlit::Draw(painter, r.face, font, r.glyphs.data(), positions.constData(),
+                                int(r.glyphs.size()), at, color))
+                return;
+            if (run.isEmpty()) {
+                run.setRawFont(font);
+                run.setGlyphIndexes(QList<quint32>(r.glyphs.begin(), r.glyphs.end()));
+                run.setPositions(positions);
+            }
+            painter.drawGlyphRun(at, run);
+        };
+        drawRun(QPointF(0, 0));
+        if (m_spec.boldSynthetic) drawRun(QPointF(m_spec.em * sy / 32, 0));
     }
     if (m_spec.underline || m_spec.strikeOut) {
         if (batch) batch->Flush(painter);

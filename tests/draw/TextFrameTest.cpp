@@ -8,6 +8,7 @@
 #include "platform/core/Cp932.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/GlyphBlit.h"
 #include "platform/ui/Menu.h"
 
 #include <QProcess>
@@ -573,6 +574,50 @@ TEST(TextFrameDraw, EveryEffectAndBorderInBothDirections) {
                     ++ink;
         EXPECT_GT(ink, 200) << Utf8(f->GetText());
     }
+}
+
+TEST(TextFrameDraw, GlyphsBlendedIntoThePageLeaveEveryPixelAsQtDrawsIt) {
+    // The sample frames, and a page of twenty small ones as the benchmark draws.
+    auto makeFrames = [] {
+        auto frames = SampleFrames();
+        for (int i = 0; i < 20; ++i) {
+            const int col = i % 4, row = i / 4;
+            const RECT rc{20 + col * 240, 1000 + row * 290, 240 + col * 240, 1270 + row * 290};
+            auto s = std::unique_ptr<CStringStroke>(Frame(
+                rc, "謹んで新春のお慶びを申し上げます。「本年」もよろしく。2026年ｶﾞ元旦", i % 2));
+            s->Attributes().nEffect = short(i % 4);
+            s->Attributes().nBorder = BYTE(i % 3);
+            s->Attributes().crText = RGB(i * 12, 40, 200 - i * 9);
+            s->Attributes().lfFont.lfWeight = i % 5 == 0 ? FW_BOLD : FW_NORMAL;
+            s->AdjustToFrame();
+            frames.push_back(std::move(s));
+        }
+        return frames;
+    };
+    auto draw = [&](bool blend) {
+        GlyphBlit::SetEnabled(blend);
+        auto frames = makeFrames();
+        QImage image(1748, 2480, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        EXPECT_TRUE(dc.AttachDevice(&image));
+        Map300(dc);
+        for (auto& f : frames)
+            f->Draw(&dc);
+        dc.DeleteDC();
+        GlyphBlit::SetEnabled(true);
+        return image;
+    };
+    // Both after a first drawing of the page: Qt's glyph caches then hold
+    // what they hold for every later one.
+    draw(false);
+    const QImage blended = draw(true), byQt = draw(false);
+    KeepPng(blended, "text-frames-blended.png");
+    int differing = 0;
+    for (int y = 0; y < blended.height(); ++y)
+        for (int x = 0; x < blended.width(); ++x)
+            if (blended.pixel(x, y) != byQt.pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(TextFrameDraw, PdfTextCopiesOutAsTyped) {
