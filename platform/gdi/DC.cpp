@@ -3,6 +3,7 @@
 #include "platform/gdi/FontFace.h"
 #include "platform/gdi/MetaFile.h"
 #include "platform/gdi/PackedDib.h"
+#include "platform/gdi/PageMemory.h"
 #include "platform/gdi/PdfTextMap.h"
 #include "platform/gdi/PolygonFill.h"
 #include "platform/gdi/PrintDevice.h"
@@ -208,6 +209,8 @@ BOOL CDC::AttachDevice(QPaintDevice* device, Kind kind) {
     SetDeviceMetrics(device->logicalDpiX(), device->logicalDpiY(),
                      QSize(device->width(), device->height()), QSize(), QPoint(), bpp);
     if (auto* image = dynamic_cast<QImage*>(device)) {
+        // Windows' pixels are made anew each time: never worth moving.
+        if (kind == kImage) Gdi::PreferLargePages(*image);
         SetDeviceMetrics(
             image->dotsPerMeterX() ? int(std::lround(image->dotsPerMeterX() * 0.0254)) : 96,
             image->dotsPerMeterY() ? int(std::lround(image->dotsPerMeterY() * 0.0254)) : 96,
