@@ -20,8 +20,6 @@ constexpr double kFar = 1e8;
 // or top edge outside. Sampling a little up and left of the centre (well below
 // the 1/64 pixel Qt keeps of a coordinate) does that.
 constexpr double kCentre = 0.5 - 1.0 / 4096;
-// How many rows ahead of the one painted the memory is asked for.
-constexpr int kAhead = 3;
 
 // One line of the path and what its pen covers: the body (the points beside
 // the line, no farther than half the pen's width) and a disk at either end.
@@ -34,6 +32,8 @@ struct Capsule {
     double endsFrom, endsTo, endsSlope;
     double yFrom, yTo; // the rows the body can reach
     int firstRow, lastRow;
+    // Rows beyond these lie more than a pixel beyond either disk.
+    int near0From, near0To, near1From, near1To;
 };
 
 Capsule MakeCapsule(QPointF a, QPointF b, double r) {
@@ -75,8 +75,9 @@ Capsule MakeCapsule(QPointF a, QPointF b, double r) {
     return s;
 }
 
-// The x range the capsule covers at height y (it is convex: one range).
-bool Span(const Capsule& s, double r2, double y, double& lo, double& hi) {
+// The x range the capsule covers at the centre height y of `row` (it is
+// convex: one range).
+bool Span(const Capsule& s, double r2, int row, double y, double& lo, double& hi) {
     lo = kInf;
     hi = -kInf;
     auto disk = [&](double cx, double cy) {
@@ -86,8 +87,8 @@ bool Span(const Capsule& s, double r2, double y, double& lo, double& hi) {
         lo = std::min(lo, cx - h);
         hi = std::max(hi, cx + h);
     };
-    disk(s.x0, s.y0);
-    disk(s.x1, s.y1);
+    if (row >= s.near0From && row <= s.near0To) disk(s.x0, s.y0);
+    if (row >= s.near1From && row <= s.near1To) disk(s.x1, s.y1);
     if (y >= s.yFrom && y <= s.yTo) {
         const double t = y - s.y0;
         const double a = std::max(s.stripFrom + s.stripSlope * t, s.endsFrom + s.endsSlope * t);
@@ -145,6 +146,10 @@ bool FillRoundPenPath(QImage& image, const QPainterPath& path, QPointF offset, d
         Capsule s = MakeCapsule(last, p, r);
         s.firstRow = Ceil(std::min(s.y0, s.y1) - r - kCentre);
         s.lastRow = Floor(std::max(s.y0, s.y1) + r - kCentre);
+        s.near0From = Floor(s.y0 - r - 1 - kCentre);
+        s.near0To = Ceil(s.y0 + r + 1 - kCentre);
+        s.near1From = Floor(s.y1 - r - 1 - kCentre);
+        s.near1To = Ceil(s.y1 + r + 1 - kCentre);
         caps.push_back(s);
         last = p;
     }
@@ -171,17 +176,20 @@ bool FillRoundPenPath(QImage& image, const QPainterPath& path, QPointF offset, d
     auto* bits = const_cast<uchar*>(image.constScanLine(0));
     const qsizetype stride = image.bytesPerLine();
     const int columns = image.width();
+    const bool whole = !clip;
     for (const Capsule& s : caps) {
         const int from = std::max(s.firstRow, top), to = std::min(s.lastRow, bottom);
         for (int row = from; row <= to; ++row) {
             double lo, hi;
-            if (!Span(s, r2, row + kCentre, lo, hi)) continue;
+            if (!Span(s, r2, row, row + kCentre, lo, hi)) continue;
             const int a = Ceil(lo - kCentre), b = Floor(hi - kCentre);
             if (a > b) continue;
-            if (row + kAhead <= to)
-                PrefetchSpan(reinterpret_cast<const QRgb*>(bits + qsizetype(row + kAhead) * stride),
-                             std::max(a, 0), std::min(b + 1, columns));
             auto* line = reinterpret_cast<QRgb*>(bits + qsizetype(row) * stride);
+            if (whole) {
+                const int x0 = std::max(a, 0), x1 = std::min(b + 1, columns);
+                if (x0 < x1) FillSpan(line, x0, x1, ink);
+                continue;
+            }
             for (const QRect& rc : rects) {
                 if (row < rc.top() || row > rc.bottom()) continue;
                 const int x0 = std::max(a, rc.left()), x1 = std::min(b, rc.right());
