@@ -83,7 +83,7 @@ int NameItemOf(int nHonorificItem) {
 }
 
 CString DisplayHonorific(int nItem, const HonorificContext& c, const CString& defaultHonorific) {
-    if (c.stored == "*") return CString();
+    if (c.stored.q() == QLatin1Char('*')) return CString();
     if (!c.stored.IsEmpty()) {
         if (nItem == 3 || !c.name.IsEmpty()) return c.stored;
         return CString();
@@ -98,7 +98,7 @@ CString DisplayHonorific(int nItem, const HonorificContext& c, const CString& de
 }
 
 CString ExportHonorific(int nItem, const HonorificContext& c, const CString& defaultHonorific) {
-    if (c.stored == "*") return CString();
+    if (c.stored.q() == QLatin1Char('*')) return CString();
     if (!c.stored.IsEmpty()) return c.stored;
     if (!c.name.IsEmpty()) return defaultHonorific;
     if (nItem == 3 && (!c.company.IsEmpty() || !c.department.IsEmpty())) return CString("御中");

@@ -203,10 +203,14 @@ void CVavezDoc::GetCellLines(CDC* pDC, int nRecord, int nItem, std::vector<CStri
     CString text;
     const int n = GetCellLine(pDC, text, nRecord, nItem, 0, FALSE);
     if (n <= 0) return;
-    if (nItem == 0)
+    if (nItem == 0) {
         lines.push_back(text);
-    else
-        lines = m_cellLines.lines;
+        return;
+    }
+    // The lines go to the caller; the cell is broken anew when asked again.
+    lines = std::move(m_cellLines.lines);
+    m_cellLines.lines.clear();
+    m_cellLines.record = -1;
 }
 
 int CVavezDoc::GetRecordLineCount(CDC* pDC, int nRecord) {

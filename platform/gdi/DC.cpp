@@ -1686,9 +1686,14 @@ CSize CDC::GetTextExtent(LPCTSTR text, int count) const {
 }
 
 CSize CDC::GetTextExtent(const CString& text) const {
-    const CFontSpec& spec = CurrentFontSpec();
-    CTextLayout layout(spec, text.q(), m_state.charExtra);
-    return CSize(int(std::lround(layout.Extent())),
+    // The layout is kept: a line measured before it is drawn (the cells of a
+    // list) is laid out once.
+    const std::shared_ptr<const CFontSpec>& shared =
+        Gdi::SharedFontSpec(static_cast<HFONT>(m_state.font));
+    const CFontSpec& spec = *shared;
+    const std::shared_ptr<const CTextLayout> layout =
+        CTextLayout::Shared(shared, text.q(), m_state.charExtra);
+    return CSize(int(std::lround(layout->Extent())),
                  int(std::lround(spec.ascent) + std::lround(spec.descent)));
 }
 

@@ -380,6 +380,8 @@ TEST_F(ListDialogsTest, DuplicateCheckWithoutEqualCardsSaysSo) {
 namespace {
 
 TEST_F(ListDialogsTest, DisplaySettingsHideAndShowItemsAndChangeTheGap) {
+    // A name typed before: the undo step that the widths must leave the last.
+    doc->SetItemText("前の名前", 2, 0, FALSE);
     const int level = CVavezDoc::GetSpacingLevel();
     const int spacingBefore = list->GetSpacing();
     bool readingChecked = false;
@@ -405,6 +407,11 @@ TEST_F(ListDialogsTest, DisplaySettingsHideAndShowItemsAndChangeTheGap) {
     EXPECT_EQ(CVavezDoc::GetSpacingLevel(), 6);
     EXPECT_GT(list->GetSpacing(), spacingBefore);
     EXPECT_TRUE(doc->IsMovable(2));
+    // The widths of the list are no undo step: undo takes back the name.
+    ASSERT_TRUE(doc->CanUndo());
+    Command(33855);
+    EXPECT_NE(Text(2, 0), "前の名前");
+    EXPECT_FALSE(doc->IsItemShown(1));
     // Checked again, the item comes back at its default width.
     QTimer::singleShot(0, [&]() {
         auto* dlg = dynamic_cast<CListSettingsDlg*>(Modal());

@@ -125,6 +125,18 @@ TEST_F(ListViewTest, TitleDragsSizeAndMoveColumns) {
     QTest::mouseRelease(W(), Qt::LeftButton, {}, QPoint(rc.right + 5 * unit, 6));
     Pump();
     EXPECT_EQ(doc->GetItemWidth(2), 16 + 5);
+    // A width is no undo step: undo takes back the name typed before it.
+    doc->SetItemText("前の名前", 2, 0, FALSE);
+    QTest::mousePress(W(), Qt::LeftButton, {}, QPoint(rc.right + 5 * unit, 6));
+    QTest::mouseMove(W(), QPoint(rc.right + 7 * unit, 6));
+    QTest::mouseRelease(W(), Qt::LeftButton, {}, QPoint(rc.right + 7 * unit, 6));
+    Pump();
+    EXPECT_EQ(doc->GetItemWidth(2), 16 + 7);
+    ASSERT_TRUE(doc->CanUndo());
+    frame->SendMessage(WM_COMMAND, 33855);
+    Pump();
+    EXPECT_NE(Text(2, 0), "前の名前");
+    EXPECT_EQ(doc->GetItemWidth(2), 16 + 7);
     // Drag the caption of item 3 onto item 1: the order changes.
     const CRect honorific = list->ColumnRect(list->FindItemColumn(3));
     const CRect reading = list->ColumnRect(list->FindItemColumn(1));

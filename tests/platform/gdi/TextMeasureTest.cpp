@@ -96,6 +96,51 @@ TEST(TextMeasure, MetricsFollowTheHeight) {
     ref->SelectObject(old);
 }
 
+// A line measured and then drawn is drawn as it is without measuring; the
+// same text measured in another font or spacing is measured anew.
+TEST(TextMeasure, AMeasuredLineDrawsAsAnUnmeasuredOne) {
+    const CString text("東京都千代田区 ABC");
+    auto draw = [&](bool measureFirst) {
+        QImage image(400, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        CDC dc;
+        dc.AttachDevice(&image);
+        CFont font;
+        LOGFONT lf;
+        lf.lfHeight = -24;
+        lf.SetFaceName("ＭＳ ゴシック");
+        font.CreateFontIndirect(&lf);
+        CFont* old = dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        if (measureFirst) EXPECT_GT(dc.GetTextExtent(text).cx, 0);
+        dc.TextOut(5, 10, text);
+        dc.SelectObject(old);
+        dc.DeleteDC();
+        return image;
+    };
+    EXPECT_EQ(draw(true), draw(false));
+
+    CDC* ref = GetReferenceDC();
+    CFont large, small;
+    LOGFONT lf;
+    lf.lfHeight = -100;
+    lf.SetFaceName("ＭＳ 明朝");
+    large.CreateFontIndirect(&lf);
+    lf.lfHeight = -50;
+    small.CreateFontIndirect(&lf);
+    CFont* old = ref->SelectObject(&large);
+    const CString kana("あいう");
+    EXPECT_EQ(ref->GetTextExtent(kana).cx, 300);
+    ref->SelectObject(&small);
+    EXPECT_EQ(ref->GetTextExtent(kana).cx, 150);
+    ref->SetTextCharacterExtra(10);
+    EXPECT_EQ(ref->GetTextExtent(kana).cx, 180);
+    ref->SetTextCharacterExtra(0);
+    ref->SelectObject(&large);
+    EXPECT_EQ(ref->GetTextExtent(kana).cx, 300);
+    ref->SelectObject(old);
+}
+
 TEST(TextMeasure, FaceTableAndFallback) {
     LOGFONT lf;
     lf.lfHeight = -100;
