@@ -201,8 +201,10 @@ QImage DrawnByQt(const QRawFont& font, quint32 glyph, int fraction, int origin, 
     return image;
 }
 
+// The pen's place in the capture, an em and a little from every edge: a
+// glyph reaching an edge is left to Qt.
 int CaptureOrigin(const QRawFont& font) {
-    return int(std::ceil(font.pixelSize())) * 2 + 8;
+    return int(std::ceil(font.pixelSize() * 1.25)) + 4;
 }
 
 // The glyph's coverage read back from Qt's black on white: a channel of
