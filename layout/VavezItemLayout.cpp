@@ -500,13 +500,7 @@ CVavezLine* CVavezItemLayout::LayoutItemLine(CVavezStroke* stroke, int item, int
         rec->m_dPitch = pitch;
         rec->m_nSize = q;
         if (spreads && Bytes(text) > 2 && (n == 0 || Bytes(text) > Bytes(lines[0]))) {
-            double p = pitch;
-            rec->m_dPitch = p;
-            for (int guard = 0; guard < 100000 && rec->MeasureLength() < run; ++guard) {
-                p += 0.2;
-                rec->m_dPitch = p;
-            }
-            p -= 0.2;
+            const double p = rec->SpreadToRun(pitch, run) - 0.2;
             rec->m_dPitch = p;
             if (lineCount == 2)
                 for (CVavezLine* c = head; c; c = c->GetNext())

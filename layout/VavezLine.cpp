@@ -69,6 +69,17 @@ bool IsBlank(char16_t c) {
 
 } // namespace
 
+namespace {
+
+// What a character advances in pitches when the line is not in glyph mode.
+double PitchShare(char16_t c) {
+    if (c == Markers::kNameSeparator) return 0;
+    if (IsBlank(c)) return 0.5;
+    return Cp932::IsHalfWidth(c) ? 0.6 : 1;
+}
+
+} // namespace
+
 double CVavezLine::MeasureLength(int from, int to, BOOL trailing, CDC* /*pDC*/) const {
     const QString& s = m_strText.q();
     if (to < 0 || to > s.size()) to = int(s.size());
@@ -87,10 +98,8 @@ double CVavezLine::MeasureLength(int from, int to, BOOL trailing, CDC* /*pDC*/) 
                       : (c == u'（' || c == u'）') ? size * 0.43
                       : Cp932::IsHalfWidth(c)      ? size * 0.96 * 0.6
                                                    : size * 0.96;
-        else if (IsBlank(c))
-            advance = pitch * 0.5;
         else
-            advance = Cp932::IsHalfWidth(c) ? pitch * 0.6 : pitch;
+            advance = pitch * PitchShare(c);
         length += advance;
         last = advance;
         lastChar = c;
@@ -102,6 +111,32 @@ double CVavezLine::MeasureLength(int from, int to, BOOL trailing, CDC* /*pDC*/) 
             length -= last - size;
     }
     return length;
+}
+
+double CVavezLine::SpreadToRun(double pitch, int run) {
+    double p = pitch;
+    // Out of glyph mode the length is the pitch times the characters' shares,
+    // up to the rounding of the sum, which only counts right at run.
+    double shares = 0;
+    if (!IsGlyphMode() && p > 0)
+        for (QChar c : m_strText.q())
+            shares += PitchShare(c.unicode());
+    for (int guard = 0; guard < 100000; ++guard) {
+        bool shorter;
+        const double estimate = p * shares;
+        if (shares > 0 && estimate < run * (1 - 1e-9)) {
+            shorter = true;
+        } else if (shares > 0 && estimate > run * (1 + 1e-9)) {
+            shorter = false;
+        } else {
+            m_dPitch = p;
+            shorter = MeasureLength() < run;
+        }
+        if (!shorter) break;
+        p += 0.2;
+    }
+    m_dPitch = p;
+    return p;
 }
 
 namespace {

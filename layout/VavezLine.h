@@ -45,6 +45,10 @@ public:
     // last character advances beyond its own cell.
     double MeasureLength(int from = 0, int to = -1, BOOL trailing = FALSE,
                          CDC* pDC = nullptr) const;
+    // Spreads the line along run: from pitch up in steps of 0.2 to the first
+    // pitch at which the line is no shorter than run (at most 100,000 steps),
+    // which is set and answered.
+    double SpreadToRun(double pitch, int run);
 
     // Draws this record (not its chain) character by character with a font of the
     // face and weight at the record's size, in its direction; the device context

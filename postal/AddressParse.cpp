@@ -251,23 +251,36 @@ int FindBuilding(const CString& address) {
     return -1;
 }
 
-int FindAreaEnd(const CString& address, int limit, int mode) {
+namespace {
+
+// FindAreaEnd of the four modes in one scan: the levels passed are the same
+// for every mode up to where that mode's answer is known.
+void FindAreaEnds(const CString& address, int limit, int ends[4]) {
     const QString& s = address.q();
     int limitBytes = ByteLimit(s, limit);
     qsizetype pref = PrefectureEnd(s, limitBytes);
-    if (mode == 0) return pref ? Bytes(s, pref) : -1;
+    ends[0] = pref ? Bytes(s, pref) : -1;
+    ends[1] = ends[2] = ends[3] = -1;
     qsizetype limitChars = Cp932::ByteOffsetToIndex(address, limitBytes);
     int passed = 0;
     qsizetype segStart = pref;
-    for (qsizetype i = pref; i < limitChars; ++i) {
+    // A level of a kind above a mode ends that mode's search unanswered.
+    for (qsizetype i = pref; i < limitChars && passed < 3; ++i) {
         int kind = LevelAt(s, i, segStart, passed);
         if (kind == 0 || kind <= passed) continue;
-        if (kind == mode) return Bytes(s, i + 1);
-        if (kind > mode) return -1;
+        ends[kind] = Bytes(s, i + 1);
         passed = kind;
         segStart = i + 1;
     }
-    return -1;
+}
+
+} // namespace
+
+int FindAreaEnd(const CString& address, int limit, int mode) {
+    if (mode < 0 || mode > 3) return -1;
+    int ends[4];
+    FindAreaEnds(address, limit, ends);
+    return ends[mode];
 }
 
 namespace {
@@ -355,11 +368,10 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
         ++firstDigit;
     qsizetype i = 0;
     {
-        int limitBytes = Bytes(s, firstDigit);
-        for (int mode = 0; mode < 4; ++mode) {
-            int end = FindAreaEnd(address, limitBytes, mode);
+        int ends[4];
+        FindAreaEnds(address, Bytes(s, firstDigit), ends);
+        for (int end : ends)
             if (end > 0) i = std::max(i, qsizetype(Cp932::ByteOffsetToIndex(address, end)));
-        }
     }
     while (i < s.size()) {
         if (!IsNumeralChar(s[i].unicode()) || inName(i)) {
@@ -425,10 +437,9 @@ int ParseAddressNumber(const CString& address, int* p1, int* p2, int* p3, int* p
         *p5 = Bytes(s, building);
     }
     int limit = *p4 >= 0 ? *p4 : (*p5 >= 0 ? *p5 : total);
-    int b0 = FindAreaEnd(address, limit, 0);
-    int b1 = FindAreaEnd(address, limit, 1);
-    int b2 = FindAreaEnd(address, limit, 2);
-    int b3 = FindAreaEnd(address, limit, 3);
+    int ends[4];
+    FindAreaEnds(address, limit, ends);
+    int b0 = ends[0], b1 = ends[1], b2 = ends[2], b3 = ends[3];
     if (b2 >= 0 && b1 >= 0 && b2 < b1) b2 = -1;
     if (b3 >= 0 && ((b1 >= 0 && b3 < b1) || (b2 >= 0 && b3 < b2))) b3 = -1;
     if (b1 < 0 && b2 < 0 && b3 < 0 && b0 != limit) b3 = limit;

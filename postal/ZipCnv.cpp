@@ -1172,12 +1172,12 @@ BOOL CZipCnv::TelToAddress(LPCTSTR pszAreaCode, LPCTSTR pszExchange) {
 BOOL CZipCnv::IsTokyoWard(const CString& name, int* pTokyoOnly) {
     if (pTokyoOnly) *pTokyoOnly = 0;
     if (!name.q().endsWith(u'区')) return FALSE;
-    QString base = name.q().left(name.GetLength() - 1);
+    const QStringView base = QStringView(name.q()).chopped(1);
     for (const char16_t* w : kTokyoWards) {
-        if (base != QString::fromUtf16(w)) continue;
+        if (base != QStringView(w)) continue;
         bool shared = false;
         for (const char16_t* s : kSharedWards)
-            shared = shared || base == QString::fromUtf16(s);
+            shared = shared || base == QStringView(s);
         if (pTokyoOnly) *pTokyoOnly = shared ? 0 : 1;
         return TRUE;
     }
@@ -1186,8 +1186,8 @@ BOOL CZipCnv::IsTokyoWard(const CString& name, int* pTokyoOnly) {
 
 BOOL CZipCnv::IsDesignatedCity(const CString& name) {
     if (!name.q().endsWith(u'市')) return FALSE;
-    QString base = name.q().left(name.GetLength() - 1);
+    const QStringView base = QStringView(name.q()).chopped(1);
     for (const char16_t* c : kDesignatedCities)
-        if (base == QString::fromUtf16(c)) return TRUE;
+        if (base == QStringView(c)) return TRUE;
     return FALSE;
 }
