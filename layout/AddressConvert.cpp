@@ -5,6 +5,7 @@
 #include "platform/kst/StringFuncs.h"
 
 #include <QString>
+#include <algorithm>
 
 namespace {
 
@@ -78,16 +79,15 @@ BreakClass ClassOf(char16_t ch, int previous) {
 
 // Replaces characters one for one; the text is rewritten only when one changes.
 template <class F> void MapChars(CString& text, F map) {
-    QString s = text.q();
-    bool changed = false;
-    for (QChar& c : s) {
-        const char16_t to = map(c.unicode());
-        if (to != c.unicode()) {
-            c = QChar(to);
-            changed = true;
-        }
-    }
-    if (changed) text = CString(std::move(s));
+    const QString& in = text.q();
+    qsizetype first = 0;
+    while (first < in.size() && map(in[first].unicode()) == in[first].unicode())
+        ++first;
+    if (first == in.size()) return;
+    QString s = in;
+    for (qsizetype i = first; i < s.size(); ++i)
+        s[i] = QChar(map(s[i].unicode()));
+    text = CString(std::move(s));
 }
 
 } // namespace
@@ -119,6 +119,7 @@ void ReplaceDashesWithProlongMark(CString& text) {
 
 void PackVerticalNumbers(CString& text) {
     const QString& s = text.q();
+    if (std::none_of(s.begin(), s.end(), [](QChar c) { return IsFullDigit(c.unicode()); })) return;
     QString out;
     out.reserve(s.size());
     bool changed = false;
@@ -161,7 +162,7 @@ void ConvertCompanyAbbreviation(CString& text, BOOL vertical, int mode) {
     qsizetype length = 0;
     if (mode == 1) {
         for (int r = 0; r < kCompanyFormCount && at < 0; ++r) {
-            const QString form = Q(kCompanyForms[r].full);
+            const QStringView form(kCompanyForms[r].full);
             at = s.indexOf(form);
             row = r;
             length = form.size();
@@ -169,7 +170,7 @@ void ConvertCompanyAbbreviation(CString& text, BOOL vertical, int mode) {
     }
     if (at < 0) {
         for (const auto& a : kAbbreviations) {
-            const QString form = Q(a.text);
+            const QStringView form(a.text);
             at = s.indexOf(form);
             if (at >= 0) {
                 row = a.row;

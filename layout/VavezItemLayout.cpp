@@ -7,6 +7,7 @@
 #include "platform/core/Markers.h"
 #include "platform/kst/StringFuncs.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -537,24 +538,31 @@ CVavezLine* CVavezItemLayout::LayoutItemLine(CVavezStroke* stroke, int item, int
 
 void CVavezItemLayout::PlaceVerticalNumbers(CVavezLine* line) {
     if (!line || line->m_nDirection != CVavezLine::dirVertical) return;
-    for (;;) {
-        const QString& s = line->m_strText.q();
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < s.size(); ++i)
-            if (Markers::IsPackedNumber(s[i].unicode())) {
-                at = i;
-                break;
-            }
-        if (at < 0) return;
-        const int value = Markers::PackedNumberValue(s[at].unicode());
+    const QString& s = line->m_strText.q();
+    qsizetype first = 0;
+    while (first < s.size() && !Markers::IsPackedNumber(s[first].unicode()))
+        ++first;
+    if (first == s.size()) return;
+    // Each number leaves two blanks in the line (none at its end) and stands
+    // across the line where it was.
+    QString text;
+    text.reserve(s.size() + 8);
+    text.append(QStringView(s).left(first));
+    QVarLengthArray<std::pair<qsizetype, int>, 8> numbers;
+    for (qsizetype i = first; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (!Markers::IsPackedNumber(c)) {
+            text.append(QChar(c));
+            continue;
+        }
+        numbers.append({text.size(), Markers::PackedNumberValue(c)});
+        if (i + 1 < s.size()) text.append(u"  ");
+    }
+    line->m_strText = CString(std::move(text));
+    for (const auto& [at, value] : numbers) {
         const double offset = at > 0 ? line->MeasureLength(0, int(at)) : 0;
         CVavezLine* inset = line->AppendContinuation(FALSE);
         *inset = *line;
-        if (at + 1 >= s.size())
-            line->m_strText = line->m_strText.Left(int(at));
-        else
-            line->m_strText =
-                line->m_strText.Left(int(at)) + CString("  ") + line->m_strText.Mid(int(at) + 1);
         const CString digits(QString::number(value));
         inset->m_strText = digits;
         inset->m_nAlign = CVavezLine::alignCentre;

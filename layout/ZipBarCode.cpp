@@ -75,6 +75,7 @@ CString CZipBarCode::ExtractAddressNumber(const CString& address) {
     // Kanji numbers before a block word become digits; every other double-byte
     // character and every sign a separator.
     QString t;
+    t.reserve(s.size() + 8);
     for (qsizetype i = 0; i < s.size();) {
         const QChar c = s[i];
         if (Cp932::IsFullWidth(c.unicode())) {
@@ -102,6 +103,7 @@ CString CZipBarCode::ExtractAddressNumber(const CString& address) {
     // Words of two or more letters are separators; then runs of separators become
     // one, none at the ends.
     QString w;
+    w.reserve(t.size());
     for (qsizetype i = 0; i < t.size();) {
         qsizetype j = i;
         while (j < t.size() && IsLetter(t[j]))
@@ -114,12 +116,14 @@ CString CZipBarCode::ExtractAddressNumber(const CString& address) {
         }
     }
     QString u;
+    u.reserve(w.size());
     for (QChar c : w)
         if (c != u'-' || (!u.isEmpty() && u.back() != u'-')) u += c;
     if (u.endsWith(u'-')) u.chop(1);
 
     // A single letter joins its neighbours.
     QString v;
+    v.reserve(u.size());
     for (qsizetype i = 0; i < u.size(); ++i) {
         if (u[i] == u'-' &&
             ((i > 0 && IsLetter(u[i - 1])) || (i + 1 < u.size() && IsLetter(u[i + 1]))))

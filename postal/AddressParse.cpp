@@ -5,6 +5,7 @@
 #include "postal/ZipCnv.h"
 
 #include <climits>
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -118,11 +119,17 @@ int Bytes(const QString& s, qsizetype chars) {
 // one pass over s: found[k] for words[k].
 template <size_t N>
 void FirstOccurrences(const QString& s, const char16_t* const (&words)[N], qsizetype (&found)[N]) {
+    // Which low six bits the words' first characters have: most characters of
+    // an address start none of them.
+    uint64_t firsts = 0;
     for (qsizetype& f : found)
         f = -1;
+    for (const char16_t* w : words)
+        firsts |= uint64_t(1) << (w[0] & 63);
     const QStringView view(s);
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
+        if (!(firsts >> (c & 63) & 1)) continue;
         for (size_t k = 0; k < N; ++k)
             if (found[k] < 0 && words[k][0] == c &&
                 view.sliced(i).startsWith(QStringView(words[k])))
@@ -198,7 +205,24 @@ int LevelAt(const QString& s, qsizetype i, qsizetype segStart, int passed) {
 } // namespace
 
 bool IsKanjiNumeral(char16_t c) {
-    return In(kKanjiDigits, c) || c == u'十' || c == u'百' || c == u'千';
+    switch (c) {
+    case u'〇':
+    case u'一':
+    case u'二':
+    case u'三':
+    case u'四':
+    case u'五':
+    case u'六':
+    case u'七':
+    case u'八':
+    case u'九':
+    case u'十':
+    case u'百':
+    case u'千':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsNumeralChar(char16_t c) {
