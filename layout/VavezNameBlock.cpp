@@ -307,8 +307,10 @@ void CVavezItemLayout::MergeJointNames(Block& b) {
             QString pattern;
             for (int k = 1; k <= n; ++k)
                 pattern += family(k) ? u'F' : u'x';
-            for (const auto& row : kJointLines)
-                if (pattern == QLatin1String(row.pattern)) applyLines(row.lines);
+            // A name without joint names (no pattern) merges none.
+            if (n > 0)
+                for (const auto& row : kJointLines)
+                    if (pattern == QLatin1String(row.pattern)) applyLines(row.lines);
         } else if (n > 2 && !family(2) && !family(3)) {
             if (n == 3)
                 applyLines("N,1,2+3");
