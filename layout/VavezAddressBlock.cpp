@@ -330,8 +330,9 @@ void CVavezItemLayout::PlaceAddressLines(int pattern, const CString parts[5], in
         }
         prev = h + li;
         CString text = Spaces(2 * h) + lines[i];
-        while (Bytes(text) < m.capacity * 2)
-            text += CString("  ");
+        // Filled with pairs of blanks up to the capacity.
+        const int missing = m.capacity * 2 - Bytes(text);
+        if (missing > 0) text += Spaces((missing + 1) / 2 * 2);
         m_items[item].text = text;
         int advance = 0;
         LayoutItemLine(stroke, item, pos, 0, m.sizeCross, m.run, advance);

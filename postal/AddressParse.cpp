@@ -103,7 +103,10 @@ bool In(const char16_t* set, char16_t c) {
 }
 
 bool At(const QString& s, qsizetype i, const char16_t* word) {
-    return i >= 0 && i <= s.size() && QStringView(s).sliced(i).startsWith(QStringView(word));
+    if (i < 0 || i > s.size()) return false;
+    // Most places differ at the first character.
+    if (word[0] != 0 && (i == s.size() || s[i] != word[0])) return false;
+    return QStringView(s).sliced(i).startsWith(QStringView(word));
 }
 
 int ByteLimit(const QString& s, int limit) {

@@ -135,18 +135,35 @@ bool IsBlank(char16_t ch) {
 
 CString StringToHan(const CString& text) {
     const QString& in = text.q();
+    // A text with nothing to convert is answered as it is.
+    QString first;
+    qsizetype i = 0;
+    while (i < in.size() && !FullToHalf(in.at(i).unicode(), first))
+        ++i;
+    if (i == in.size()) return text;
     QString out;
     out.reserve(in.size() + 4);
-    for (QChar c : in)
-        if (!FullToHalf(c.unicode(), out)) out += c;
+    out.append(QStringView(in).left(i));
+    out.append(first);
+    for (++i; i < in.size(); ++i)
+        if (!FullToHalf(in.at(i).unicode(), out)) out += in.at(i);
     return CString(std::move(out));
 }
 
 CString StringToZen(const CString& text) {
     const QString& in = text.q();
+    // Full-width text, and controls other than the blank, stay as they are.
+    auto kept = [](char16_t ch) {
+        return ch >= 0x80 ? (ch < 0xFF61 || ch > 0xFF9F) : (ch < 0x20 || ch == 0x7F);
+    };
+    qsizetype same = 0;
+    while (same < in.size() && kept(in.at(same).unicode()))
+        ++same;
+    if (same == in.size()) return text;
     QString out;
     out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
+    out.append(QStringView(in).left(same));
+    for (qsizetype i = same; i < in.size(); ++i) {
         const char16_t ch = in.at(i).unicode();
         if (ch >= 0xFF61 && ch <= 0xFF9F) {
             const KanaRow& r = kKana[ch - 0xFF61];
