@@ -182,6 +182,10 @@ CPrintDocSession::~CPrintDocSession() {
 }
 
 void CPrintDocSession::SetPageText(const CString& text) {
+    // The window shows the page only when messages are pumped, at most every
+    // kPumpIntervalMs: the pages printed in between are not written into it.
+    const QElapsedTimer& timer = PumpTimer();
+    if (timer.isValid() && timer.elapsed() < kPumpIntervalMs) return;
     m_progress.SetDlgItemText(CPrintingDlg::IDC_PAGE, text);
 }
 

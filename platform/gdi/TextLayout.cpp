@@ -286,6 +286,12 @@ struct KeptLayout {
 
 std::shared_ptr<const CTextLayout> CTextLayout::Shared(const std::shared_ptr<const CFontSpec>& spec,
                                                        const QString& text, int charExtra) {
+    // Only short texts come again often enough to be worth keeping (an
+    // address side draws its characters one at a time); the cells of a list
+    // or lines of a letter are laid out each time.
+    constexpr qsizetype kKeptLength = 4;
+    if (text.size() > kKeptLength)
+        return std::make_shared<const CTextLayout>(*spec, text, charExtra);
     static QHash<LayoutKey, KeptLayout> kept;
     constexpr qsizetype kLimit = 4096;
     LayoutKey key{spec.get(), charExtra, text};

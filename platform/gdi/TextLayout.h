@@ -70,9 +70,9 @@ public:
     // charExtra: added after every character when dx is not given.
     CTextLayout(const CFontSpec& spec, const QString& text, int charExtra = 0,
                 const int* dx = nullptr);
-    // The layout of text without advances of its own, kept for the next time
-    // the same text is laid out in the same font: an address side lays out the
-    // same characters, one at a time, on every card.
+    // The layout of text without advances of its own; a short text's is kept
+    // for the next time it is laid out in the same font: an address side lays
+    // out the same characters, one at a time, on every card.
     static std::shared_ptr<const CTextLayout> Shared(const std::shared_ptr<const CFontSpec>& spec,
                                                      const QString& text, int charExtra);
 

@@ -97,14 +97,22 @@ TEST(DrawText, FontsOfOneLogFontShareTheirLayouts) {
     EXPECT_EQ(Gdi::SharedFontSpec(b), spec);
     EXPECT_NE(Gdi::SharedFontSpec(other), spec);
 
+    // Short texts are kept, longer ones laid out each time.
     const struct {
         const char* text;
         int charExtra;
-    } cases[] = {{"東", 0}, {"東京都 ABC", 0}, {"東京都 ABC", 3}, {"ｱｲ𠮷野家", 0}, {"", 0}};
+        bool kept;
+    } cases[] = {{"東", 0, true},
+                 {"様", 2, true},
+                 {"𠮷野", 0, true},
+                 {"東京都 ABC", 0, false},
+                 {"東京都 ABC", 3, false},
+                 {"ｱｲ𠮷野家", 0, false},
+                 {"", 0, true}};
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         const auto shared = CTextLayout::Shared(spec, text, c.charExtra);
-        EXPECT_EQ(CTextLayout::Shared(spec, text, c.charExtra), shared) << c.text;
+        EXPECT_EQ(CTextLayout::Shared(spec, text, c.charExtra) == shared, c.kept) << c.text;
         // Kept or laid out anew, the same glyphs in the same places.
         const CTextLayout fresh(*spec, text, c.charExtra);
         EXPECT_EQ(shared->Text(), text);
