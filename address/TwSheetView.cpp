@@ -577,6 +577,20 @@ void CTwSheetView::DrawTitleCell(CDC* pDC, int nColumn, BOOL bPressed) {
     else
         caption = GetDocument()->GetItemTitle(c.item);
     CRect text(rc.left + 1, rc.top + 1, rc.right, rc.bottom);
+    // A title wider than its column goes on in the title row's second line,
+    // so that no character of it is cut; the rest stay on one line.
+    if (c.kind == colOrdinary && pDC->GetTextExtent(caption).cx > text.Width()) {
+        CRect need = text;
+        pDC->DrawText(caption, &need, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+        if (need.Height() <= text.Height() && need.Width() <= text.Width()) {
+            CRect lines = text;
+            lines.top += (text.Height() - need.Height()) / 2;
+            lines.bottom = lines.top + need.Height();
+            pDC->DrawText(caption, &lines, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+            pDC->RestoreDC(saved);
+            return;
+        }
+    }
     pDC->DrawText(caption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     pDC->RestoreDC(saved);
 }

@@ -232,6 +232,25 @@ TEST_F(ListViewTest, PaintsTheListAsAUserSeesIt) {
     const QColor marked = shot.pixelColor(rc.right - 2, list->RowTop(2) + 2);
     const COLORREF hi = GetSysColor(COLOR_HIGHLIGHT);
     EXPECT_EQ(marked, QColor(GetRValue(hi), GetGValue(hi), GetBValue(hi)));
+    // A title wider than its column goes on in the second line: ink near the
+    // top and near the foot of the title row, where one centred line has none.
+    int item = 1;
+    while (item < 60 && doc->GetItemTitle(item) != CString("連名1敬称"))
+        ++item;
+    const int col = list->FindItemColumn(item);
+    ASSERT_GE(col, 0);
+    const CRect title = list->ColumnRect(col);
+    auto inked = [&](int left, int right, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (qGray(shot.pixel(x, y)) < 100) return true;
+        return false;
+    };
+    const int band = title.Height() / 5;
+    EXPECT_TRUE(inked(title.left + 3, title.right - 2, title.top + 2, title.top + band));
+    EXPECT_TRUE(inked(title.left + 3, title.right - 2, title.bottom - band, title.bottom - 2));
+    const CRect one = list->ColumnRect(list->FindItemColumn(2));
+    EXPECT_FALSE(inked(one.left + 3, one.right - 2, one.top + 2, one.top + band));
 }
 
 // ---------------------------------------------------------------- cell lines
