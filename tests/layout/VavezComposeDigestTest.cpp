@@ -9,6 +9,7 @@
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
 #include "platform/core/Markers.h"
+#include "tests/layout/LineRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -183,30 +184,6 @@ std::vector<std::pair<int, std::string>> Card(std::mt19937& rng) {
     return items;
 }
 
-std::string Text(const CVavezLine* l) {
-    std::string out;
-    for (QChar c : l->m_strText.q()) {
-        if (c == Markers::kNameSeparator)
-            out += "|";
-        else if (Markers::IsPackedNumber(c.unicode()))
-            out += "#" + std::to_string(Markers::PackedNumberValue(c.unicode()));
-        else
-            out += QString(c).toStdString();
-    }
-    return out;
-}
-
-void Dump(std::ostringstream& o, const CVavezStroke* s) {
-    for (int i = 0; i < s->GetLineCount(); ++i) {
-        int k = 0;
-        for (const CVavezLine* l = s->GetLine(i); l; l = l->GetNext(), ++k)
-            o << (k ? "  +" : "") << "[" << l->m_nItem << "] '" << Text(l) << "' ("
-              << l->m_rcBox.left << "," << l->m_rcBox.top << "," << l->m_rcBox.right << ","
-              << l->m_rcBox.bottom << ") s" << l->m_nSize << " p" << l->m_dPitch << " d"
-              << l->m_nDirection << " a" << l->m_nAlign << " e" << l->m_nEscapement << "\n";
-    }
-}
-
 uint64_t Fnv(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : s) {
@@ -236,7 +213,7 @@ TEST_P(VavezComposeDigestTest, RecordsOfManyCards) {
         c.composer.LayoutAll();
         o << "== card " << card << "\n";
         for (int slot = 0; slot < SLOT_COUNT; ++slot)
-            if (slot != SLOT_BARCODE && c.strokes[slot]) Dump(o, c.strokes[slot].get());
+            if (slot != SLOT_BARCODE && c.strokes[slot]) DumpLines(o, c.strokes[slot].get());
         o << "bars";
         for (WORD code : static_cast<CZipBarCodeStroke*>(c.strokes[SLOT_BARCODE].get())->m_codes)
             o << " " << code;

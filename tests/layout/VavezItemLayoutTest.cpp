@@ -4,6 +4,7 @@
 #include "layout/ZipBarCodeStroke.h"
 #include "layout/ZipStroke.h"
 #include "platform/core/Markers.h"
+#include "tests/layout/LineRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -60,31 +61,10 @@ struct Layout {
     CVavezStroke* operator[](int slot) { return strokes[slot].get(); }
 };
 
-std::string Text(const CVavezLine* l) {
-    std::string out;
-    for (QChar c : l->m_strText.q()) {
-        if (c == Markers::kNameSeparator)
-            out += "|";
-        else if (Markers::IsPackedNumber(c.unicode()))
-            out += "#" + std::to_string(Markers::PackedNumberValue(c.unicode()));
-        else
-            out += QString(c).toStdString();
-    }
-    return out;
-}
-
-// Every record of a stroke: text, box, size, direction, alignment.
+// Every record of a stroke, for a failure's message.
 std::string Dump(const CVavezStroke* s) {
     std::ostringstream o;
-    for (int i = 0; i < s->GetLineCount(); ++i) {
-        int k = 0;
-        for (const CVavezLine* l = s->GetLine(i); l; l = l->GetNext(), ++k) {
-            o << (k ? "  +" : "") << "[" << l->m_nItem << "] '" << Text(l) << "' ("
-              << l->m_rcBox.left << "," << l->m_rcBox.top << "," << l->m_rcBox.right << ","
-              << l->m_rcBox.bottom << ") s" << l->m_nSize << " p" << l->m_dPitch << " d"
-              << l->m_nDirection << " a" << l->m_nAlign << "\n";
-        }
-    }
+    DumpLines(o, s);
     return o.str();
 }
 
@@ -104,7 +84,7 @@ std::vector<const CVavezLine*> Chain(const CVavezLine* l) {
 }
 
 std::string Trimmed(const CVavezLine* l) {
-    std::string t = Text(l);
+    std::string t = LineText(l);
     while (!t.empty() && t.back() == ' ')
         t.pop_back();
     size_t i = t.find_first_not_of(' ');
@@ -166,7 +146,7 @@ TEST(VavezItemLayoutTest, PostalCodeDigits) {
         int i = 0;
         if (l[SLOT_ADDRESSEE_ZIP]->GetLineCount())
             for (const CVavezLine* d : Chain(l[SLOT_ADDRESSEE_ZIP]->GetLine(0))) {
-                digits += Text(d);
+                digits += LineText(d);
                 // Each digit centred in its box, 9/10 of the box's width.
                 const CRect& box = zip->m_zip.m_boxes[i++];
                 EXPECT_EQ(d->m_rcBox.left, box.left) << row.code;
@@ -193,7 +173,7 @@ TEST(VavezItemLayoutTest, PostalCodeInOneLineAndTurned) {
     l.Compose({{0, "〒100-0013"}});
     ASSERT_EQ(l[0]->GetLineCount(), 1);
     const CVavezLine* line = l[0]->GetLine(0);
-    EXPECT_EQ(Text(line), "〒100-0013");
+    EXPECT_EQ(LineText(line), "〒100-0013");
     EXPECT_EQ(line->m_rcBox, CRect(400, 100, 800, 160));
     EXPECT_EQ(line->m_nSize, 60);
     EXPECT_EQ(line->m_nAlign, CVavezLine::alignGlyphStart);
@@ -230,9 +210,9 @@ TEST(VavezItemLayoutTest, SenderCodeAndSecondStrokeKinds) {
     l.Compose({{0, "100-0013"}, {14, "123-4567"}});
     std::string sender, second2;
     for (const CVavezLine* d : Chain(l[SLOT_SENDER_ZIP]->GetLine(0)))
-        sender += Text(d);
+        sender += LineText(d);
     for (const CVavezLine* d : Chain(l[SLOT_SENDER_ZIP2]->GetLine(0)))
-        second2 += Text(d);
+        second2 += LineText(d);
     EXPECT_EQ(sender, "１２３４５");
     EXPECT_EQ(second2, "１２３４５"); // kind 10 takes the sender's code
     EXPECT_EQ(l[SLOT_SENDER_ZIP]->GetLine(0)->m_nItem, 14);
@@ -303,8 +283,8 @@ TEST(VavezItemLayoutTest, NumbersInVerticalAddresses) {
     packed.Compose({{1, "東京都千代田区霞が関１２丁目３番地"}});
     const std::vector<const CVavezLine*> chain = Chain(packed[1]->GetLine(0));
     ASSERT_EQ(chain.size(), 3u);
-    EXPECT_EQ(Text(chain[1]), "12");
-    EXPECT_EQ(Text(chain[2]), "3");
+    EXPECT_EQ(LineText(chain[1]), "12");
+    EXPECT_EQ(LineText(chain[2]), "3");
     for (size_t i = 1; i < 3; ++i) {
         EXPECT_EQ(chain[i]->m_nDirection, CVavezLine::dirHorizontal);
         EXPECT_EQ(chain[i]->m_nAlign, CVavezLine::alignCentre);
@@ -356,7 +336,7 @@ TEST(VavezItemLayoutTest, CompanyDepartmentTitleAndName) {
     // The honorific ends at the foot of the stroke, as large as the name.
     const CVavezLine* h = lines[3]->GetNext();
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(Text(h), "様");
+    EXPECT_EQ(LineText(h), "様");
     EXPECT_EQ(h->m_rcBox.bottom, s->GetBounds().bottom);
     EXPECT_EQ(h->m_nSize, lines[3]->m_nSize);
 
@@ -380,7 +360,7 @@ TEST(VavezItemLayoutTest, Honorifics) {
             continue;
         }
         ASSERT_NE(name->GetNext(), nullptr) << h;
-        EXPECT_EQ(Text(name->GetNext()), h);
+        EXPECT_EQ(LineText(name->GetNext()), h);
         EXPECT_EQ(name->GetNext()->m_rcBox.Height(), name->m_nSize * int(CString(h).GetLength()))
             << h;
         EXPECT_LT(name->m_rcBox.bottom, name->GetNext()->m_rcBox.top) << h;
@@ -390,7 +370,7 @@ TEST(VavezItemLayoutTest, Honorifics) {
     company.Compose({{3, "株式会社山田商事"}, {7, "御中"}});
     ASSERT_EQ(company[2]->GetLineCount(), 1);
     ASSERT_NE(company[2]->GetLine(0)->GetNext(), nullptr);
-    EXPECT_EQ(Text(company[2]->GetLine(0)->GetNext()), "御中");
+    EXPECT_EQ(LineText(company[2]->GetLine(0)->GetNext()), "御中");
 }
 
 TEST(VavezItemLayoutTest, JointNamesWithTheirHonorifics) {
@@ -414,14 +394,14 @@ TEST(VavezItemLayoutTest, JointNamesWithTheirHonorifics) {
         l.composer.LayoutAll();
         const std::vector<const CVavezLine*> lines = Lines(l[2]);
         ASSERT_EQ(int(lines.size()), n + 1);
-        EXPECT_EQ(Text(lines[0]), "山田 太郎");
+        EXPECT_EQ(LineText(lines[0]), "山田 太郎");
         for (int j = 0; j < n; ++j) {
             // Each joint name under the given name, in a column of its own, with its honorific.
-            EXPECT_EQ(Text(lines[size_t(j + 1)]), std::string("     ") + given[j]);
+            EXPECT_EQ(LineText(lines[size_t(j + 1)]), std::string("     ") + given[j]);
             EXPECT_EQ(lines[size_t(j + 1)]->m_rcBox.right, lines[size_t(j)]->m_rcBox.left);
             EXPECT_EQ(lines[size_t(j + 1)]->m_rcBox.top, lines[0]->m_rcBox.top);
             ASSERT_NE(lines[size_t(j + 1)]->GetNext(), nullptr);
-            EXPECT_EQ(Text(lines[size_t(j + 1)]->GetNext()), honorific[j]);
+            EXPECT_EQ(LineText(lines[size_t(j + 1)]->GetNext()), honorific[j]);
             EXPECT_EQ(lines[size_t(j + 1)]->GetNext()->m_rcBox.bottom, l[2]->GetBounds().bottom);
         }
     }
@@ -440,11 +420,11 @@ TEST(VavezItemLayoutTest, SenderJointNamesAndReplyCard) {
     l.Compose({{20, "鈴木　一郎"}, {21, "花子"}, {22, "次郎"}, {38, "旧姓　佐藤"}});
     const std::vector<const CVavezLine*> lines = Lines(l[SLOT_SENDER_NAME]);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(Text(lines[0]), "鈴木　一郎|花子");
-    EXPECT_EQ(Text(lines[1]), "次郎");
+    EXPECT_EQ(LineText(lines[0]), "鈴木　一郎|花子");
+    EXPECT_EQ(LineText(lines[1]), "次郎");
     // The note of joint name 1 goes beside the line.
     ASSERT_NE(lines[0]->GetNext(), nullptr);
-    EXPECT_EQ(Text(lines[0]->GetNext()), "旧姓　佐藤");
+    EXPECT_EQ(LineText(lines[0]->GetNext()), "旧姓　佐藤");
     EXPECT_EQ(lines[0]->GetNext()->m_nSize, lines[0]->m_nSize * 54 / 100);
     EXPECT_EQ(lines[0]->GetNext()->m_rcBox.right, lines[0]->m_rcBox.left);
 
@@ -477,7 +457,7 @@ TEST(VavezItemLayoutTest, HorizontalBlocks) {
     EXPECT_LE(name[0]->m_rcBox.bottom, name[1]->m_rcBox.top);
     EXPECT_EQ(name[1]->GetNext()->m_rcBox.right, l[2]->GetBounds().right);
     // Company forms across stay as written out in full (mode 0).
-    EXPECT_EQ(Text(name[0]), "株式会社山田商事");
+    EXPECT_EQ(LineText(name[0]), "株式会社山田商事");
 }
 
 } // namespace
