@@ -298,6 +298,10 @@ public:
     CString GetLayoutPath() const { return m_strLayoutFile; }
 
     // ---------------------------------------------------------- drawing
+    // The paper under a view's design, in tenths of a millimetre: the card's
+    // outline with its shadow, the cells of a label sheet, and on the merge
+    // side the area outside the print frame shaded. Nothing while printing.
+    void DrawPaper(CDC* pDC);
     // The layout strokes, the address strokes and the free items, moved by
     // offset (the cell of a label sheet).
     void DrawLayout(CDC* pDC, CPoint offset = CPoint(0, 0));

@@ -292,6 +292,18 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     UpdateBars();
 }
 
+void CScrollView::SetScaleToFitSize(SIZE sizeTotal) {
+    m_nMapMode = MM_SCALETOFIT;
+    m_totalLog = sizeTotal;
+    m_scrollPos = CPoint(0, 0);
+    CRect client;
+    GetClientRect(&client);
+    m_totalDev = m_pageDev = m_lineDev = CSize(0, 0);
+    UpdateBars();
+    GetClientRect(&client);
+    m_totalDev = client.Size();
+}
+
 void CScrollView::UpdateBars() {
     // A bar that comes or goes changes the client area: the sizes are taken once more.
     for (int pass = 0; pass < 2; ++pass) {
@@ -348,6 +360,10 @@ void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 
 void CScrollView::OnSize(UINT nType, int cx, int cy) {
     CView::OnSize(nType, cx, cy);
+    if (m_nMapMode == MM_SCALETOFIT) {
+        m_totalDev = CSize(cx, cy);
+        return;
+    }
     UpdateBars();
 }
 

@@ -125,9 +125,15 @@ class CScrollView : public CView {
     DECLARE_DYNAMIC(CScrollView)
 public:
     static const SIZE sizeDefault;
+    // The map mode of a view that scales its whole logical size into the window.
+    static constexpr int MM_SCALETOFIT = -1;
     CScrollView() = default;
     void SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage = sizeDefault,
                         const SIZE& sizeLine = sizeDefault);
+    // The logical size sizeTotal fills the client area, which then has no scroll bars;
+    // the device size follows the window's size.
+    void SetScaleToFitSize(SIZE sizeTotal);
+    int GetMapMode() const { return m_nMapMode; }
     CPoint GetScrollPosition() const;
     CPoint GetDeviceScrollPosition() const;
     void ScrollToPosition(POINT pt);
@@ -144,6 +150,8 @@ protected:
     void OnScroll(int nBar, UINT nSBCode);
 
     int m_nMapMode = 1;
+    // A view smaller than its window is centred in it (the view's own mapping does it).
+    BOOL m_bCenter = FALSE;
     CSize m_totalLog, m_totalDev, m_pageDev, m_lineDev;
     CPoint m_scrollPos;
 

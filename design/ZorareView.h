@@ -1,0 +1,226 @@
+#pragma once
+// CZorareView: the view of the design window and of the address window. It
+// shows the document's strokes on the paper of the document's layout handler
+// at a zoom (0 = the whole paper in the window, else a percentage), draws a
+// dot or line grid, keeps the selection, owns the current tool's prototype
+// stroke and hands printing to the layout handler. Which window it serves is
+// the handler's kind: the address window for an address layout, the design
+// window for a merge layout.
+//
+// The command groups live in files of their own (ZorareView*.cpp); each has
+// its block below and in the message map.
+#include "design/BBoxScrollView.h"
+#include "platform/gdi/GdiTypes.h"
+
+#include <vector>
+
+class CStroke;
+class CZaveveDoc;
+class CVavezHandler;
+class CPreviewView;
+
+// Messages of the design view.
+enum : UINT {
+    // Read the design rectangle again and repaint.
+    WM_DESIGN_RECT_CHANGED = 0x0BD0,
+    // Repaint the whole view.
+    WM_DESIGN_REPAINT = 0x0BD5,
+    // wParam = grid interval in millimetres.
+    WM_DESIGN_GRID_INTERVAL = 0x0FBC,
+    // wParam = zoom in percent, 0 = the whole paper.
+    WM_DESIGN_ZOOM = 0x0FBD,
+    // End and cancel of the inline edit of a one-line text.
+    WM_ONELINE_EDIT_END = 0x0FBA,
+    WM_ONELINE_EDIT_CANCEL = 0x0FBB,
+};
+
+// Commands of the view menu.
+enum : UINT {
+    ID_ZOOM_PAPER = 34840,
+    ID_ZOOM_10 = 34842,
+    ID_ZOOM_20 = 34841,
+    ID_ZOOM_50 = 34843,
+    ID_ZOOM_100 = 34844,
+    ID_ZOOM_200 = 34845,
+    ID_ZOOM_400 = 34846,
+    ID_ZOOM_800 = 34847,
+    ID_ZOOM_OTHER = 34848,
+    ID_GRID_DOT = 34833,
+    ID_GRID_LINE = 34832,
+    ID_GRID_INTERVAL = 34835,
+    ID_GRID_SNAP = 34836,
+};
+
+class CZorareView : public CBBoxScrollView {
+    DECLARE_DYNCREATE(CZorareView)
+public:
+    CZorareView();
+    ~CZorareView() override;
+
+    CZaveveDoc* GetDocument() const;
+    // The document's layout handler, or null.
+    CVavezHandler* GetHandler() const;
+    // The view serves the address window (an address layout).
+    BOOL IsAddressWindow() const;
+
+    // ---- mapping and drawing
+    // Design units (tenths of a millimetre) to client pixels, normalised.
+    void DocToClient(RECT& rc);
+    // Two client points to design units.
+    void ClientToDoc(POINT* pts);
+    void ClientToDoc(POINT& pt);
+    // Repaints a rectangle given in design units, with the handles round it.
+    void InvalidateDocRect(const RECT& rc);
+    // Rounds a design point to the grid while the grid is shown and snapping is on.
+    void SnapToGrid(POINT* p) const;
+    // Horizontal resolution of the layout's printer, -1 without one.
+    int GetPrinterResolution();
+    // The design for the layout handler's print loop.
+    void DrawForPrint(CDC* pDC, CPrintInfo* pInfo);
+    // Reads the design rectangle of the document again.
+    void ResetDesignRect();
+    // The zoom: a percentage, or 0 for the whole paper. Redraws and tells the
+    // rulers when it changed.
+    void SetZoom(int nZoom);
+    int GetZoom() const { return m_nZoom; }
+    // The zoom in percent at which the paper shows as it does now.
+    int GetEffectiveZoom();
+    int GetGridMode() const { return m_nGridMode; }
+    void SetGridMode(int nMode);
+    int GetGridInterval() const { return m_nGridInterval; }
+    void SetGridInterval(int nMillimetres);
+    BOOL IsSnapToGrid() const { return m_bSnapToGrid; }
+    // Makes a frame size of cx by cy keep the paper's proportions.
+    void FitFrameSizeToPaper(int* pcx, int* pcy);
+    // The scroll view's SetScrollSizes with the zoom applied.
+    void SetZoomScrollSizes(int nMapMode, SIZE total, SIZE page = sizeDefault,
+                            SIZE line = sizeDefault);
+    // The child frame was activated or deactivated.
+    void OnFrameActivate(BOOL bActivate);
+    // The selection frame's rebuild from the selected strokes.
+    void UpdateSelectionFrame(BOOL bRedraw);
+    void Deselect(POSITION pos, BOOL bRedraw);
+    const std::vector<POSITION>& GetSelection() const { return m_selection; }
+    CStroke* GetCurrentStroke() const { return m_pCurrent; }
+    const RECT& GetPaperRect() const { return m_rcPaper; }
+    const RECT& GetDesignRect() const { return m_rcDesign; }
+    BOOL IsDrawEnabled() const { return m_bDrawEnabled; }
+    void EnableDraw(BOOL bEnable) { m_bDrawEnabled = bEnable; }
+
+    // ---- framework
+    BOOL IsSelected(const CObject* pDocItem) const override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnInitialUpdate() override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnDraw(CDC* pDC) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // --- drawing tools and mouse tracking (ZorareViewTrack.cpp)
+    // (the selection frame m_tracker, a CBoundingBox, belongs here)
+
+    // --- edit, clipboard, drag and drop, OLE (ZorareViewEdit.cpp)
+    // (the drop target m_dropTarget belongs here)
+
+    // --- picture and file commands (ZorareViewPicture.cpp)
+
+    // --- property dialogs (ZorareViewProps.cpp)
+
+    // --- one-line text dialog (ZorareViewOneLine.cpp)
+    // (the dialog m_pOneLineDlg and ShowOneLineStringDlg, HideOneLineStringDlg belong here)
+
+    // --- text-frame editor (ZorareViewText.cpp)
+
+    // --- senders and merge (ZorareViewMerge.cpp)
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs);
+    void OnDestroy();
+    BOOL OnEraseBkgnd(CDC* pDC);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    void OnSetFocus(CWnd* pOldWnd);
+    void OnKillFocus(CWnd* pNewWnd);
+    LRESULT OnDesignRectChanged(WPARAM, LPARAM);
+    LRESULT OnRepaint(WPARAM, LPARAM);
+    LRESULT OnGridIntervalMessage(WPARAM, LPARAM);
+    LRESULT OnZoomMessage(WPARAM, LPARAM);
+    void OnZoomCommand(UINT nID);
+    void OnUpdateZoomCommand(CCmdUI* pCmdUI);
+    void OnGridDot();
+    void OnGridLine();
+    void OnGridSnap();
+    void OnUpdateGridDot(CCmdUI* pCmdUI);
+    void OnUpdateGridLine(CCmdUI* pCmdUI);
+    void OnUpdateGridSnap(CCmdUI* pCmdUI);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnUpdateFilePrint(CCmdUI* pCmdUI);
+    void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
+    void OnFilePrintSetup();
+    // The paper of the layout changed: strokes off the new paper are brought
+    // onto it when the user agrees, and the page is drawn again.
+    void OnPaperChanged();
+    DECLARE_MESSAGE_MAP()
+
+    // The grid over the visible part of the paper.
+    void DrawGrid(CDC* pDC);
+    // After a size or zoom change: the visible area to the selection frame,
+    // this view's zoom and grid to the toolbar.
+    void UpdateFrameGeometry();
+    // The rulers follow scrolling and zooming.
+    void RefreshRulers();
+    // The device size of the paper on a DC prepared like the view's.
+    CSize PaperDeviceSize(CDC* pDC) const;
+
+public:
+    // ---- data
+    SIZE m_szDrop{0, 0};
+    RECT m_rcDropFeedback{0, 0, 0, 0};
+    BOOL m_bDropFeedback = FALSE;
+    int m_nGridMode = 0;
+    int m_nGridInterval = 5;
+    BOOL m_bSnapToGrid = FALSE;
+    int m_nZoom = 0;
+    BOOL m_bRightHandled = FALSE;
+    UINT m_nTimerId = 0;
+    UINT m_nDeferredFlags = 0;
+    POINT m_ptDeferred{0, 0};
+    BOOL m_bDblClkSeen = FALSE;
+    BOOL m_bDeferredRelease = FALSE;
+    RECT m_rcPaper{0, 0, 0, 0};
+    RECT m_rcDesign{0, 0, 0, 0};
+    int m_nMode = 0;
+    std::vector<POSITION> m_selection;
+    RECT m_rcSelectionBound{0, 0, 0, 0};
+    CStroke* m_pCurrent = nullptr;
+    CStroke* m_pEditCopy = nullptr;
+    BOOL m_bOneLineDlgWasVisible = FALSE;
+    int m_nTextTool = 0;
+    BOOL m_bKeyDrag = FALSE;
+    BOOL m_bShiftDown = FALSE;
+    POINT m_ptKey{0, 0};
+    LOGPEN m_logPen{};
+    LOGBRUSH m_logBrush{};
+    int m_nPendingPenWidth = 0;
+    BOOL m_bClickPending = FALSE;
+    // The OLE item of the one selected OLE stroke, as the stroke keeps it.
+    void* m_pSelectedItem = nullptr;
+    BOOL m_bColorToBrush = FALSE;
+    int m_nToolIndex = 0;
+    BOOL m_bPushingAttributes = FALSE;
+    int m_nCursorId = 0;
+    UINT m_nPromptId = 0;
+    BOOL m_bDrawEnabled = TRUE;
+    BOOL m_bFirstUpdate = TRUE;
+    BOOL m_bShowKindName = FALSE;
+    // The views take the application's drawing attributes when they get the
+    // focus while this is on.
+    static BOOL s_bSyncAttributes;
+};
