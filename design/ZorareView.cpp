@@ -206,7 +206,7 @@ void CZorareView::InvalidateDocRect(const RECT& rc) {
     DocToClient(device);
     // Room for the selection frame's handles round the strokes.
     CRect client(device);
-    client.InflateRect(8, 8);
+    m_tracker.InflateForHandles(&client);
     InvalidateRect(&client, TRUE);
 }
 
@@ -469,7 +469,10 @@ void CZorareView::OnDraw(CDC* pDC) {
     doc->DrawDesign(pDC, m_pCurrent, FALSE);
     if (handler && handler->GetKind() == CLayoutHandler::kindAddress) handler->DrawLayout(pDC);
     const BOOL oneLine = m_pCurrent && m_pCurrent->IsKindOf(RUNTIME_CLASS(COneLineStringStroke));
-    if (m_pCurrent && ((m_nMode == 0 && oneLine) || m_pCurrent->IsEditing())) m_pCurrent->Draw(pDC);
+    if (m_pCurrent && ((m_nMode == 0 && oneLine) || m_pCurrent->IsEditing()))
+        m_pCurrent->Draw(pDC);
+    else if (m_nMode != 2 || !oneLine)
+        m_tracker.Draw(pDC);
     m_bFirstUpdate = FALSE;
 }
 
@@ -530,6 +533,15 @@ void CZorareView::RefreshRulers() {
 }
 
 void CZorareView::UpdateFrameGeometry() {
+    // The visible area, at least the whole scrolled size, to the selection frame.
+    CRect client;
+    GetClientRect(&client);
+    POINT corners[2] = {{0, 0},
+                        {std::max(LONG(client.Width()), LONG(m_totalDev.cx)),
+                         std::max(LONG(client.Height()), LONG(m_totalDev.cy))}};
+    ClientToDoc(corners);
+    m_tracker.SetViewInfo(this, corners[0].x, corners[0].y, corners[1].x, corners[1].y, 0, TRUE,
+                          FALSE, RGB(255, 255, 255), TRUE);
     if (CBunTBView* bar = CBunTBView::GetProgramBar()) {
         bar->SetZoomDisplay(m_nZoom);
         bar->SetGridDisplay(m_nGridInterval);
@@ -559,7 +571,7 @@ void CZorareView::OnKillFocus(CWnd* pNewWnd) {
 
 // ---- selection ----------------------------------------------------------------------------
 
-void CZorareView::UpdateSelectionFrame(BOOL) {
+void CZorareView::UpdateSelectionFrame(BOOL bRedraw) {
     CZaveveDoc* doc = GetDocument();
     CRect bound(0, 0, 0, 0);
     int count = 0;
@@ -577,12 +589,33 @@ void CZorareView::UpdateSelectionFrame(BOOL) {
             one = s;
         }
     m_rcSelectionBound = bound;
+    BOOL rotatable = count > 0;
+    CRect frame(0, 0, 0, 0);
+    if (doc)
+        for (POSITION pos : m_selection) {
+            CStroke* s = pos ? doc->GetStrokeAt(pos) : nullptr;
+            if (!s) continue;
+            if (!s->CanRotate()) rotatable = FALSE;
+            CRect rc;
+            s->GetRect(&rc);
+            frame = frame.IsRectEmpty() ? rc : (frame.UnionRect(&frame, &rc), frame);
+        }
+    if (count == 0 || frame.IsRectEmpty()) {
+        m_tracker.Reset();
+        return;
+    }
+    m_tracker.SetRotatable(rotatable);
     if (count == 1) {
         m_pCurrent = one;
-    } else if (m_nMode == 1) {
-        m_pCurrent = nullptr;
-        m_pSelectedItem = nullptr;
+        RECT rects[2]{};
+        const BOOL clip = one->GetClipRects(rects);
+        if (CRect(rects[0]).IsRectEmpty()) rects[0] = frame;
+        m_tracker.SetRects(rects, clip, bRedraw, TRUE);
+        return;
     }
+    m_tracker.SetRect(frame.left, frame.top, frame.right, frame.bottom, FALSE, bRedraw);
+    m_pCurrent = nullptr;
+    m_pSelectedItem = nullptr;
 }
 
 void CZorareView::Deselect(POSITION pos, BOOL bRedraw) {

@@ -10,6 +10,7 @@
 // The command groups live in files of their own (ZorareView*.cpp); each has
 // its block below and in the message map.
 #include "design/BBoxScrollView.h"
+#include "design/BoundingBox.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <vector>
@@ -121,7 +122,6 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     // --- drawing tools and mouse tracking (ZorareViewTrack.cpp)
-    // (the selection frame m_tracker, a CBoundingBox, belongs here)
 
     // --- edit, clipboard, drag and drop, OLE (ZorareViewEdit.cpp)
     // (the drop target m_dropTarget belongs here)
@@ -194,6 +194,8 @@ public:
     POINT m_ptDeferred{0, 0};
     BOOL m_bDblClkSeen = FALSE;
     BOOL m_bDeferredRelease = FALSE;
+    // The selection frame.
+    CBoundingBox m_tracker;
     RECT m_rcPaper{0, 0, 0, 0};
     RECT m_rcDesign{0, 0, 0, 0};
     int m_nMode = 0;
