@@ -33,8 +33,14 @@ ON_MESSAGE(WM_DESIGN_RECT_CHANGED, OnDesignRectChanged)
 ON_MESSAGE(WM_DESIGN_REPAINT, OnRepaint)
 ON_MESSAGE(WM_DESIGN_GRID_INTERVAL, OnGridIntervalMessage)
 ON_MESSAGE(WM_DESIGN_ZOOM, OnZoomMessage)
-ON_COMMAND_RANGE(ID_GRID_LINE, ID_ZOOM_OTHER, OnZoomCommand)
-ON_UPDATE_COMMAND_UI_RANGE(ID_GRID_LINE, ID_ZOOM_OTHER, OnUpdateZoomCommand)
+ON_COMMAND_RANGE(ID_ZOOM_PAPER, ID_ZOOM_OTHER, OnZoomCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_ZOOM_PAPER, ID_ZOOM_OTHER, OnUpdateZoomCommand)
+ON_COMMAND(ID_GRID_DOT, OnGridDot)
+ON_COMMAND(ID_GRID_LINE, OnGridLine)
+ON_COMMAND(ID_GRID_SNAP, OnGridSnap)
+ON_UPDATE_COMMAND_UI(ID_GRID_DOT, OnUpdateGridDot)
+ON_UPDATE_COMMAND_UI(ID_GRID_LINE, OnUpdateGridLine)
+ON_UPDATE_COMMAND_UI(ID_GRID_SNAP, OnUpdateGridSnap)
 ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
 ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
@@ -42,6 +48,10 @@ ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateFilePrint)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateFilePrintPreview)
 
 // --- drawing tools and mouse tracking (ZorareViewTrack.cpp)
+ON_WM_LBUTTONDBLCLK()
+ON_WM_CONTEXTMENU()
+ON_COMMAND(ID_EDIT_STROKE, OnEditStroke)
+ON_UPDATE_COMMAND_UI(ID_EDIT_STROKE, OnUpdateEditStroke)
 
 // --- edit, clipboard, drag and drop, OLE (ZorareViewEdit.cpp)
 
@@ -334,19 +344,6 @@ LRESULT CZorareView::OnZoomMessage(WPARAM wParam, LPARAM) {
 }
 
 void CZorareView::OnZoomCommand(UINT nID) {
-    switch (nID) {
-    case ID_GRID_DOT:
-        OnGridDot();
-        return;
-    case ID_GRID_LINE:
-        OnGridLine();
-        return;
-    case ID_GRID_SNAP:
-        OnGridSnap();
-        return;
-    default:
-        break;
-    }
     for (const ZoomEntry& z : kZooms)
         if (z.id == nID) {
             SetZoom(z.zoom);
@@ -356,19 +353,6 @@ void CZorareView::OnZoomCommand(UINT nID) {
 }
 
 void CZorareView::OnUpdateZoomCommand(CCmdUI* pCmdUI) {
-    switch (pCmdUI->m_nID) {
-    case ID_GRID_DOT:
-        OnUpdateGridDot(pCmdUI);
-        return;
-    case ID_GRID_LINE:
-        OnUpdateGridLine(pCmdUI);
-        return;
-    case ID_GRID_SNAP:
-        OnUpdateGridSnap(pCmdUI);
-        return;
-    default:
-        break;
-    }
     bool known = false;
     for (const ZoomEntry& z : kZooms) {
         if (z.zoom == m_nZoom) known = true;

@@ -50,6 +50,8 @@ enum : UINT {
     ID_GRID_LINE = 34832,
     ID_GRID_INTERVAL = 34835,
     ID_GRID_SNAP = 34836,
+    // "編集(&E)" of a stroke's context menu.
+    ID_EDIT_STROKE = 34819,
 };
 
 class CZorareView : public CBBoxScrollView {
@@ -122,7 +124,24 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     // --- drawing tools and mouse tracking (ZorareViewTrack.cpp)
+    // A double click at a design point edits the stroke under it, as far as it
+    // can be edited; in the address window an address stroke or free item in
+    // front of it first.
+    void DoubleClickAt(UINT nFlags, CPoint at);
 
+protected:
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    // A right click in the address window: the layout handler's menu for the
+    // stroke under it, tracked at the mouse.
+    void OnContextMenu(CWnd* pWnd, CPoint point);
+    // The menu's edit command: the double click on the stroke it was opened
+    // for, at the stroke's top left corner.
+    void OnEditStroke();
+    void OnUpdateEditStroke(CCmdUI* pCmdUI);
+    // The stroke of the open context menu, while it is open.
+    CStroke* m_pMenuStroke = nullptr;
+
+public:
     // --- edit, clipboard, drag and drop, OLE (ZorareViewEdit.cpp)
     // (the drop target m_dropTarget belongs here)
 

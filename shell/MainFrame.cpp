@@ -4,6 +4,7 @@
 #include "address/TwSheetView.h"
 #include "address/VavezDoc.h"
 #include "address/VavezView.h"
+#include "design/ZaveveChildWnd.h"
 #include "layout/VavezHandler.h"
 #include "platform/kst/KstPalette.h"
 #include "platform/profile/KsclProfile.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/View.h"
 #include "shell/ColorPaletteWnd.h"
 #include "shell/CommonPaletteWnd.h"
-#include "shell/InterimWindows.h"
 #include "shell/MailSend.h"
 #include "shell/OleEditSettingsDlg.h"
 #include "shell/PageAutoSave.h"
@@ -276,7 +276,7 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
         CPostcardApp* app = PostcardApp();
         CMDIChildWnd* active = MDIGetActive();
         if (app && !app->m_bRecordRestore && active &&
-            active->IsKindOf(RUNTIME_CLASS(CInterimDesignFrame)))
+            active->IsKindOf(RUNTIME_CLASS(CZaveveChildWnd)))
             PostMessage(WM_TOOLWINDOWS, 1, 0);
     }
     // No list of a combo box stays open over a moved or resized frame.

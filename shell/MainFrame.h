@@ -3,6 +3,7 @@
 // bar with the prompt, position and size panes, the frame palette, the auto-save
 // timer and the application-wide commands (mode switch, save all, the
 // opening-window flag, the home page, help).
+#include "design/BunTBView.h"
 #include "platform/ui/ControlBar.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/KstToolBarSupport.h"
@@ -222,7 +223,16 @@ protected:
     CStatusBar m_wndStatusBar;
     CFrameStatusPanes m_panes;
     CKstPalette* m_pPalette = nullptr;
-    CKstToolBarSupport m_toolBars[kToolBarCount];
+    // The bars in creation order; the view-settings bar is the design toolbar.
+    CKstToolBarSupport m_plainBars[kToolBarCount];
+    CBunTBView m_designToolBar;
+    CKstToolBarSupport* m_toolBars[kToolBarCount] = {};
+
+public:
+    // The view-settings toolbar of the design and address windows.
+    CBunTBView* const m_pDesignToolBar = &m_designToolBar;
+
+protected:
     CTBOperator m_tbOperator;
     int m_nToolBarContext = tbcNone;
     BOOL m_bLargeIcon = FALSE;

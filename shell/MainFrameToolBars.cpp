@@ -91,7 +91,7 @@ CString CMainFrame::ContextSection(int nContext, BOOL bAdvanced) {
 
 CKstToolBarSupport* CMainFrame::GetToolBar(UINT nBarID) {
     for (int i = 0; i < kToolBarCount; ++i)
-        if (kBars[i].id == nBarID) return &m_toolBars[i];
+        if (kBars[i].id == nBarID) return m_toolBars[i];
     return nullptr;
 }
 
@@ -107,15 +107,25 @@ BOOL CMainFrame::CreateToolBars() {
     m_bLargeIcon = large != 0;
     const BOOL tips = app ? app->GetProfileInt(data, kTipHelp, 1) != 0 : TRUE;
     for (int i = 0; i < kToolBarCount; ++i) {
-        CKstToolBarSupport& bar = m_toolBars[i];
         const BarInfo& info = kBars[i];
-        if (!bar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, info.id)) return FALSE;
-        // The buttons come with the small set; the large set replaces its pictures.
-        if (!bar.LoadToolBar(info.small)) return FALSE;
-        bar.m_nBitmapID[0] = info.small;
-        bar.m_nBitmapID[1] = info.large;
-        if (m_bLargeIcon && !bar.ReplaceBitmap(TRUE)) return FALSE;
-        bar.m_bLargeIcon = m_bLargeIcon;
+        if (info.id == CBunTBView::idBar) {
+            // The view-settings bar makes its zoom and grid boxes itself.
+            m_toolBars[i] = &m_designToolBar;
+            m_designToolBar.m_bLargeIcon = m_bLargeIcon;
+            if (!m_designToolBar.Create(this)) return FALSE;
+        } else {
+            m_toolBars[i] = &m_plainBars[i];
+        }
+        CKstToolBarSupport& bar = *m_toolBars[i];
+        if (info.id != CBunTBView::idBar) {
+            if (!bar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP, info.id)) return FALSE;
+            // The buttons come with the small set; the large set replaces its pictures.
+            if (!bar.LoadToolBar(info.small)) return FALSE;
+            bar.m_nBitmapID[0] = info.small;
+            bar.m_nBitmapID[1] = info.large;
+            if (m_bLargeIcon && !bar.ReplaceBitmap(TRUE)) return FALSE;
+            bar.m_bLargeIcon = m_bLargeIcon;
+        }
         bar.SetWindowText(info.title);
         if (QToolBar* tb = bar.ToolBar()) {
             tb->setWindowTitle(QString::fromUtf8(info.title));
@@ -128,8 +138,8 @@ BOOL CMainFrame::CreateToolBars() {
     m_tbOperator.m_nFirstRow = 1;
     m_tbOperator.m_nMaxBars = 12;
     for (int i = 0; i < kToolBarCount; ++i) {
-        if (kBars[i].id != 34680) ShowToolBar(&m_toolBars[i], FALSE);
-        m_toolBars[i].EnableDocking(CBRS_ALIGN_ANY);
+        if (kBars[i].id != 34680) ShowToolBar(m_toolBars[i], FALSE);
+        m_toolBars[i]->EnableDocking(CBRS_ALIGN_ANY);
     }
     EnableDocking(CBRS_ALIGN_ANY);
     ShowCommonToolBars();
@@ -199,9 +209,10 @@ void CMainFrame::ReLayoutForMode(BOOL bAdvanced) {
 void CMainFrame::SetLargeIcons(BOOL bLarge) {
     if (!bLarge == !m_bLargeIcon) return;
     m_bLargeIcon = bLarge;
-    for (CKstToolBarSupport& bar : m_toolBars) {
-        bar.ReplaceBitmap(bLarge);
-        RecalcFloatingToolBar(&bar);
+    for (CKstToolBarSupport* bar : m_toolBars) {
+        if (!bar) continue;
+        bar->ReplaceBitmap(bLarge);
+        RecalcFloatingToolBar(bar);
     }
     RecalcLayout(TRUE);
 }
@@ -238,8 +249,8 @@ void CMainFrame::OnSelectToolBar() {
         break;
     }
     if (dlg.DoModal() != IDOK) return;
-    for (CKstToolBarSupport& bar : m_toolBars)
-        bar.SetShowTipHelp(dlg.IsEnableTipHelp());
+    for (CKstToolBarSupport* bar : m_toolBars)
+        if (bar) bar->SetShowTipHelp(dlg.IsEnableTipHelp());
     SetLargeIcons(dlg.IsEnableLargeIcon());
 }
 
@@ -272,9 +283,9 @@ void CMainFrame::OnChildFrameGone(CMDIChildWnd* pFrame) {
 
 BOOL CMainFrame::IsToolBarWindow(CWnd* pWnd) {
     if (!pWnd) return FALSE;
-    for (CKstToolBarSupport& bar : m_toolBars)
-        if (pWnd == &bar || (bar.GetSafeHwnd() && pWnd->GetOuterWidget() &&
-                             pWnd->GetOuterWidget() == bar.GetOuterWidget()))
+    for (CKstToolBarSupport* bar : m_toolBars)
+        if (bar && (pWnd == bar || (bar->GetSafeHwnd() && pWnd->GetOuterWidget() &&
+                                    pWnd->GetOuterWidget() == bar->GetOuterWidget())))
             return TRUE;
     return FALSE;
 }

@@ -9,6 +9,8 @@
 #include "address/VavezDoc.h"
 #include "address/VavezFrame.h"
 #include "address/VavezView.h"
+#include "design/ZaveveChildWnd.h"
+#include "design/ZorareView.h"
 #include "draw/DesignAppServices.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/LayoutSettingsDlgs.h"
@@ -32,7 +34,6 @@
 #include "shell/AppCommandLineInfo.h"
 #include "shell/AutoSaveAction.h"
 #include "shell/ImageFrame.h"
-#include "shell/InterimWindows.h"
 #include "shell/MainFrame.h"
 #include "shell/NewDocDlg.h"
 #include "shell/OpeningDlg.h"
@@ -591,13 +592,13 @@ void CPostcardApp::RegisterTemplates() {
     m_pListTemplate =
         new CVavezDocTemplate(129, 3052, beginner, 131, RUNTIME_CLASS(CVavezDoc),
                               RUNTIME_CLASS(CSheetFrame), RUNTIME_CLASS(CTwSheetView));
-    m_pDesignTemplate = new CZorareDocTemplate(132, 4073, beginner, 132, RUNTIME_CLASS(CZaveveDoc),
-                                               RUNTIME_CLASS(CInterimDesignFrame),
-                                               RUNTIME_CLASS(CInterimDesignView));
+    m_pDesignTemplate =
+        new CZorareDocTemplate(132, 4073, beginner, 132, RUNTIME_CLASS(CZaveveDoc),
+                               RUNTIME_CLASS(CZaveveChildWnd), RUNTIME_CLASS(CZorareView));
     m_pDesignTemplate->SetContainerInfo(4054);
     m_pImageTemplate =
         new CAtnImgDocTemplate(130, 3119, beginner, 130, RUNTIME_CLASS(CZaveveDoc),
-                               RUNTIME_CLASS(CImageFrame), RUNTIME_CLASS(CInterimDesignView));
+                               RUNTIME_CLASS(CImageFrame), RUNTIME_CLASS(CZorareView));
     m_pImageTemplate->SetContainerInfo(4054);
     if (!m_pfnOpenAddressWindow)
         m_pfnOpenAddressWindow = [this](CDocument* pBook) { return OpenAddressWindow(pBook); };
@@ -1327,7 +1328,7 @@ void CPostcardApp::RestoreOpenDocuments() {
         if (m_pFrameToActivate && CWnd::FromHandlePermanent(m_pFrameToActivate->GetSafeHwnd())) {
             const bool wasActive = main->MDIGetActive() == m_pFrameToActivate;
             main->MDIActivate(m_pFrameToActivate);
-            if (wasActive && m_pFrameToActivate->IsKindOf(RUNTIME_CLASS(CInterimDesignFrame)))
+            if (wasActive && m_pFrameToActivate->IsKindOf(RUNTIME_CLASS(CZaveveChildWnd)))
                 main->PostMessage(WM_TOOLWINDOWS, 1, 0);
         }
         main->MDIIconArrange();

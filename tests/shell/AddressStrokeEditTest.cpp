@@ -2,6 +2,7 @@
 // stroke of the layout opens its own dialog; OK changes the layout and marks
 // it changed, Cancel leaves it as it was.
 #include "address/SettingDialogs.h"
+#include "design/ZorareView.h"
 #include "draw/TemplateKindDlg.h"
 #include "draw/TemplateStroke.h"
 #include "draw/ZaveveDoc.h"
@@ -18,7 +19,6 @@
 #include "layout/ZipStroke.h"
 #include "platform/kstctrl/KstScrollBarCtrl.h"
 #include "platform/ui/View.h"
-#include "shell/InterimWindows.h"
 #include "shell/MainFrame.h"
 #include "support/ColorPaletteHost.h"
 #include "tests/shell/AppTestSupport.h"
@@ -32,6 +32,15 @@ const bool kLayoutsOfTheBuild = [] {
     GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
     return true;
 }();
+
+// The client point of the design view where a design point shows.
+CPoint ClientPoint(CView* view, CPoint at) {
+    auto* design = dynamic_cast<CZorareView*>(view);
+    if (!design) return at;
+    RECT rc{at.x, at.y, at.x, at.y};
+    design->DocToClient(rc);
+    return CPoint(rc.left, rc.top);
+}
 
 class AddressStrokeEditTest : public ShellAppFixture {
 protected:
@@ -74,8 +83,8 @@ protected:
             steps(dlg);
         });
         timer->start();
-        // The window shows the page at 0.4 pixels a unit, 10 by 40 pixels in.
-        view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10 + at.x * 4 / 10, 40 + at.y * 4 / 10));
+        const CPoint client = ClientPoint(view, at);
+        view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(client.x, client.y));
         MessageQueue::ProcessPending();
         if (!shown) {
             timer->stop();
@@ -250,7 +259,7 @@ TEST_F(AddressStrokeEditTest, AFreeItemTakesItsSettingsFromItsStroke) {
 // A right click at a page point of the window; the menu that opens is handed
 // to the steps, which close it or choose from it. Answers whether one opened.
 bool RightClick(CView* view, CPoint page, std::function<void(QMenu*)> steps) {
-    CPoint screen(10 + page.x * 4 / 10, 40 + page.y * 4 / 10);
+    CPoint screen = ClientPoint(view, page);
     view->ClientToScreen(&screen);
     bool opened = false;
     auto* timer = new QTimer;
@@ -320,7 +329,8 @@ TEST_F(AddressStrokeEditTest, ADoubleClickBesideTheStrokesOpensNothing) {
         }
     });
     timer->start();
-    view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(11, 41));
+    const CPoint corner = ClientPoint(view, CPoint(2, 2));
+    view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(corner.x, corner.y));
     MessageQueue::ProcessPending();
     delete timer;
     EXPECT_FALSE(opened);

@@ -1,6 +1,7 @@
 // The design wizard: the first page offers the catalogue's ready-made designs,
 // Next leads to the page of the kind, whose buttons fill the working design;
 // Finish makes the new design from it.
+#include "design/ZorareView.h"
 #include "draw/ImageFileStroke.h"
 #include "draw/LayoutHandler.h"
 #include "draw/StringStroke.h"
@@ -307,8 +308,12 @@ TEST_F(DesignWizardTest, ADoubleClickOnAPlaceOfTheDesignWindowChoosesItsRole) {
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CTemplateKindDlg::idIllustration, BN_CLICKED), 0);
         dlg.EndDialog(IDOK);
     });
-    // The middle of the place in the window: 0.4 pixels a unit, 10 by 40 in.
-    view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10 + 300 * 4 / 10, 40 + 250 * 4 / 10));
+    // The middle of the place in the window.
+    auto* designView = dynamic_cast<CZorareView*>(view);
+    ASSERT_NE(designView, nullptr);
+    RECT middle{300, 250, 300, 250};
+    designView->DocToClient(middle);
+    view->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(middle.left, middle.top));
     EXPECT_TRUE(asked);
     EXPECT_EQ(place->GetElement(), CTemplateStroke::elementIllustration);
     EXPECT_TRUE(design->IsModified());

@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "design/ZorareView.h"
 #include "layout/VavezHandler.h"
 #include "platform/core/CollArrays.h"
 #include "platform/kst/KstPalette.h"
@@ -9,7 +10,7 @@
 #include "platform/ui/View.h"
 #include "postal/ResMessageBox.h"
 #include "shell/AboutDlg.h"
-#include "shell/InterimWindows.h"
+#include "support/BaseMDIChildWnd.h"
 #include "support/FrameState.h"
 #include "support/FrameStatusPanes.h"
 #include "tests/shell/AppTestSupport.h"
@@ -263,12 +264,18 @@ TEST_F(MainFrameTest, TheDesignWindowHasRulersThatTheUserSwitches) {
     EXPECT_FALSE(frame->RulersVisible());
     frame->SendMessage(WM_COMMAND, ID_VIEW_RULERS);
     EXPECT_TRUE(frame->RulersVisible());
-    // The mouse at 20 mm, 10 mm of the page: the marks follow the page's mapping.
+    // The mouse at 20 mm, 10 mm of the page: the marks follow the view's mapping.
+    auto* view = dynamic_cast<CZorareView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    RECT from{200, 100, 200, 100}, to{300, 100, 300, 100};
+    view->DocToClient(from);
+    view->DocToClient(to);
+    ASSERT_GT(to.left - from.left, 0);
     frame->SendMessage(WM_RULER_MARK, 200, 100);
     EXPECT_EQ(frame->m_wndHRuler.MarkPosition() >= 0, true);
     const int x = frame->m_wndHRuler.MarkPosition();
     frame->SendMessage(WM_RULER_MARK, 300, 100);
-    EXPECT_EQ(frame->m_wndHRuler.MarkPosition() - x, 40); // 10 mm at 0.4 pixels a unit
+    EXPECT_EQ(frame->m_wndHRuler.MarkPosition() - x, to.left - from.left);
 
     CFrameStatusPanes::Current()->UpdateTrackStatus(300, 100, CFrameStatusPanes::phaseMove, 0);
     QWidget* w = app->m_pMainWnd->GetOuterWidget();

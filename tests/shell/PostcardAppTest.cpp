@@ -22,7 +22,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
-#include "shell/InterimWindows.h"
+#include "design/ZorareView.h"
 #include "shell/MainFrame.h"
 #include "shell/NewDocDlg.h"
 #include "shell/OpeningDlg.h"
