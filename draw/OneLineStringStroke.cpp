@@ -4,6 +4,7 @@
 #include "draw/FrameMapping.h"
 #include "draw/KxbBunAdjust.h"
 #include "draw/ShapeRecords.h"
+#include "draw/StrokeDraw.h"
 #include "platform/core/Cp932.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
@@ -51,6 +52,18 @@ double Length(const POINT& a, const POINT& b) {
 }
 } // namespace
 
+namespace {
+OneLineStringViewServices g_services;
+} // namespace
+
+void SetOneLineStringViewServices(const OneLineStringViewServices& services) {
+    g_services = services;
+}
+
+const OneLineStringViewServices& GetOneLineStringViewServices() {
+    return g_services;
+}
+
 COneLineStringStroke::COneLineStringStroke() {
     ResetText();
 }
@@ -58,6 +71,8 @@ COneLineStringStroke::COneLineStringStroke() {
 COneLineStringStroke::COneLineStringStroke(CZaveveDoc* pDoc) : CStroke(pDoc) {
     ResetText();
 }
+
+COneLineStringStroke::~COneLineStringStroke() = default;
 
 void COneLineStringStroke::ResetText() {
     m_strText.Empty();
@@ -147,6 +162,7 @@ CStroke* COneLineStringStroke::CopyFrom(const CStroke* pSrc) {
     m_nFrameWidth = p->m_nFrameWidth;
     m_nArcAngle = p->m_nArcAngle;
     m_points = p->m_points;
+    m_nEditState = kIdle;
     return this;
 }
 
@@ -302,7 +318,18 @@ void COneLineStringStroke::LayOutAlongPath(CDC* pDC, const std::vector<POINT>& p
 }
 
 void COneLineStringStroke::RecalcLayout() {
-    if (m_nPathKind == kRect) return;
+    if (m_nPathKind == kRect) {
+        // The text fills its rectangle: that is what it covers.
+        if (!m_rcPath.IsRectEmpty()) {
+            m_rcBounds = m_rcPath;
+            m_rcBounds.NormalizeRect();
+            m_nWidth = m_rcBounds.Width();
+            m_nHeight = m_rcBounds.Height();
+        }
+        return;
+    }
+    if (m_rcPath.IsRectEmpty() && m_points.empty()) return;
+    m_nEditState |= kRecomputing;
     CRect covered;
     covered.SetRectEmpty();
     const std::vector<POINT> path = PathPoints();
@@ -320,6 +347,7 @@ void COneLineStringStroke::RecalcLayout() {
     m_rcBounds = covered;
     m_nWidth = covered.Width();
     m_nHeight = covered.Height();
+    m_nEditState &= ~kRecomputing;
 }
 
 COLORREF COneLineStringStroke::FrameColour(CDC* pDC) const {
@@ -457,4 +485,381 @@ void COneLineStringStroke::Draw(CDC* pDC) {
 
 CString COneLineStringStroke::GetTypeName() const {
     return LoadResString(IDS_KIND_ONE_LINE);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing with the mouse and editing through the view's dialog.
+
+CZorareView* COneLineStringStroke::ViewOfDocument() const {
+    return g_services.viewOf && m_pDocument ? g_services.viewOf(m_pDocument) : nullptr;
+}
+
+COneLineStringEditor* COneLineStringStroke::GetEditDialog() const {
+    CZorareView* view = ViewOfDocument();
+    return view && g_services.dialogOf ? g_services.dialogOf(view) : nullptr;
+}
+
+namespace {
+void Repaint(CZorareView* pView, const RECT& rc, BOOL bErase) {
+    if (!pView || IsRectEmpty(&rc)) return;
+    if (g_services.invalidate)
+        g_services.invalidate(pView, &rc, bErase);
+    else
+        StrokeView::InvalidateDocRect(pView, rc);
+}
+} // namespace
+
+int COneLineStringStroke::BeginCreate(CZorareView* pView) {
+    if (m_nEditState != kIdle || !g_services.showDialog || !g_services.showDialog(pView, this))
+        return STROKE_TRACK_NOT_HANDLED;
+    m_nEditState = kCreating;
+    return STROKE_TRACK_BEGIN;
+}
+
+BOOL COneLineStringStroke::Edit(CZorareView* pView) {
+    if (m_nEditState != kIdle || !g_services.showDialog || !g_services.showDialog(pView, this))
+        return FALSE;
+    m_nEditState = kEditing;
+    // What undo puts back when the edit ends with OK.
+    m_pBeforeEdit = std::make_unique<COneLineStringStroke>();
+    m_pBeforeEdit->CopyFrom(this);
+    return TRUE;
+}
+
+BOOL COneLineStringStroke::EndEdit(CZorareView* pView) {
+    const BYTE state = m_nEditState & ~kRecomputing;
+    if (state == kCreating) return FinishInlineEdit(pView);
+    if (state != kIdle && g_services.hideDialog) g_services.hideDialog(pView);
+    m_nEditState = kIdle;
+    m_pBeforeEdit.reset();
+    return state;
+}
+
+int COneLineStringStroke::EndCreate(CZorareView* pView) {
+    const BOOL visible = g_services.hideDialog && g_services.hideDialog(pView);
+    if ((m_nEditState & ~kRecomputing) != kCreating) return STROKE_TRACK_CONTINUE;
+    m_nEditState = kIdle;
+    RECT rc;
+    return visible && !m_strText.IsEmpty() && !IsRectEmpty(GetBoundRect(&rc))
+               ? STROKE_TRACK_ACCEPTED
+               : STROKE_TRACK_CONTINUE;
+}
+
+int COneLineStringStroke::FinishInlineEdit(CZorareView* pView) {
+    const BYTE state = m_nEditState & ~kRecomputing;
+    if (state == kIdle) return STROKE_TRACK_CONTINUE;
+    COneLineStringEditor* dialog = GetEditDialog();
+    if (state == kEditing) {
+        // The live changes are already in the stroke: undo must put back what
+        // it was when the edit began, so that state is what gets recorded.
+        if (CStrokeDocSite* site = DocSite(); site && m_pBeforeEdit) {
+            COneLineStringStroke now;
+            now.CopyFrom(this);
+            CopyFrom(m_pBeforeEdit.get());
+            site->RecordStrokeUndo(this);
+            CopyFrom(&now);
+            m_nEditState = state;
+        }
+        if (dialog) dialog->ApplyToStroke(this);
+        RecalcLayout();
+        m_rcPrevious = m_rcBounds;
+        return EndEdit(pView) ? STROKE_TRACK_EDITED : STROKE_TRACK_CONTINUE;
+    }
+    if (dialog) dialog->ApplyToStroke(this);
+    RecalcLayout();
+    m_rcPrevious = m_rcBounds;
+    return EndCreate(pView);
+}
+
+void COneLineStringStroke::CancelInlineEdit(CZorareView* pView) {
+    if ((m_nEditState & ~kRecomputing) == kIdle) return;
+    if (g_services.hideDialog) g_services.hideDialog(pView);
+    Repaint(pView, m_rcBounds, FALSE);
+    m_nEditState = kIdle;
+    m_pBeforeEdit.reset();
+}
+
+void COneLineStringStroke::ApplyDialogValues() {
+    const BYTE placement = m_nPathKind, direction = m_nDirection;
+    const BYTE frameKind = m_nFrameKind, frameWidth = m_nFrameWidth;
+    const CString text = m_strText;
+    if (COneLineStringEditor* dialog = GetEditDialog()) dialog->ApplyToStroke(this);
+    const CRect old = m_rcBounds;
+    bool relayout = false;
+    if (text != m_strText) relayout = true;
+    if (placement != m_nPathKind) {
+        // Another kind of path: the path is drawn again.
+        m_rcPath.SetRectEmpty();
+        m_rcBounds.SetRectEmpty();
+        m_nWidth = m_nHeight = 0;
+        m_points.clear();
+        m_nArcAngle = 0;
+        relayout = false;
+    }
+    const bool turned = (m_nPathKind == kArcUp || m_nPathKind == kArcDown) &&
+                        direction != m_nDirection && !m_rcPath.IsRectEmpty();
+    const bool framed =
+        m_nPathKind != kRect && (frameKind != m_nFrameKind || frameWidth != m_nFrameWidth);
+    if (relayout || turned || framed) RecalcLayout();
+    CZorareView* view = ViewOfDocument();
+    if (!view) return;
+    CRect r;
+    r.UnionRect(&old, &m_rcBounds);
+    if (turned) {
+        // The arc turns over: everything it may have covered is repainted.
+        if (g_services.invalidate) g_services.invalidate(view, nullptr, TRUE);
+        return;
+    }
+    if (framed) {
+        const int grow = std::min(r.Width(), r.Height()) * 10 / 3;
+        r.InflateRect(grow, grow);
+    }
+    Repaint(view, r, FALSE);
+}
+
+void COneLineStringStroke::DrawTrackingContent(CDC* pDC) {
+    Draw(pDC);
+}
+
+void COneLineStringStroke::TakeGesturePoints(const std::vector<POINT>& points) {
+    CRect box;
+    box.SetRectEmpty();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const CRect one(points[i].x, points[i].y, points[i].x + 1, points[i].y + 1);
+        if (i == 0)
+            box = one;
+        else
+            box.UnionRect(&box, &one);
+    }
+    m_rcPath = box;
+    m_points.clear();
+    for (const POINT& p : points)
+        m_points.push_back({p.x - box.left, p.y - box.top});
+}
+
+void COneLineStringStroke::SetArcAngleFrom(POINT pt) {
+    const double cx = (m_rcArc.left + m_rcArc.right) / 2.0;
+    const double cy = (m_rcArc.top + m_rcArc.bottom) / 2.0;
+    const double adx = std::abs(pt.x - cx), ady = std::abs(pt.y - cy);
+    const double deg = 180 / kPi;
+    const bool vertical = m_nDirection == kVertical;
+    double angle;
+    if (m_nPathKind == kArcUp)
+        angle = vertical ? 2 * std::atan2(ady, pt.x - cx) * deg
+                         : 180 + 2 * std::atan2(pt.y - cy, adx) * deg;
+    else
+        angle = vertical ? 2 * (180 - std::atan2(ady, pt.x - cx) * deg)
+                         : 2 * (90 - std::atan2(pt.y - cy, adx) * deg);
+    m_nArcAngle = WORD(std::clamp(int(angle), 1, 360));
+}
+
+void COneLineStringStroke::DrawBand(CDC* pDC) const {
+    if (!pDC) return;
+    CXorBand band(pDC);
+    if (!band.IsReady()) return;
+    if (m_stage == stageArcAngle) {
+        pDC->Ellipse(m_rcArc);
+        if (!m_track.empty()) {
+            const POINT centre{(m_rcArc.left + m_rcArc.right) / 2,
+                               (m_rcArc.top + m_rcArc.bottom) / 2};
+            const POINT spoke[2] = {centre, m_track.back()};
+            pDC->Polyline(spoke, 2);
+        }
+        return;
+    }
+    if (m_track.size() >= 2) {
+        const POINT segment[2] = {m_track[m_track.size() - 2], m_track.back()};
+        pDC->Polyline(segment, 2);
+    }
+}
+
+RECT* COneLineStringStroke::DrawTrackBand(RECT* pOut, CDC* pDC, CZorareView* pView) {
+    if (m_stage == stageNone || (m_stage == stageDragging && m_nPathKind != kLine)) {
+        // The rectangle of kind 0, the ellipse of the arc kinds.
+        if (m_nPathKind == kRect || m_stage == stageNone)
+            return CStroke::DrawTrackBand(pOut, pDC, pView);
+        ComputeTrackRect(pOut, pView);
+        CXorBand band(pDC);
+        if (band.IsReady()) pDC->Ellipse(pOut);
+        return pOut;
+    }
+    CRect box = m_stage == stageArcAngle ? m_rcArc : CRect();
+    for (const POINT& p : m_track)
+        box.UnionRect(&box, CRect(p.x, p.y, p.x + 1, p.y + 1));
+    *pOut = box;
+    DrawBand(pDC);
+    return pOut;
+}
+
+int COneLineStringStroke::BeginTrack(UINT nFlags, int x, int y, CDC* pDC, CZorareView* pView) {
+    m_bTrackDone = 0;
+    POINT pt{x, y};
+    StrokeView::SnapToGrid(pView, &pt);
+    switch (m_nPathKind) {
+    case kRect:
+    case kArcUp:
+    case kArcDown:
+        if (m_stage == stageArcAngle) return STROKE_TRACK_CONTINUE;
+        m_stage = stageDragging;
+        return CStroke::BeginTrack(nFlags, x, y, pDC, pView);
+    case kLine:
+        m_stage = stageDragging;
+        m_track = {pt, pt};
+        DrawBand(pDC);
+        StrokeView::SetCapture(pView);
+        return STROKE_TRACK_BEGIN;
+    case kPolyline:
+        if (m_stage != stagePolyline) {
+            m_stage = stagePolyline;
+            m_track = {pt, pt};
+            StrokeView::SetCapture(pView);
+        } else {
+            // The moving point stays where it was clicked; a new one follows the mouse.
+            DrawBand(pDC);
+            m_track.back() = pt;
+            m_track.push_back(pt);
+        }
+        DrawBand(pDC);
+        return STROKE_TRACK_BEGIN;
+    default:
+        return STROKE_TRACK_CONTINUE;
+    }
+}
+
+int COneLineStringStroke::TrackMove(UINT nFlags, int x, int y, CDC* pDC, CZorareView* pView) {
+    POINT pt{x, y};
+    switch (m_stage) {
+    case stageDragging:
+        if (m_nPathKind == kLine) {
+            StrokeView::SnapToGrid(pView, &pt);
+            DrawBand(pDC);
+            m_track.back() = pt;
+            DrawBand(pDC);
+            return STROKE_TRACK_CONTINUE;
+        }
+        return CStroke::TrackMove(nFlags, x, y, pDC, pView);
+    case stageArcAngle:
+        DrawBand(pDC);
+        m_track = {pt};
+        DrawBand(pDC);
+        return STROKE_TRACK_CONTINUE;
+    case stagePolyline:
+        StrokeView::SnapToGrid(pView, &pt);
+        DrawBand(pDC);
+        m_track.back() = pt;
+        DrawBand(pDC);
+        return STROKE_TRACK_CONTINUE;
+    default:
+        return STROKE_TRACK_CONTINUE;
+    }
+}
+
+int COneLineStringStroke::EndTrack(UINT, int x, int y, CDC* pDC, CZorareView* pView) {
+    RECT rc;
+    const CRect before = m_rcBounds;
+    switch (m_stage) {
+    case stageDragging:
+        if (m_nPathKind == kLine) {
+            DrawBand(pDC);
+            StrokeView::ReleaseCapture(pView);
+            m_stage = stageNone;
+            const POINT a = m_track.front(), b = m_track.back();
+            m_track.clear();
+            if (a.x == b.x && a.y == b.y) {
+                m_rcBounds = before;
+                return STROKE_TRACK_MORE;
+            }
+            TakeGesturePoints({a, b});
+            m_bTrackDone = 1;
+            RecalcLayout();
+            Repaint(pView, m_rcBounds, FALSE);
+            return STROKE_TRACK_MORE;
+        }
+        DrawTrackBand(&rc, pDC, pView);
+        if (m_nPathKind == kRect) {
+            StrokeView::ReleaseCapture(pView);
+            m_stage = stageNone;
+            CRect path(rc);
+            m_rcPath = path;
+            m_rcBounds = path;
+            m_nWidth = path.Width();
+            m_nHeight = path.Height();
+            if (!path.IsRectEmpty()) {
+                m_nDirection = path.Height() > path.Width() ? kVertical : kHorizontal;
+                m_bTrackDone = 1;
+                Repaint(pView, path, FALSE);
+            }
+            return STROKE_TRACK_MORE;
+        }
+        // The ellipse of an arc; an empty one is dropped.
+        if (IsRectEmpty(&rc)) {
+            StrokeView::ReleaseCapture(pView);
+            m_stage = stageNone;
+            m_rcBounds.SetRectEmpty();
+            return STROKE_TRACK_MORE;
+        }
+        m_rcArc = rc;
+        m_stage = stageArcAngle;
+        m_track = {POINT{x, y}};
+        DrawBand(pDC);
+        return STROKE_TRACK_MORE;
+    case stageArcAngle: {
+        DrawBand(pDC);
+        StrokeView::ReleaseCapture(pView);
+        SetArcAngleFrom(POINT{x, y});
+        m_stage = stageNone;
+        m_track.clear();
+        m_points.clear();
+        m_rcPath = m_rcArc;
+        m_bTrackDone = 1;
+        RecalcLayout();
+        CRect r = m_rcBounds;
+        const int grow = std::min(r.Width(), r.Height()) / 5;
+        r.InflateRect(grow, grow);
+        Repaint(pView, r, TRUE);
+        return STROKE_TRACK_MORE;
+    }
+    default:
+        return STROKE_TRACK_MORE;
+    }
+}
+
+int COneLineStringStroke::TrackDblClk(UINT, int x, int y, CDC* pDC, CZorareView* pView) {
+    if (m_stage == stagePolyline) {
+        DrawBand(pDC);
+        StrokeView::ReleaseCapture(pView);
+        POINT pt{x, y};
+        StrokeView::SnapToGrid(pView, &pt);
+        m_track.back() = pt;
+        // The clicks of the double click add no points of their own.
+        std::vector<POINT> points;
+        for (const POINT& p : m_track)
+            if (points.empty() || points.back().x != p.x || points.back().y != p.y)
+                points.push_back(p);
+        m_track.clear();
+        m_stage = stageNone;
+        if (points.size() >= 2) {
+            TakeGesturePoints(points);
+            m_bTrackDone = 1;
+            RecalcLayout();
+            Repaint(pView, m_rcBounds, FALSE);
+        }
+        return STROKE_TRACK_MORE;
+    }
+    StrokeView::ReleaseCapture(pView);
+    if ((m_nEditState & ~kRecomputing) != kIdle) return STROKE_TRACK_CONTINUE;
+    return Edit(pView) ? STROKE_TRACK_BEGIN : STROKE_TRACK_NOT_HANDLED;
+}
+
+void COneLineStringStroke::CancelTrack(CDC* pDC, CZorareView* pView) {
+    RECT rc;
+    if (m_stage != stageNone) DrawTrackBand(&rc, pDC, pView);
+    StrokeView::ReleaseCapture(pView);
+    m_stage = stageNone;
+    m_track.clear();
+    m_rcPath.SetRectEmpty();
+    m_points.clear();
+    m_rcPrevious.SetRectEmpty();
+    m_rcBounds.SetRectEmpty();
+    m_nWidth = m_nHeight = 0;
 }

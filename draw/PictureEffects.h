@@ -209,6 +209,10 @@ public:
     int GetScaleX() const { return m_nScaleX; }
     int GetScaleY() const { return m_nScaleY; }
     POINT GetOffset() const { return POINT{m_nOffsetX, m_nOffsetY}; }
+    void SetOffset(POINT offset) {
+        m_nOffsetX = offset.x;
+        m_nOffsetY = offset.y;
+    }
     SIZE GetStoredSize() const { return m_sizeStored; }
     void SetStoredSize(SIZE size) { m_sizeStored = size; }
     SIZE GetLastRenderSize() const { return m_sizeLastRender; }

@@ -112,3 +112,93 @@ TEST(OneLineString, DrawsInARectangleAndAlongPaths) {
     EXPECT_LE(b.left, 580);
     EXPECT_GE(b.right, 1000);
 }
+
+TEST(OneLineString, GesturesDrawEachKindOfPath) {
+    // Every gesture answers "more input": the stroke joins the design only
+    // when its entry ends.
+    struct Case {
+        BYTE kind;
+        std::vector<std::pair<char, POINT>> steps; // d(own), m(ove), u(p), c (double click)
+        RECT path;
+        BYTE direction;
+        WORD angle;
+        size_t points;
+    };
+    const Case cases[] = {
+        {COneLineStringStroke::kRect,
+         {{'d', {100, 100}}, {'m', {500, 200}}, {'u', {500, 200}}},
+         {100, 100, 500, 200},
+         COneLineStringStroke::kHorizontal,
+         180,
+         0},
+        {COneLineStringStroke::kRect,
+         {{'d', {100, 100}}, {'m', {200, 600}}, {'u', {200, 600}}},
+         {100, 100, 200, 600},
+         COneLineStringStroke::kVertical,
+         180,
+         0},
+        {COneLineStringStroke::kLine,
+         {{'d', {100, 300}}, {'m', {400, 350}}, {'m', {700, 400}}, {'u', {700, 400}}},
+         {100, 300, 701, 401},
+         COneLineStringStroke::kHorizontal,
+         180,
+         2},
+        // The arc: the ellipse first, then the point that fixes its sweep
+        // (level with the centre: half the ellipse).
+        {COneLineStringStroke::kArcUp,
+         {{'d', {100, 100}},
+          {'m', {700, 500}},
+          {'u', {700, 500}},
+          {'m', {750, 300}},
+          {'d', {750, 300}},
+          {'u', {750, 300}}},
+         {100, 100, 700, 500},
+         COneLineStringStroke::kHorizontal,
+         180,
+         0},
+        {COneLineStringStroke::kPolyline,
+         {{'d', {100, 100}},
+          {'u', {100, 100}},
+          {'m', {300, 200}},
+          {'d', {300, 200}},
+          {'u', {300, 200}},
+          {'m', {500, 100}},
+          {'c', {500, 100}}},
+         {100, 100, 501, 201},
+         COneLineStringStroke::kHorizontal,
+         180,
+         3},
+    };
+    for (const Case& c : cases) {
+        auto s = OneLine("春", c.kind, RECT{0, 0, 0, 0});
+        for (const auto& [what, pt] : c.steps) {
+            if (what == 'd') s->BeginTrack(0, pt.x, pt.y, nullptr, nullptr);
+            if (what == 'm') s->TrackMove(0, pt.x, pt.y, nullptr, nullptr);
+            if (what == 'u') {
+                EXPECT_EQ(s->EndTrack(0, pt.x, pt.y, nullptr, nullptr), 4);
+            }
+            if (what == 'c') {
+                EXPECT_EQ(s->TrackDblClk(0, pt.x, pt.y, nullptr, nullptr), 4);
+            }
+        }
+        SCOPED_TRACE(int(c.kind));
+        EXPECT_EQ(RECT(s->m_rcPath), c.path);
+        EXPECT_EQ(s->m_nDirection, c.direction);
+        EXPECT_EQ(s->m_nArcAngle, c.angle);
+        EXPECT_EQ(s->m_points.size(), c.points);
+        RECT bounds;
+        EXPECT_FALSE(IsRectEmpty(s->GetBoundRect(&bounds)));
+    }
+}
+
+TEST(OneLineString, ATallerArcPointSweepsFurther) {
+    auto s = OneLine("春", COneLineStringStroke::kArcUp, RECT{0, 0, 0, 0});
+    s->BeginTrack(0, 0, 0, nullptr, nullptr);
+    s->TrackMove(0, 400, 400, nullptr, nullptr);
+    s->EndTrack(0, 400, 400, nullptr, nullptr);
+    // Below the centre: more than half of the ellipse.
+    s->TrackMove(0, 400, 300, nullptr, nullptr);
+    s->EndTrack(0, 400, 300, nullptr, nullptr);
+    EXPECT_GT(s->m_nArcAngle, 180);
+    EXPECT_LT(s->m_nArcAngle, 360);
+}
