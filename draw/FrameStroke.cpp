@@ -8,6 +8,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/kst/ImageFilter.h"
 #include "platform/ui/MessageBox.h"
+#include "support/BrowserSelectDlg.h"
+#include "support/PictureChoice.h"
 
 IMPLEMENT_SERIAL(CFrameStroke, CStroke, 1)
 
@@ -117,7 +119,8 @@ BOOL CFrameStroke::Edit(CZorareView*) {
         m_nWidth = m_rcBounds.Width();
         m_nHeight = m_rcBounds.Height();
     }
-    const CString path = ChoosePictureFile();
+    // In the image browser the frame pictures, bitmaps only.
+    const CString path = ChoosePictureFile(nullptr, 1, CBrowserSelectDlg::kindFrame);
     return !path.IsEmpty() && TakePictureFile(path);
 }
 

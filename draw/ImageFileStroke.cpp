@@ -11,6 +11,7 @@
 #include "platform/kst/KstDIB.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
+#include "support/PictureChoice.h"
 
 #include <algorithm>
 #include <new>
@@ -22,15 +23,6 @@ int ScreenDpi() {
     screen.CreateCompatibleDC(nullptr);
     const int dpi = screen.GetDeviceCaps(LOGPIXELSX);
     return dpi > 0 ? dpi : 96;
-}
-
-CString ChoosePictureFile() {
-    CString filter;
-    CKstImageFilterManager().AppendKIFilter(filter, 0, "|");
-    filter += "|";
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter);
-    if (dialog.DoModal() != IDOK) return CString();
-    return dialog.GetPathName();
 }
 
 namespace {
@@ -138,12 +130,7 @@ BOOL CImageFileStroke::ReplaceImageFile(LPCTSTR pszPath) {
         if (m_pEdited && AfxMessageBox("編集した絵は破棄されます。画像ﾌｧｲﾙの貼り替えを行いますか",
                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
             return FALSE;
-        CString filter;
-        CKstImageFilterManager().AppendKIFilter(filter, 0, "|");
-        filter += "|";
-        CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
-        if (dialog.DoModal() != IDOK) return FALSE;
-        path = dialog.GetPathName();
+        path = ChoosePictureFile();
         if (path.IsEmpty()) return FALSE;
     }
     if (CStrokeDocSite* site = DocSite()) site->RecordStrokeUndo(this);

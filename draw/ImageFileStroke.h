@@ -108,6 +108,3 @@ int DrawStoredPicture(CDC* pDC, const CKstDefaultFilterCB& image, const CRect& r
 
 // The screen's pixels per inch, at which a bitmap's pixels become design units.
 int ScreenDpi();
-// A picture file chosen in the open dialog with the image filter's formats
-// (the image browser is not installed here); empty when none was chosen.
-CString ChoosePictureFile();

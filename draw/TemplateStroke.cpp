@@ -9,6 +9,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/kst/ImageFilter.h"
 #include "platform/ui/Menu.h"
+#include "support/PictureChoice.h"
 
 #include <QImage>
 
@@ -190,7 +191,10 @@ BOOL CTemplateStroke::SetContentType(int nType, CZaveveDoc* pDoc) {
 }
 
 BOOL CTemplateStroke::ChoosePicture() {
-    const CString path = ChoosePictureFile();
+    // In the image browser the pictures of the place's role for the design's
+    // kind of card.
+    const CString path =
+        ChoosePictureFile(nullptr, m_nElement, m_pDocument ? m_pDocument->GetTemplateKind() : -1);
     return !path.IsEmpty() && TakePictureFile(path);
 }
 

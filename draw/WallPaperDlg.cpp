@@ -6,7 +6,11 @@
 #include "platform/kst/ImageFilter.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
+#include "support/BrowserSelectDlg.h"
 #include "support/ColorPaletteHost.h"
+#include "support/PictureChoice.h"
+#include "support/PictureHolder.h"
+#include "support/ViewerLink.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -32,6 +36,7 @@ ON_COMMAND_RANGE(CWallPaperDlg::idCentre, CWallPaperDlg::idWhole, OnLayout)
 ON_BN_CLICKED(CWallPaperDlg::idColorButton, OnColorButton)
 ON_BN_CLICKED(CWallPaperDlg::idChooseFile, OnChooseFile)
 ON_MESSAGE(WM_PALETTE_COLOR, OnPaletteColor)
+ON_REGISTERED_MESSAGE(CViewerLink::s_nNotifyMessage, OnBrowserMessage)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CWallPaperDlg, CDialogCommon)
@@ -39,7 +44,15 @@ ON_EVENT(CWallPaperDlg, CWallPaperDlg::idPreview, 1, OnPreviewDraw, VTS_HANDLE V
 END_EVENTSINK_MAP()
 
 CWallPaperDlg::CWallPaperDlg(CWnd* pParent) : CDialogCommon(IDD, pParent) {}
-CWallPaperDlg::~CWallPaperDlg() = default;
+CWallPaperDlg::~CWallPaperDlg() {
+    // A browser this dialog opened loses its owner and its category.
+    CViewerLink& link = CViewerLink::Instance();
+    if (m_bBrowserOpened && link.GetOwner() == m_hWndBrowserOwner) {
+        link.ClearCategories();
+        link.SetOwner(nullptr);
+        link.Release();
+    }
+}
 
 BOOL CWallPaperDlg::IsBitmap() const {
     return m_pPicture && m_pPicture->GetKind() == 1;
@@ -50,7 +63,10 @@ BOOL CWallPaperDlg::OnInitDialog() {
     GetDlgItem(idPreview)->SetProperty(16, VT_BSTR, "OwnerDraw");
     ShowChoice();
     UpdateControls();
-    return TRUE;
+    // The focus on the chosen source.
+    if (CWnd* source = GetDlgItem(int(kSources[m_nSource >= 0 && m_nSource < 3 ? m_nSource : 2])))
+        GotoDlgCtrl(source);
+    return FALSE;
 }
 
 void CWallPaperDlg::ShowChoice() {
@@ -106,19 +122,69 @@ LRESULT CWallPaperDlg::OnPaletteColor(WPARAM, LPARAM lParam) {
     return 0;
 }
 
+CString CWallPaperDlg::BrowserCategory() const {
+    // The background pictures of the kinds that have them; the others none.
+    if (m_nCategory < 0 || m_nCategory > 4) return CString();
+    return CBrowserSelectDlg::CategoryName(m_nCategory, CBrowserSelectDlg::areaBackground);
+}
+
 void CWallPaperDlg::OnChooseFile() {
-    const CString path = ChoosePictureFile();
+    if (IsImageBrowserUsed()) {
+        // The choice arrives later as the browser's message.
+        CViewerLink& link = CViewerLink::Instance();
+        const CString category = BrowserCategory();
+        if (!category.IsEmpty()) {
+            link.ClearCategories();
+            CStringArray words;
+            words.Add(category);
+            link.AddCategory(words);
+        }
+        CStringArray types;
+        GetImageFileTypes(types);
+        link.SetFileTypes(types);
+        m_hWndBrowserOwner = GetSafeHwnd();
+        m_bBrowserOpened = TRUE;
+        link.SetOwner(m_hWndBrowserOwner);
+        link.OpenCategories();
+        return;
+    }
+    const CString path = ChoosePictureFileInDialog(this, TRUE);
     if (!path.IsEmpty()) TakeFile(path);
 }
 
-BOOL CWallPaperDlg::TakeFile(const CString& path) {
+LRESULT CWallPaperDlg::OnBrowserMessage(WPARAM wParam, LPARAM) {
+    if (!CViewerLink::NotifyMessage()) return 0;
+    CViewerLink& link = CViewerLink::Instance();
+    switch (wParam) {
+    case CViewerLink::notifyClosed:
+    case CViewerLink::notifyGone:
+        link.Release();
+        break;
+    case CViewerLink::notifyChosen: {
+        BeginWaitCursor();
+        // A picture the filter cannot read is passed over without a word.
+        TakeFile(link.GetSelectedPath(), TRUE);
+        EndWaitCursor();
+        break;
+    }
+    case CViewerLink::notifyMayTake:
+        link.SetAcceptable(GetFileFilterType(link.GetSelectedPath()) != -1);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+BOOL CWallPaperDlg::TakeFile(const CString& path, BOOL bQuiet) {
     QFile file(path.q());
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxPictureFile) bytes = file.readAll();
     auto picture = std::make_unique<CKstDefaultFilterCB>();
     if (bytes.isEmpty() || !PictureFromFileBytes(*picture, bytes)) {
-        MessageBoxes::Show(this, "壁紙に出来る画像ﾌｧｲﾙでは有りません", nullptr,
-                           MB_OK | MB_ICONEXCLAMATION);
+        if (!bQuiet)
+            MessageBoxes::Show(this, "壁紙に出来る画像ﾌｧｲﾙでは有りません", nullptr,
+                               MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     m_pPicture = std::move(picture);

@@ -46,7 +46,10 @@ public:
 
     // A picture file taken as the background; FALSE with a message when it
     // holds no picture, the previous one staying.
-    BOOL TakeFile(const CString& path);
+    BOOL TakeFile(const CString& path, BOOL bQuiet = FALSE);
+    // The image browser's category of the design's template kind ("年賀背景",
+    // ...), empty for none.
+    CString BrowserCategory() const;
     // The paper's rectangle inside the preview area of the size.
     CRect PaperRectIn(const CRect& rcArea) const;
     void DrawPreview(CDC* pDC, const CRect& rcClient);
@@ -60,10 +63,15 @@ protected:
     // The colour chosen in the common palette (lParam).
     LRESULT OnPaletteColor(WPARAM, LPARAM lParam);
     void OnChooseFile();
+    // A notification of the image browser, which this dialog opened.
+    LRESULT OnBrowserMessage(WPARAM wParam, LPARAM lParam);
     void OnPreviewDraw(HDC hDC, RECT* pRect, LPCTSTR lpszText);
     void UpdateControls();
     void ShowChoice();
     BOOL IsBitmap() const;
+    // The window the image browser was opened for (its owner).
+    HWND m_hWndBrowserOwner = nullptr;
+    BOOL m_bBrowserOpened = FALSE;
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 };

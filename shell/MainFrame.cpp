@@ -30,6 +30,7 @@
 #include "shell/WindowChooserDlg.h"
 #include "support/FrameState.h"
 #include "support/MDIChildWndFix.h"
+#include "support/PictureChoice.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -436,6 +437,7 @@ void CMainFrame::OnEnvironment() {
     profile[secDesign][entUseTPaint].Write(app->m_bUseBitmapEditor ? 1 : 0);
     app->SetImeControl(env.m_bImeControl != 0);
     app->m_bUseBrowser = env.m_bUseBrowser != 0;
+    GetPictureChoiceOptions().bUseBrowser = app->m_bUseBrowser;
     app->m_bAutoSave = autoSave.m_bAutoSave != 0;
     app->SetAutoSaveInterval(autoSave.m_nInterval * 60000);
     m_nUseClipNgPrn = env.m_bUseClipNgPrn != 0;

@@ -7,6 +7,7 @@
 #include "draw/ZaveveDoc.h"
 #include "shell/SelectInputType.h"
 #include "shell/SheetBunWizard.h"
+#include "support/PictureChoice.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -213,7 +214,7 @@ BOOL CPageBunWizPicture::OnInitDialog() {
 }
 
 void CPageBunWizPicture::OnPhoto() {
-    const CString path = ChoosePictureFile();
+    const CString path = ChoosePictureFile(this);
     if (path.IsEmpty()) return;
     if (TakePhoto(path)) RefreshPreview();
     Mark(idPhoto);

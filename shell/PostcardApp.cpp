@@ -44,6 +44,7 @@
 #include "shell/SplashWnd.h"
 #include "shell/VavezDocTemplate.h"
 #include "support/MDIChildWndFix.h"
+#include "support/PictureChoice.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -277,6 +278,8 @@ CPostcardApp::~CPostcardApp() {
     delete m_pZipSheet;
     m_pZipSheet = nullptr;
     SetZipMessageBox(nullptr);
+    if (GetPictureChoiceOptions().pDirManager == &m_dirDlgManager)
+        GetPictureChoiceOptions() = PictureChoiceOptions();
     CMDIChildWndFix::SetFramePlacer(nullptr);
     delete m_pSender;
     m_pSender = nullptr;
@@ -825,6 +828,8 @@ void CPostcardApp::LoadSettings() {
     m_bKabuFuri = readSystem(entKabuFuri);
     m_bAutoSelectPaper = readSystem(entAutoSelectPaper);
     m_bUseBrowser = readSystem(entUseBrowser);
+    GetPictureChoiceOptions().bUseBrowser = m_bUseBrowser;
+    GetPictureChoiceOptions().pDirManager = &m_dirDlgManager;
 
     // The address and postal-code fonts: the first installed face of their lists
     // until the profile says otherwise.

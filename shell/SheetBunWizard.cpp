@@ -5,6 +5,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
+#include "support/ViewerLink.h"
 
 #include <algorithm>
 
@@ -169,6 +170,9 @@ CSheetBunWizard::CSheetBunWizard(LPCTSTR pszCaption, CWnd* pParentWnd, UINT nSta
 
 CSheetBunWizard::~CSheetBunWizard() {
     delete m_pWorkDoc;
+    // A browser the pages opened and that is no longer shown is let go.
+    CViewerLink& link = CViewerLink::Instance();
+    if (!link.IsVisible()) link.Release();
 }
 
 BOOL CSheetBunWizard::OnInitDialog() {

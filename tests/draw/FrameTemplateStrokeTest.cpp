@@ -16,6 +16,9 @@
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/MessageBox.h"
+#include "support/PictureChoice.h"
+#include "support/ViewerLink.h"
+#include "tests/support/FakeImageBrowser.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -423,4 +426,72 @@ TEST_F(FrameTemplateTest, WordDecorationAnd3DTextSayTheirServerCannotStart) {
     // Elements the design has no place of, and the sender, which is no place.
     for (int element : {-1, 1, 4, 5})
         EXPECT_FALSE(doc->EditTemplateElement(element, CTemplateStroke::contentPicture)) << element;
+}
+
+namespace {
+QString BitmapFile(const char* name, QRgb colour, int width) {
+    QImage image(width, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = QDir(TestSupport::TempDir()).filePath(name);
+    image.save(path, "BMP");
+    return path;
+}
+} // namespace
+
+TEST_F(FrameTemplateTest, TheImageBrowserOffersThePicturesOfEachUse) {
+    GetPictureChoiceOptions().bUseBrowser = TRUE;
+    const CString bitmap(BitmapFile("green.bmp", qRgb(0, 160, 0), 40));
+    const CString other(BitmapFile("navy.bmp", qRgb(0, 0, 120), 80));
+    const RECT rcPlace{100, 400, 900, 1000};
+    auto* place = new CTemplateStroke(doc.get());
+    place->SetRect(&rcPlace);
+    doc->AddStroke(place);
+    auto* picture = new CImageFileStroke(doc.get());
+    ASSERT_TRUE(picture->LoadFile(other));
+    doc->AddStroke(picture);
+    SIZE before{}, after{};
+    picture->GetStoredSize(&before);
+    struct Case {
+        const char* use;
+        int designKind, role;
+        std::function<BOOL()> choose;
+        const char* category; // nullptr: the browser keeps its categories
+        bool bitmapsOnly;
+    };
+    const Case cases[] = {
+        {"frame", 0, -1, [&] { return doc->EditFrameStroke(); }, "その他ﾌﾚｰﾑ", true},
+        {"illustration", 0, CTemplateStroke::elementIllustration,
+         [&] { return place->SetContentType(CTemplateStroke::contentPicture, doc.get()); }, "年賀",
+         false},
+        {"title", 4, CTemplateStroke::elementTitle,
+         [&] { return place->SetContentType(CTemplateStroke::contentPicture, doc.get()); },
+         "案内文字", false},
+        {"picture file", 1, -1, [&] { return picture->ReplaceImageFile(nullptr); }, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        FakeImageBrowser browser;
+        FakeImageBrowser::KeepCategory("干支");
+        doc->SetTemplateKind(c.designKind);
+        if (c.role >= 0) place->SetElement(c.role);
+        browser.script = {{CViewerLink::notifyChosen, bitmap}};
+        ScriptedMessageBoxes boxes;
+        ASSERT_TRUE(c.choose()) << c.use;
+        EXPECT_EQ(boxes.Count(), 0) << c.use << ": no file dialog";
+        EXPECT_EQ(browser.opened, 1) << c.use;
+        ASSERT_EQ(browser.openCategories.GetSize(), 1) << c.use;
+        EXPECT_EQ(browser.openCategories[0], CString(c.category ? c.category : "干支")) << c.use;
+        EXPECT_EQ(browser.openFileTypes == CString("bmp"), c.bitmapsOnly) << c.use;
+        EXPECT_NE(browser.openFileTypes.Find("bmp"), -1) << c.use;
+    }
+    picture->GetStoredSize(&after);
+    EXPECT_NEAR(after.cx * 2, before.cx, 2) << "the picture file replaced";
+    EXPECT_EQ(place->GetContentType(), CTemplateStroke::contentPicture);
+    // Closed without a choice: nothing changes.
+    {
+        FakeImageBrowser browser;
+        browser.script = {{CViewerLink::notifyClosed, bitmap}};
+        EXPECT_FALSE(doc->EditFrameStroke());
+    }
+    GetPictureChoiceOptions() = PictureChoiceOptions();
+    CViewerLink::Instance().ClearCategories();
 }

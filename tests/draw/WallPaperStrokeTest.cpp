@@ -10,6 +10,9 @@
 #include "platform/kst/ImageFilter.h"
 #include "platform/kst/KsdGradData.h"
 #include "platform/ui/MessageBox.h"
+#include "support/PictureChoice.h"
+#include "support/ViewerLink.h"
+#include "tests/support/FakeImageBrowser.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -316,4 +319,69 @@ TEST_F(WallPaperTest, TheDialogSetsAPictureOrAColourAndCancelKeepsAll) {
     EXPECT_EQ(wall->GetKind(), CWallPaperStroke::kindColor);
     EXPECT_EQ(wall->GetColor(), RGB(0x33, 0x66, 0xCC));
     EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(WallPaperTest, TheImageBrowserOffersTheBackgroundsOfTheDesignsKind) {
+    const QString picture = CheckerFile();
+    const QString junk = QDir(TestSupport::TempDir()).filePath("junk.png");
+    QFile(junk).open(QIODevice::WriteOnly);
+    struct Case {
+        int kind;
+        const char* category; // nullptr: the browser's categories stay
+    };
+    const Case cases[] = {{0, "年賀背景"}, {2, "ｸﾘｽﾏｽ背景"}, {4, "その他背景"}, {5, nullptr}};
+    GetPictureChoiceOptions().bUseBrowser = TRUE;
+    for (const Case& c : cases) {
+        FakeImageBrowser browser;
+        FakeImageBrowser::KeepCategory("干支");
+        doc->SetTemplateKind(c.kind);
+        browser.script = {{CViewerLink::notifyMayTake, CString(picture)},
+                          {CViewerLink::notifyMayTake, CString(junk)},
+                          {CViewerLink::notifyChosen, CString(junk)},
+                          {CViewerLink::notifyChosen, CString(picture)},
+                          {CViewerLink::notifyClosed, CString()}};
+        AnswerWallPaperDialog(
+            [&](CWallPaperDlg& dlg) {
+                ScriptedMessageBoxes boxes;
+                Click(dlg, CWallPaperDlg::idPicture);
+                Click(dlg, CWallPaperDlg::idChooseFile);
+                browser.Finish();
+                EXPECT_EQ(boxes.Count(), 0) << "no file dialog, no message";
+                EXPECT_EQ(browser.owner, dlg.GetSafeHwnd());
+                EXPECT_EQ(dlg.m_nSource, CWallPaperDlg::sourcePicture);
+                EXPECT_TRUE(Usable(dlg, CWallPaperDlg::idCentre)) << "a bitmap";
+                EXPECT_FALSE(CViewerLink::Instance().IsAvailable(TRUE)) << "closed: released";
+            },
+            true);
+        ASSERT_TRUE(doc->EditWallpaper()) << c.kind;
+        EXPECT_EQ(browser.opened, 1);
+        ASSERT_EQ(browser.openCategories.GetSize(), 1);
+        EXPECT_EQ(browser.openCategories[0], CString(c.category ? c.category : "干支")) << c.kind;
+        EXPECT_NE(browser.openFileTypes.Find("jpg"), -1);
+        EXPECT_EQ(browser.acceptable, (std::vector<BOOL>{TRUE, FALSE}));
+        EXPECT_EQ(wall->GetKind(), CWallPaperStroke::kindPicture);
+        EXPECT_EQ(wall->GetSourceBytes(), Checker());
+    }
+    GetPictureChoiceOptions() = PictureChoiceOptions();
+    CViewerLink::Instance().ClearCategories();
+}
+
+TEST_F(WallPaperTest, WithoutTheImageBrowserTheFileDialogChoosesTheBackground) {
+    const QString picture = CheckerFile();
+    GetPictureChoiceOptions().bUseBrowser = TRUE; // asked for, but not installed
+    AnswerWallPaperDialog(
+        [&](CWallPaperDlg& dlg) {
+            ScriptedMessageBoxes boxes;
+            boxes.Answer(IDOK, picture.toUtf8().constData());
+            Click(dlg, CWallPaperDlg::idPicture);
+            Click(dlg, CWallPaperDlg::idChooseFile);
+            ASSERT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Shown()[0].dialog, CString("FileOpen"));
+            EXPECT_EQ(dlg.m_nSource, CWallPaperDlg::sourcePicture);
+        },
+        true);
+    ASSERT_TRUE(doc->EditWallpaper());
+    EXPECT_EQ(wall->GetKind(), CWallPaperStroke::kindPicture);
+    EXPECT_EQ(wall->GetSourceBytes(), Checker());
+    GetPictureChoiceOptions() = PictureChoiceOptions();
 }

@@ -18,9 +18,12 @@
 #include "shell/PostcardApp.h"
 #include "shell/SelectInputType.h"
 #include "shell/SheetBunWizard.h"
+#include "support/PictureChoice.h"
+#include "support/ViewerLink.h"
 #include "tests/ModalAnswer.h"
 #include "tests/address/WizardSteps.h"
 #include "tests/shell/AppTestSupport.h"
+#include "tests/support/FakeImageBrowser.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -68,6 +71,11 @@ protected:
         picture.fill(qRgb(220, 0, 0));
         picture.save(red, "PNG");
         return red;
+    }
+    // The photo sticker's page.
+    static void ToPhotoPage(CSheetBunWizard& s) {
+        s.m_type.ChooseKind(6);
+        s.PressButton(PSBTN_NEXT);
     }
     // Answers the title's input type dialog with a type.
     static void AnswerInputType(int nType) {
@@ -254,11 +262,7 @@ TEST_F(DesignWizardTest, TheBackgroundsColourComesFromTheColourPalette) {
 TEST_F(DesignWizardTest, ThePhotoPageTakesThePictureIntoTheFirstCell) {
     ASSERT_TRUE(Start());
     const QString red = RedPicture();
-    Run({[&](CSheetBunWizard& s) {
-             s.m_type.ChooseKind(6);
-             s.PressButton(PSBTN_NEXT);
-         },
-         [&](CSheetBunWizard& s) {
+    Run({ToPhotoPage, [&](CSheetBunWizard& s) {
              ASSERT_EQ(s.GetActivePage(), &s.m_picture);
              CZaveveDoc* work = s.GetWorkDoc();
              const int pictures = Count<CImageFileStroke>(work);
@@ -285,6 +289,43 @@ TEST_F(DesignWizardTest, ThePhotoPageTakesThePictureIntoTheFirstCell) {
              Png(s, "design-wizard-photo.png");
              s.PressButton(PSBTN_FINISH);
          }});
+}
+
+TEST_F(DesignWizardTest, ThePhotoComesFromTheImageBrowserWhenTheOptionAsksForIt) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(GetPictureChoiceOptions().pDirManager, &app->m_dirDlgManager);
+    const QString red = RedPicture();
+    FakeImageBrowser browser;
+    GetPictureChoiceOptions().bUseBrowser = TRUE;
+    FakeImageBrowser::KeepCategory("干支");
+    Run({ToPhotoPage, [&](CSheetBunWizard& s) {
+             ASSERT_EQ(s.GetActivePage(), &s.m_picture);
+             CZaveveDoc* work = s.GetWorkDoc();
+             const int pictures = Count<CImageFileStroke>(work);
+             // Closed without a choice: nothing changes, the button stays.
+             browser.script = {{CViewerLink::notifyClosed, CString()}};
+             s.m_picture.OnPhoto();
+             EXPECT_EQ(s.m_picture.GetMark(CPageBunWizPicture::idPhoto),
+                       CPageBunWizBase::kMarkReset);
+             ASSERT_EQ(browser.openCategories.GetSize(), 1);
+             EXPECT_EQ(browser.openCategories[0], CString("干支")) << "no category of its own";
+             browser.script = {{CViewerLink::notifyMayTake, CString(red)},
+                               {CViewerLink::notifyChosen, CString(red)}};
+             ScriptedMessageBoxes boxes;
+             s.m_picture.OnPhoto();
+             EXPECT_EQ(boxes.Count(), 0) << "no file dialog";
+             EXPECT_EQ(s.m_picture.GetMark(CPageBunWizPicture::idPhoto),
+                       CPageBunWizBase::kMarkDone);
+             EXPECT_EQ(Count<CImageFileStroke>(work), std::max(pictures, 1));
+             s.PressButton(PSBTN_FINISH);
+         }});
+    EXPECT_EQ(browser.opened, 2);
+    EXPECT_EQ(browser.acceptable, std::vector<BOOL>{TRUE});
+    // The dialog of the first choice emptied the list when it ended.
+    EXPECT_EQ(browser.openCategories.GetSize(), 0);
+    EXPECT_NE(browser.openFileTypes.Find("png"), -1);
+    GetPictureChoiceOptions().bUseBrowser = FALSE;
+    CViewerLink::Instance().ClearCategories();
 }
 
 TEST_F(DesignWizardTest, ADoubleClickOnAPlaceOfTheDesignWindowChoosesItsRole) {

@@ -9,7 +9,6 @@ TEST(ViewerLink, TheBrowserIsNotInstalledAndTheStateWaitsForIt) {
     link.Show(TRUE);
     EXPECT_FALSE(link.IsVisible());
     EXPECT_EQ(link.GetSelectedPath(), CString());
-    EXPECT_EQ(CViewerLink::NotifyMessage(), 0u);
 
     CStringArray types;
     types.Add("bmp");
@@ -23,8 +22,9 @@ TEST(ViewerLink, TheBrowserIsNotInstalledAndTheStateWaitsForIt) {
     link.AddCategory(words);
     ASSERT_EQ(link.GetCategories().GetSize(), 1);
     EXPECT_EQ(link.GetCategories()[0], CString("年賀\n干支"));
-    link.SetOwner(42);
-    EXPECT_EQ(link.GetOwner(), 42);
-    link.SetOwner(0);
+    auto* owner = reinterpret_cast<HWND>(quintptr(42));
+    link.SetOwner(owner);
+    EXPECT_EQ(link.GetOwner(), owner);
+    link.SetOwner(nullptr);
     link.ClearCategories();
 }
