@@ -190,3 +190,22 @@ TEST(ViewerLinkServer, AReleasedLinkConnectsAgainAndSendsWhatItKept) {
 }
 
 } // namespace
+
+namespace {
+TEST(BrowserSelectTemplate, ShowsItsCaptionFieldAndButtons) {
+    // The template as it stands before the dialog moves itself out of sight.
+    CDialog plain(CBrowserSelectDlg::IDD);
+    ASSERT_TRUE(plain.Create(CBrowserSelectDlg::IDD));
+    CString caption;
+    plain.GetWindowText(caption);
+    EXPECT_EQ(caption, CString("ブラウザで選択中..."));
+    for (int id : {IDOK, IDCANCEL, int(CBrowserSelectDlg::idPath)})
+        EXPECT_NE(plain.GetDlgItem(id), nullptr) << id;
+    CString cancel;
+    plain.GetDlgItem(IDCANCEL)->GetWindowText(cancel);
+    EXPECT_EQ(cancel, CString("ｷｬﾝｾﾙ"));
+    if (const char* shots = getenv("POSTCARD_SHOTS"))
+        plain.GetOuterWidget()->grab().save(QString(shots) + "/browser-select.png");
+    plain.DestroyWindow();
+}
+} // namespace
