@@ -17,6 +17,7 @@
 
 class CStroke;
 class CZaveveDoc;
+struct BUNATTR;
 class CVavezHandler;
 class CPreviewView;
 
@@ -153,6 +154,9 @@ public:
     // (the dialog m_pOneLineDlg and ShowOneLineStringDlg, HideOneLineStringDlg belong here)
 
     // --- text-frame editor (ZorareViewText.cpp)
+    // The text-frame editor on a frame's block and text (pDoc null: this
+    // view's document); TRUE after OK with both replaced.
+    BOOL EditTextFrame(BUNATTR& attr, CString& text, CZaveveDoc* pDoc = nullptr);
 
     // --- senders and merge (ZorareViewMerge.cpp)
 

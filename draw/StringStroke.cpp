@@ -16,12 +16,22 @@ constexpr UINT IDS_KIND_STRING = 25822;
 constexpr UINT ID_EDIT_STROKE = 34819;
 constexpr BYTE kVersion = 1;
 
+TextFrameEditor g_editor = nullptr;
+
 short ReadShort(CArchive& ar) {
     WORD w = 0;
     ar >> w;
     return short(w);
 }
 } // namespace
+
+void SetTextFrameEditor(TextFrameEditor editor) {
+    g_editor = editor;
+}
+
+TextFrameEditor GetTextFrameEditor() {
+    return g_editor;
+}
 
 CStringStroke::CStringStroke() {
     ResetAttributes();
@@ -185,16 +195,25 @@ void CStringStroke::MapRect(RECT rcOld, RECT rcNew, int) {
     if (m_attr.bAutoFit) AdjustToFrame();
 }
 
-BOOL CStringStroke::Edit(CZorareView*) {
-    // The text-frame editor opens here once the design window has it; until
-    // then a frame is made and changed through its attribute block.
+BOOL CStringStroke::RunEditor(CZorareView* pView, BOOL bRecordUndo) {
     m_attr.rcFrame = m_rcBounds;
-    return FALSE;
+    if (!g_editor) return FALSE;
+    BUNATTR attr = m_attr;
+    CString text = m_text;
+    if (!g_editor(pView, m_pDocument, attr, text)) return FALSE;
+    if (CStrokeDocSite* site = bRecordUndo ? DocSite() : nullptr) site->RecordStrokeUndo(this);
+    m_attr = attr;
+    m_attr.rcFrame = m_rcBounds;
+    m_text = text;
+    return TRUE;
+}
+
+BOOL CStringStroke::Edit(CZorareView* pView) {
+    return RunEditor(pView, TRUE);
 }
 
 BOOL CStringStroke::EditInTemplate() {
-    m_attr.rcFrame = m_rcBounds;
-    return FALSE;
+    return RunEditor(nullptr, FALSE);
 }
 
 BOOL CStringStroke::CreateFromShape(const POINT* pPoints, int nCount, const LOGPEN*,

@@ -7,6 +7,15 @@
 
 constexpr int STROKE_STRING = 8;
 
+// The text-frame editor as the frame sees it; the design view's library
+// installs it. It edits the block and the text (the view that opened it may be
+// null) and answers TRUE after OK with both replaced. Without it a frame cannot
+// be edited but stays usable.
+using TextFrameEditor = BOOL (*)(CZorareView* pView, CZaveveDoc* pDoc, BUNATTR& attr,
+                                 CString& text);
+void SetTextFrameEditor(TextFrameEditor editor);
+TextFrameEditor GetTextFrameEditor();
+
 class CStringStroke : public CStroke {
     DECLARE_SERIAL(CStringStroke)
 public:
@@ -43,6 +52,8 @@ public:
     BOOL AdjustToFrame();
 
 protected:
+    // The editor on a copy of the block and text; TRUE when OK replaced them.
+    BOOL RunEditor(CZorareView* pView, BOOL bRecordUndo);
     // After loading: line ends, an installed face and, when asked for, the size
     // chosen again for the stored bounds.
     void AfterLoad();
