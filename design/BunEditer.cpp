@@ -1,5 +1,6 @@
 #include "design/BunEditer.h"
 
+#include "design/FixedPhraseDlg.h"
 #include "design/ZorareView.h"
 #include "draw/KxbBunAdjust.h"
 #include "draw/MergeFields.h"
@@ -415,7 +416,6 @@ BOOL CBunEditer::OnInitDialog() {
     UpdateToolStates();
     Readjust(8);
     if (!m_bRenmenH && !m_bRenmenL) EnableCtrl(IDC_RENMEN, FALSE);
-    EnableCtrl(IDC_PHRASES, FALSE);
     if (CWnd* t = GetDlgItem(int(IDC_TEXT))) t->SetFocus();
     return FALSE;
 }
@@ -778,7 +778,7 @@ void CBunEditer::InsertFixedPhrase() {
         Readjust(8);
         RepaintSample();
     }
-    EnableCtrl(IDOK, !ControlText().IsEmpty() && m_bChanged);
+    EnableOK();
 }
 
 // ---- control events ----------------------------------------------------------------
@@ -953,8 +953,10 @@ void CBunEditer::OnOK() {
     EndDialog(IDOK);
 }
 
-// The fixed phrases' dialog is not part of the program yet: the editor keeps
-// its button disabled while this answers no phrase.
-BOOL ChooseFixedPhrase(CWnd*, CZaveveDoc*, CString&) {
-    return FALSE;
+BOOL ChooseFixedPhrase(CWnd* pParent, CZaveveDoc* pDoc, CString& phrase) {
+    CFixedPhraseDlg dialog(pParent);
+    dialog.SetDesignKind(pDoc ? pDoc->GetDesignKind() : -1);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    phrase = dialog.GetPhrase();
+    return TRUE;
 }

@@ -3,6 +3,7 @@
 // after OK as one undo step and nothing after Cancel, merge fields forcing
 // automatic layout, linked sizes and the font sample.
 #include "design/BunEditer.h"
+#include "design/FixedPhraseDlg.h"
 #include "design/ZorareView.h"
 #include "draw/StringStroke.h"
 #include "draw/ZaveveDoc.h"
@@ -11,14 +12,17 @@
 #include "platform/gdi/FontEnum.h"
 #include "platform/kstctrl/KstComboBoxCtrl.h"
 #include "platform/kstctrl/KstEditCtrl.h"
+#include "platform/kstctrl/KstListBoxCtrl.h"
 #include "platform/kstctrl/KstScrollBarCtrl.h"
 #include "platform/profile/KsclProfile.h"
 #include "platform/ui/MessageBox.h"
 #include "support/ColorPaletteHost.h"
 #include "tests/ModalAnswer.h"
+#include "tests/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
@@ -492,4 +496,38 @@ TEST_F(BunEditer, Picture) {
         Click(d, IDCANCEL);
     });
     frame->Edit(nullptr);
+}
+
+TEST_F(BunEditer, AChosenPhraseIsAddedToTheText) {
+    const QString root = TestSupport::TempDir() + "/textedit-phrases";
+    QDir(root).removeRecursively();
+    CKsclProfile profile;
+    profile[780][784].Write(CString(root + "/"));
+    profile.WriteProfileString("定型文章", nullptr, nullptr);
+    CFixedPhraseDlg::SetShippedFolder(CString(POSTCARD_PHRASE_DIR));
+    doc.SetDesignKind(1);
+    BUNATTR a = TallFrame();
+    a.lfFont.SetFaceName("ＭＳ 明朝");
+    CBunEditer dlg(nullptr, &a, CString("拝啓"), nullptr);
+    dlg.SetDocument(&doc);
+    CString phrase;
+    ASSERT_EQ(RunEditor(dlg,
+                        [&phrase](CBunEditer& d) {
+                            WhenModalShows<CFixedPhraseDlg>([&phrase](CFixedPhraseDlg& p) {
+                                // A summer design opens on the summer greetings.
+                                EXPECT_EQ(p.GetCategory(), 3);
+                                ASSERT_GE(p.GetPhraseCount(), 1);
+                                auto* list = dynamic_cast<KstListBoxCtrl*>(
+                                    p.GetDlgItem(CFixedPhraseDlg::IDC_PHRASES)->GetWidget());
+                                list->setCurrentRow(0);
+                                phrase = p.GetPhraseText(0);
+                                Click(p, CFixedPhraseDlg::IDC_OK);
+                            });
+                            Click(d, CBunEditer::IDC_PHRASES);
+                            EXPECT_TRUE(Enabled(d, IDOK));
+                        }),
+              IDOK);
+    CFixedPhraseDlg::SetShippedFolder(CString());
+    ASSERT_FALSE(phrase.IsEmpty());
+    EXPECT_EQ(dlg.GetText(), CString("拝啓") + phrase);
 }
