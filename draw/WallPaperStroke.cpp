@@ -258,10 +258,15 @@ BOOL CWallPaperStroke::Edit(CZorareView*) {
     }
     dlg.m_nLayout = m_nMode;
     dlg.m_color = m_color;
-    if (m_nKind == kindPicture && !m_source.isEmpty()) {
-        dlg.m_bytes = m_source;
+    // A picture read without its file's bytes goes to the dialog as the file
+    // the filter writes of it, so that OK alone keeps it.
+    const QByteArray bytes = m_nKind != kindPicture || !m_pImage ? QByteArray()
+                             : m_source.isEmpty()                ? PictureFileBytes(*m_pImage)
+                                                                 : m_source;
+    if (!bytes.isEmpty()) {
+        dlg.m_bytes = bytes;
         dlg.m_pPicture = std::make_unique<CKstDefaultFilterCB>();
-        if (!PictureFromFileBytes(*dlg.m_pPicture, m_source)) dlg.m_pPicture.reset();
+        if (!PictureFromFileBytes(*dlg.m_pPicture, bytes)) dlg.m_pPicture.reset();
     }
     dlg.m_nSource = m_nKind == kindPicture && dlg.m_pPicture ? CWallPaperDlg::sourcePicture
                     : m_nKind == kindNone                    ? CWallPaperDlg::sourceNone

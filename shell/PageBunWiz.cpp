@@ -1,5 +1,6 @@
 #include "shell/PageBunWiz.h"
 
+#include "design/FrameSelectDlg.h"
 #include "draw/ImageFileStroke.h"
 #include "draw/LayoutHandler.h"
 #include "draw/StringStroke.h"
@@ -202,15 +203,25 @@ void CPageBunWizCalender::OnIllustration() {
 
 BEGIN_MESSAGE_MAP(CPageBunWizPicture, CPageBunWizBase)
 ON_BN_CLICKED(CPageBunWizPicture::idPhoto, OnPhoto)
+ON_BN_CLICKED(CPageBunWizPicture::idFrame, OnFrame)
 END_MESSAGE_MAP()
 
 CPageBunWizPicture::CPageBunWizPicture() : CPageBunWizBase(IDD, {idPhoto, idFrame}) {}
 
 BOOL CPageBunWizPicture::OnInitDialog() {
     CPageBunWizBase::OnInitDialog();
-    // The frame-select dialog of pictures is the design window's.
-    DisableWithoutEditor({idFrame});
+    EnableFrame();
     return TRUE;
+}
+
+BOOL CPageBunWizPicture::OnSetActive() {
+    const BOOL result = CPageBunWizBase::OnSetActive();
+    EnableFrame();
+    return result;
+}
+
+void CPageBunWizPicture::EnableFrame() {
+    EnableCtrl(idFrame, FirstStroke<CImageFileStroke>(WorkDoc()) != nullptr);
 }
 
 void CPageBunWizPicture::OnPhoto() {
@@ -218,6 +229,21 @@ void CPageBunWizPicture::OnPhoto() {
     if (path.IsEmpty()) return;
     if (TakePhoto(path)) RefreshPreview();
     Mark(idPhoto);
+    EnableFrame();
+}
+
+void CPageBunWizPicture::OnFrame() {
+    CZaveveDoc* doc = WorkDoc();
+    auto* picture = FirstStroke<CImageFileStroke>(doc);
+    if (!picture) return;
+    CFrameSelectDlg choice(this);
+    choice.SetStroke(picture);
+    if (choice.DoModal() != IDOK) return;
+    picture->SetFrame(&choice.GetFrame());
+    doc->SetModifiedFlag(TRUE);
+    doc->RedrawAllViews();
+    RefreshPreview();
+    Mark(idFrame);
 }
 
 BOOL CPageBunWizPicture::TakePhoto(const CString& path) {

@@ -102,9 +102,14 @@ public:
     // the design gets it, or a new picture over label cell 0 grown by half a
     // millimetre. TRUE when something changed.
     BOOL TakePhoto(const CString& path);
+    // The frame of the design's first picture chosen in the frame choice.
+    void OnFrame();
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    // A frame is chosen for a picture: the button waits for one.
+    void EnableFrame();
     DECLARE_MESSAGE_MAP()
 };
 

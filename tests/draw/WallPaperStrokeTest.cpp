@@ -385,3 +385,19 @@ TEST_F(WallPaperTest, WithoutTheImageBrowserTheFileDialogChoosesTheBackground) {
     EXPECT_EQ(wall->GetSourceBytes(), Checker());
     GetPictureChoiceOptions() = PictureChoiceOptions();
 }
+
+TEST_F(WallPaperTest, APictureKeptWithoutItsFileOpensAsThePictureAndOKKeepsIt) {
+    // An older design's background: a metafile without the bytes of a file.
+    wall->SetPicture(MetaPicture({300, 200}), CWallPaperStroke::modeStretch);
+    ASSERT_TRUE(wall->GetSourceBytes().isEmpty());
+    AnswerWallPaperDialog(
+        [](CWallPaperDlg& dlg) {
+            EXPECT_EQ(dlg.m_nSource, CWallPaperDlg::sourcePicture);
+            EXPECT_FALSE(Usable(dlg, CWallPaperDlg::idCentre)) << "no bitmap";
+            EXPECT_TRUE(Usable(dlg, CWallPaperDlg::idWhole));
+        },
+        true);
+    ASSERT_TRUE(doc->EditWallpaper());
+    EXPECT_EQ(wall->GetKind(), CWallPaperStroke::kindPicture);
+    EXPECT_EQ(wall->GetMode(), CWallPaperStroke::modeStretch);
+}

@@ -1,6 +1,7 @@
 // The design wizard: the first page offers the catalogue's ready-made designs,
 // Next leads to the page of the kind, whose buttons fill the working design;
 // Finish makes the new design from it.
+#include "design/FrameSelectDlg.h"
 #include "design/ZorareView.h"
 #include "draw/ImageFileStroke.h"
 #include "draw/LayoutHandler.h"
@@ -266,11 +267,14 @@ TEST_F(DesignWizardTest, ThePhotoPageTakesThePictureIntoTheFirstCell) {
              ASSERT_EQ(s.GetActivePage(), &s.m_picture);
              CZaveveDoc* work = s.GetWorkDoc();
              const int pictures = Count<CImageFileStroke>(work);
+             // A frame waits for a picture to frame.
+             EXPECT_EQ(Usable(s.m_picture, CPageBunWizPicture::idFrame), pictures > 0);
              {
                  ScriptedMessageBoxes boxes;
                  boxes.Answer(IDOK, red.toUtf8().constData());
                  s.m_picture.OnPhoto();
              }
+             EXPECT_TRUE(Usable(s.m_picture, CPageBunWizPicture::idFrame));
              EXPECT_EQ(s.m_picture.GetMark(CPageBunWizPicture::idPhoto),
                        CPageBunWizBase::kMarkDone);
              EXPECT_EQ(Count<CImageFileStroke>(work), std::max(pictures, 1));
@@ -286,9 +290,31 @@ TEST_F(DesignWizardTest, ThePhotoPageTakesThePictureIntoTheFirstCell) {
                  EXPECT_EQ(rc.left, cell.left - 5);
                  EXPECT_EQ(rc.bottom, cell.bottom + 5);
              }
+             // The photo's frame from the frame choice.
+             CFrameSelectDlg::SetFrameFolder(CString(POSTCARD_FRAME_DIR));
+             WhenModalShows<CFrameSelectDlg>([](CFrameSelectDlg& dlg) {
+                 dlg.ChooseFrame(0);
+                 dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+             });
+             s.m_picture.OnFrame();
+             CFrameSelectDlg::SetFrameFolder(CString());
+             EXPECT_EQ(s.m_picture.GetMark(CPageBunWizPicture::idFrame),
+                       CPageBunWizBase::kMarkDone);
+             CImageFileStroke* framed = nullptr;
+             for (POSITION pos = work->GetFirstStrokePosition(); pos && !framed;)
+                 framed = dynamic_cast<CImageFileStroke*>(work->GetNextStroke(pos));
+             ASSERT_NE(framed, nullptr);
+             EXPECT_TRUE(framed->HasFrame());
              Png(s, "design-wizard-photo.png");
              s.PressButton(PSBTN_FINISH);
          }});
+    // The new design's photo keeps its frame.
+    CZaveveDoc* made = Designs().last();
+    bool framed = false;
+    for (POSITION pos = made->GetFirstStrokePosition(); pos;)
+        if (auto* photo = dynamic_cast<CImageFileStroke*>(made->GetNextStroke(pos)))
+            framed = framed || photo->HasFrame();
+    EXPECT_TRUE(framed);
 }
 
 TEST_F(DesignWizardTest, ThePhotoComesFromTheImageBrowserWhenTheOptionAsksForIt) {
