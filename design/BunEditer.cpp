@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -364,7 +365,7 @@ BOOL CBunEditer::OnInitDialog() {
     m_backColor.SubclassDlgItem(IDC_BACK_COLOR, this);
     m_textColor.SetColor(text);
     m_decoColor.SetColor(deco);
-    m_backColor.SetColor(back);
+    SetBackColor(back);
     m_bTransparent = back == CCmbButton::kNoColor;
     m_pSample = new CBunSampleBox(this);
     m_pSample->SubclassDlgItem(IDC_SAMPLE, this);
@@ -856,12 +857,22 @@ void CBunEditer::SizeChanged(BOOL bWidth, double value) {
     RepaintSample();
 }
 
+void CBunEditer::SetBackColor(COLORREF color) {
+    m_backColor.SetColor(color);
+    // No background reads "透明" on its button.
+    if (auto* b = qobject_cast<QPushButton*>(m_backColor.GetWidget());
+        b && color == CCmbButton::kNoColor) {
+        b->setIcon(QIcon());
+        b->setText(QStringLiteral("透明"));
+    }
+}
+
 LRESULT CBunEditer::OnPaletteColor(WPARAM, LPARAM lParam) {
     const COLORREF c = COLORREF(lParam);
     if (m_nPaletteFor == IDC_TEXT_COLOR) m_textColor.SetColor(c);
     if (m_nPaletteFor == IDC_DECO_COLOR) m_decoColor.SetColor(c);
     if (m_nPaletteFor == IDC_BACK_COLOR) {
-        m_backColor.SetColor(c);
+        SetBackColor(c);
         m_bTransparent = FALSE;
     }
     CloseColorPalette();
@@ -870,7 +881,7 @@ LRESULT CBunEditer::OnPaletteColor(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CBunEditer::OnPaletteTransparent(WPARAM, LPARAM) {
-    m_backColor.SetColor(CCmbButton::kNoColor);
+    SetBackColor(CCmbButton::kNoColor);
     m_bTransparent = TRUE;
     CloseColorPalette();
     RepaintSample();

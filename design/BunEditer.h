@@ -127,6 +127,7 @@ private:
     void EnableSizeFields();
     void EnableOK();
     void RepaintSample();
+    void SetBackColor(COLORREF color);
     void Expand(BOOL bExpand);
     // A pop-up of the items under a button; answers the chosen value or -1.
     int PopupUnder(QWidget* pButton, UINT nBase, const char* const* items, int nCount, int nCurrent,

@@ -531,3 +531,55 @@ TEST_F(BunEditer, AChosenPhraseIsAddedToTheText) {
     ASSERT_FALSE(phrase.IsEmpty());
     EXPECT_EQ(dlg.GetText(), CString("拝啓") + phrase);
 }
+
+TEST_F(BunEditer, DesignPictureOfEditedFrames) {
+    struct Case {
+        CRect frame;
+        UINT direction;
+        const char* text;
+        const char* file;
+    };
+    const Case cases[] = {
+        {CRect(150, 150, 850, 1330), CBunEditer::ID_VERTICAL,
+         "謹んで新春のお慶びを申し上げます\r\n旧年中は大変お世話になりました",
+         "textedit-design-vertical.png"},
+        {CRect(100, 300, 900, 900), CBunEditer::ID_HORIZONTAL,
+         "暑中お見舞い申し上げます\r\n皆様お元気でお過ごしください",
+         "textedit-design-horizontal.png"},
+    };
+    for (const Case& c : cases) {
+        doc.DeleteContents();
+        doc.OnNewDocument();
+        CStringStroke* frame = AddFrame("", c.frame);
+        WhenModalShows<CBunEditer>([&c](CBunEditer& d) {
+            Tool(d, c.direction);
+            Command(d, CBunEditer::ID_STYLE_BASE + 1);
+            Command(d, CBunEditer::ID_BORDER_BASE + 2);
+            TypeText(d, c.text);
+            Click(d, IDOK);
+        });
+        ASSERT_TRUE(frame->Edit(nullptr));
+        QImage image(400, 592, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CDC dc;
+            dc.AttachDevice(&image);
+            dc.SetMapMode(MM_ANISOTROPIC);
+            dc.SetWindowExt(1000, 1480);
+            dc.SetViewportExt(400, 592);
+            doc.DrawStrokes(&dc);
+        }
+        // Ink inside the frame and nowhere outside it.
+        const QRect inside(c.frame.left * 2 / 5, c.frame.top * 2 / 5, c.frame.Width() * 2 / 5,
+                           c.frame.Height() * 2 / 5);
+        int in = 0, out = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    ++(inside.adjusted(-2, -2, 2, 2).contains(x, y) ? in : out);
+        EXPECT_GT(in, 500) << c.file;
+        EXPECT_EQ(out, 0) << c.file;
+        if (const char* shots = std::getenv("POSTCARD_SHOTS"))
+            image.save(QString::fromUtf8(shots) + "/" + c.file);
+    }
+}
