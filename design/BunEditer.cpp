@@ -323,6 +323,11 @@ void CBunEditer::SaveSettings(const BUNATTR& a) {
 
 void CBunEditer::ApplyDefaultSettings() {
     const BOOL newFrame = m_attr.lfFont.lfFaceName[0] == 0;
+    // What the frame's text holds is no setting: an existing frame keeps it.
+    const WORD kept = newFrame
+                          ? 0
+                          : WORD(m_attr.wFlags & (BUNATTR_ADDRESS_MERGE | BUNATTR_TEXT_MERGE |
+                                                  BUNATTR_CHAR_PERCENT | BUNATTR_LINE_PERCENT));
     if (!LoadSettings(m_attr)) {
         BUNATTR& a = m_attr;
         a.crBack = BUNATTR_NO_BACK;
@@ -344,6 +349,8 @@ void CBunEditer::ApplyDefaultSettings() {
         // An existing frame keeps its own attributes and takes only the face.
         const CString face(m_attr.lfFont.lfFaceName);
         m_lf.SetFaceName(face.q().toUtf8().constData());
+        m_attr.wFlags |= kept;
+        m_bAutoLayout = m_attr.bAutoFit != 0;
         StoreAttributes();
     }
 }
@@ -953,6 +960,8 @@ void CBunEditer::DrawSample(CDC* pDC, const CRect& rcBox) {
 // ---- OK ------------------------------------------------------------------------------
 
 void CBunEditer::OnOK() {
+    // A text typed and confirmed at once is tested for merge fields first.
+    TextEditEnded();
     if (!UpdateData(TRUE)) return;
     StoreAttributes();
     SaveSettings(m_attr);

@@ -583,3 +583,34 @@ TEST_F(BunEditer, DesignPictureOfEditedFrames) {
             image.save(QString::fromUtf8(shots) + "/" + c.file);
     }
 }
+
+TEST_F(BunEditer, AFrameWithAFaceNotInstalledKeepsItsOwnSettingsAndTakesTheStoredFace) {
+    BUNATTR stored = TallFrame();
+    stored.lfFont.SetFaceName("ＭＳ ゴシック");
+    stored.lfFont.lfHeight = 100;
+    stored.nDirection = 1;
+    stored.nBorder = 0;
+    stored.bAutoFit = 1;
+    CBunEditer::SaveSettings(stored);
+    BUNATTR own = TallFrame();
+    own.lfFont.SetFaceName("どこにもない書体");
+    own.nDirection = 0;
+    own.nBorder = 2;
+    own.nCharWidth = own.nCharHeight = 80;
+    own.wFlags = BUNATTR_TEXT_MERGE;
+    CBunEditer dlg(nullptr, &own, CString("\\[項目1]様"), nullptr);
+    ASSERT_EQ(RunEditor(dlg,
+                        [](CBunEditer& d) {
+                            EXPECT_TRUE(ToolChecked(d, CBunEditer::ID_HORIZONTAL));
+                            EXPECT_FALSE(ToolEnabled(d, CBunEditer::ID_AUTO_LAYOUT));
+                        }),
+              IDOK);
+    CString text;
+    BUNATTR out;
+    dlg.GetEditResult(text, &out);
+    EXPECT_EQ(CString(out.lfFont.lfFaceName), CString("ＭＳ ゴシック"));
+    EXPECT_EQ(out.nDirection, 0);
+    EXPECT_EQ(out.nBorder, 2);
+    EXPECT_NE(out.wFlags & BUNATTR_TEXT_MERGE, 0);
+    EXPECT_EQ(out.bAutoFit, 1);
+}
