@@ -19,8 +19,8 @@ END_MESSAGE_MAP()
 BEGIN_EVENTSINK_MAP(CBunTBView, CKstToolBarSupport)
 ON_EVENT(CBunTBView, CBunTBView::idZoomBox, 9, OnZoomSelected, VTS_I4)
 ON_EVENT(CBunTBView, CBunTBView::idGridBox, 9, OnGridSelected, VTS_I4)
-ON_EVENT(CBunTBView, CBunTBView::idZoomBox, 6, OnZoomTyped, VTS_NONE)
-ON_EVENT(CBunTBView, CBunTBView::idGridBox, 6, OnGridTyped, VTS_NONE)
+ON_EVENT(CBunTBView, CBunTBView::idZoomBox, 5, OnZoomTyped, VTS_NONE)
+ON_EVENT(CBunTBView, CBunTBView::idGridBox, 5, OnGridTyped, VTS_NONE)
 END_EVENTSINK_MAP()
 
 namespace {
@@ -154,6 +154,15 @@ void CBunTBView::SetGridDisplay(int nMillimetres) {
 }
 
 BOOL CBunTBView::SetZoomValue(int nValue) {
+    // The box's own text changes are no typing.
+    const BOOL wasUpdating = m_bUpdatingBox;
+    m_bUpdatingBox = TRUE;
+    const BOOL accepted = TakeZoomValue(nValue);
+    m_bUpdatingBox = wasUpdating;
+    return accepted;
+}
+
+BOOL CBunTBView::TakeZoomValue(int nValue) {
     if (nValue == 0) {
         if (m_nZoomValue == 0) {
             if (m_pZoomBox && m_pZoomBox->GetCurSel() != 0) m_pZoomBox->SetCurSel(0);
@@ -175,6 +184,8 @@ BOOL CBunTBView::SetZoomValue(int nValue) {
 }
 
 BOOL CBunTBView::SetGridValue(int nValue) {
+    const BOOL wasUpdating = m_bUpdatingBox;
+    m_bUpdatingBox = TRUE;
     const BOOL accepted = nValue >= 1 && nValue <= 1000;
     if (accepted) m_nGridValue = nValue;
     if (m_pGridBox) {
@@ -184,6 +195,7 @@ BOOL CBunTBView::SetGridValue(int nValue) {
         else
             m_pGridBox->SetText(GridText(m_nGridValue));
     }
+    m_bUpdatingBox = wasUpdating;
     return accepted;
 }
 
@@ -199,21 +211,30 @@ void CBunTBView::Notify(UINT message, int nValue) {
 void CBunTBView::OnZoomSelected(long nIndex) {
     const int v = ZoomOfItem(int(nIndex));
     if (v < 0) return;
+    // The choice from the list ends the typing pause its text began.
+    CancelTimer(timerZoom);
     if (SetZoomValue(v)) Notify(WM_DESIGN_ZOOM, m_nZoomValue);
 }
 
 void CBunTBView::OnGridSelected(long nIndex) {
     const int v = GridOfItem(int(nIndex));
     if (v < 0) return;
+    CancelTimer(timerGrid);
     if (SetGridValue(v)) Notify(WM_DESIGN_GRID_INTERVAL, m_nGridValue);
 }
 
 void CBunTBView::OnZoomTyped() {
-    if (!m_bDisplayOnly) StartTimer(timerZoom);
+    if (!m_bDisplayOnly && !m_bUpdatingBox) StartTimer(timerZoom);
 }
 
 void CBunTBView::OnGridTyped() {
-    if (!m_bDisplayOnly) StartTimer(timerGrid);
+    if (!m_bDisplayOnly && !m_bUpdatingBox) StartTimer(timerGrid);
+}
+
+void CBunTBView::CancelTimer(UINT nId) {
+    if (m_nTimerId != nId) return;
+    KillTimer(nId);
+    m_nTimerId = 0;
 }
 
 void CBunTBView::StartTimer(UINT nId) {

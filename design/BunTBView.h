@@ -57,6 +57,8 @@ protected:
     void OnGridTyped();
     void OnTimer(UINT_PTR nIDEvent);
     void StartTimer(UINT nId);
+    void CancelTimer(UINT nId);
+    BOOL TakeZoomValue(int nValue);
     // Tells the active view of the main frame's active child frame.
     void Notify(UINT message, int nValue);
     DECLARE_EVENTSINK_MAP()
@@ -70,4 +72,6 @@ private:
     int m_nZoomValue = 0;
     UINT m_nTimerId = 0;
     BOOL m_bDisplayOnly = FALSE;
+    // The bar is writing a box's text itself.
+    BOOL m_bUpdatingBox = FALSE;
 };

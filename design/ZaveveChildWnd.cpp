@@ -5,6 +5,7 @@
 #include "layout/VavezHandler.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 
 #include <algorithm>
 
@@ -14,6 +15,10 @@ BEGIN_MESSAGE_MAP(CZaveveChildWnd, CBaseMDIChildWnd)
 ON_WM_CREATE()
 ON_WM_MDIACTIVATE()
 ON_MESSAGE(CZaveveChildWnd::WM_MENU_SET_CHANGED, OnMenuSetChanged)
+ON_COMMAND_EX(ID_HRULER_BAR, OnBarCheck)
+ON_COMMAND_EX(ID_VRULER_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_HRULER_BAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VRULER_BAR, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
 
 namespace {
@@ -22,6 +27,8 @@ constexpr UINT kHandlerUpdates[] = {47510, 34773, 47512, ID_FILE_PRINT_PREVIEW, 
 // The layout's messages the frame hands on to its handler.
 constexpr UINT kForwarded[] = {WM_VAVEZ_LAYOUT_CHANGED, WM_VAVEZ_SENDER_CHANGED,
                                WM_VAVEZ_ZIP_DISPLAY};
+// Ends in-place editing of an embedded object, saving what changed.
+constexpr UINT kEndInPlace = 34768;
 } // namespace
 
 CZaveveChildWnd::CZaveveChildWnd() {
@@ -52,6 +59,11 @@ int CZaveveChildWnd::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CZaveveChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
     CBaseMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    if (!bActivate) {
+        // An object edited in place in the window is closed when it goes back.
+        if (CView* view = GetActiveView()) view->SendMessage(WM_COMMAND, kEndInPlace, 0);
+        if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+    }
     if (CZorareView* view = GetDesignView()) view->OnFrameActivate(bActivate);
 }
 

@@ -1,15 +1,23 @@
 #include "design/ZorareView.h"
 
 #include "design/BunTBView.h"
+#include "design/DesignFrameServices.h"
+#include "design/OneLineStringDlg.h"
 #include "draw/OneLineStringStroke.h"
 #include "draw/Stroke.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/VavezHandler.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/kst/KstPalette.h"
 #include "platform/ui/FrameWnd.h"
+#include "platform/ui/KsclCursorManager.h"
 #include "platform/ui/PaintDC.h"
+#include "platform/ui/WinApp.h"
 #include "support/BaseMDIChildWnd.h"
+#include "support/FrameStatusPanes.h"
+#include "support/PictureChoice.h"
+#include "support/ViewerLink.h"
 
 #include <QCursor>
 
@@ -29,6 +37,8 @@ ON_WM_VSCROLL()
 ON_WM_MOUSEWHEEL()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
+ON_WM_SETCURSOR()
+ON_MESSAGE(WM_DESIGN_MENU_SET_CHANGED, OnMenuSetChanged)
 ON_MESSAGE(WM_DESIGN_RECT_CHANGED, OnDesignRectChanged)
 ON_MESSAGE(WM_DESIGN_REPAINT, OnRepaint)
 ON_MESSAGE(WM_DESIGN_GRID_INTERVAL, OnGridIntervalMessage)
@@ -75,6 +85,16 @@ constexpr int kTenthsPerInch = 254;
 
 int TenthsToScreen(int v) {
     return int((qint64(v) * kScreenDpi) / kTenthsPerInch);
+}
+
+// The selection tool's command.
+constexpr UINT kSelectTool = 34785;
+
+// The window, or a window inside it, is the one-line text dialog.
+bool InOneLineDialog(CWnd* pWnd) {
+    for (CWnd* w = pWnd; w; w = w->GetParent())
+        if (dynamic_cast<COneLineStringDlg*>(w)) return true;
+    return false;
 }
 
 // The width of a window border.
@@ -447,6 +467,11 @@ void CZorareView::OnDraw(CDC* pDC) {
     CZaveveDoc* doc = GetDocument();
     if (!doc) return;
     if (CRect(m_rcDesign).IsRectEmpty()) ResetDesignRect();
+    CKstPalette* palette = AppPalette();
+    if (palette) {
+        palette->SelectPalette(pDC, FALSE);
+        pDC->RealizePalette();
+    }
     CVavezHandler* handler = GetHandler();
     if (handler) handler->DrawPaper(pDC);
     DrawGrid(pDC);
@@ -457,6 +482,7 @@ void CZorareView::OnDraw(CDC* pDC) {
         m_pCurrent->Draw(pDC);
     else if (m_nMode != 2 || !oneLine)
         m_tracker.Draw(pDC);
+    if (palette) palette->UnSelectPalette(pDC);
     m_bFirstUpdate = FALSE;
 }
 
@@ -535,11 +561,19 @@ void CZorareView::UpdateFrameGeometry() {
 // ---- activation and focus ----------------------------------------------------------------
 
 void CZorareView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
-    if (bActivate)
+    if (bActivate) {
+        // The image browser offers the picture files this view takes and
+        // tells it of the chosen one.
+        CStringArray types;
+        GetImageFileTypes(types);
+        CViewerLink& browser = CViewerLink::Instance();
+        browser.SetFileTypes(types);
+        browser.SetOwner(GetSafeHwnd());
         if (CBunTBView* bar = CBunTBView::GetProgramBar()) {
             bar->SetZoomDisplay(m_nZoom);
             bar->SetGridDisplay(m_nGridInterval);
         }
+    }
     CBBoxScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
@@ -547,10 +581,71 @@ void CZorareView::OnFrameActivate(BOOL) {}
 
 void CZorareView::OnSetFocus(CWnd* pOldWnd) {
     CBBoxScrollView::OnSetFocus(pOldWnd);
+    // The focus changes that sending the attributes causes, and the one-line
+    // text dialog handing the focus back, change nothing.
+    if (m_bPushingAttributes || InOneLineDialog(pOldWnd)) return;
+    if (s_bSyncAttributes) SyncDrawingAttributes();
 }
 
 void CZorareView::OnKillFocus(CWnd* pNewWnd) {
     CBBoxScrollView::OnKillFocus(pNewWnd);
+}
+
+void CZorareView::SyncDrawingAttributes() {
+    const DesignFrameServices& frame = GetDesignFrameServices();
+    LOGPEN pen;
+    LOGBRUSH brush;
+    if (!frame.GetDrawingAttributes(&pen, &brush)) return;
+    if (m_selection.empty()) {
+        m_logPen = pen;
+        m_logBrush = brush;
+        return;
+    }
+    CZaveveDoc* doc = GetDocument();
+    CStroke* stroke = doc && m_selection.size() == 1 && m_selection[0]
+                          ? doc->GetStrokeAt(m_selection[0])
+                          : nullptr;
+    if (!stroke) return;
+    // What the stroke has no pen or brush for stays as the frame has it.
+    LOGPEN strokePen = pen;
+    LOGBRUSH strokeBrush = brush;
+    const BOOL hasPen = stroke->GetLogPen(&strokePen);
+    const BOOL hasBrush = stroke->GetLogBrush(&strokeBrush);
+    if (!hasPen) strokePen = pen;
+    if (!hasBrush) strokeBrush = brush;
+    if (SameDrawingPen(strokePen, pen) && SameDrawingBrush(strokeBrush, brush)) return;
+    m_logPen = strokePen;
+    m_logBrush = strokeBrush;
+    s_bSyncAttributes = FALSE;
+    m_bPushingAttributes = TRUE;
+    frame.SetDrawingAttributes(m_logPen, m_logBrush);
+    m_bPushingAttributes = FALSE;
+    s_bSyncAttributes = TRUE;
+}
+
+void CZorareView::ShowStatusPrompt() {
+    CFrameStatusPanes* panes = CFrameStatusPanes::Current();
+    if (!panes) return;
+    const CString kind = m_bShowKindName && m_pCurrent ? m_pCurrent->GetTypeName() : CString();
+    panes->SetStatusPrompt(m_nPromptId ? m_nPromptId : UINT(-1),
+                           kind.IsEmpty() ? nullptr : static_cast<LPCTSTR>(kind));
+}
+
+BOOL CZorareView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+    ShowStatusPrompt();
+    if (pWnd != this || nHitTest != HTCLIENT)
+        return CBBoxScrollView::OnSetCursor(pWnd, nHitTest, message);
+    // The cursor of the last hit test: 0 the arrow, others the program's own.
+    auto* cursors = dynamic_cast<CKsclCursorManager*>(AfxGetApp());
+    if (m_nCursorId == 0 || !cursors || !cursors->SetCursor(m_nCursorId))
+        ::SetCursor(LoadCursorFromSystem(IDC_ARROW));
+    return TRUE;
+}
+
+LRESULT CZorareView::OnMenuSetChanged(WPARAM, LPARAM) {
+    // Another operation mode starts with the selection tool.
+    SendMessage(WM_COMMAND, kSelectTool, 0);
+    return 0;
 }
 
 // ---- selection ----------------------------------------------------------------------------
@@ -609,56 +704,6 @@ void CZorareView::Deselect(POSITION pos, BOOL bRedraw) {
     UpdateSelectionFrame(bRedraw);
 }
 
-// ---- printing -------------------------------------------------------------------------------
-
-void CZorareView::DrawForPrint(CDC* pDC, CPrintInfo* pInfo) {
-    if (CZaveveDoc* doc = GetDocument()) doc->DrawDesign(pDC, nullptr, pInfo && pInfo->m_bPreview);
-}
-
-BOOL CZorareView::OnPreparePrinting(CPrintInfo* pInfo) {
-    CVavezHandler* handler = GetHandler();
-    if (!handler || !pInfo) return FALSE;
-    return handler->PreparePreview(pInfo);
-}
-
-void CZorareView::OnBeginPrinting(CDC*, CPrintInfo*) {}
-
-void CZorareView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
-    if (CVavezHandler* handler = GetHandler(); handler && pInfo)
-        handler->DrawPrintPage(pDC, int(pInfo->m_nCurPage) - 1);
-}
-
-void CZorareView::OnEndPrinting(CDC*, CPrintInfo* pInfo) {
-    if (CVavezHandler* handler = GetHandler(); handler && pInfo && pInfo->m_bPreview)
-        handler->EndPreview();
-}
-
-void CZorareView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
-    CBBoxScrollView::OnEndPrintPreview(pDC, pInfo, point, pView);
-}
-
-void CZorareView::OnFilePrint() {
-    if (CVavezHandler* handler = GetHandler())
-        handler->PrintDocument(GetParentFrame(), ID_FILE_PRINT);
-}
-
-void CZorareView::OnFilePrintPreview() {
-    CView::OnFilePrintPreview();
-}
-
-void CZorareView::OnUpdateFilePrint(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(TRUE);
-}
-
-void CZorareView::OnUpdateFilePrintPreview(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(GetHandler() != nullptr);
-}
-
-void CZorareView::OnFilePrintSetup() {
-    ResetDesignRect();
-    Invalidate();
-}
-
 // ---- the layout's paper ------------------------------------------------------------------------
 
 BOOL CZorareView::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -676,12 +721,12 @@ void CZorareView::OnPaperChanged() {
     doc->SetModifiedFlag(TRUE);
     SIZE paper;
     handler->GetLayoutSize(&paper);
+    // Strokes off the new paper come onto it when the user agrees.
     doc->FitStrokesToPaper(paper);
-    m_rcPaper = RECT{0, 0, paper.cx, paper.cy};
     ResetDesignRect();
-    if (m_nZoom == 0)
-        SetScaleToFitSize(SIZE{paper.cx + kPaperMargin, paper.cy + kPaperMargin});
-    else
-        SetZoomScrollSizes(MM_LOMETRIC, paper);
+    UpdateSelectionFrame(TRUE);
+    // The new paper fills the window again.
+    OnInitialUpdate();
     doc->RedrawAllViews();
+    RefreshRulers();
 }

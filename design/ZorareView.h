@@ -20,6 +20,7 @@ class CZaveveDoc;
 struct BUNATTR;
 class CVavezHandler;
 class CPreviewView;
+class CKstPalette;
 
 // Messages of the design view.
 enum : UINT {
@@ -34,6 +35,8 @@ enum : UINT {
     // End and cancel of the inline edit of a one-line text.
     WM_ONELINE_EDIT_END = 0x0FBA,
     WM_ONELINE_EDIT_CANCEL = 0x0FBB,
+    // The operation mode (the menu set) changed.
+    WM_DESIGN_MENU_SET_CHANGED = 0x13A6,
 };
 
 // Commands of the view menu.
@@ -101,6 +104,15 @@ public:
                             SIZE line = sizeDefault);
     // The child frame was activated or deactivated.
     void OnFrameActivate(BOOL bActivate);
+    // With nothing selected the view takes the main frame's drawing
+    // attributes; with one stroke selected whose pen or brush differ from
+    // them, the stroke's become the main frame's.
+    void SyncDrawingAttributes();
+    // The status prompt of the last hit test (with the kind of the current
+    // stroke when asked for), the idle message without one.
+    void ShowStatusPrompt();
+    // The program's palette, or null.
+    static CKstPalette* AppPalette();
     // The selection frame's rebuild from the selected strokes.
     void UpdateSelectionFrame(BOOL bRedraw);
     void Deselect(POSITION pos, BOOL bRedraw);
@@ -170,6 +182,8 @@ protected:
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     void OnSetFocus(CWnd* pOldWnd);
     void OnKillFocus(CWnd* pNewWnd);
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    LRESULT OnMenuSetChanged(WPARAM, LPARAM);
     LRESULT OnDesignRectChanged(WPARAM, LPARAM);
     LRESULT OnRepaint(WPARAM, LPARAM);
     LRESULT OnGridIntervalMessage(WPARAM, LPARAM);

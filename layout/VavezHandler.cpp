@@ -580,6 +580,11 @@ BOOL CVavezHandler::SaveCurrentLayout(UINT nID) {
 }
 
 BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd* pActiveView, int* pState) {
+    if (m_nKind == kindDesign && nID == ID_VAVEZ_PRINTER_SETUP) {
+        // The printer's printable area may change; the view reads it afterwards.
+        if (GetPrinter().PrinterSetup(GetParentFrame()) == 1) UpdatePrintFrame();
+        return FALSE;
+    }
     if (m_nKind != kindAddress) return FALSE;
     VavezAppServices& app = GetVavezAppServices();
     switch (nID) {

@@ -392,6 +392,9 @@ private:
     // holds no row.
     BOOL ReadMergeRows();
     BOOL PrepareMergePrintJob(CPOutInfo& info);
+    // The preview of a design: a page for each record of its merge text file,
+    // or the design once (a sheet of it on label papers).
+    BOOL PrepareMergePreview(CPrintInfo* pInfo);
     void DrawMergePage(CDC* pDC, int nPage);
     void DeleteStrokes();
     void FillSettings();

@@ -10,6 +10,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/View.h"
 #include "platform/ui/WinApp.h"
 #include "support/POutInfo.h"
 
@@ -148,4 +149,30 @@ BOOL CVavezHandler::PrintMergeDocument() {
     job.records.clear();
     ReleaseMergeDBs();
     return result > 0;
+}
+
+BOOL CVavezHandler::PrepareMergePreview(CPrintInfo* pInfo) {
+    if (!m_pOwner || !pInfo || (m_pJob && m_pJob->printing)) return FALSE;
+    CVavezPrintJob& job = Job();
+    job.Reset();
+    if (!ReadMergeRows()) return FALSE;
+    GetPrinter();
+    const int cells =
+        m_paper.HasCells() ? std::max(1, m_paper.GetColumns() * m_paper.GetRows()) : 0;
+    if (m_pTextMerge)
+        for (int r = 0; r < m_pTextMerge->GetRecordCount(); ++r)
+            job.records.push_back(r);
+    else
+        // One design: on label sheets a sheet full of it.
+        job.records.assign(size_t(std::max(1, cells)), 0);
+    const int pages = std::max(1, GetPrintPageCount());
+    pInfo->SetMinPage(1);
+    pInfo->SetMaxPage(UINT(pages));
+    pInfo->m_pd.nFromPage = 1;
+    pInfo->m_pd.nToPage = UINT(pages);
+    SIZE size;
+    GetLayoutSize(&size);
+    pInfo->m_sizePaper = CSize(size.cx, size.cy);
+    m_nViewMode = 2;
+    return TRUE;
 }

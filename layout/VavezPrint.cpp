@@ -91,6 +91,10 @@ int CVavezHandler::SetPrintMapping(CDC* pDC) {
 
 void CVavezHandler::DrawPrintPage(CDC* pDC, int nPage) {
     if (!pDC) return;
+    if (m_nKind == kindDesign) {
+        if (m_pOwner) DrawMergePage(pDC, nPage);
+        return;
+    }
     const std::vector<int> cells = GetPageRecords(nPage);
     const int saved = SetPrintMapping(pDC);
     RECT first{};
@@ -358,6 +362,7 @@ BOOL CVavezHandler::PrintDocument(CWnd* pParent, UINT nID) {
 }
 
 BOOL CVavezHandler::PreparePreview(CPrintInfo* pInfo) {
+    if (pInfo && m_nKind == kindDesign) return PrepareMergePreview(pInfo);
     if (!pInfo || m_nKind != kindAddress) return FALSE;
     CVavezPrintJob& job = Job();
     if (job.printing) return FALSE;
@@ -391,6 +396,13 @@ BOOL CVavezHandler::PreparePreview(CPrintInfo* pInfo) {
 void CVavezHandler::EndPreview() {
     if (m_pJob) m_pJob->records.clear();
     m_nViewMode = 0;
+    if (m_nKind == kindDesign) {
+        // The fields show their names again.
+        ReleaseMergeDBs();
+        SetCurrentRecord(0);
+        if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);
+        return;
+    }
     m_nCurrentRecord = m_pBook ? m_pBook->FixRecordNo(CKstDBase::recCurrent) : 0;
     ComposeRecord(0);
     if (m_pOwner) m_pOwner->UpdateAllViews(nullptr, 0, nullptr);

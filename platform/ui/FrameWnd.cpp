@@ -339,6 +339,11 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName) {
 void CFrameWnd::RecalcLayout(BOOL) {}
 
 void CFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState*) {
+    // The bars come back as they were shown when the preview began, however
+    // they were shown.
+    if (bPreview && !m_bPreviewMode)
+        for (CControlBar* bar : m_listControlBars)
+            if (QWidget* w = bar->GetOuterWidget()) bar->m_bVisibleBeforePreview = !w->isHidden();
     m_bPreviewMode = bPreview;
     for (CControlBar* bar : m_listControlBars)
         if (QWidget* w = bar->GetOuterWidget())

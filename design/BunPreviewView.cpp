@@ -1,0 +1,7 @@
+#include "design/BunPreviewView.h"
+
+IMPLEMENT_DYNCREATE(CBunPreviewView, CPreviewView)
+
+CBunPreviewView::CBunPreviewView() = default;
+
+CBunPreviewView::~CBunPreviewView() = default;

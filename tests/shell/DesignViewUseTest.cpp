@@ -1,0 +1,227 @@
+// The design window as a new user meets it: a design opened from the opening
+// window shows on its paper with the rulers and the view-settings toolbar; the
+// toolbar's boxes and the view menu zoom and lay a grid over it; the print
+// preview takes the main window and gives the design window back; the print
+// command prints the same page to PDF.
+#include "AppTestSupport.h"
+
+#include "design/BunPreviewView.h"
+#include "design/BunTBView.h"
+#include "design/ZaveveChildWnd.h"
+#include "design/ZorareView.h"
+#include "draw/ZaveveDoc.h"
+#include "layout/SheetPOut.h"
+#include "shell/MainFrame.h"
+#include "shell/OpeningDlg.h"
+#include "support/KstComboBox.h"
+#include "support/POutInfo.h"
+#include "tests/layout/MergeFrame.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+class DesignViewUse : public ShellAppFixture {
+protected:
+    // A picture of what the user sees, kept under POSTCARD_SHELL_OUT.
+    void Png(QWidget* w, const QString& name) {
+        const QString out = qEnvironmentVariable("POSTCARD_SHELL_OUT");
+        if (!out.isEmpty() && w) w->grab().save(out + u'/' + name);
+    }
+    void PngImage(const QImage& image, const QString& name) {
+        const QString out = qEnvironmentVariable("POSTCARD_SHELL_OUT");
+        if (!out.isEmpty()) image.save(out + u'/' + name);
+    }
+};
+
+QComboBox* ComboOf(CWnd* box) {
+    QWidget* w = box ? box->GetOuterWidget() : nullptr;
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo;
+    return w ? w->findChild<QComboBox*>() : nullptr;
+}
+
+QAction* MenuAction(CWnd* frame, const QString& top, const QString& text) {
+    QMenu* menu = TopMenu(frame, top);
+    if (!menu) return nullptr;
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QList<QMenu*> menus{menu};
+    while (!menus.isEmpty()) {
+        QMenu* m = menus.takeFirst();
+        QMetaObject::invokeMethod(m, "aboutToShow");
+        for (QAction* a : m->actions()) {
+            if (a->text() == text) return a;
+            if (a->menu()) menus << a->menu();
+        }
+    }
+    return nullptr;
+}
+
+QImage PdfPage(const QString& pdf, QSize size) {
+    const QString out = TestSupport::TempDir() + "/designpage";
+    QProcess p;
+    p.start("pdftoppm", {"-f", "1", "-l", "1", "-gray", "-singlefile", "-png", "-scale-to-x",
+                         QString::number(size.width()), "-scale-to-y",
+                         QString::number(size.height()), pdf, out});
+    p.waitForFinished(60000);
+    return QImage(out + ".png").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The share of pixels whose grey differs by more than a third.
+double Difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return 1.0;
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+    int differ = 0;
+    for (int y = 0; y < ga.height(); ++y)
+        for (int x = 0; x < ga.width(); ++x)
+            if (std::abs(int(ga.constScanLine(y)[x]) - int(gb.constScanLine(y)[x])) > 85) ++differ;
+    return double(differ) / (ga.width() * ga.height());
+}
+
+// The share of dark pixels.
+double Ink(const QImage& image) {
+    const QImage g = image.convertToFormat(QImage::Format_Grayscale8);
+    int dark = 0;
+    for (int y = 0; y < g.height(); ++y)
+        for (int x = 0; x < g.width(); ++x)
+            if (g.constScanLine(y)[x] < 128) ++dark;
+    return g.isNull() ? 0.0 : double(dark) / (g.width() * g.height());
+}
+
+TEST_F(DesignViewUse, ADesignIsZoomedGriddedPreviewedAndPrinted) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) GTEST_SKIP() << "no pdftoppm";
+    const QString card = Path("年賀状.kxb"), pdf = Path("年賀状.pdf");
+    {
+        CZaveveDoc design;
+        design.OnNewDocument();
+        AddMergeFrame(&design, RECT{150, 200, 850, 500}, 0, "謹賀新年");
+        // A red field under the greeting.
+        CStringStroke* field =
+            AddMergeFrame(&design, RECT{100, 700, 900, 1300}, 0, "本年もよろしく");
+        field->Attributes().crBack = RGB(200, 0, 0);
+        ASSERT_TRUE(design.OnSaveDocument(CString(card)));
+    }
+    ASSERT_TRUE(Start());
+    app->m_bRealOpening = TRUE;
+    // The view-settings bar belongs to the advanced mode.
+    app->m_pMainWnd->SendMessage(WM_COMMAND, ID_MODE_ADVANCED, 0);
+    auto* main = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    ASSERT_NE(main, nullptr);
+    main->GetOuterWidget()->resize(1100, 820);
+    main->GetOuterWidget()->show();
+    MessageQueue::ProcessPending();
+
+    // The opening window's "open a design" with the file chosen.
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK, card.toUtf8().constData());
+        ClickInNextDialog(COpeningDlg::ButtonOf(COpeningDlg::choiceOpenDesign));
+        EXPECT_EQ(app->ShowOpeningWindow(FALSE), 0);
+        MessageQueue::ProcessPending();
+    }
+    auto* frame = dynamic_cast<CZaveveChildWnd*>(main->MDIGetActive());
+    ASSERT_NE(frame, nullptr) << "no design window";
+    auto* view = dynamic_cast<CZorareView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CString caption;
+    frame->GetWindowText(caption);
+    EXPECT_TRUE(caption.q().startsWith(QStringLiteral("文面  年賀状")))
+        << caption.q().toStdString();
+    EXPECT_EQ(view->GetZoom(), 0);
+
+    // The toolbar's zoom box: 200 % from its list, then 150 typed.
+    CBunTBView* bar = CBunTBView::GetProgramBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    QComboBox* zoom = ComboOf(bar->GetZoomBox());
+    QComboBox* grid = ComboOf(bar->GetGridBox());
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(grid, nullptr);
+    const int item200 = zoom->findText(QStringLiteral("200%"));
+    ASSERT_GE(item200, 0);
+    zoom->setCurrentIndex(item200);
+    emit zoom->activated(item200);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetZoom(), 200);
+    ASSERT_NE(zoom->lineEdit(), nullptr);
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), "150");
+    QTest::qWait(700);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetZoom(), 150);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("150%"));
+
+    // The view menu: back to the whole paper, a dot grid of 10 mm.
+    QAction* paper = MenuAction(main, QStringLiteral("表示"), QStringLiteral("用紙(&P)"));
+    ASSERT_NE(paper, nullptr);
+    paper->trigger();
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetZoom(), 0);
+    EXPECT_EQ(zoom->currentIndex(), 0);
+    QAction* dots = MenuAction(main, QStringLiteral("表示"), QStringLiteral("点ｸﾞﾘｯﾄﾞ(&P)"));
+    ASSERT_NE(dots, nullptr);
+    dots->trigger();
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetGridMode(), 1);
+    const int item10 = grid->findText(QStringLiteral("10mm"));
+    ASSERT_GE(item10, 0);
+    grid->setCurrentIndex(item10);
+    emit grid->activated(item10);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetGridInterval(), 10);
+    EXPECT_TRUE(frame->RulersVisible());
+    Png(main->GetOuterWidget(), "design-window.png");
+
+    // The preview takes the main window's middle and shows the page.
+    QAction* previewItem =
+        MenuAction(main, QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("印刷ﾌﾟﾚﾋﾞｭｰ(&V)"));
+    ASSERT_NE(previewItem, nullptr);
+    EXPECT_TRUE(previewItem->isEnabled());
+    previewItem->trigger();
+    MessageQueue::ProcessPending();
+    auto* preview = dynamic_cast<CBunPreviewView*>(main->GetActiveView());
+    ASSERT_NE(preview, nullptr) << "no preview";
+    EXPECT_TRUE(main->IsInPreviewMode());
+    EXPECT_TRUE(frame->IsInPreviewMode());
+    EXPECT_EQ(frame->GetActiveView(), preview);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ(preview->GetPages(), 1u);
+    ASSERT_NE(preview->m_pPreviewInfo, nullptr);
+    EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 1u);
+    Png(main->GetOuterWidget(), "design-preview-window.png");
+    const QImage page = preview->RenderPage(1);
+    PngImage(page, "design-preview-page.png");
+    EXPECT_GT(Ink(page), 0.004); // the greeting and the red field are there
+
+    // Closing it gives the design window its view back.
+    preview->OnPreviewClose();
+    MessageQueue::ProcessPending();
+    EXPECT_FALSE(main->IsInPreviewMode());
+    EXPECT_FALSE(frame->IsInPreviewMode());
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_EQ(main->GetActiveView(), view);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_TRUE(frame->RulersVisible());
+    EXPECT_TRUE(view->IsWindowVisible());
+
+    // Printed from the file menu to PDF: the page the preview showed.
+    CSheetPOut::SetResponder([&](CSheetPOut& sheet) -> INT_PTR {
+        sheet.m_pInfo->SetOutputFile(CString(pdf));
+        return CSheetPOut::resultFinish;
+    });
+    QAction* print = MenuAction(main, QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("印刷(&P)..."));
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    MessageQueue::ProcessPending();
+    CSheetPOut::SetResponder(nullptr);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QImage printed = PdfPage(pdf, page.size());
+    EXPECT_LT(Difference(page, printed), 0.03);
+    EXPECT_GT(Ink(printed), 0.004);
+}
+
+} // namespace
