@@ -395,6 +395,9 @@ private:
     // The preview of a design: a page for each record of its merge text file,
     // or the design once (a sheet of it on label papers).
     BOOL PrepareMergePreview(CPrintInfo* pInfo);
+    // The prepared job's pages into the print information, the preview
+    // starting at nFirstPage (1-based), and the view mode of the preview.
+    void StartPreview(CPrintInfo* pInfo, int nFirstPage);
     void DrawMergePage(CDC* pDC, int nPage);
     void DeleteStrokes();
     void FillSettings();

@@ -165,14 +165,6 @@ BOOL CVavezHandler::PrepareMergePreview(CPrintInfo* pInfo) {
     else
         // One design: on label sheets a sheet full of it.
         job.records.assign(size_t(std::max(1, cells)), 0);
-    const int pages = std::max(1, GetPrintPageCount());
-    pInfo->SetMinPage(1);
-    pInfo->SetMaxPage(UINT(pages));
-    pInfo->m_pd.nFromPage = 1;
-    pInfo->m_pd.nToPage = UINT(pages);
-    SIZE size;
-    GetLayoutSize(&size);
-    pInfo->m_sizePaper = CSize(size.cx, size.cy);
-    m_nViewMode = 2;
+    StartPreview(pInfo, 1);
     return TRUE;
 }

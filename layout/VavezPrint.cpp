@@ -378,19 +378,22 @@ BOOL CVavezHandler::PreparePreview(CPrintInfo* pInfo) {
     else
         for (int r = 0; r < count; ++r)
             job.records.push_back(r);
+    const int cells =
+        m_paper.HasCells() ? std::max(1, m_paper.GetColumns() * m_paper.GetRows()) : 1;
+    StartPreview(pInfo, IsSenderPaper() || count == 0 ? 1 : current / cells + 1);
+    return TRUE;
+}
+
+void CVavezHandler::StartPreview(CPrintInfo* pInfo, int nFirstPage) {
     const int pages = std::max(1, GetPrintPageCount());
     pInfo->SetMinPage(1);
     pInfo->SetMaxPage(UINT(pages));
-    const int cells =
-        m_paper.HasCells() ? std::max(1, m_paper.GetColumns() * m_paper.GetRows()) : 1;
-    const int first = IsSenderPaper() || count == 0 ? 1 : current / cells + 1;
-    pInfo->m_pd.nFromPage = UINT(first);
+    pInfo->m_pd.nFromPage = UINT(std::min(nFirstPage, pages));
     pInfo->m_pd.nToPage = UINT(pages);
     SIZE size;
     GetLayoutSize(&size);
     pInfo->m_sizePaper = CSize(size.cx, size.cy);
     m_nViewMode = 2;
-    return TRUE;
 }
 
 void CVavezHandler::EndPreview() {

@@ -22,6 +22,7 @@
 #include "shell/PostcardApp.h"
 #include "support/POutInfo.h"
 #include "tests/TestSupport.h"
+#include "tests/shell/PageCompare.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -199,29 +200,6 @@ namespace {
 QString CardName(int i) {
     static const QString first = "赤青黄緑紫", second = "井沢坂谷浦";
     return QString(first[i % 5]) + second[(i * 3) % 5] + "太郎";
-}
-
-// The PDF's page rasterised to the size of the picture, grey.
-QImage PdfPage(const QString& pdf, int page, QSize size) {
-    const QString out = TestSupport::TempDir() + QString("/page%1").arg(page);
-    QProcess p;
-    p.start("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-gray",
-                         "-singlefile", "-png", "-scale-to-x", QString::number(size.width()),
-                         "-scale-to-y", QString::number(size.height()), pdf, out});
-    p.waitForFinished(60000);
-    return QImage(out + ".png").convertToFormat(QImage::Format_Grayscale8);
-}
-
-// The share of pixels whose grey differs by more than a third.
-double Difference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) return 1.0;
-    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
-    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
-    int differ = 0;
-    for (int y = 0; y < ga.height(); ++y)
-        for (int x = 0; x < ga.width(); ++x)
-            if (std::abs(int(ga.constScanLine(y)[x]) - int(gb.constScanLine(y)[x])) > 85) ++differ;
-    return double(differ) / (ga.width() * ga.height());
 }
 
 TEST(AddressWindowUse, PrintsFiveCardsFromTheMenuAndPreviewsTheSamePages) {

@@ -16,6 +16,7 @@
 #include "support/KstComboBox.h"
 #include "support/POutInfo.h"
 #include "tests/layout/MergeFrame.h"
+#include "tests/shell/PageCompare.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -58,28 +59,6 @@ QAction* MenuAction(CWnd* frame, const QString& top, const QString& text) {
         }
     }
     return nullptr;
-}
-
-QImage PdfPage(const QString& pdf, QSize size) {
-    const QString out = TestSupport::TempDir() + "/designpage";
-    QProcess p;
-    p.start("pdftoppm", {"-f", "1", "-l", "1", "-gray", "-singlefile", "-png", "-scale-to-x",
-                         QString::number(size.width()), "-scale-to-y",
-                         QString::number(size.height()), pdf, out});
-    p.waitForFinished(60000);
-    return QImage(out + ".png").convertToFormat(QImage::Format_Grayscale8);
-}
-
-// The share of pixels whose grey differs by more than a third.
-double Difference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) return 1.0;
-    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
-    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
-    int differ = 0;
-    for (int y = 0; y < ga.height(); ++y)
-        for (int x = 0; x < ga.width(); ++x)
-            if (std::abs(int(ga.constScanLine(y)[x]) - int(gb.constScanLine(y)[x])) > 85) ++differ;
-    return double(differ) / (ga.width() * ga.height());
 }
 
 // The share of dark pixels.
@@ -219,7 +198,7 @@ TEST_F(DesignViewUse, ADesignIsZoomedGriddedPreviewedAndPrinted) {
     MessageQueue::ProcessPending();
     CSheetPOut::SetResponder(nullptr);
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    const QImage printed = PdfPage(pdf, page.size());
+    const QImage printed = PdfPage(pdf, 1, page.size());
     EXPECT_LT(Difference(page, printed), 0.03);
     EXPECT_GT(Ink(printed), 0.004);
 }
