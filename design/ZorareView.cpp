@@ -74,6 +74,10 @@ ON_UPDATE_COMMAND_UI(ID_EDIT_STROKE, OnUpdateEditStroke)
 // --- text-frame editor (ZorareViewText.cpp)
 
 // --- senders and merge (ZorareViewMerge.cpp)
+ON_COMMAND(CZorareView::ID_PAPER_SETUP, OnPaperSetup)
+ON_UPDATE_COMMAND_UI(CZorareView::ID_PAPER_SETUP, OnUpdatePaperSetup)
+ON_COMMAND(CZorareView::ID_MERGE_TEXT_FILE, OnMergeTextFile)
+ON_UPDATE_COMMAND_UI(CZorareView::ID_MERGE_TEXT_FILE, OnUpdateDesignCommand)
 
 END_MESSAGE_MAP()
 

@@ -171,6 +171,18 @@ public:
     BOOL EditTextFrame(BUNATTR& attr, CString& text, CZaveveDoc* pDoc = nullptr);
 
     // --- senders and merge (ZorareViewMerge.cpp)
+    enum : UINT {
+        ID_PAPER_SETUP = 34807,
+        ID_MERGE_TEXT_FILE = 34858,
+    };
+    // "用紙設定": the paper set-up of a design; the paper chosen, the design
+    // is fitted to it.
+    void OnPaperSetup();
+    void OnUpdatePaperSetup(CCmdUI* pCmdUI);
+    // "差し込みﾃｷｽﾄﾌｧｲﾙ設定": the merge text file of a design.
+    void OnMergeTextFile();
+    // Enabled in the design window (not the address window).
+    void OnUpdateDesignCommand(CCmdUI* pCmdUI);
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);

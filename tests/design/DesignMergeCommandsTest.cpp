@@ -1,0 +1,228 @@
+// The design window's commands of paper, merging and senders, as a user
+// reaches them: each dialog opened through its menu command on the real
+// design view, changed, and ended with OK or Cancel.
+#include "tests/shell/AppTestSupport.h"
+
+#include "design/MergeTextFileDlg.h"
+#include "design/PaperSetupDlg.h"
+#include "design/ZorareView.h"
+#include "draw/ZaveveDoc.h"
+#include "layout/VavezAppServices.h"
+#include "layout/VavezHandler.h"
+#include "tests/ModalAnswer.h"
+
+#include "platform/core/Cp932.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPixmap>
+
+#include <cstdlib>
+
+namespace {
+
+const bool kLayoutsOfTheBuild = [] {
+    GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
+    return true;
+}();
+
+class DesignMergeCommands : public ShellAppFixture {
+protected:
+    void SetUp() override {
+        ShellAppFixture::SetUp();
+        ASSERT_TRUE(Start());
+        design = dynamic_cast<CZaveveDoc*>(app->NewDocumentOf(app->m_pDesignTemplate));
+        ASSERT_NE(design, nullptr);
+        MessageQueue::ProcessPending();
+        handler = dynamic_cast<CVavezHandler*>(design->GetVavezHandler());
+        ASSERT_NE(handler, nullptr);
+    }
+    void TearDown() override {
+        if (design) design->SetModifiedFlag(FALSE);
+        ShellAppFixture::TearDown();
+    }
+    // The menu item of the design window's menu bar with that text.
+    QAction* MenuItem(const QString& menu, const QString& text) {
+        QMenu* m = TopMenu(app->m_pMainWnd, menu);
+        if (!m) return nullptr;
+        QMetaObject::invokeMethod(m, "aboutToShow");
+        for (QAction* a : m->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    }
+    // Chooses the item, the dialog of class T answered by `answer`.
+    template <class T>
+    void Run(const QString& menu, const QString& text, std::function<void(T&)> answer) {
+        QAction* item = MenuItem(menu, text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << text.toStdString();
+        bool answered = false;
+        WhenModalShows<T>([&](T& dlg) {
+            answered = true;
+            answer(dlg);
+        });
+        item->trigger();
+        MessageQueue::ProcessPending();
+        EXPECT_TRUE(answered) << text.toStdString();
+    }
+    static void Shot(CWnd& dlg, const char* name) {
+        const QPixmap shot = dlg.GetWidget()->grab();
+        EXPECT_GT(shot.width(), 200);
+        if (const char* shots = std::getenv("POSTCARD_SHOTS"))
+            shot.save(QString::fromUtf8(shots) + "/" + name);
+    }
+
+    // A merge text file of rows of comma-separated columns.
+    QString WriteRows(const QString& name, const char* rows) {
+        const QString path = Path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp932::EncodeLenient(QString::fromUtf8(rows)));
+        return path;
+    }
+
+    CZaveveDoc* design = nullptr;
+    CVavezHandler* handler = nullptr;
+};
+
+const QString kSettings = QStringLiteral("設定");
+const QString kPaperSetup = QStringLiteral("用紙設定(&P)...");
+
+TEST(PaperSetupTabs, ALayoutFileNameOpensTheTabOfItsSheetKind) {
+    const struct {
+        const char* path;
+        int tab;
+    } cases[] = {{"PVA_001.kbp", 1},
+                 {"/x/Template/vva_001.kbp", 2},
+                 {"NVA_001.kbp", 3},
+                 {"HVFW001.kbp", 0},
+                 {"", 0},
+                 {"UVFD_001.kit", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CPaperSetupDlg::TabOfLayoutPath(CString(c.path)), c.tab) << c.path;
+    EXPECT_EQ(CPaperSetupDlg::MakerOfLayoutCode('K'), 2);
+    EXPECT_EQ(CPaperSetupDlg::MakerOfLayoutCode('3'), 3);
+    EXPECT_EQ(CPaperSetupDlg::MakerOfLayoutCode('?'), 0);
+}
+
+TEST_F(DesignMergeCommands, PaperSetupTakesTheChosenSheetAndReopensOnItsTab) {
+    const CPaperInfo before = handler->GetPaper();
+    CString chosenName;
+    Run<CPaperSetupDlg>(kSettings, kPaperSetup, [&](CPaperSetupDlg& dlg) {
+        EXPECT_EQ(dlg.GetTab(), 0);
+        // The design's own paper is the one chosen at first.
+        EXPECT_EQ(dlg.GetTemplateName(dlg.GetSelection()), before.GetName());
+        dlg.ChooseTab(1);
+        ASSERT_GT(dlg.GetTemplateCount(), 0);
+        dlg.ChooseTemplate(0);
+        chosenName = dlg.GetTemplateName(0);
+        Shot(dlg, "paper-setup-stickers.png");
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    const CPaperInfo& after = handler->GetPaper();
+    EXPECT_TRUE(after.HasCells());
+    EXPECT_EQ(after.GetName(), chosenName);
+    EXPECT_EQ(CString(handler->GetLayoutFileName().q().toUpper()), CString("PVA_001.KBP"));
+    EXPECT_TRUE(design->IsModified());
+    // Opened again, the dialog shows the sheet's tab with the sheet chosen.
+    Run<CPaperSetupDlg>(kSettings, kPaperSetup, [&](CPaperSetupDlg& dlg) {
+        EXPECT_EQ(dlg.GetTab(), 1);
+        EXPECT_EQ(dlg.GetSelection(), 0);
+        dlg.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DesignMergeCommands, CancelledPaperSetupLeavesThePaper) {
+    const CString before = handler->GetPaper().GetName();
+    Run<CPaperSetupDlg>(kSettings, kPaperSetup, [&](CPaperSetupDlg& dlg) {
+        dlg.ChooseTab(3);
+        dlg.ChooseTemplate(0);
+        dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(handler->GetPaper().GetName(), before);
+    EXPECT_FALSE(design->IsModified());
+}
+
+TEST_F(DesignMergeCommands, TypingAWidthChoosesTheUserSize) {
+    Run<CPaperSetupDlg>(kSettings, kPaperSetup, [&](CPaperSetupDlg& dlg) {
+        ASSERT_GE(dlg.GetUserSizeItem(), 0);
+        dlg.EnterWidth(120);
+        dlg.EnterHeight(180);
+        EXPECT_EQ(dlg.GetSelection(), dlg.GetUserSizeItem());
+        EXPECT_EQ(dlg.GetPaper().m_nKind, CPaperInfo::kindUser);
+        EXPECT_EQ(dlg.GetPaper().GetPaperSize().cx, 1200);
+        Shot(dlg, "paper-setup-user.png");
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(handler->GetPaper().m_nKind, CPaperInfo::kindUser);
+    EXPECT_EQ(handler->GetPaper().GetPaperSize(), CSize(1200, 1800));
+}
+
+const QString kMergeText = QStringLiteral("差し込みﾃｷｽﾄﾌｧｲﾙ設定(&T)...");
+
+TEST_F(DesignMergeCommands, TheMergeTextFileChosenShowsItsRecordsAndOkKeepsIt) {
+    const QString rows = WriteRows("names.csv", "青木,東京都\r\n井上,大阪府\r\n");
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK, rows.toUtf8().constData()); // the chooser, offered at once
+    Run<CMergeTextFileDlg>(kSettings, kMergeText, [&](CMergeTextFileDlg& dlg) {
+        MessageQueue::ProcessPending();
+        EXPECT_EQ(dlg.GetRecordCount(), 2);
+        ASSERT_EQ(dlg.GetLineCount(), 2);
+        EXPECT_EQ(dlg.GetLine(0).q(), QStringLiteral("[01] : 青木"));
+        dlg.ShowRecord(2);
+        EXPECT_EQ(dlg.GetLine(1).q(), QStringLiteral("[02] : 大阪府"));
+        Shot(dlg, "merge-text-file.png");
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].dialog.ToStdString(), "FileOpen");
+    EXPECT_EQ(handler->GetMergeTextPath().q(), rows);
+    EXPECT_TRUE(design->IsModified());
+}
+
+TEST_F(DesignMergeCommands, AMissingMergeFileIsSaidAndACancelledChooserEndsTheDialog) {
+    handler->SetMergeTextPath(CString(Path("gone.csv")));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);     // the file is gone
+    boxes.Answer(IDCANCEL); // the chooser
+    QAction* item = MenuItem(kSettings, kMergeText);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    MessageQueue::ProcessPending();
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Shown()[0].text.q(),
+              QStringLiteral("以前指定した差し込み用ﾃｷｽﾄﾌｧｲﾙが存在しません\n"
+                             "別のﾌｧｲﾙを指定し直してください"));
+    EXPECT_EQ(boxes.Shown()[0].caption.q(), QStringLiteral("差し込みﾃｷｽﾄﾌｧｲﾙの選択"));
+    EXPECT_EQ(boxes.Shown()[1].dialog.ToStdString(), "FileOpen");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(handler->GetMergeTextPath().q(), Path("gone.csv"));
+    EXPECT_FALSE(design->IsModified());
+}
+
+TEST_F(DesignMergeCommands, ChangingTheFileInUseAsksAndNoKeepsTheOldOne) {
+    const QString first = WriteRows("first.csv", "青木\r\n");
+    const QString second = WriteRows("second.csv", "井上\r\n上田\r\n");
+    handler->SetMergeTextPath(CString(first));
+    for (int answer : {IDNO, IDYES}) {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK, second.toUtf8().constData());
+        boxes.Answer(answer);
+        Run<CMergeTextFileDlg>(kSettings, kMergeText, [&](CMergeTextFileDlg& dlg) {
+            EXPECT_EQ(dlg.GetRecordCount(), 1);
+            dlg.ChangeFile();
+            EXPECT_EQ(dlg.GetPath().q(), answer == IDNO ? first : second);
+            EXPECT_EQ(dlg.GetRecordCount(), answer == IDNO ? 1 : 2);
+            dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        ASSERT_EQ(boxes.Count(), 2);
+        EXPECT_EQ(boxes.Shown()[1].text.q(),
+                  QStringLiteral("この文面ﾌｧｲﾙの差し込みﾃｷｽﾄﾃﾞｰﾀﾌｧｲﾙを変更します\n"
+                                 "この変更は、すべてのﾃｷｽﾄ差し込み指定に反映されます\n"
+                                 "よろしいですね"));
+        // Cancelled, the design keeps its file.
+        EXPECT_EQ(handler->GetMergeTextPath().q(), first);
+    }
+}
+
+} // namespace
