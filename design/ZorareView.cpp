@@ -1,8 +1,6 @@
 #include "design/ZorareView.h"
 
 #include "design/BunTBView.h"
-#include "design/DesignFrameServices.h"
-#include "design/OneLineStringDlg.h"
 #include "draw/OneLineStringStroke.h"
 #include "draw/Stroke.h"
 #include "draw/ZaveveDoc.h"
@@ -11,11 +9,9 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/kst/KstPalette.h"
 #include "platform/ui/FrameWnd.h"
-#include "platform/ui/KsclCursorManager.h"
 #include "platform/ui/PaintDC.h"
 #include "platform/ui/WinApp.h"
 #include "support/BaseMDIChildWnd.h"
-#include "support/FrameStatusPanes.h"
 #include "support/PictureChoice.h"
 #include "support/ViewerLink.h"
 
@@ -37,7 +33,6 @@ ON_WM_VSCROLL()
 ON_WM_MOUSEWHEEL()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
-ON_WM_SETCURSOR()
 ON_MESSAGE(WM_DESIGN_MENU_SET_CHANGED, OnMenuSetChanged)
 ON_MESSAGE(WM_DESIGN_RECT_CHANGED, OnDesignRectChanged)
 ON_MESSAGE(WM_DESIGN_REPAINT, OnRepaint)
@@ -93,13 +88,6 @@ int TenthsToScreen(int v) {
 
 // The selection tool's command.
 constexpr UINT kSelectTool = 34785;
-
-// The window, or a window inside it, is the one-line text dialog.
-bool InOneLineDialog(CWnd* pWnd) {
-    for (CWnd* w = pWnd; w; w = w->GetParent())
-        if (dynamic_cast<COneLineStringDlg*>(w)) return true;
-    return false;
-}
 
 // The width of a window border.
 constexpr int kBorder = 1;
@@ -585,65 +573,10 @@ void CZorareView::OnFrameActivate(BOOL) {}
 
 void CZorareView::OnSetFocus(CWnd* pOldWnd) {
     CBBoxScrollView::OnSetFocus(pOldWnd);
-    // The focus changes that sending the attributes causes, and the one-line
-    // text dialog handing the focus back, change nothing.
-    if (m_bPushingAttributes || InOneLineDialog(pOldWnd)) return;
-    if (s_bSyncAttributes) SyncDrawingAttributes();
 }
 
 void CZorareView::OnKillFocus(CWnd* pNewWnd) {
     CBBoxScrollView::OnKillFocus(pNewWnd);
-}
-
-void CZorareView::SyncDrawingAttributes() {
-    const DesignFrameServices& frame = GetDesignFrameServices();
-    LOGPEN pen;
-    LOGBRUSH brush;
-    if (!frame.GetDrawingAttributes(&pen, &brush)) return;
-    if (m_selection.empty()) {
-        m_logPen = pen;
-        m_logBrush = brush;
-        return;
-    }
-    CZaveveDoc* doc = GetDocument();
-    CStroke* stroke = doc && m_selection.size() == 1 && m_selection[0]
-                          ? doc->GetStrokeAt(m_selection[0])
-                          : nullptr;
-    if (!stroke) return;
-    // What the stroke has no pen or brush for stays as the frame has it.
-    LOGPEN strokePen = pen;
-    LOGBRUSH strokeBrush = brush;
-    const BOOL hasPen = stroke->GetLogPen(&strokePen);
-    const BOOL hasBrush = stroke->GetLogBrush(&strokeBrush);
-    if (!hasPen) strokePen = pen;
-    if (!hasBrush) strokeBrush = brush;
-    if (SameDrawingPen(strokePen, pen) && SameDrawingBrush(strokeBrush, brush)) return;
-    m_logPen = strokePen;
-    m_logBrush = strokeBrush;
-    s_bSyncAttributes = FALSE;
-    m_bPushingAttributes = TRUE;
-    frame.SetDrawingAttributes(m_logPen, m_logBrush);
-    m_bPushingAttributes = FALSE;
-    s_bSyncAttributes = TRUE;
-}
-
-void CZorareView::ShowStatusPrompt() {
-    CFrameStatusPanes* panes = CFrameStatusPanes::Current();
-    if (!panes) return;
-    const CString kind = m_bShowKindName && m_pCurrent ? m_pCurrent->GetTypeName() : CString();
-    panes->SetStatusPrompt(m_nPromptId ? m_nPromptId : UINT(-1),
-                           kind.IsEmpty() ? nullptr : static_cast<LPCTSTR>(kind));
-}
-
-BOOL CZorareView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
-    ShowStatusPrompt();
-    if (pWnd != this || nHitTest != HTCLIENT)
-        return CBBoxScrollView::OnSetCursor(pWnd, nHitTest, message);
-    // The cursor of the last hit test: 0 the arrow, others the program's own.
-    auto* cursors = dynamic_cast<CKsclCursorManager*>(AfxGetApp());
-    if (m_nCursorId == 0 || !cursors || !cursors->SetCursor(m_nCursorId))
-        ::SetCursor(LoadCursorFromSystem(IDC_ARROW));
-    return TRUE;
 }
 
 LRESULT CZorareView::OnMenuSetChanged(WPARAM, LPARAM) {

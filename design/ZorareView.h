@@ -104,13 +104,6 @@ public:
                             SIZE line = sizeDefault);
     // The child frame was activated or deactivated.
     void OnFrameActivate(BOOL bActivate);
-    // With nothing selected the view takes the main frame's drawing
-    // attributes; with one stroke selected whose pen or brush differ from
-    // them, the stroke's become the main frame's.
-    void SyncDrawingAttributes();
-    // The status prompt of the last hit test (with the kind of the current
-    // stroke when asked for), the idle message without one.
-    void ShowStatusPrompt();
     // The program's palette, or null.
     static CKstPalette* AppPalette();
     // The selection frame's rebuild from the selected strokes.
@@ -194,7 +187,6 @@ protected:
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
     void OnSetFocus(CWnd* pOldWnd);
     void OnKillFocus(CWnd* pNewWnd);
-    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     LRESULT OnMenuSetChanged(WPARAM, LPARAM);
     LRESULT OnDesignRectChanged(WPARAM, LPARAM);
     LRESULT OnRepaint(WPARAM, LPARAM);
