@@ -11,12 +11,15 @@
 #include "design/ZorareView.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/SheetPOut.h"
+#include "platform/core/Cp932.h"
 #include "shell/MainFrame.h"
 #include "shell/OpeningDlg.h"
 #include "support/KstComboBox.h"
 #include "support/POutInfo.h"
 #include "tests/layout/MergeFrame.h"
 #include "tests/shell/PageCompare.h"
+
+#include <QFile>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -201,6 +204,125 @@ TEST_F(DesignViewUse, ADesignIsZoomedGriddedPreviewedAndPrinted) {
     const QImage printed = PdfPage(pdf, 1, page.size());
     EXPECT_LT(Difference(page, printed), 0.03);
     EXPECT_GT(Ink(printed), 0.004);
+}
+
+// A design window of a new design in the advanced mode, as the user makes one.
+CZorareView* NewDesignWindow(TestApp& app, CZaveveDoc** ppDoc) {
+    app.m_pMainWnd->SendMessage(WM_COMMAND, ID_MODE_ADVANCED, 0);
+    auto* doc = dynamic_cast<CZaveveDoc*>(app.NewDocumentOf(app.m_pDesignTemplate));
+    MessageQueue::ProcessPending();
+    if (ppDoc) *ppDoc = doc;
+    auto* main = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd);
+    CMDIChildWnd* frame = main ? main->MDIGetActive() : nullptr;
+    return frame ? dynamic_cast<CZorareView*>(frame->GetActiveView()) : nullptr;
+}
+
+TEST_F(DesignViewUse, TheToolbarTakesATypedValueAfterThePauseAndRefusesOutOfRange) {
+    ASSERT_TRUE(Start());
+    CZorareView* view = NewDesignWindow(*app, nullptr);
+    ASSERT_NE(view, nullptr);
+    CBunTBView* bar = CBunTBView::GetProgramBar();
+    ASSERT_NE(bar, nullptr);
+    QComboBox* zoom = ComboOf(bar->GetZoomBox());
+    QComboBox* grid = ComboOf(bar->GetGridBox());
+    ASSERT_TRUE(zoom && zoom->lineEdit() && grid);
+    auto type = [&](const char* text) {
+        zoom->lineEdit()->selectAll();
+        QTest::keyClicks(zoom->lineEdit(), text);
+    };
+    type("150");
+    EXPECT_EQ(view->GetZoom(), 0); // not before the pause
+    QTest::qWait(700);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetZoom(), 150);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("150%"));
+    // Beyond 1000 % the box shows the zoom it had.
+    type("1500");
+    QTest::qWait(700);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetZoom(), 150);
+    EXPECT_EQ(zoom->currentText(), QStringLiteral("150%"));
+    EXPECT_EQ(bar->GetPendingTimer(), 0u);
+
+    // A choice in the grid box's list, then typing in the zoom box: the grid
+    // is taken at once, the zoom after its own pause.
+    const int item20 = grid->findText(QStringLiteral("20mm"));
+    ASSERT_GE(item20, 0);
+    grid->setCurrentIndex(item20);
+    emit grid->activated(item20);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetGridInterval(), 20);
+    EXPECT_EQ(bar->GetPendingTimer(), 0u);
+    type("80");
+    EXPECT_EQ(bar->GetPendingTimer(), UINT(CBunTBView::timerZoom));
+    QTest::qWait(700);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetZoom(), 80);
+
+    // 用紙 from the list gives the whole paper; a second time changes nothing.
+    zoom->setCurrentIndex(0);
+    emit zoom->activated(0);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetZoom(), 0);
+    EXPECT_EQ(bar->GetZoomValue(), 0);
+    emit zoom->activated(0);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(view->GetZoom(), 0);
+}
+
+TEST_F(DesignViewUse, AMergedDesignPreviewsARowAPageAndNoPreviewStaysWithoutItsFile) {
+    ASSERT_TRUE(Start());
+    CZaveveDoc* doc = nullptr;
+    CZorareView* view = NewDesignWindow(*app, &doc);
+    ASSERT_NE(view, nullptr);
+    auto* main = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
+    CFrameWnd* frame = view->GetParentFrame();
+    AddMergeFrame(doc, RECT{100, 100, 900, 400}, BUNATTR_TEXT_MERGE, "\\[項目1]様");
+    // The title shows that the design changed.
+    frame->OnUpdateFrameTitle(TRUE);
+    CString caption;
+    frame->GetWindowText(caption);
+    EXPECT_TRUE(caption.q().startsWith(QStringLiteral("*文面  "))) << caption.q().toStdString();
+
+    // No merge text file, and the user does not choose one: no preview.
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);     // no merge text file is set yet
+        boxes.Answer(IDCANCEL); // the file dialog
+        frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+        MessageQueue::ProcessPending();
+        ASSERT_EQ(boxes.Count(), 2);
+        EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "差し込み用ﾃｷｽﾄﾌｧｲﾙが設定されてません");
+    }
+    EXPECT_FALSE(main->IsInPreviewMode());
+    EXPECT_FALSE(frame->IsInPreviewMode());
+    EXPECT_EQ(frame->GetActiveView(), view);
+
+    // With three rows chosen: three pages, each with its row's name.
+    const QString rows = Path("names.csv");
+    {
+        QFile f(rows);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp932::EncodeLenient(QStringLiteral("青木\r\n井上\r\n上田\r\n")));
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        boxes.Answer(IDOK, rows.toUtf8().constData());
+        frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+        MessageQueue::ProcessPending();
+    }
+    auto* preview = dynamic_cast<CBunPreviewView*>(main->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->m_pPreviewInfo, nullptr);
+    EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 3u);
+    const QImage first = preview->RenderPage(1), second = preview->RenderPage(2);
+    PngImage(second, "design-preview-merge-2.png");
+    EXPECT_GT(Difference(first, second), 0.001); // another name on each page
+    preview->OnPreviewClose();
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_FALSE(main->IsInPreviewMode());
 }
 
 } // namespace
