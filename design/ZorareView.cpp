@@ -59,6 +59,33 @@ ON_COMMAND(ID_EDIT_STROKE, OnEditStroke)
 ON_UPDATE_COMMAND_UI(ID_EDIT_STROKE, OnUpdateEditStroke)
 
 // --- edit, clipboard, drag and drop, OLE (ZorareViewEdit.cpp)
+ON_COMMAND(CZorareView::cmdUndo, OnEditUndo)
+ON_COMMAND(CZorareView::cmdRedo, OnEditRedo)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdUndo, OnUpdateEditUndo)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdRedo, OnUpdateEditRedo)
+ON_COMMAND(CZorareView::cmdCut, OnEditCut)
+ON_COMMAND(CZorareView::cmdCopy, OnEditCopy)
+ON_COMMAND(CZorareView::cmdPaste, OnEditPaste)
+ON_COMMAND(CZorareView::cmdDuplicate, OnEditDuplicate)
+ON_COMMAND(CZorareView::cmdDelete, OnEditDelete)
+ON_COMMAND(CZorareView::cmdSelectAll, OnEditSelectAll)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdCut, OnUpdateEditCopy)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdCopy, OnUpdateEditCopy)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdDuplicate, OnUpdateEditDuplicate)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdDelete, OnUpdateEditDelete)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdSelectAll, OnUpdateEditSelectAll)
+ON_COMMAND(CZorareView::cmdBringToFront, OnBringToFront)
+ON_COMMAND(CZorareView::cmdBringForward, OnBringForward)
+ON_COMMAND(CZorareView::cmdSendBackward, OnSendBackward)
+ON_COMMAND(CZorareView::cmdSendToBack, OnSendToBack)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdBringToFront, OnUpdateBringToFront)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdBringForward, OnUpdateBringToFront)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdSendBackward, OnUpdateSendBackward)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdSendToBack, OnUpdateSendBackward)
+ON_COMMAND(CZorareView::cmdGroup, OnGroup)
+ON_COMMAND(CZorareView::cmdUngroup, OnUngroup)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdGroup, OnUpdateGroup)
+ON_UPDATE_COMMAND_UI(CZorareView::cmdUngroup, OnUpdateUngroup)
 
 // --- picture and file commands (ZorareViewPicture.cpp)
 
@@ -149,7 +176,9 @@ BOOL CZorareView::IsSelected(const CObject* pDocItem) const {
 // ---- creation and destruction ----------------------------------------------
 
 int CZorareView::OnCreate(LPCREATESTRUCT lpcs) {
-    return CBBoxScrollView::OnCreate(lpcs);
+    if (CBBoxScrollView::OnCreate(lpcs) == -1) return -1;
+    RegisterDropTarget();
+    return 0;
 }
 
 void CZorareView::OnDestroy() {

@@ -12,6 +12,7 @@
 #include "design/BBoxScrollView.h"
 #include "design/BoundingBox.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/ui/OleData.h"
 
 #include <vector>
 
@@ -149,8 +150,95 @@ protected:
 
 public:
     // --- edit, clipboard, drag and drop, OLE (ZorareViewEdit.cpp)
-    // (the drop target m_dropTarget belongs here)
+    // The selection to the clipboard in the design format, with its picture
+    // for other programs; FALSE when nothing could be placed.
+    BOOL CopySelectionToClipboard();
+    // The clipboard's strokes, picture or picture file into the design; the
+    // new strokes become the selection.
+    void PasteFromClipboard();
+    void DeleteSelection();
+    void SelectAllStrokes();
+    // The selection tool with the strokes at the positions selected.
+    void SelectPositions(const std::vector<POSITION>& positions);
+    // The selection is emptied in every design view of the document (their
+    // positions go stale when undo replays the list).
+    void ForgetSelections();
+    // Drops on the view: files, picture files of the image browser, strokes
+    // of another design window, pictures of other programs.
+    DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    void OnDragLeave();
+    BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+    // The selection as drag data: the design format and its picture.
+    BOOL MakeSelectionData(COleDataSource& source);
+    // Drags the selection to another design window or program; the answer is
+    // what the drop did.
+    DROPEFFECT DragSelection();
+    // Command ids of the edit menu.
+    enum EditCommand : UINT {
+        cmdUndo = 34776,
+        cmdRedo = 34851,
+        cmdCut = 34777,
+        cmdCopy = 34778,
+        cmdPaste = 34779,
+        cmdDuplicate = 34822,
+        cmdDelete = 34780,
+        cmdSelectAll = 34774,
+        cmdBringToFront = 34798,
+        cmdBringForward = 34860,
+        cmdSendBackward = 34861,
+        cmdSendToBack = 34799,
+        cmdGroup = 34800,
+        cmdUngroup = 34801,
+    };
+    // The drop target registered for the view's window, which hands the drag
+    // to the view.
+    struct DropTarget : COleDropTarget {
+        DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState,
+                               CPoint point) override;
+        DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pData, DWORD dwKeyState,
+                              CPoint point) override;
+        void OnDragLeave(CWnd* pWnd) override;
+        BOOL OnDrop(CWnd* pWnd, COleDataObject* pData, DROPEFFECT dropEffect,
+                    CPoint point) override;
+    };
+    DropTarget m_dropTarget;
+    // The drag now over the view was refused when it came in.
+    BOOL m_bDropRefused = FALSE;
 
+protected:
+    void RegisterDropTarget();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditDuplicate();
+    void OnEditDelete();
+    void OnEditSelectAll();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnUpdateEditDuplicate(CCmdUI* pCmdUI);
+    void OnUpdateEditDelete(CCmdUI* pCmdUI);
+    void OnUpdateEditSelectAll(CCmdUI* pCmdUI);
+    void OnBringToFront();
+    void OnBringForward();
+    void OnSendBackward();
+    void OnSendToBack();
+    void OnUpdateBringToFront(CCmdUI* pCmdUI);
+    void OnUpdateSendBackward(CCmdUI* pCmdUI);
+    void OnGroup();
+    void OnUngroup();
+    void OnUpdateGroup(CCmdUI* pCmdUI);
+    void OnUpdateUngroup(CCmdUI* pCmdUI);
+    // Drop data: a file that the view can take (a picture, or a design in the
+    // address window), its size for the feedback, and its insertion.
+    BOOL IsDroppableFile(const CString& path) const;
+    BOOL InsertDroppedFile(const CString& path, const POINT* pAt);
+    void DrawDropFeedback();
+
+public:
     // --- picture and file commands (ZorareViewPicture.cpp)
 
     // --- property dialogs (ZorareViewProps.cpp)

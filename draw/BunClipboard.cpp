@@ -9,6 +9,7 @@
 #include "platform/kst/KstDIB.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/OleData.h"
 
 #include <QBuffer>
 
@@ -17,18 +18,6 @@
 #include <memory>
 
 namespace {
-HGLOBAL BlockOf(const QByteArray& bytes) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size_t(bytes.size()));
-    if (!h) return nullptr;
-    if (void* p = GlobalLock(h)) {
-        std::memcpy(p, bytes.constData(), size_t(bytes.size()));
-        GlobalUnlock(h);
-        return h;
-    }
-    GlobalFree(h);
-    return nullptr;
-}
-
 QByteArray BytesOf(HANDLE h) {
     auto block = static_cast<HGLOBAL>(h);
     const void* p = block ? GlobalLock(block) : nullptr;
@@ -81,8 +70,8 @@ QImage CBunClipboard::RenderPicture(const CPositionArray& sel) const {
     return image;
 }
 
-BOOL CBunClipboard::Copy(const CPositionArray& sel, RECT* pBounds) {
-    if (!m_pDoc || sel.empty()) return FALSE;
+QByteArray CBunClipboard::SelectionBytes(const CPositionArray& sel) {
+    if (!m_pDoc || sel.empty()) return {};
     const BOOL interactive = m_pDoc->IsInteractive();
     m_pDoc->SetInteractive(FALSE);
     const CPositionArray reversed(sel.rbegin(), sel.rend());
@@ -93,15 +82,30 @@ BOOL CBunClipboard::Copy(const CPositionArray& sel, RECT* pBounds) {
         e->Delete();
     }
     m_pDoc->SetInteractive(interactive);
+    return part;
+}
+
+BOOL CBunClipboard::CopyToDataSource(const CPositionArray& sel, COleDataSource& source) {
+    const QByteArray part = SelectionBytes(sel);
+    if (part.isEmpty()) return FALSE;
+    source.CacheData(PrivateFormat(), part);
+    const QImage picture = RenderPicture(sel);
+    if (!picture.isNull())
+        if (const QByteArray dib = DibOf(picture); !dib.isEmpty()) source.CacheData(CF_DIB, dib);
+    return TRUE;
+}
+
+BOOL CBunClipboard::Copy(const CPositionArray& sel, RECT* pBounds) {
+    const QByteArray part = SelectionBytes(sel);
     if (part.isEmpty() || !OpenClipboard(nullptr)) return FALSE;
     EmptyClipboard();
-    HGLOBAL block = BlockOf(part);
+    HGLOBAL block = GlobalAllocCopy(part);
     BOOL placed = block && SetClipboardData(PrivateFormat(), block) != nullptr;
     if (!placed && block) GlobalFree(block);
     if (placed) {
         const QImage picture = RenderPicture(sel);
         if (!picture.isNull()) {
-            if (HGLOBAL dib = BlockOf(DibOf(picture))) {
+            if (HGLOBAL dib = GlobalAllocCopy(DibOf(picture))) {
                 if (SetClipboardData(CF_DIB, dib)) {
                     if (pBounds) *pBounds = RECT{0, 0, picture.width(), picture.height()};
                 } else {
@@ -155,15 +159,50 @@ BOOL CBunClipboard::Paste(CPositionArray& sel, RECT* pOut, BOOL* pbOwnFormat) {
     if (IsClipboardFormatAvailable(CF_DIB)) dib = BytesOf(GetClipboardData(CF_DIB));
     CloseClipboard();
     if (!dib.isEmpty() && PastePicture(dib, sel, pOut)) return TRUE;
+    ShowNothingToPaste();
+    return FALSE;
+}
+
+void CBunClipboard::ShowNothingToPaste() {
     MessageBoxes::Show(nullptr, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞには文面に取り込めるﾃﾞｰﾀがありません", "貼り付け",
                        MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+}
+
+BOOL CBunClipboard::PasteDataObject(CPositionArray& sel, COleDataObject* pData, int x, int y,
+                                    RECT* pOut) {
+    if (!m_pDoc || !pData) return FALSE;
+    RECT frames{};
+    BOOL done = FALSE;
+    if (pData->IsDataAvailable(PrivateFormat()))
+        done = PasteDesignBytes(pData->GetData(PrivateFormat()), sel, &frames);
+    else if (pData->IsDataAvailable(CF_DIB))
+        done = PastePicture(pData->GetData(CF_DIB), sel, &frames);
+    if (!done) {
+        ShowNothingToPaste();
+        return FALSE;
+    }
+    MoveTo(sel, &frames, x, y);
+    if (pOut) *pOut = frames;
+    return TRUE;
+}
+
+void CBunClipboard::MoveTo(const CPositionArray& sel, RECT* pFrames, int x, int y) {
+    const int dx = x - pFrames->left, dy = y - pFrames->top;
+    if (dx == 0 && dy == 0) return;
+    const BOOL join = m_pDoc->SetUndoJoin(TRUE);
+    for (POSITION pos : sel)
+        m_pDoc->MoveStroke(pos, dx, dy);
+    m_pDoc->SetUndoJoin(join);
+    pFrames->left += dx;
+    pFrames->right += dx;
+    pFrames->top += dy;
+    pFrames->bottom += dy;
 }
 
 BOOL CBunClipboard::PastePicture(const QByteArray& packedDib, CPositionArray& sel, RECT* pOut) {
     // The bitmap becomes a BMP file in memory, read as a picture file is.
     CDisplayDIB dib;
-    HGLOBAL block = BlockOf(packedDib);
+    HGLOBAL block = GlobalAllocCopy(packedDib);
     const BOOL taken = block && dib.CreateFromPackedDIB(block);
     if (block) GlobalFree(block);
     if (!taken) return FALSE;

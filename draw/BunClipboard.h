@@ -10,6 +10,8 @@
 #include <QImage>
 
 class CImageFileStroke;
+class COleDataObject;
+class COleDataSource;
 
 class CBunClipboard {
 public:
@@ -19,6 +21,9 @@ public:
     // receives the picture's rectangle (0, 0, width, height) when one went
     // with it. FALSE when the own format could not be placed.
     BOOL Copy(const CPositionArray& sel, RECT* pBounds);
+    // The selection as drag data: the own format and its picture. FALSE when
+    // the selection could not be written.
+    BOOL CopyToDataSource(const CPositionArray& sel, COleDataSource& source);
     // The picture of the strokes that can be drawn into a picture; null when
     // there are none.
     QImage RenderPicture(const CPositionArray& sel) const;
@@ -33,9 +38,22 @@ public:
     BOOL PastePicture(const QByteArray& packedDib, CPositionArray& sel, RECT* pOut);
     // Adds the stroke (the document takes it) fitted into the design rectangle.
     BOOL InsertPictureStroke(CImageFileStroke* pStroke, CPositionArray& sel, RECT* pOut);
+    // Dropped data: the own format's strokes keep their places to one another
+    // and the top-left corner of their frames lands on (x, y); a picture of
+    // another program is fitted into the design rectangle and put there too,
+    // both as one undo step. sel becomes the new strokes, pOut their frames.
+    // Nothing usable shows the paste's message.
+    BOOL PasteDataObject(CPositionArray& sel, COleDataObject* pData, int x, int y, RECT* pOut);
     static BOOL HasPrivateData();
     static UINT PrivateFormat();
 
 private:
+    // The selection as a selection part of a design file; empty on failure.
+    QByteArray SelectionBytes(const CPositionArray& sel);
+    // The new strokes moved by one step (joined to the step that added them)
+    // so that their frames start at (x, y).
+    void MoveTo(const CPositionArray& sel, RECT* pFrames, int x, int y);
+    void ShowNothingToPaste();
+
     CZaveveDoc* m_pDoc;
 };

@@ -276,6 +276,8 @@ CString CZaveveDoc::ImageBrowserPath(const QByteArray& data) {
 
 BOOL CZaveveDoc::CanPaste() const {
     if (IsClipboardFormatAvailable(CBunClipboard::PrivateFormat())) return TRUE;
+    // A picture of another program becomes a picture stroke.
+    if (IsClipboardFormatAvailable(CF_DIB)) return TRUE;
     // OLE objects cannot be pasted here: there is no embedding.
     const UINT browser = RegisterClipboardFormat("DiVivi::ClipboardFormatA");
     if (!IsClipboardFormatAvailable(browser) || !OpenClipboard(nullptr)) return FALSE;

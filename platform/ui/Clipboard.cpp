@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QUrl>
 #include <QtEndian>
 #include <map>
 
@@ -27,12 +28,6 @@ Block* BlockOf(HGLOBAL h) {
 }
 // Blocks are limited to what a clipboard or a picture could sensibly hold.
 constexpr size_t kMaxBlock = size_t(1) << 30;
-
-HGLOBAL MakeBlock(const QByteArray& bytes) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size_t(bytes.size()));
-    if (h) BlockOf(h)->bytes = bytes;
-    return h;
-}
 
 // ---- the clipboard --------------------------------------------------------------
 std::map<QString, UINT>& Registered() {
@@ -111,30 +106,8 @@ QByteArray ImageToDib(const QImage& image) {
 
 void Publish() {
     auto* data = new QMimeData;
-    for (const auto& [format, h] : g_set) {
-        const QByteArray bytes = BytesOf(h);
-        switch (format) {
-        case CF_TEXT: {
-            const int nul = int(bytes.indexOf('\0'));
-            data->setText(Cp932::DecodeLenient(nul >= 0 ? bytes.left(nul) : bytes));
-            break;
-        }
-        case CF_UNICODETEXT: {
-            QString text(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
-            if (const int nul = int(text.indexOf(QChar(0))); nul >= 0) text.truncate(nul);
-            data->setText(text);
-            break;
-        }
-        case CF_DIB: {
-            const QImage image = QImage::fromData(DibToBmp(bytes), "BMP");
-            if (!image.isNull()) data->setImageData(image);
-            break;
-        }
-        default:
-            if (format >= 0xC000 && !NameOf(format).isEmpty()) data->setData(MimeOf(format), bytes);
-            break;
-        }
-    }
+    for (const auto& [format, h] : g_set)
+        SetMimeFormatData(data, format, BytesOf(h));
     if (QClipboard* cb = QGuiApplication::clipboard())
         cb->setMimeData(data);
     else
@@ -142,12 +115,116 @@ void Publish() {
 }
 } // namespace
 
+// ---- formats in the desktop's data ---------------------------------------------------
+
+namespace {
+// Pictures of other programs come as image files of these types.
+constexpr const char* kImageMimes[] = {"image/png", "image/jpeg", "image/bmp",
+                                       "image/gif", "image/tiff", "image/webp"};
+
+QImage ImageOf(const QMimeData* data) {
+    if (data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (!image.isNull()) return image;
+    }
+    for (const char* mime : kImageMimes) {
+        const QString type = QString::fromLatin1(mime);
+        if (!data->hasFormat(type)) continue;
+        QImage image;
+        if (image.loadFromData(data->data(type))) return image;
+    }
+    return QImage();
+}
+
+bool HasImage(const QMimeData* data) {
+    if (data->hasImage()) return true;
+    for (const char* mime : kImageMimes)
+        if (data->hasFormat(QString::fromLatin1(mime))) return true;
+    return false;
+}
+} // namespace
+
+BOOL MimeHasFormat(const QMimeData* data, UINT format) {
+    if (!data) return FALSE;
+    switch (format) {
+    case CF_TEXT:
+    case CF_UNICODETEXT:
+        return data->hasText();
+    case CF_DIB:
+    case CF_BITMAP:
+        return HasImage(data);
+    case CF_HDROP:
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) return TRUE;
+        return FALSE;
+    default:
+        return format >= 0xC000 && !NameOf(format).isEmpty() && data->hasFormat(MimeOf(format));
+    }
+}
+
+QByteArray MimeFormatData(const QMimeData* data, UINT format) {
+    if (!MimeHasFormat(data, format)) return QByteArray();
+    switch (format) {
+    case CF_TEXT:
+        return Cp932::EncodeLenient(data->text()) + '\0';
+    case CF_UNICODETEXT: {
+        const QString text = data->text();
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) +
+               QByteArray(2, '\0');
+    }
+    case CF_DIB:
+    case CF_BITMAP:
+        return ImageToDib(ImageOf(data));
+    case CF_HDROP:
+        return QByteArray();
+    default:
+        return data->data(MimeOf(format));
+    }
+}
+
+void SetMimeFormatData(QMimeData* data, UINT format, const QByteArray& bytes) {
+    if (!data) return;
+    switch (format) {
+    case CF_TEXT: {
+        const int nul = int(bytes.indexOf('\0'));
+        data->setText(Cp932::DecodeLenient(nul >= 0 ? bytes.left(nul) : bytes));
+        break;
+    }
+    case CF_UNICODETEXT: {
+        QString text(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+        if (const int nul = int(text.indexOf(QChar(0))); nul >= 0) text.truncate(nul);
+        data->setText(text);
+        break;
+    }
+    case CF_DIB: {
+        const QImage image = QImage::fromData(DibToBmp(bytes), "BMP");
+        if (image.isNull()) break;
+        data->setImageData(image);
+        // Other programs take pictures as PNG files.
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (image.save(&buffer, "PNG")) data->setData(QStringLiteral("image/png"), png);
+        break;
+    }
+    default:
+        if (format >= 0xC000 && !NameOf(format).isEmpty()) data->setData(MimeOf(format), bytes);
+        break;
+    }
+}
+
 HGLOBAL GlobalAlloc(UINT, size_t dwBytes) {
     if (dwBytes > kMaxBlock) return nullptr;
     auto* b = new Block;
     b->bytes = QByteArray(qsizetype(dwBytes), '\0');
     const HGLOBAL h = reinterpret_cast<HGLOBAL>(b);
     Blocks()[h] = b;
+    return h;
+}
+
+HGLOBAL GlobalAllocCopy(const QByteArray& bytes) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size_t(bytes.size()));
+    if (h) BlockOf(h)->bytes = bytes;
     return h;
 }
 
@@ -240,32 +317,12 @@ HANDLE GetClipboardData(UINT uFormat) {
     if (!g_changed && cb && cb->mimeData() != g_published) FreeAll(g_set);
     const QMimeData* data = cb ? cb->mimeData() : nullptr;
     if (!data) return nullptr;
-    QByteArray bytes;
-    switch (uFormat) {
-    case CF_TEXT:
-        if (!data->hasText()) return nullptr;
-        bytes = Cp932::EncodeLenient(data->text()) + '\0';
-        break;
-    case CF_UNICODETEXT: {
-        if (!data->hasText()) return nullptr;
-        const QString text = data->text();
-        bytes = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) +
-                QByteArray(2, '\0');
-        break;
-    }
-    case CF_DIB:
-        if (!data->hasImage()) return nullptr;
-        bytes = ImageToDib(qvariant_cast<QImage>(data->imageData()));
-        if (bytes.isEmpty()) return nullptr;
-        break;
-    default:
-        if (uFormat < 0xC000 || !data->hasFormat(MimeOf(uFormat))) return nullptr;
-        bytes = data->data(MimeOf(uFormat));
-        break;
-    }
+    if (!MimeHasFormat(data, uFormat)) return nullptr;
+    const QByteArray bytes = MimeFormatData(data, uFormat);
+    if (bytes.isEmpty() && uFormat == CF_DIB) return nullptr;
     auto& slot = g_got[uFormat];
     if (slot) GlobalFree(slot);
-    slot = MakeBlock(bytes);
+    slot = GlobalAllocCopy(bytes);
     return slot;
 }
 
@@ -282,18 +339,7 @@ BOOL CloseClipboard() {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     QClipboard* cb = QGuiApplication::clipboard();
-    const QMimeData* data = cb ? cb->mimeData() : nullptr;
-    if (!data) return FALSE;
-    switch (format) {
-    case CF_TEXT:
-    case CF_UNICODETEXT:
-        return data->hasText();
-    case CF_DIB:
-    case CF_BITMAP:
-        return data->hasImage();
-    default:
-        return format >= 0xC000 && !NameOf(format).isEmpty() && data->hasFormat(MimeOf(format));
-    }
+    return MimeHasFormat(cb ? cb->mimeData() : nullptr, format);
 }
 
 int CountClipboardFormats() {

@@ -7,6 +7,8 @@
 #include "platform/core/String.h"
 #include "platform/ui/WinDefs.h"
 
+class QByteArray;
+class QMimeData;
 struct HGLOBAL__;
 using HGLOBAL = HGLOBAL__*;
 constexpr UINT GMEM_FIXED = 0x0000, GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x0040,
@@ -14,6 +16,8 @@ constexpr UINT GMEM_FIXED = 0x0000, GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x00
 
 // A block of size bytes (zeroed with GMEM_ZEROINIT); null when size is absurd.
 HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes);
+// A movable block holding a copy of the bytes.
+HGLOBAL GlobalAllocCopy(const QByteArray& bytes);
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, size_t dwBytes, UINT uFlags);
 LPVOID GlobalLock(HGLOBAL hMem);
 BOOL GlobalUnlock(HGLOBAL hMem);
@@ -34,3 +38,12 @@ HANDLE GetClipboardData(UINT uFormat);
 BOOL IsClipboardFormatAvailable(UINT format);
 int CountClipboardFormats();
 HWND GetClipboardOwner();
+
+// The formats as the desktop's data of the clipboard or of a drag carries them:
+// CF_DIB also from another program's image file data (PNG, JPEG and the like),
+// CF_HDROP the local files among its addresses. A picture set as CF_DIB goes out
+// as an image and as PNG file data.
+BOOL MimeHasFormat(const QMimeData* data, UINT format);
+// The format's bytes (empty when it is not there); CF_HDROP has none.
+QByteArray MimeFormatData(const QMimeData* data, UINT format);
+void SetMimeFormatData(QMimeData* data, UINT format, const QByteArray& bytes);
