@@ -2,9 +2,6 @@
 // delete and select all undone and redone in one step, the clipboard between
 // two design windows and with other programs, and drops of picture files and
 // of another window's strokes.
-#ifndef POSTCARD_TEMPLATE_DIR
-#define POSTCARD_TEMPLATE_DIR ""
-#endif
 #include "tests/shell/AppTestSupport.h"
 
 #include "design/ZaveveChildWnd.h"
