@@ -269,17 +269,29 @@ class ContextMenu : public LayoutFixture {};
 
 TEST_F(ContextMenu, AStrokeOfTheWindowsDrawingAddsItsItemsABlockOfTheLayoutNone) {
     ASSERT_TRUE(Load("PVFD_001.kit"));
+    // A block of the layout, or nothing, cannot be cut or copied; the view's
+    // other edit commands stay.
+    const QString cut = QStringLiteral("34777 切り取り(&T)"),
+                  copy = QStringLiteral("34778 ｺﾋﾟｰ(&C)");
+    const QString paste = QStringLiteral("34779 貼り付け(&P)");
     CMenu onBlock;
     EXPECT_TRUE(
         handler->BuildContextMenu(&onBlock, handler->GetAddressStroke(SLOT_ADDRESSEE_NAME)));
-    EXPECT_TRUE(MenuItems(onBlock).isEmpty()) << MenuItems(onBlock).join(u'|').toStdString();
+    EXPECT_TRUE(MenuItems(onBlock).contains(paste)) << MenuItems(onBlock).join(u'|').toStdString();
+    EXPECT_FALSE(MenuItems(onBlock).contains(cut));
+    EXPECT_FALSE(MenuItems(onBlock).contains(copy));
     CMenu onNothing;
     EXPECT_TRUE(handler->BuildContextMenu(&onNothing, nullptr));
-    EXPECT_TRUE(MenuItems(onNothing).isEmpty());
+    EXPECT_EQ(MenuItems(onNothing), MenuItems(onBlock));
+    // A stroke of the window's drawing puts its own items on top.
     CStringStroke text;
     CMenu onText;
     EXPECT_TRUE(handler->BuildContextMenu(&onText, &text));
-    EXPECT_EQ(MenuItems(onText), (QStringList{"34819 編集(&E)", "0 "}));
+    const QStringList items = MenuItems(onText);
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items.mid(0, 2), (QStringList{"34819 編集(&E)", "0 "}));
+    EXPECT_TRUE(items.contains(cut));
+    EXPECT_TRUE(items.contains(copy));
 }
 
 } // namespace

@@ -279,11 +279,20 @@ bool RightClick(CView* view, CPoint page, std::function<void(QMenu*)> steps) {
 }
 
 TEST_F(AddressStrokeEditTest, ARightClickOffersTheItemsOfTheStrokeUnderIt) {
-    // The layout's own blocks have no items of their own: no menu opens.
+    // The layout's own blocks have no items of their own and cannot be cut or
+    // copied: the menu holds the view's other edit commands.
     CVavezStroke* name = handler->GetAddressStroke(SLOT_ADDRESSEE_NAME);
     ASSERT_NE(name, nullptr);
     const CRect rc = name->GetBounds();
-    EXPECT_FALSE(RightClick(view, rc.CenterPoint(), [](QMenu* m) { m->close(); }));
+    QStringList onBlock;
+    EXPECT_TRUE(RightClick(view, rc.CenterPoint(), [&onBlock](QMenu* m) {
+        for (QAction* a : m->actions())
+            onBlock << a->text();
+        m->close();
+    }));
+    EXPECT_FALSE(onBlock.filter(QStringLiteral("貼り付け")).isEmpty());
+    EXPECT_TRUE(onBlock.filter(QStringLiteral("切り取り")).isEmpty());
+    EXPECT_TRUE(onBlock.filter(QStringLiteral("編集")).isEmpty());
 
     // A place of the window's own drawing offers its editing, which opens its
     // dialog. The click has brought the window to the front.
