@@ -649,8 +649,9 @@ BOOL CVavezHandler::OnCommand(UINT nID, LPARAM, CWnd* pActiveView, int* pState) 
         RegisterLayout(GetParentFrame());
         return TRUE;
     case ID_VAVEZ_PRINT_PREVIEW:
-        if (auto* view = dynamic_cast<CView*>(pActiveView); view && m_nViewMode != 2)
-            view->OnFilePrintPreview();
+        // The view runs the preview itself.
+        if (pActiveView && m_nViewMode != 2)
+            pActiveView->SendMessage(WM_COMMAND, ID_VAVEZ_PRINT_PREVIEW, 0);
         return TRUE;
     case ID_VAVEZ_PRINTER_SETUP:
         GetPrinter().PrinterSetup(GetParentFrame());
