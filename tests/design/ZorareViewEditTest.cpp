@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
+#include <QtEndian>
 
 namespace {
 
@@ -151,6 +152,7 @@ protected:
     // what the enter, the move and the drop answered.
     struct DragResult {
         bool moveAccepted = false;
+        Qt::DropAction action = Qt::IgnoreAction;
         bool dropAccepted = false;
     };
     static DragResult DragAndDrop(CZorareView* view, QMimeData* data, QPoint at,
@@ -162,6 +164,7 @@ protected:
         QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, keys);
         QCoreApplication::sendEvent(w, &move);
         r.moveAccepted = move.isAccepted();
+        r.action = move.dropAction();
         if (!r.moveAccepted) {
             QDragLeaveEvent leave;
             QCoreApplication::sendEvent(w, &leave);
@@ -176,6 +179,19 @@ protected:
         POINT pt{p.x(), p.y()};
         view->ClientToDoc(pt);
         return pt;
+    }
+    // The image browser's data for a file: the size in pixels or in
+    // hundredths of a millimetre, the path from byte 14.
+    static QMimeData* BrowserData(bool pixels, int cx, int cy, const QString& path) {
+        QByteArray block(14, '\0');
+        auto put = [&block](int at, qint32 v) { qToLittleEndian(v, block.data() + at); };
+        put(0, pixels ? 1 : 0);
+        put(4, cx);
+        put(8, cy);
+        block += path.toLocal8Bit() + '\0';
+        COleDataSource source;
+        source.CacheData(RegisterClipboardFormat("DiVivi::ClipboardFormatA"), block);
+        return source.CreateMimeData();
     }
     QString WritePng(const QString& name, const QImage& image) {
         const QString path = Path(name);
@@ -402,11 +418,15 @@ TEST_F(DesignEdit, StrokesDraggedToAnotherDesignWindowLandAtTheDropPoint) {
     const QPoint at(80, 70);
     const DragResult r = DragAndDrop(target, mime.get(), at, Qt::ControlModifier);
     EXPECT_TRUE(r.dropAccepted);
+    EXPECT_EQ(r.action, Qt::CopyAction);
     const POINT corner = ToDoc(target, at);
     EXPECT_EQ(Strokes(target), std::to_string(corner.x) + " " + std::to_string(corner.x + 100));
     EXPECT_EQ(target->GetSelection().size(), 2u);
     Command(target, CZorareView::cmdUndo);
     EXPECT_EQ(Strokes(target), "");
+    // Without Ctrl the strokes are moved.
+    std::unique_ptr<QMimeData> again(data.CreateMimeData());
+    EXPECT_EQ(DragAndDrop(target, again.get(), at).action, Qt::MoveAction);
     // Text of another program is not taken.
     QMimeData text;
     text.setText(QStringLiteral("はがき"));
@@ -464,4 +484,60 @@ TEST_F(DesignEdit, TheEditMenusOfferTheCommands) {
         CString text;
         EXPECT_GT(context.GetSubMenu(0)->GetMenuString(id, text, MF_BYCOMMAND), 0) << id;
     }
+}
+
+TEST_F(DesignEdit, APictureOfTheImageBrowserShowsWhereItLandsShrunkIntoTheDesign) {
+    CZorareView* view = OpenDesign();
+    ASSERT_NE(view, nullptr);
+    const QString png = WritePng("browser.png", Picture(90, 60, QColor(120, 40, 160)));
+    const CRect design(view->GetDesignRect());
+    ASSERT_FALSE(design.IsRectEmpty());
+    // Ten metres by five: the feedback keeps the proportions within the design.
+    std::unique_ptr<QMimeData> huge(BrowserData(false, 1000000, 500000, png));
+    const QPoint at(100, 120);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, huge.get(), Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(view->GetWidget(), &enter);
+    ASSERT_TRUE(view->m_bDropFeedback);
+    const CRect feedback(view->m_rcDropFeedback);
+    EXPECT_EQ(feedback.Width(), design.Width());
+    EXPECT_NEAR(feedback.Height() * 2, feedback.Width(), 2);
+    const POINT centre = ToDoc(view, at);
+    EXPECT_NEAR(feedback.CenterPoint().x, centre.x, 1);
+    EXPECT_NEAR(feedback.CenterPoint().y, centre.y, 1);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(view->GetWidget(), &leave);
+    EXPECT_FALSE(view->m_bDropFeedback);
+
+    // Its own size, in pixels: the picture's corner lands where the feedback's was.
+    std::unique_ptr<QMimeData> small(BrowserData(true, 90, 60, png));
+    const DragResult r = DragAndDrop(view, small.get(), at);
+    EXPECT_EQ(r.action, Qt::CopyAction);
+    EXPECT_TRUE(r.dropAccepted);
+    ASSERT_EQ(Strokes(view), "picture");
+    RECT drawn;
+    view->GetDocument()->GetStrokeAt(view->GetSelection()[0])->GetBoundRect(&drawn);
+    EXPECT_EQ(drawn.left, centre.x - view->m_szDrop.cx / 2);
+    EXPECT_EQ(drawn.top, centre.y - view->m_szDrop.cy / 2);
+
+    // On the clipboard it pastes at the design's corner.
+    QGuiApplication::clipboard()->setMimeData(BrowserData(true, 90, 60, png));
+    EXPECT_TRUE(Enabled(view, kPaste));
+    Command(view, kPaste);
+    EXPECT_EQ(Strokes(view), "picture picture");
+    view->GetDocument()->GetStrokeAt(view->GetSelection()[0])->GetBoundRect(&drawn);
+    EXPECT_EQ(drawn.left, design.left);
+    EXPECT_EQ(drawn.top, design.top);
+}
+
+TEST_F(DesignEdit, InsertingAnObjectSaysThatNoObjectCanBeMade) {
+    CZorareView* view = OpenDesign();
+    ASSERT_NE(view, nullptr);
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    Command(view, 57856);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(
+        boxes.Shown()[0].text.q().startsWith(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄの作成に失敗しました")));
+    EXPECT_EQ(Strokes(view), "");
 }
