@@ -45,6 +45,13 @@ public:
     }
 };
 
+// One that the user may not delete.
+class KeptRect : public PlacedRect {
+public:
+    using PlacedRect::PlacedRect;
+    int GetDeleteMode() const override { return 1; }
+};
+
 class DesignEdit : public ShellAppFixture {
 protected:
     void SetUp() override {
@@ -303,6 +310,18 @@ TEST_F(DesignEdit, CommandsNeedWhatTheyWorkOn) {
     EXPECT_EQ(Strokes(view), "100 400 " + std::to_string(left) + " " + std::to_string(left + 300));
     EXPECT_TRUE(CBunClipboard::HasPrivateData());
     EXPECT_EQ(view->GetSelection().size(), 2u);
+
+    // A stroke that may not be deleted cannot go into a group and stays when
+    // the selection is deleted.
+    auto* kept = new KeptRect(doc, RECT{700, 100, 900, 300});
+    doc->AddStroke(kept);
+    Select(view, {100, 700});
+    EXPECT_FALSE(Enabled(view, CZorareView::cmdGroup));
+    EXPECT_TRUE(Enabled(view, CZorareView::cmdDelete));
+    Command(view, CZorareView::cmdDelete);
+    EXPECT_NE(doc->FindStroke(kept), nullptr);
+    Select(view, {700});
+    EXPECT_FALSE(Enabled(view, CZorareView::cmdDelete));
 }
 
 TEST_F(DesignEdit, StrokesGoFromOneDesignWindowToAnotherByTheClipboard) {
