@@ -14,8 +14,11 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/ui/OleData.h"
 
+#include <functional>
 #include <vector>
 
+class CFrameMaskData;
+class CKstDIB;
 class CStroke;
 class CZaveveDoc;
 struct BUNATTR;
@@ -240,7 +243,92 @@ protected:
 
 public:
     // --- picture and file commands (ZorareViewPicture.cpp)
+    enum : UINT {
+        ID_IMPORT_PICTURE_FILE = 34775,
+        ID_SAVE_METAFILE = 34781,
+        ID_CLIP_SHAPE = 34805,
+        ID_IMAGE_FILE_SETTINGS = 34808,
+        ID_IMPORT_PHOTO_CD = 34813,
+        ID_FRAME_MASK = 34850,
+        ID_REPLACE_PICTURE = 34852,
+        ID_TRANSPARENT_COLOR = 34854,
+        ID_RELEASE_MASK = 34856,
+        ID_EXPORT_IMAGE = 34864,
+        ID_TWAIN_ACQUIRE = 34865,
+        ID_TWAIN_SELECT = 34866,
+    };
+    // Inserts a picture file, or in the address window a design file (".kxb",
+    // as a group of its strokes), as the one selected stroke: shrunk into the
+    // design rectangle and moved with the top-left corner of its drawn extent
+    // to pAt (design units), or by the design rectangle's top-left corner. One
+    // undo step. A file that holds nothing to insert is told to the user and
+    // changes nothing; FALSE then.
+    BOOL InsertPictureFile(LPCTSTR pszPath, const POINT* pAt);
+    // The stroke at pos, whose rectangle is *pRect, shrunk keeping its
+    // proportions when it is wider or taller than the design rectangle (its
+    // top-left corner stays); *pRect receives the new rectangle.
+    void FitStrokeIntoDesign(RECT* pRect, POSITION pos);
+    // What the picture commands ask of the user in the dialogs of their
+    // effects. Each answers FALSE when the user cancelled; tests put their
+    // own answers here.
+    struct PicturePrompts {
+        // The clip shape: *pName (the preselected shape on entry, may be empty)
+        // and *pBlur (0 none, 1 narrow, 2 wide) in and out, *pFolder out.
+        std::function<BOOL(CZorareView*, CString* pName, CString* pFolder, int* pBlur)> clipShape;
+        // The transparent colour picked from the picture; *pColor holds the
+        // proposal on entry.
+        std::function<BOOL(CZorareView*, CKstDIB* pPicture, COLORREF* pColor)> transparentColor;
+        // The frame mask of the picture stroke into *pFrame.
+        std::function<BOOL(CZorareView*, CStroke* pPicture, CFrameMaskData* pFrame)> frameMask;
+        // The image-file settings dialog.
+        std::function<void(CZorareView*)> imageFileSettings;
+    };
+    static PicturePrompts& GetPicturePrompts();
+    // A scanned or Photo CD picture added to the design as an image stroke,
+    // unselected; the view takes the DIB.
+    BOOL AddAcquiredPicture(CKstDIB* pDib);
+    // The scanner's notification message.
+    static UINT s_nTwainMessage;
 
+protected:
+    void OnImportPictureFile();
+    void OnImportPhotoCD();
+    void OnTwainAcquire();
+    void OnTwainSelect();
+    void OnUpdateTwainAcquire(CCmdUI* pCmdUI);
+    void OnUpdateTwainSelect(CCmdUI* pCmdUI);
+    LRESULT OnTwainNotify(WPARAM, LPARAM);
+    LRESULT OnImageBrowserNotify(WPARAM wParam, LPARAM);
+    void OnExportImage();
+    void OnUpdateExportImage(CCmdUI* pCmdUI);
+    void OnSaveMetaFile();
+    void OnUpdateSaveMetaFile(CCmdUI* pCmdUI);
+    void OnImageFileSettings();
+    void OnClipShape();
+    void OnFrameMask();
+    void OnTransparentColor();
+    void OnUpdateEffect(CCmdUI* pCmdUI);
+    void OnReleaseMask();
+    void OnUpdateReleaseMask(CCmdUI* pCmdUI);
+    void OnReplacePicture();
+    void OnUpdateReplacePicture(CCmdUI* pCmdUI);
+    // The one selected picture that can carry effects, in select mode; null
+    // otherwise.
+    CStroke* EffectPicture() const;
+    // That picture when the effect command nID is offered for it.
+    CStroke* OfferedEffectPicture(UINT nID) const;
+    // The position of m_pCurrent in the document, null when it is not there.
+    POSITION CurrentPosition() const;
+    // After an insertion: the selection tool with the stroke at pos selected.
+    void SelectInsertedStroke(POSITION pos);
+    // The selected strokes that can be drawn into a metafile, drawn into one
+    // in thousandths of an inch from the top-left of their drawn extent;
+    // null when there is nothing to draw.
+    HMETAFILE RecordSelectionMetaFile();
+    // The selected positions that are still in the document.
+    std::vector<POSITION> SelectionInDocument() const;
+
+public:
     // --- property dialogs (ZorareViewProps.cpp)
 
     // --- one-line text dialog (ZorareViewOneLine.cpp)

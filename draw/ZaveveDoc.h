@@ -235,6 +235,11 @@ public:
     void RotateStrokes(CPositionArray& sel, double dAngle, const POINT* pCentre, RECT* pUnion);
     void SkewStrokes(CPositionArray& sel, double dx, double dy, const POINT* pCentre, RECT* pUnion);
     BOOL ClearStrokeClip(POSITION pos);
+    // The clip shape of the file folder + name (the bits of a Windows
+    // metafile) set on the stroke with the blur level, as one undo record.
+    // FALSE, and nothing changed, when the stroke cannot be clipped or the
+    // file cannot be read as a shape; an empty name is told to the user.
+    BOOL SetStrokeClipFromFile(POSITION pos, const CString& folder, const CString& name, int nBlur);
     // Replaces a picture by the shapes of its metafile, fitted into the
     // picture's bounds (pWindow: the metafile's own window when its records set
     // none): one stroke stands where the picture stood, several as one group.
@@ -290,6 +295,9 @@ public:
     void RecordSkewUndo(POSITION pos);
     void RecordClipUndo(POSITION pos);
     void RecordTransparentColorUndo(POSITION pos);
+    // Before the frame mask of the stroke changes (kept with the stroke's whole
+    // state, so that its frame picture comes back too).
+    void RecordFrameUndo(POSITION pos);
     void RecordPointUndo(CStroke* pStroke, int nPoint, POINT pt) override;
     void RecordLayoutMoveUndo(POSITION pos, RECT rcOld);
     void RecordLayoutResizeUndo(POSITION pos, RECT rcOld);

@@ -1344,6 +1344,9 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
 BOOL CDC::DrawImage(const QImage& source, QRect srcPixels, int x, int y, int w, int h, DWORD rop,
                     int sourceBitsPixel, COLORREF sourceBk) {
     DibGuard dibGuard(this);
+    // A recording device context keeps the picture as a record too.
+    if (m_recorder && !source.isNull() && srcPixels.width() && srcPixels.height())
+        m_recorder->OnImage(x, y, w, h, source.copy(srcPixels.normalized()), rop);
     if (!CanDraw() || source.isNull()) return FALSE;
     CPoint a = m_state.map.LPtoDP(CPoint(x, y)),
            c = m_state.map.LPtoDP(CPoint(Sum(x, w), Sum(y, h)));
@@ -1486,7 +1489,6 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int w
     CPoint a = src->m_state.map.LPtoDP(CPoint(xs, ys)),
            c = src->m_state.map.LPtoDP(CPoint(Sum(xs, ws), Sum(ys, hs)));
     QRect srcRect(a.x, a.y, c.x - a.x, c.y - a.y);
-    if (m_recorder) m_recorder->OnImage(x, y, w, h, image->copy(srcRect.normalized()), rop);
     bool painting = src->m_painter && src->m_painter->isActive() && src != this;
     if (painting) src->m_painter->end();
     BOOL ok = DrawImage(*image, srcRect, x, y, w, h, rop, src->CompatibleBitsPixel(),

@@ -318,6 +318,10 @@ int CKstImageFilterManager::OptionDlg(int, BOOL, void*) const {
     return 0;
 }
 
+BOOL CKstImageFilterManager::HasPhotoCDReader() const {
+    return FALSE;
+}
+
 CKstDIB* CKstImageFilterManager::ReadPhotoCD(void*, KIFCALLBACK, void*) const {
     return nullptr;
 }

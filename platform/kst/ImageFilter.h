@@ -89,7 +89,8 @@ public:
     void AppendKIFilter(CString& filter, int flag, LPCTSTR separator) const;
     // Options of a format: none here.
     int OptionDlg(int type, BOOL read, void* parent) const;
-    // Photo CD import: no Photo CD reader here (null).
+    // Photo CD import: no Photo CD reader is installed here (FALSE, and null).
+    BOOL HasPhotoCDReader() const;
     CKstDIB* ReadPhotoCD(void* parent, KIFCALLBACK callback, void* context) const;
 
 private:
