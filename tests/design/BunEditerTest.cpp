@@ -7,6 +7,7 @@
 #include "design/ZorareView.h"
 #include "draw/StringStroke.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/FontEnum.h"
@@ -16,9 +17,11 @@
 #include "platform/kstctrl/KstScrollBarCtrl.h"
 #include "platform/profile/KsclProfile.h"
 #include "platform/ui/MessageBox.h"
+#include "shell/MainFrame.h"
 #include "support/ColorPaletteHost.h"
 #include "tests/ModalAnswer.h"
 #include "tests/TestSupport.h"
+#include "tests/shell/AppTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -613,4 +616,71 @@ TEST_F(BunEditer, AFrameWithAFaceNotInstalledKeepsItsOwnSettingsAndTakesTheStore
     EXPECT_EQ(out.nBorder, 2);
     EXPECT_NE(out.wFlags & BUNATTR_TEXT_MERGE, 0);
     EXPECT_EQ(out.bAutoFit, 1);
+}
+
+namespace {
+class BunEditerInTheDesignWindow : public ShellAppFixture {
+protected:
+    void SetUp() override {
+        ShellAppFixture::SetUp();
+        // The design window opens on a standard layout of the build.
+        GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
+    }
+};
+} // namespace
+
+TEST_F(BunEditerInTheDesignWindow, ADoubleClickOnAFrameEditsItAndTheWindowShowsIt) {
+    ForgetSettings();
+    // Any box is answered rather than left waiting; none is expected.
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start());
+    auto* design = dynamic_cast<CZaveveDoc*>(app->m_pDesignTemplate->OpenDocumentFile(nullptr));
+    ASSERT_NE(design, nullptr);
+    CMDIChildWnd* child = app->MainFrame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    auto* view = dynamic_cast<CZorareView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* frame = new CStringStroke(design);
+    const POINT corners[2] = {{150, 150}, {850, 1300}};
+    const TextFrameEditor editor = GetTextFrameEditor();
+    SetTextFrameEditor(nullptr);
+    frame->CreateFromShape(corners, 2, nullptr, nullptr, 0, 0);
+    SetTextFrameEditor(editor);
+    design->AddStroke(frame);
+    design->ResetUndo();
+    design->SetModifiedFlag(FALSE);
+
+    WhenModalShows<CBunEditer>([](CBunEditer& d) {
+        // A frame drawn without attributes opens as a new one.
+        EXPECT_TRUE(ToolChecked(d, CBunEditer::ID_VERTICAL));
+        Command(d, CBunEditer::ID_BORDER_BASE + 1);
+        TypeText(d, "謹んで新春のお慶びを申し上げます\r\n本年もどうぞよろしくお願いいたします");
+        Click(d, IDOK);
+    });
+    view->DoubleClickAt(0, CPoint(500, 700));
+    EXPECT_EQ(frame->GetText(),
+              CString("謹んで新春のお慶びを申し上げます\r\n本年もどうぞよろしくお願いいたします"));
+    EXPECT_EQ(frame->Attributes().nBorder, 1);
+    EXPECT_TRUE(view->IsDrawEnabled());
+    EXPECT_TRUE(design->IsModified());
+    EXPECT_TRUE(design->CanUndo());
+
+    // Turned across, and shown in the window.
+    WhenModalShows<CBunEditer>([](CBunEditer& d) {
+        EXPECT_EQ(d.GetText().q().left(4), QString("謹んで新"));
+        Tool(d, CBunEditer::ID_HORIZONTAL);
+        Click(d, IDOK);
+    });
+    view->DoubleClickAt(0, CPoint(500, 700));
+    EXPECT_EQ(frame->Attributes().nDirection, 0);
+    view->UpdateWindow();
+    const QPixmap shot = child->GetWidget()->grab();
+    EXPECT_GT(shot.width(), 100);
+    if (const char* shots = std::getenv("POSTCARD_SHOTS"))
+        shot.save(QString::fromUtf8(shots) + "/textedit-design-window.png");
+    design->UndoRedo(CZaveveDoc::undoMode);
+    auto* back = dynamic_cast<CStringStroke*>(design->GetStrokeAt(design->FindStroke(frame)));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Attributes().nDirection, 1);
+    EXPECT_EQ(boxes.Count(), 0);
 }
