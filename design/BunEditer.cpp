@@ -714,8 +714,11 @@ void CBunEditer::OnChoice(UINT id) {
         SetRenmen(int(id - ID_RENMEN_BASE));
     } else if (id >= ID_LINE_SPACING_BASE && id < ID_LINE_SPACING_BASE + 5) {
         m_nLineSpacing = int(id - ID_LINE_SPACING_BASE);
+        // A chosen step replaces a percentage the frame may have held.
+        m_attr.wFlags &= WORD(~BUNATTR_LINE_PERCENT);
     } else if (id >= ID_CHAR_SPACING_BASE && id < ID_CHAR_SPACING_BASE + 5) {
         m_nCharSpacing = int(id - ID_CHAR_SPACING_BASE);
+        m_attr.wFlags &= WORD(~BUNATTR_CHAR_PERCENT);
         Readjust(8);
     } else if (id >= ID_STYLE_BASE && id < ID_STYLE_BASE + 4) {
         m_nStyle = int(id - ID_STYLE_BASE);
@@ -753,6 +756,7 @@ void CBunEditer::SetRenmen(int nChoice) {
     m_nRenmen = nChoice;
     if (nChoice != 0) {
         m_nCharSpacing = 0;
+        m_attr.wFlags &= WORD(~BUNATTR_CHAR_PERCENT);
         m_nStyle = 0;
         m_bBold = m_bItalic = m_bUnderline = m_bStrikeOut = FALSE;
     }

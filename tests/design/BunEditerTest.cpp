@@ -283,6 +283,9 @@ TEST_F(BunEditer, AFontHeightOutOfRangeMakesTheWholeLoadFail) {
 
 TEST_F(BunEditer, EverySettingReachesTheFrameAsOneUndoStep) {
     CStringStroke* frame = AddFrame("新年あけましておめでとうございます");
+    // A line spacing kept as a percentage gives way to the chosen step.
+    frame->Attributes().wFlags |= BUNATTR_LINE_PERCENT;
+    frame->Attributes().nLineSpacing = 30;
     const BUNATTR before = frame->Attributes();
     AnsweringPalette palette;
     SetColorPaletteHost(&palette);
@@ -326,6 +329,7 @@ TEST_F(BunEditer, EverySettingReachesTheFrameAsOneUndoStep) {
     EXPECT_EQ(a.nAlign, 2);
     EXPECT_EQ(a.nCharSpacing, 3);
     EXPECT_EQ(a.nLineSpacing, 0);
+    EXPECT_EQ(a.wFlags & BUNATTR_LINE_PERCENT, 0);
     EXPECT_EQ(a.nEffect, 3);
     EXPECT_EQ(a.nBorder, 2);
     EXPECT_EQ(a.nBorderWidth, 1);
