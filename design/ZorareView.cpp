@@ -1,6 +1,7 @@
 #include "design/ZorareView.h"
 
 #include "design/BunTBView.h"
+#include "design/DesignToolServices.h"
 #include "draw/OneLineStringStroke.h"
 #include "draw/Stroke.h"
 #include "draw/ZaveveDoc.h"
@@ -52,11 +53,39 @@ ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateFilePrint)
 ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateFilePrintPreview)
 
-// --- drawing tools and mouse tracking (ZorareViewTrack.cpp)
+// --- drawing tools and mouse tracking (ZorareViewTrack.cpp, ZorareViewTools.cpp)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONDOWN()
+ON_WM_RBUTTONDBLCLK()
+ON_WM_TIMER()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_SETCURSOR()
 ON_WM_CONTEXTMENU()
 ON_COMMAND(ID_EDIT_STROKE, OnEditStroke)
 ON_UPDATE_COMMAND_UI(ID_EDIT_STROKE, OnUpdateEditStroke)
+ON_COMMAND_RANGE(ID_TOOL_SELECT, ID_TOOL_CHORD, OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_DECORATED_TEXT, ID_TOOL_DECORATED_TEXT, OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_MERGE_PICTURE, ID_TOOL_MERGE_PICTURE, OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_3D_TEXT, ID_TOOL_3D_TEXT, OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_ONE_LINE, ID_TOOL_ONE_LINE, OnToolCommand)
+ON_COMMAND_RANGE(ID_TOOL_PARALLEL, ID_TOOL_CALENDAR, OnToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_SELECT, ID_TOOL_CHORD, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_DECORATED_TEXT, ID_TOOL_DECORATED_TEXT, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_MERGE_PICTURE, ID_TOOL_MERGE_PICTURE, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_3D_TEXT, ID_TOOL_3D_TEXT, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_ONE_LINE, ID_TOOL_ONE_LINE, OnUpdateToolCommand)
+ON_UPDATE_COMMAND_UI_RANGE(ID_TOOL_PARALLEL, ID_TOOL_CALENDAR, OnUpdateToolCommand)
+ON_COMMAND(ID_TOOL_TEXT_PALETTE, OnTextPalette)
+ON_UPDATE_COMMAND_UI(ID_TOOL_TEXT_PALETTE, OnUpdateTextPalette)
+ON_MESSAGE(WM_DESIGN_PEN_KIND, OnPenKindMessage)
+ON_MESSAGE(WM_DESIGN_BRUSH_KIND, OnBrushKindMessage)
+ON_MESSAGE(WM_DESIGN_TOOL_COLOR, OnToolColorMessage)
+ON_MESSAGE(WM_ONELINE_EDIT_END, OnOneLineEditEnd)
+ON_MESSAGE(WM_ONELINE_EDIT_CANCEL, OnOneLineEditCancel)
 
 // --- edit, clipboard, drag and drop, OLE (ZorareViewEdit.cpp)
 ON_COMMAND(CZorareView::cmdUndo, OnEditUndo)
@@ -205,6 +234,7 @@ int CZorareView::OnCreate(LPCREATESTRUCT lpcs) {
 }
 
 void CZorareView::OnDestroy() {
+    OnToolsDestroy();
     CBBoxScrollView::OnDestroy();
 }
 
@@ -625,9 +655,11 @@ void CZorareView::OnFrameActivate(BOOL) {}
 
 void CZorareView::OnSetFocus(CWnd* pOldWnd) {
     CBBoxScrollView::OnSetFocus(pOldWnd);
+    OnToolsFocus(TRUE, pOldWnd);
 }
 
 void CZorareView::OnKillFocus(CWnd* pNewWnd) {
+    OnToolsFocus(FALSE, pNewWnd);
     CBBoxScrollView::OnKillFocus(pNewWnd);
 }
 

@@ -133,14 +133,65 @@ public:
     void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    // --- drawing tools and mouse tracking (ZorareViewTrack.cpp)
+    // --- drawing tools and mouse tracking (ZorareViewTrack.cpp, ZorareViewTools.cpp)
     // A double click at a design point edits the stroke under it, as far as it
     // can be edited; in the address window an address stroke or free item in
     // front of it first.
     void DoubleClickAt(UINT nFlags, CPoint at);
+    // Modes of m_nMode.
+    enum : int { modeCreate = 0, modeSelect = 1, modeEdit = 2 };
+    int GetMode() const { return m_nMode; }
+    // Ends drawing (the prototype is added when it is complete) or point
+    // editing and goes to the selection tool; 0 when nothing ended.
+    int EndCurrentOperation();
+    // The prototype with the current drawing attributes becomes a stroke of
+    // the document (one undo step); its position, or null.
+    POSITION AddPrototypeToDocument();
+    // After a stroke was drawn (pos, or null when the drawing was cancelled):
+    // the selection tool with the new stroke selected when the program draws
+    // then selects, else a fresh prototype of the same kind.
+    void RearmAfterCreate(POSITION pos);
+    // The stroke becomes the only selected one, with the frame round it.
+    void SelectStroke(CStroke* pStroke, POSITION pos);
+    // Ends the current operation, empties the selection and chooses the
+    // selection tool.
+    BOOL ResetSelection();
+    // The selection tool: no prototype, select mode.
+    void SetSelectMode();
+    // Arms the tool of a tool command (34785 the selection tool).
+    void ArmTool(UINT nID);
+    // Arms the tool of a program tool index; other indexes give the selection tool.
+    void RecreateToolPrototype(int nIndex);
+    // The tool command armed now (34785 in select and edit mode).
+    UINT GetToolCommand() const;
+    // A click (empty *pFrame) or a band (design units) of the selection frame.
+    BOOL SelectByTracker(int x, int y, RECT* pFrame, BOOL* pbClipRect) override;
+    // The pen box's pen kind (0 solid with a width, 1 to 4 dashed and dotted,
+    // other kinds no pen) and brush kind (0 solid, 7 none, 1 to 6 hatched).
+    void SetPenKind(int nKind, int nWidth);
+    void SetBrushKind(int nKind);
+    // A colour of the palette, stored into m_logBrush (m_bColorToBrush) or
+    // m_logPen, goes to the selected strokes.
+    void ApplyCurrentColor();
+    // The view's pen and brush to the program and its tool windows.
+    void PushAttributesToFrame();
+    // The cursor number and prompt string for a client point.
+    void ChooseCursor(CPoint point);
+    // The view's timers: the deferred click, the pending pen width.
+    enum : UINT { timerClick = 1, timerPenWidth = 2 };
 
 protected:
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    void OnRButtonDblClk(UINT nFlags, CPoint point);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // The cursor and the status prompt of the point under the mouse.
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     // A right click in the address window: the layout handler's menu for the
     // stroke under it, tracked at the mouse.
     void OnContextMenu(CWnd* pWnd, CPoint point);
@@ -148,6 +199,43 @@ protected:
     // for, at the stroke's top left corner.
     void OnEditStroke();
     void OnUpdateEditStroke(CCmdUI* pCmdUI);
+    void OnToolCommand(UINT nID);
+    void OnUpdateToolCommand(CCmdUI* pCmdUI);
+    // The text-tool button: its menu of the four text tools.
+    void OnTextPalette();
+    void OnUpdateTextPalette(CCmdUI* pCmdUI);
+    LRESULT OnPenKindMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBrushKindMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnToolColorMessage(WPARAM wParam, LPARAM lParam);
+    // The inline edit of a one-line text (wParam the stroke) ended with OK or
+    // was cancelled.
+    LRESULT OnOneLineEditEnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOneLineEditCancel(WPARAM wParam, LPARAM lParam);
+    // The press and release of the left button, once they are not deferred.
+    void HandlePress(UINT nFlags, CPoint point);
+    void HandleRelease(UINT nFlags, CPoint point);
+    // A pending timer fires at once.
+    void FirePendingTimer();
+    // What a drag of the selection frame did, applied to the strokes.
+    void ApplyFrameResult(int nResult);
+    // The double click at a design point given to m_pCurrent.
+    void TrackDoubleClick(UINT nFlags, CPoint at, BOOL bRepeated);
+    void ApplyPendingPenWidth();
+    // The prototype ends and goes (before another tool, on destruction).
+    void DropPrototype();
+    // Empties the selection and hides the frame.
+    void ClearSelection();
+    // Forgets selected strokes that left the document (an undo took them);
+    // a view without a prototype of its own is in select mode.
+    void PruneSelection();
+    // m_pCurrent is a prototype of this view's, not a stroke of the document.
+    BOOL HasPrototype() const;
+    // The selected strokes' drawn extents united, empty without one.
+    CRect SelectionExtent() const;
+    // Focus and destruction of the view for the tools; pOther is the window
+    // the focus comes from or goes to.
+    void OnToolsFocus(BOOL bGained, CWnd* pOther);
+    void OnToolsDestroy();
     // The stroke of the open context menu, while it is open.
     CStroke* m_pMenuStroke = nullptr;
 
