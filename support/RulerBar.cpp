@@ -53,6 +53,10 @@ void CRulerBar::StepsFor(int w, int& nTick, int& nLabel) {
     nLabel = 10;
 }
 
+bool CRulerBar::LabelFits(int start, int width, int lo, int hi) {
+    return start >= lo && start + width <= hi;
+}
+
 CString CRulerBar::LabelText(int v) {
     CString s;
     s.Format("%d", v / 10);
@@ -162,8 +166,15 @@ void CRulerBar::OnPaint() {
     MakeFont(font, 12, IsHorizontal() ? 0 : 900);
     CFont* old = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
+    // A label is written only where it can be read whole: not under the
+    // corner box, not over the ruler's end (half a "-10" left beside the box
+    // would read as "0").
+    const int lo = IsHorizontal() ? kThickness : 0;
+    const int hi = IsHorizontal() ? client.right : client.bottom;
     for (const ScaleLabel& l : labels) {
-        const int half = dc.GetTextExtent(l.text).cx / 2;
+        const int width = dc.GetTextExtent(l.text).cx, half = width / 2;
+        const int at = IsHorizontal() ? l.anchor.x : l.anchor.y;
+        if (!LabelFits(at - half, width, lo, hi)) continue;
         if (IsHorizontal())
             dc.TextOut(l.anchor.x - half, l.anchor.y, l.text);
         else

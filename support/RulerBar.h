@@ -19,6 +19,8 @@ public:
     static void StepsFor(int w, int& nTick, int& nLabel);
     // "%d" of the whole millimetres of v (tenths of a millimetre).
     static CString LabelText(int v);
+    // A label from start, width pixels long, lies whole within [lo, hi].
+    static bool LabelFits(int start, int width, int lo, int hi);
 
     // The pointer mark at a point in the view's logical units; EraseMark takes
     // a mark away (a mark not shown is left alone).

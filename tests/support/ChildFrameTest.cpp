@@ -172,6 +172,39 @@ TEST_F(ChildFrameTest, RulersFollowZoomAndScroll) {
     if (!out.isEmpty()) shot.save(out + "/rulers.png");
 }
 
+TEST_F(ChildFrameTest, RulerLabelsAreWrittenOnlyWhereTheyShowWhole) {
+    EXPECT_TRUE(CRulerBar::LabelFits(20, 10, 20, 100));
+    EXPECT_TRUE(CRulerBar::LabelFits(90, 10, 20, 100));
+    EXPECT_FALSE(CRulerBar::LabelFits(15, 10, 20, 100)); // under the corner box
+    EXPECT_FALSE(CRulerBar::LabelFits(95, 10, 20, 100)); // over the end
+
+    CRulerFrame* frame = Open();
+    ASSERT_NE(frame, nullptr);
+    frame->MoveWindow(0, 0, 420, 300);
+    MessageQueue::ProcessPending();
+    g_zoom = 8; // a label every 50 units, 40 pixels apart
+    frame->SendMessage(WM_RULER_MARK, 0, 0);
+    const int origin = frame->m_wndHRuler.MarkPosition();
+    frame->SendMessage(WM_RULER_MARK_HIDE);
+    ASSERT_GT(origin, 0);
+    // "-5" centred 2 pixels right of the corner box: it would show half.
+    g_scrollX = origin - (CRulerBar::kThickness + 2 + 40);
+    const QImage shot = frame->m_wndHRuler.GetWidget()->grab().toImage();
+    ASSERT_GT(shot.width(), 80);
+    const QRgb face = shot.pixel(CRulerBar::kThickness + 12, 3);
+    int written = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = CRulerBar::kThickness + 1; x < CRulerBar::kThickness + 12; ++x)
+            written += shot.pixel(x, y) != face;
+    EXPECT_EQ(written, 0);
+    // The label at the origin is written.
+    int zero = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = CRulerBar::kThickness + 30; x < CRulerBar::kThickness + 55; ++x)
+            zero += shot.pixel(x, y) != face;
+    EXPECT_GT(zero, 0);
+}
+
 TEST_F(ChildFrameTest, SystemCommandsKeepTheStateForTheNextFrame) {
     CRulerFrame* frame = Open();
     ASSERT_NE(frame, nullptr);
