@@ -260,6 +260,9 @@ void CZorareView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
         pDC->SetViewportOrg(pDC->LPtoDP(offset));
         return;
     }
+    // The layout is shown in a view from now on (a preview or print keeps its mode).
+    if (CVavezHandler* handler = GetHandler(); handler && handler->GetViewMode() == 3)
+        handler->SetViewMode(0);
     if (m_totalLog.cx <= 0 || m_totalLog.cy <= 0 || m_totalDev.cx <= 0 || m_totalDev.cy <= 0)
         return;
     pDC->SetMapMode(MM_ISOTROPIC);

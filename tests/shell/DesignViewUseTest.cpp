@@ -10,7 +10,9 @@
 #include "design/ZaveveChildWnd.h"
 #include "design/ZorareView.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/PaperInfo.h"
 #include "layout/SheetPOut.h"
+#include "layout/VavezHandler.h"
 #include "platform/core/Cp932.h"
 #include "shell/MainFrame.h"
 #include "shell/OpeningDlg.h"
@@ -323,6 +325,36 @@ TEST_F(DesignViewUse, AMergedDesignPreviewsARowAPageAndNoPreviewStaysWithoutItsF
     MessageQueue::ProcessPending();
     EXPECT_EQ(frame->GetActiveView(), view);
     EXPECT_FALSE(main->IsInPreviewMode());
+}
+
+TEST_F(DesignViewUse, ASmallerPaperBringsTheDesignOntoItAndFillsTheWindowAgain) {
+    ASSERT_TRUE(Start());
+    CZaveveDoc* doc = nullptr;
+    CZorareView* view = NewDesignWindow(*app, &doc);
+    ASSERT_NE(view, nullptr);
+    CStringStroke* low = AddMergeFrame(doc, RECT{100, 1200, 900, 1450}, 0, "草々");
+    doc->SetModifiedFlag(FALSE);
+    view->SetZoom(200);
+    auto* handler = dynamic_cast<CVavezHandler*>(doc->GetVavezHandler());
+    ASSERT_NE(handler, nullptr);
+    // A user size of 90 by 100 millimetres.
+    ASSERT_TRUE(handler->SetStandardPaperByKind(CPaperInfo::kindUser));
+    ASSERT_TRUE(handler->SetUserPaperSize(900, 1000));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDYES);
+    handler->OnPaperChanged();
+    MessageQueue::ProcessPending();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.q().startsWith(QStringLiteral("用紙をはみ出すﾃﾞｰﾀ")));
+    SIZE paper;
+    handler->GetLayoutSize(&paper);
+    EXPECT_TRUE(CRect(view->GetPaperRect()) == CRect(0, 0, paper.cx, paper.cy));
+    EXPECT_EQ(view->GetZoom(), 0);
+    RECT placed;
+    low->GetRect(&placed);
+    EXPECT_LE(placed.bottom, paper.cy + 5);
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(FALSE);
 }
 
 } // namespace
