@@ -478,3 +478,61 @@ TEST_F(ViewTrackTest, AStrokeChosenBeforeAnyToolStaysTheDocumentsWhenTheWindowCl
     ASSERT_EQ(doc->GetStrokeCount(), base + 1);
     EXPECT_EQ(doc->GetStrokeAt(pos)->GetStrokeType(), STROKE_RECT);
 }
+
+TEST_F(ViewTrackTest, TheCursorAndPromptFollowTheToolAndTheFrameUnderThePointer) {
+    Command(ID_TOOL_ARC);
+    view->ChooseCursor(Px(500, 500));
+    EXPECT_EQ(view->m_nCursorId, 25);
+    EXPECT_EQ(view->m_nPromptId, UINT(ID_TOOL_ARC));
+
+    AddRect(300, 300, 700, 500);
+    Command(ID_TOOL_SELECT);
+    Click(Px(420, 460));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    RECT frame;
+    view->m_tracker.GetRect(&frame);
+    view->DocToClient(frame);
+    struct Case {
+        CPoint at;
+        int cursor;
+        UINT prompt;
+    };
+    const Case cases[] = {
+        {CPoint(frame.right + 3, frame.bottom + 3), CBoundingBox::hitSizeNWSE, 25775},
+        {Px(400, 450), CBoundingBox::hitInside, 25774},
+        {Px(500, 400), CBoundingBox::hitCentre, 25803},
+        {Px(900, 1300), 1, UINT(ID_TOOL_SELECT)},
+    };
+    for (const Case& c : cases) {
+        view->ChooseCursor(c.at);
+        EXPECT_EQ(view->m_nCursorId, c.cursor) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(view->m_nPromptId, c.prompt) << c.at.x << "," << c.at.y;
+        EXPECT_TRUE(view->m_bShowKindName);
+    }
+}
+
+TEST_F(ViewTrackTest, TheFocusSharesThePenAndBrushWithTheProgram) {
+    const LOGBRUSH white{BS_SOLID, RGB(255, 255, 255), 0};
+    auto programPen = [] {
+        LOGPEN pen{};
+        LOGBRUSH brush{};
+        DesignTools::GetAttributes(&pen, &brush);
+        return pen;
+    };
+    // Nothing selected: the view takes the program's.
+    DesignTools::SetAttributes(LOGPEN{PS_INSIDEFRAME, POINT{10, 10}, RGB(0, 120, 0)}, white);
+    view->SendMessage(WM_KILLFOCUS, 0, 0);
+    view->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(view->m_logPen.lopnColor, RGB(0, 120, 0));
+    // One stroke selected: the program takes the stroke's.
+    POSITION pos = AddRect(100, 100, 300, 300);
+    const LOGPEN blue{PS_DOT, POINT{1, 1}, RGB(0, 0, 255)};
+    doc->GetStrokeAt(pos)->SetLogPen(&blue);
+    Click(Px(200, 200));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+    DesignTools::SetAttributes(LOGPEN{PS_INSIDEFRAME, POINT{10, 10}, RGB(0, 120, 0)}, white);
+    view->SendMessage(WM_KILLFOCUS, 0, 0);
+    view->SendMessage(WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(programPen().lopnColor, RGB(0, 0, 255));
+    EXPECT_EQ(programPen().lopnStyle, UINT(PS_DOT));
+}
