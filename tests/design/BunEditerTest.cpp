@@ -3,6 +3,7 @@
 // after OK as one undo step and nothing after Cancel, merge fields forcing
 // automatic layout, linked sizes and the font sample.
 #include "design/BunEditer.h"
+#include "design/DesignToolServices.h"
 #include "design/FixedPhraseDlg.h"
 #include "design/ZorareView.h"
 #include "draw/StringStroke.h"
@@ -686,5 +687,62 @@ TEST_F(BunEditerInTheDesignWindow, ADoubleClickOnAFrameEditsItAndTheWindowShowsI
     auto* back = dynamic_cast<CStringStroke*>(design->GetStrokeAt(design->FindStroke(frame)));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Attributes().nDirection, 1);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(BunEditerInTheDesignWindow, TheTextToolOpensTheEditorOnTheNewFrame) {
+    ForgetSettings();
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Start());
+    auto* design = dynamic_cast<CZaveveDoc*>(app->m_pDesignTemplate->OpenDocumentFile(nullptr));
+    ASSERT_NE(design, nullptr);
+    auto* view = dynamic_cast<CZorareView*>(app->MainFrame()->MDIGetActive()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    design->ResetUndo();
+    const int before = design->GetStrokeCount();
+    auto drag = [view](POINT from, POINT to) {
+        RECT a{from.x, from.y, from.x, from.y}, b{to.x, to.y, to.x, to.y};
+        view->DocToClient(a);
+        view->DocToClient(b);
+        auto send = [view](UINT message, LONG x, LONG y, UINT flags) {
+            view->SendMessage(message, flags, MAKELPARAM(x, y));
+        };
+        send(WM_LBUTTONDOWN, a.left, a.top, MK_LBUTTON);
+        send(WM_MOUSEMOVE, a.left, a.top, MK_LBUTTON);
+        for (int i = 1; i <= 4; ++i)
+            send(WM_MOUSEMOVE, a.left + (b.left - a.left) * i / 4, a.top + (b.top - a.top) * i / 4,
+                 MK_LBUTTON);
+        send(WM_LBUTTONUP, b.left, b.top, 0);
+    };
+    view->SetFocus();
+    view->SendMessage(WM_COMMAND, ID_TOOL_TEXT, 0);
+
+    // Cancelled, the drawn frame is not added.
+    WhenModalShows<CBunEditer>([](CBunEditer& d) {
+        TypeText(d, "取り消す文章");
+        Click(d, IDCANCEL);
+    });
+    drag(POINT{200, 200}, POINT{800, 500});
+    EXPECT_EQ(design->GetStrokeCount(), before);
+    EXPECT_FALSE(design->CanUndo());
+
+    // A frame wider than tall starts across; OK adds it as one undo step.
+    view->SendMessage(WM_COMMAND, ID_TOOL_TEXT, 0);
+    WhenModalShows<CBunEditer>([](CBunEditer& d) {
+        EXPECT_TRUE(ToolChecked(d, CBunEditer::ID_HORIZONTAL));
+        TypeText(d, "暑中お見舞い申し上げます");
+        Click(d, IDOK);
+    });
+    drag(POINT{200, 200}, POINT{800, 500});
+    ASSERT_EQ(design->GetStrokeCount(), before + 1);
+    auto* added =
+        dynamic_cast<CStringStroke*>(design->GetStrokeAt(design->GetLastStrokePosition()));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetText(), CString("暑中お見舞い申し上げます"));
+    EXPECT_EQ(added->Attributes().nDirection, 0);
+    EXPECT_TRUE(view->IsDrawEnabled());
+    EXPECT_TRUE(design->CanUndo());
+    design->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_EQ(design->GetStrokeCount(), before);
     EXPECT_EQ(boxes.Count(), 0);
 }
