@@ -431,6 +431,7 @@ public:
     enum : UINT {
         ID_PAPER_SETUP = 34807,
         ID_MERGE_TEXT_FILE = 34858,
+        ID_MERGE_ADDRESS_BOOK = 34811,
     };
     // "用紙設定": the paper set-up of a design; the paper chosen, the design
     // is fitted to it.
@@ -438,6 +439,12 @@ public:
     void OnUpdatePaperSetup(CCmdUI* pCmdUI);
     // "差し込みﾃｷｽﾄﾌｧｲﾙ設定": the merge text file of a design.
     void OnMergeTextFile();
+    // "差し込み住所録設定": the open address book a design merges, chosen anew
+    // (the one before stays when none is chosen).
+    void OnMergeAddressBook();
+    // The bound book while it is still open, else the book chosen on a sheet
+    // of the book page; FALSE when no book is bound.
+    BOOL ChooseMergeAddressBook();
     // Enabled in the design window (not the address window).
     void OnUpdateDesignCommand(CCmdUI* pCmdUI);
 

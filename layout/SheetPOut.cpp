@@ -226,7 +226,8 @@ INT_PTR CSheetPOut::DoModal() {
         m_pPrinterPage = new CPagePOutPrinter;
         AddPage(m_pPrinterPage);
     }
-    m_strFinishCaption = "印刷(&P)";
+    // A sheet that only chooses keeps the finish text its creator gave it.
+    if (m_strFinishCaption.IsEmpty()) m_strFinishCaption = "印刷(&P)";
     if (m_drawPicture) SetSidePicture(-30, 0, 0, FALSE);
     const INT_PTR result = CPOutSheet::DoModal();
     if (result == resultFinish && m_pLabelPage) {

@@ -174,6 +174,9 @@ public:
     // ---------------------------------------------------------- the bound book
     void SetAddressBook(CVavezDoc* pBook);
     CVavezDoc* GetAddressBook() const { return m_pBook; }
+    // The name of the book a design merges (its file name without extension).
+    const CString& GetMergeBookName() const { return m_strMergeBookName; }
+    void SetMergeBookName(const CString& name) { m_strMergeBookName = name; }
     int GetCurrentRecord() const { return m_nCurrentRecord; }
     // The record the fields and the address strokes show; while cards are
     // copied for a merge output, a record of the book they came from.
@@ -425,6 +428,7 @@ private:
     CString m_strLayoutName;
     CString m_strLayoutFile;
     CString m_strMergeText;
+    CString m_strMergeBookName;
     CPaperInfo m_paper;
     // Set once the printer was reset for a view; the print frame is the
     // printer's while m_bPrinterFrame.

@@ -4,18 +4,23 @@
 #include "tests/shell/AppTestSupport.h"
 
 #include "design/MergeTextFileDlg.h"
+#include "design/PageSasikomi.h"
 #include "design/PaperSetupDlg.h"
 #include "design/ZorareView.h"
 #include "draw/ZaveveDoc.h"
+#include "layout/SheetPOut.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
 #include "tests/ModalAnswer.h"
+#include "tests/PdfText.h"
+#include "tests/layout/MergeFrame.h"
 
 #include "platform/core/Cp932.h"
 
 #include <QAction>
 #include <QFile>
 #include <QPixmap>
+#include <QStandardPaths>
 
 #include <cstdlib>
 
@@ -28,9 +33,19 @@ const bool kLayoutsOfTheBuild = [] {
 
 class DesignMergeCommands : public ShellAppFixture {
 protected:
+    // The books the program is started with.
+    virtual QStringList Books() { return {}; }
     void SetUp() override {
         ShellAppFixture::SetUp();
         ASSERT_TRUE(Start());
+        const QStringList books = Books();
+        // Only the books of the test are open.
+        if (!books.isEmpty())
+            for (CVavezDoc* book : CPageSasikomi::OpenAddressBooks())
+                book->OnCloseDocument();
+        MessageQueue::ProcessPending();
+        for (const QString& path : books)
+            ASSERT_NE(app->OpenDocumentFile(CString(path)), nullptr) << path.toStdString();
         design = dynamic_cast<CZaveveDoc*>(app->NewDocumentOf(app->m_pDesignTemplate));
         ASSERT_NE(design, nullptr);
         MessageQueue::ProcessPending();
@@ -223,6 +238,130 @@ TEST_F(DesignMergeCommands, ChangingTheFileInUseAsksAndNoKeepsTheOldOne) {
         // Cancelled, the design keeps its file.
         EXPECT_EQ(handler->GetMergeTextPath().q(), first);
     }
+}
+
+// Two books, opened in the order "ほし" then "あおば", whose cards are
+// named after the book.
+class MergeBooks : public DesignMergeCommands {
+protected:
+    QStringList Books() override {
+        const QStringList books = {Path("ほし.kxa"), Path("あおば.kxa")};
+        for (const QString& path : books) {
+            CVavezDoc book;
+            book.m_bAutoDelete = FALSE;
+            book.OnNewDocument();
+            const QString base = QFileInfo(path).completeBaseName();
+            for (int i = 1; i <= 3; ++i) {
+                const int r = book.InsertEmptyRecord(CKstDBase::recNew);
+                book.SetItemText(CString(QStringLiteral("%1%2").arg(base).arg(i)), 2, r, FALSE);
+                if (i == 2 && base == QStringLiteral("あおば")) book.SetRecordMark(r, 0, FALSE);
+            }
+            EXPECT_TRUE(book.OnSaveDocument(CString(path)));
+        }
+        return books;
+    }
+    CVavezDoc* Book(const char* name) {
+        for (CVavezDoc* book : CPageSasikomi::OpenAddressBooks())
+            if (CPageSasikomi::BookName(book) == CString(name)) return book;
+        return nullptr;
+    }
+    // The book page of the sheet now shown, its list's lines.
+    static QStringList Lines(CPageSasikomi& page) {
+        QStringList lines;
+        for (int i = 0; i < page.m_books.GetCount(); ++i) {
+            CString text;
+            page.m_books.GetText(i, text);
+            lines << text.q();
+        }
+        return lines;
+    }
+};
+
+const QString kMergeBook = QStringLiteral("差し込み住所録設定(&S)...");
+
+TEST_F(MergeBooks, TheBookPageListsTheOpenBooksSortedAndBindsTheChosenOne) {
+    ASSERT_NE(Book("ほし"), nullptr);
+    ASSERT_NE(Book("あおば"), nullptr);
+    Run<CSheetPOut>(kSettings, kMergeBook, [&](CSheetPOut& sheet) {
+        auto* page = dynamic_cast<CPageSasikomi*>(sheet.GetActivePage());
+        if (!page) return (void)sheet.PressButton(PSBTN_CANCEL);
+        EXPECT_EQ(Lines(*page), (QStringList{"あおば", "ほし"}));
+        EXPECT_EQ(page->m_books.GetCurSel(), 0);
+        CString finish;
+        sheet.GetDlgItem(ID_WIZFINISH)->GetWindowText(finish);
+        EXPECT_EQ(finish, CString("選択(&S)"));
+        Shot(sheet, "merge-book-page.png");
+        page->m_books.SetCurSel(1);
+        sheet.PressButton(PSBTN_FINISH);
+    });
+    EXPECT_EQ(handler->GetAddressBook(), Book("ほし"));
+    EXPECT_EQ(handler->GetMergeBookName(), CString("ほし"));
+    // Chosen again and cancelled, the book before stays.
+    Run<CSheetPOut>(kSettings, kMergeBook,
+                    [&](CSheetPOut& sheet) { sheet.PressButton(PSBTN_CANCEL); });
+    EXPECT_EQ(handler->GetAddressBook(), Book("ほし"));
+}
+
+TEST_F(MergeBooks, TheLookUpsCompareWholeNames) {
+    CPageSasikomi page;
+    page.m_strChosen = "あおば";
+    CString found = "before";
+    EXPECT_EQ(page.FindAddressBook(found), Book("あおば"));
+    EXPECT_EQ(found, CString("あおば"));
+    page.m_strChosen = "あお";
+    found = "before";
+    EXPECT_EQ(page.FindAddressBook(found), nullptr);
+    EXPECT_EQ(found, CString("before"));
+    EXPECT_TRUE(CPageSasikomi::IsAddressBookOpen(nullptr));
+    EXPECT_TRUE(CPageSasikomi::IsAddressBookOpen("ほし"));
+    EXPECT_FALSE(CPageSasikomi::IsAddressBookOpen("ほ"));
+}
+
+TEST_F(DesignMergeCommands, WithoutAnOpenBookNoBookCanBeChosen) {
+    for (CVavezDoc* book : CPageSasikomi::OpenAddressBooks())
+        book->OnCloseDocument();
+    MessageQueue::ProcessPending();
+    ASSERT_FALSE(CPageSasikomi::IsAddressBookOpen(nullptr));
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK);
+    QAction* item = MenuItem(kSettings, kMergeBook);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    MessageQueue::ProcessPending();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Shown()[0].text.q(),
+              QStringLiteral("住所録ﾌｧｲﾙがｵｰﾌﾟﾝされていません。\n"
+                             "差し込み印刷を行うには住所録ﾌｧｲﾙをｵｰﾌﾟﾝして下さい。"));
+    EXPECT_EQ(handler->GetAddressBook(), nullptr);
+}
+
+TEST_F(MergeBooks, MergePrintingPrintsACardOfTheChosenBookAPage) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    // The frame is made without its editor.
+    WhenModalShows<CDialog>([](CDialog& editor) { editor.EndDialog(IDCANCEL); });
+    AddMergeFrame(design, RECT{100, 100, 900, 400}, BUNATTR_ADDRESS_MERGE, "\\[氏名]様");
+    const QString pdf = Path("merge.pdf");
+    QAction* print = MenuItem(QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("印刷(&P)..."));
+    ASSERT_NE(print, nullptr);
+    WhenModalShows<CSheetPOut>([&](CSheetPOut& sheet) {
+        auto* page = dynamic_cast<CPageSasikomi*>(sheet.GetActivePage());
+        if (!page) return (void)sheet.PressButton(PSBTN_CANCEL);
+        page->m_books.SetCurSel(0); // あおば
+        sheet.PressButton(PSBTN_NEXT);
+        QApplication::processEvents();
+        // The range page offers the book's cards and its marked card.
+        EXPECT_EQ(sheet.m_pInfo->m_info.GetMaxPage(), 3u);
+        EXPECT_TRUE(sheet.m_pInfo->GetRangeMask() & CPOutInfo::rangeSelection);
+        while (sheet.GetActiveIndex() < sheet.GetPageCount() - 1 && sheet.PressButton(PSBTN_NEXT))
+            QApplication::processEvents();
+        sheet.m_pInfo->SetOutputFile(CString(pdf));
+        if (!sheet.PressButton(PSBTN_FINISH)) sheet.PressButton(PSBTN_CANCEL);
+    });
+    print->trigger();
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(handler->GetAddressBook(), Book("あおば"));
+    EXPECT_EQ(PdfPageTexts(pdf), (QStringList{"あおば1様", "あおば2様", "あおば3様"}));
 }
 
 } // namespace

@@ -10,10 +10,10 @@
 #include "platform/core/Cp932.h"
 #include "shell/MainFrame.h"
 #include "support/POutInfo.h"
+#include "tests/PdfText.h"
 #include "tests/layout/MergeFrame.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace {
@@ -62,14 +62,7 @@ TEST_F(MergePrintUse, TheDesignWindowsPrintCommandPrintsARowAPage) {
     EXPECT_EQ(boxes.Shown()[0].text.ToStdString(), "差し込み用ﾃｷｽﾄﾌｧｲﾙが設定されてません");
     auto* handler = dynamic_cast<CVavezHandler*>(design->GetVavezHandler());
     EXPECT_EQ(handler->GetMergeTextPath().q(), rows);
-    QProcess p;
-    p.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.back().trimmed().isEmpty()) pages.pop_back();
-    for (QString& page : pages)
-        page = page.simplified().remove(u' ');
-    EXPECT_EQ(pages, (QStringList{"青木様", "井上様", "上田様"}));
+    EXPECT_EQ(PdfPageTexts(pdf), (QStringList{"青木様", "井上様", "上田様"}));
     design->SetModifiedFlag(FALSE);
 }
 

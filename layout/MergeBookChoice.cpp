@@ -1,0 +1,6 @@
+#include "layout/MergeBookChoice.h"
+
+MergeBookChoice& GetMergeBookChoice() {
+    static MergeBookChoice choice;
+    return choice;
+}
