@@ -432,6 +432,7 @@ public:
         ID_PAPER_SETUP = 34807,
         ID_MERGE_TEXT_FILE = 34858,
         ID_MERGE_ADDRESS_BOOK = 34811,
+        ID_SENDER_LAYOUT = 33825,
     };
     // "用紙設定": the paper set-up of a design; the paper chosen, the design
     // is fitted to it.
@@ -445,6 +446,8 @@ public:
     // The bound book while it is still open, else the book chosen on a sheet
     // of the book page; FALSE when no book is bound.
     BOOL ChooseMergeAddressBook();
+    // The design's sender conversions and joint-name alignment.
+    void OnSenderLayout();
     // Enabled in the design window (not the address window).
     void OnUpdateDesignCommand(CCmdUI* pCmdUI);
 

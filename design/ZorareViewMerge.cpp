@@ -3,6 +3,7 @@
 #include "design/MergeTextFileDlg.h"
 #include "design/PageSasikomi.h"
 #include "design/PaperSetupDlg.h"
+#include "design/SenderLayoutDlg.h"
 #include "design/ZorareView.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/SheetPOut.h"
@@ -96,4 +97,9 @@ void CZorareView::OnMergeAddressBook() {
     }
     handler->SetAddressBook(book);
     handler->SetMergeBookName(name);
+}
+
+void CZorareView::OnSenderLayout() {
+    if (CVavezHandler* handler = GetHandler(); handler && !IsAddressWindow())
+        EditSenderConversion(*handler, GetParentFrame());
 }

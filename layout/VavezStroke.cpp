@@ -225,8 +225,20 @@ BOOL CVavezStroke::SetFont(const CAtnFont* pFont) {
     return TRUE;
 }
 
+namespace {
+CVavezStroke::DesignSenderEditor& SenderEditor() {
+    static CVavezStroke::DesignSenderEditor editor;
+    return editor;
+}
+} // namespace
+
+void CVavezStroke::SetDesignSenderEditor(DesignSenderEditor editor) {
+    SenderEditor() = std::move(editor);
+}
+
 BOOL CVavezStroke::Edit(CZorareView* pView) {
-    if (m_bDesignSender) return CStroke::Edit(pView);
+    if (m_bDesignSender)
+        return SenderEditor() ? SenderEditor()(*this, pView) : CStroke::Edit(pView);
     CAreaFontDlg dlg(GetVavezAppServices().addressFont, m_font, CAreaFontDlg::TitleOf(m_nKind),
                      AfxGetMainWnd());
     if (dlg.DoModal() != IDOK) return FALSE;

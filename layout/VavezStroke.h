@@ -7,6 +7,7 @@
 #include "layout/AtnFont.h"
 #include "layout/VavezLine.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,6 +97,10 @@ public:
     // takes the font and composes the card again. A sender block of a card's
     // design is not edited here.
     BOOL Edit(CZorareView* pView) override;
+    // The editor of a design's sender block, which the design side installs
+    // (unset, such a block is not edited).
+    using DesignSenderEditor = std::function<BOOL(CVavezStroke&, CZorareView*)>;
+    static void SetDesignSenderEditor(DesignSenderEditor editor);
     // TRUE when the font changed.
     BOOL SetFont(const CAtnFont* pFont);
     // The stroke's items of the window's context menu at its top.

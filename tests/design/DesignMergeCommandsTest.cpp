@@ -6,11 +6,15 @@
 #include "design/MergeTextFileDlg.h"
 #include "design/PageSasikomi.h"
 #include "design/PaperSetupDlg.h"
+#include "design/SenderAreaFontDlg.h"
+#include "design/SenderEditDlg.h"
+#include "design/SenderLayoutDlg.h"
 #include "design/ZorareView.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/SheetPOut.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
+#include "layout/VavezStroke.h"
 #include "tests/ModalAnswer.h"
 #include "tests/PdfText.h"
 #include "tests/layout/MergeFrame.h"
@@ -238,6 +242,89 @@ TEST_F(DesignMergeCommands, ChangingTheFileInUseAsksAndNoKeepsTheOldOne) {
         // Cancelled, the design keeps its file.
         EXPECT_EQ(handler->GetMergeTextPath().q(), first);
     }
+}
+
+const QString kSenderLayout = QStringLiteral("差出人ﾃﾞｰﾀ変換/ﾚｲｱｳﾄの設定(&L)...");
+
+TEST_F(DesignMergeCommands, TheSenderConversionsGoBackIntoTheWordTheOtherBitsKept) {
+    // Kanji numerals in vertical addresses, the prefecture hidden, joint names
+    // centred, companies abbreviated, and a bit no control shows.
+    const DWORD before = 0x1u | (1u << 17) | (1u << 28) | (1u << 12);
+    handler->SetConversionFlags(before);
+    Run<CSenderLayoutDlg>(kSettings, kSenderLayout, [&](CSenderLayoutDlg& dlg) {
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(12809));
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(CSenderLayoutDlg::IDC_PREFECTURE));
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(CSenderLayoutDlg::IDC_ALIGN_CENTRE));
+        EXPECT_TRUE(dlg.IsDlgButtonChecked(CSenderLayoutDlg::IDC_ABBREVIATE));
+        dlg.CheckDlgButton(12809, 0);
+        dlg.CheckDlgButton(13190, 1);
+        dlg.CheckDlgButton(CSenderLayoutDlg::IDC_PREFECTURE, 1);
+        dlg.CheckRadioButton(CSenderLayoutDlg::IDC_ALIGN_CENTRE, CSenderLayoutDlg::IDC_ALIGN_EVEN,
+                             CSenderLayoutDlg::IDC_ALIGN_EVEN);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CSenderLayoutDlg::IDC_ALIGN_EVEN, BN_CLICKED), 0);
+        Shot(dlg, "sender-layout.png");
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(handler->GetConversionFlags(), (1u << 9) | (3u << 24) | (1u << 28) | (1u << 12));
+    EXPECT_TRUE(design->IsModified());
+    design->SetModifiedFlag(FALSE);
+    Run<CSenderLayoutDlg>(kSettings, kSenderLayout, [&](CSenderLayoutDlg& dlg) {
+        dlg.CheckDlgButton(CSenderLayoutDlg::IDC_PREFECTURE, 0);
+        dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(handler->GetConversionFlags(), (1u << 9) | (3u << 24) | (1u << 28) | (1u << 12));
+    EXPECT_FALSE(design->IsModified());
+}
+
+// A sender block of the design for a sender.
+CVavezStroke* AddSenderBlock(CZaveveDoc* doc, const char* sender, int top) {
+    auto* block = new CVavezStroke(SLOT_SENDER_NAME);
+    block->m_bDesignSender = TRUE;
+    block->m_strSenderName = sender;
+    block->SetBounds(CRect(100, top, 600, top + 200));
+    doc->AddStroke(block);
+    return block;
+}
+
+TEST_F(DesignMergeCommands, ASenderBlocksFontGoesToEveryBlockOfItsSenderAsOneUndoStep) {
+    CVavezStroke* first = AddSenderBlock(design, "ﾃﾞﾌｫﾙﾄ", 100);
+    CVavezStroke* second = AddSenderBlock(design, "ﾃﾞﾌｫﾙﾄ", 400);
+    CVavezStroke* other = AddSenderBlock(design, "山田", 700);
+    auto sizeOf = [](CVavezStroke* s) {
+        CAtnFont f;
+        s->GetItemFont(f);
+        return std::make_pair(f.GetSizeMode(), int(f.m_lf.lfWeight));
+    };
+    const auto before = sizeOf(first), otherBefore = sizeOf(other);
+    ASSERT_NE(before, std::make_pair(int(CAtnFont::sizeLarger), 700));
+    bool fontShown = false;
+    WhenModalShows<CSenderEditDlg>([&](CSenderEditDlg& hub) {
+        Shot(hub, "sender-edit.png");
+        WhenModalShows<CSenderAreaFontDlg>([&](CSenderAreaFontDlg& font) {
+            fontShown = true;
+            font.CheckRadioButton(CAreaFontDlg::IDC_SMALLER, CAreaFontDlg::IDC_LARGER,
+                                  CAreaFontDlg::IDC_LARGER);
+            font.CheckDlgButton(CAreaFontDlg::IDC_BOLD, 1);
+            font.CheckDlgButton(CSenderAreaFontDlg::IDC_WHOLE_SENDER, 1);
+            Shot(font, "sender-area-font.png");
+            font.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        hub.SendMessage(WM_COMMAND, MAKEWPARAM(CSenderEditDlg::IDC_FONT, BN_CLICKED), 0);
+        hub.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    // As a double click on the block edits it.
+    first->Edit(nullptr);
+    MessageQueue::ProcessPending();
+    EXPECT_TRUE(fontShown);
+    EXPECT_EQ(sizeOf(first), std::make_pair(int(CAtnFont::sizeLarger), 700));
+    EXPECT_EQ(sizeOf(second), std::make_pair(int(CAtnFont::sizeLarger), 700));
+    EXPECT_EQ(sizeOf(other), otherBefore);
+    design->UndoRedo(CZaveveDoc::undoMode);
+    // Undo gives the blocks back as they were (new objects in their places).
+    std::vector<CVavezStroke*> blocks = CSenderAreaFontDlg::BlocksOfSender(*design, "ﾃﾞﾌｫﾙﾄ");
+    ASSERT_EQ(blocks.size(), 2u);
+    for (CVavezStroke* b : blocks)
+        EXPECT_EQ(sizeOf(b), before);
 }
 
 // Two books, opened in the order "ほし" then "あおば", whose cards are
