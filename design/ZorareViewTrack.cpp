@@ -480,6 +480,12 @@ void CZorareView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         }
         return;
     }
+    if (nChar == VK_DELETE && m_nMode == modeSelect && !m_selection.empty() && !m_bKeyDrag &&
+        GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+        // Delete takes the selection away as the edit menu's 削除 does.
+        SendMessage(WM_COMMAND, cmdDelete, 0);
+        return;
+    }
     if (!IsArrow(nChar) || m_nMode != modeSelect || !m_tracker.IsShown() ||
         (m_tracker.IsDragging() && !m_bKeyDrag)) {
         CBBoxScrollView::OnKeyDown(nChar, nRepCnt, nFlags);

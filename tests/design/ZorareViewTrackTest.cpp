@@ -536,3 +536,57 @@ TEST_F(ViewTrackTest, TheFocusSharesThePenAndBrushWithTheProgram) {
     EXPECT_EQ(programPen().lopnColor, RGB(0, 0, 255));
     EXPECT_EQ(programPen().lopnStyle, UINT(PS_DOT));
 }
+
+TEST_F(ViewTrackTest, ADoubleClickOnAPolygonEditsItsPointsUntilTheNextDoubleClick) {
+    Command(ID_TOOL_POLYGON);
+    Click(Px(200, 300));
+    Click(Px(600, 300));
+    DoubleClick(Px(600, 700));
+    ASSERT_EQ(doc->GetStrokeCount(), base + 1);
+    const POSITION pos = doc->GetLastStrokePosition();
+    Command(ID_TOOL_SELECT);
+    Click(Px(550, 400));
+    ASSERT_EQ(view->GetSelection().size(), 1u);
+
+    DoubleClick(Px(550, 400));
+    EXPECT_EQ(view->GetMode(), CZorareView::modeEdit);
+    EXPECT_FALSE(view->m_tracker.IsShown());
+    // The first point is dragged away; the shape follows.
+    Drag(Px(200, 300), Px(100, 200));
+    EXPECT_EQ(view->GetMode(), CZorareView::modeEdit);
+    DoubleClick(Px(900, 1200));
+    EXPECT_EQ(view->GetMode(), CZorareView::modeSelect);
+    const int u = 2 * UnitsPerPixel();
+    EXPECT_TRUE(Near(RectOf(pos), CRect(100, 200, 600, 700), u));
+    EXPECT_TRUE(view->m_tracker.IsShown());
+    doc->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_TRUE(Near(RectOf(pos), CRect(200, 300, 600, 700), u));
+}
+
+TEST_F(ViewTrackTest, EscapeCancelsTheShapeBeingDrawnThenLeavesTheTool) {
+    Command(ID_TOOL_RECT);
+    Send(WM_LBUTTONDOWN, Px(200, 200));
+    Send(WM_MOUSEMOVE, Px(200, 200));
+    Send(WM_MOUSEMOVE, Px(500, 400));
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    Send(WM_LBUTTONUP, Px(500, 400), 0);
+    EXPECT_EQ(doc->GetStrokeCount(), base);
+    EXPECT_EQ(view->GetToolCommand(), UINT(ID_TOOL_RECT));
+    view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(view->GetMode(), CZorareView::modeSelect);
+    EXPECT_EQ(view->GetToolCommand(), UINT(ID_TOOL_SELECT));
+}
+
+TEST_F(ViewTrackTest, TheDeleteKeyTakesTheSelectionAwayInOneUndoStep) {
+    AddRect(100, 100, 300, 300);
+    AddRect(400, 100, 600, 300);
+    Key(VK_DELETE);
+    EXPECT_EQ(doc->GetStrokeCount(), base + 2) << "nothing selected, nothing deleted";
+    Drag(Px(50, 50), Px(650, 400));
+    ASSERT_EQ(view->GetSelection().size(), 2u);
+    Key(VK_DELETE);
+    EXPECT_EQ(doc->GetStrokeCount(), base);
+    EXPECT_TRUE(view->GetSelection().empty());
+    doc->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_EQ(doc->GetStrokeCount(), base + 2);
+}
