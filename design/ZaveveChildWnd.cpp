@@ -77,16 +77,13 @@ LRESULT CZaveveChildWnd::OnMenuSetChanged(WPARAM, LPARAM) {
     return 0;
 }
 
-BOOL CZaveveChildWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    if (id != ID_FILE_PRINT_PREVIEW)
-        if (CVavezHandler* handler = GetHandler())
-            if (handler->OnCommand(id, lParam, GetActiveView(), nullptr)) return TRUE;
-    return CBaseMDIChildWnd::OnCommand(wParam, lParam);
-}
-
 BOOL CZaveveChildWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra,
                                AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // Commands reach the frame from its own window and, routed, from the main
+    // window's menus and bars: either way the layout handler sees them first.
+    if (nCode == CN_COMMAND && !pExtra && !pHandlerInfo && nID != ID_FILE_PRINT_PREVIEW)
+        if (CVavezHandler* handler = GetHandler())
+            if (handler->OnCommand(nID, 0, GetActiveView(), nullptr)) return TRUE;
     if (nCode == CN_UPDATE_COMMAND_UI && pExtra && !pHandlerInfo &&
         std::find(std::begin(kHandlerUpdates), std::end(kHandlerUpdates), nID) !=
             std::end(kHandlerUpdates))

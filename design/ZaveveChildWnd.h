@@ -26,7 +26,6 @@ public:
     CString TitleText();
 
     int GetToolBarContext() const override { return 2; }
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;

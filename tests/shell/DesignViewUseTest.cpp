@@ -14,6 +14,7 @@
 #include "layout/SheetPOut.h"
 #include "layout/VavezHandler.h"
 #include "platform/core/Cp932.h"
+#include "platform/gdi/PrintDevice.h"
 #include "shell/MainFrame.h"
 #include "shell/OpeningDlg.h"
 #include "support/KstComboBox.h"
@@ -355,6 +356,29 @@ TEST_F(DesignViewUse, ASmallerPaperBringsTheDesignOntoItAndFillsTheWindowAgain) 
     EXPECT_LE(placed.bottom, paper.cy + 5);
     EXPECT_TRUE(doc->IsModified());
     doc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(DesignViewUse, ThePrinterSetUpOfTheFileMenuChoosesTheDesignsPrinter) {
+    PrintDevice::OverridePrinters({"Office", "Home"}, "Home");
+    ASSERT_TRUE(Start());
+    CZaveveDoc* doc = nullptr;
+    CZorareView* view = NewDesignWindow(*app, &doc);
+    ASSERT_NE(view, nullptr);
+    auto* handler = dynamic_cast<CVavezHandler*>(doc->GetVavezHandler());
+    ASSERT_NE(handler, nullptr);
+    QAction* setup =
+        MenuAction(app->m_pMainWnd, QStringLiteral("ﾌｧｲﾙ"), QStringLiteral("ﾌﾟﾘﾝﾀの設定(&R)..."));
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->isEnabled());
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK, "Office");
+        setup->trigger();
+        MessageQueue::ProcessPending();
+        EXPECT_EQ(boxes.Count(), 1);
+    }
+    EXPECT_EQ(handler->GetPrinter().GetName(), CString("Office"));
+    PrintDevice::OverridePrinters({}, QString());
 }
 
 } // namespace
