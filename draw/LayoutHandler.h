@@ -60,6 +60,13 @@ public:
     virtual void ReleaseMergeDBs() = 0;
     // The fields of the current record.
     virtual CMergeFieldSource* GetMergeFieldSource() = 0;
+    // The user chooses one merge field (with bPictureOnly only the picture
+    // item); rItem the field's name, empty when none was chosen.
+    virtual BOOL SelectMergeItem(CString& rItem, BOOL bPictureOnly) {
+        (void)bPictureOnly;
+        rItem.Empty();
+        return FALSE;
+    }
 
     // The handler for a new document: the registered "CVavezHandler" of the
     // given kind; throws the framework's not-supported exception without one.

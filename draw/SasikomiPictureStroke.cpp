@@ -1,7 +1,9 @@
 #include "draw/SasikomiPictureStroke.h"
 
+#include "draw/LayoutHandler.h"
 #include "draw/MergeFields.h"
 #include "draw/ShapeRecords.h"
+#include "draw/ZaveveDoc.h"
 #include "platform/core/Exception.h"
 #include "platform/gdi/DC.h"
 #include "platform/kst/ImageFilter.h"
@@ -123,4 +125,15 @@ void CSasikomiPictureStroke::DrawPlaceholder(CDC* pDC, BOOL bMissing) const {
 
 CString CSasikomiPictureStroke::GetTypeName() const {
     return LoadResString(IDS_KIND_MERGE_PICTURE);
+}
+
+BOOL CSasikomiPictureStroke::Edit(CZorareView*) {
+    CZaveveDoc* doc = GetDocument();
+    CLayoutHandler* handler = doc ? doc->GetVavezHandler() : nullptr;
+    CString item;
+    if (!handler || !handler->SelectMergeItem(item, TRUE)) return FALSE;
+    doc->RecordStrokeUndo(this);
+    m_strItemName = item;
+    doc->SetModifiedFlag(TRUE);
+    return TRUE;
 }

@@ -23,6 +23,9 @@ public:
     BOOL HasTextMerge() const override;
     CString GetTypeName() const override;
     int GetStrokeType() const override { return STROKE_MERGE_PICTURE; }
+    // The picture item chosen again through the layout handler's merge-field
+    // choice; one undo step. TRUE when it was chosen.
+    BOOL Edit(CZorareView* pView) override;
 
     const CString& GetItemName() const { return m_strItemName; }
     void SetItemName(const CString& name) { m_strItemName = name; }

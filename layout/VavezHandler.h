@@ -189,6 +189,11 @@ public:
     CString GetMergeFieldText(const CString& strField);
     BOOL GetMergeFieldText(const CString& name, CString& text) override;
     CMergeFieldSource* GetMergeFieldSource() override { return this; }
+    // The merge data choice, which the design side installs; without it
+    // nothing is chosen.
+    BOOL SelectMergeItem(CString& rItem, BOOL bPictureOnly) override;
+    using MergeItemChoice = std::function<BOOL(CVavezHandler&, CString&, BOOL)>;
+    static void SetMergeItemChoice(MergeItemChoice choice);
     // The records given, in their order, become the handler's book until
     // ReleaseMergeDBs (a null book keeps the bound one); FALSE after the
     // out-of-memory message.

@@ -145,3 +145,20 @@ void CVavezHandler::ReleaseMergeDBs() {
     m_recordMap.clear();
     m_pTextMerge.reset();
 }
+
+namespace {
+CVavezHandler::MergeItemChoice& ItemChoice() {
+    static CVavezHandler::MergeItemChoice choice;
+    return choice;
+}
+} // namespace
+
+void CVavezHandler::SetMergeItemChoice(MergeItemChoice choice) {
+    ItemChoice() = std::move(choice);
+}
+
+BOOL CVavezHandler::SelectMergeItem(CString& rItem, BOOL bPictureOnly) {
+    rItem.Empty();
+    if (ItemChoice() && !ItemChoice()(*this, rItem, bPictureOnly)) rItem.Empty();
+    return !rItem.IsEmpty();
+}

@@ -3,6 +3,7 @@
 // design view, changed, and ended with OK or Cancel.
 #include "tests/shell/AppTestSupport.h"
 
+#include "design/MergeDataDlg.h"
 #include "design/MergeTextFileDlg.h"
 #include "design/PageSasikomi.h"
 #include "design/PaperSetupDlg.h"
@@ -10,11 +11,13 @@
 #include "design/SenderEditDlg.h"
 #include "design/SenderLayoutDlg.h"
 #include "design/ZorareView.h"
+#include "draw/SasikomiPictureStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/SheetPOut.h"
 #include "layout/VavezAppServices.h"
 #include "layout/VavezHandler.h"
 #include "layout/VavezStroke.h"
+#include "platform/store/KstAddrDB.h"
 #include "tests/ModalAnswer.h"
 #include "tests/PdfText.h"
 #include "tests/layout/MergeFrame.h"
@@ -325,6 +328,61 @@ TEST_F(DesignMergeCommands, ASenderBlocksFontGoesToEveryBlockOfItsSenderAsOneUnd
     ASSERT_EQ(blocks.size(), 2u);
     for (CVavezStroke* b : blocks)
         EXPECT_EQ(sizeOf(b), before);
+}
+
+TEST_F(DesignMergeCommands, AMergePictureChoosesThePictureItemOnlyAsOneUndoStep) {
+    auto* picture = new CSasikomiPictureStroke(design);
+    const RECT rc{100, 100, 500, 500};
+    picture->SetRect(&rc);
+    picture->SetItemName("before");
+    design->AddStroke(picture);
+    const CString title = CKstAddrDB::GetItemFixedTitle(CMergeDataDlg::kPictureItem);
+    WhenModalShows<CMergeDataDlg>([&](CMergeDataDlg& dlg) {
+        EXPECT_EQ(dlg.GetItemCount(), 1);
+        EXPECT_EQ(dlg.GetItemLine(0), title);
+        EXPECT_FALSE(dlg.GetDlgItem(CMergeDataDlg::IDC_MODE)->IsWindowEnabled());
+        dlg.ChooseItem(0);
+        Shot(dlg, "merge-data-picture.png");
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(picture->Edit(nullptr));
+    EXPECT_EQ(picture->GetItemName(), title);
+    design->UndoRedo(CZaveveDoc::undoMode);
+    CSasikomiPictureStroke* back = nullptr;
+    for (POSITION pos = design->GetFirstStrokePosition(); pos;)
+        if (auto* s = dynamic_cast<CSasikomiPictureStroke*>(design->GetNextStroke(pos))) back = s;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetItemName(), CString("before"));
+}
+
+TEST_F(DesignMergeCommands, TheMergeDataDialogOffersItemsOrTheColumnsOfTheTextFile) {
+    const QString rows = WriteRows("cols.csv", "青木,東京都,03-1111\r\n");
+    handler->SetMergeTextPath(CString(rows));
+    WhenModalShows<CMergeDataDlg>([&](CMergeDataDlg& dlg) {
+        // Address items with divider lines between their groups.
+        EXPECT_GT(dlg.GetItemCount(), 20);
+        int divider = -1;
+        for (int i = 0; i < dlg.GetItemCount() && divider < 0; ++i)
+            if (dlg.GetItemLine(i) == CString("-")) divider = i;
+        ASSERT_GT(divider, 0);
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK);
+        dlg.ChooseItem(divider);
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Shown()[0].text.q(), QStringLiteral("差込項目が選択されてません"));
+        Shot(dlg, "merge-data-items.png");
+        dlg.ToggleMode();
+        EXPECT_EQ(dlg.GetMode(), int(CMergeDataDlg::modeText));
+        ASSERT_EQ(dlg.GetItemCount(), 3);
+        EXPECT_EQ(dlg.GetItemLine(2).q(), QStringLiteral("項目3"));
+        dlg.ChooseItem(1);
+        Shot(dlg, "merge-data-text.png");
+        dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    CString item;
+    EXPECT_TRUE(handler->SelectMergeItem(item, FALSE));
+    EXPECT_EQ(item.q(), QStringLiteral("項目2"));
 }
 
 // Two books, opened in the order "ほし" then "あおば", whose cards are
