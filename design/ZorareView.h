@@ -164,6 +164,9 @@ public:
     void RecreateToolPrototype(int nIndex);
     // The tool command armed now (34785 in select and edit mode).
     UINT GetToolCommand() const;
+    // The tool that draws strokes of a type: its command and its cursor;
+    // FALSE when no tool does.
+    static BOOL ToolOfStrokeType(int nType, UINT* pID, int* pCursor);
     // A click (empty *pFrame) or a band (design units) of the selection frame.
     BOOL SelectByTracker(int x, int y, RECT* pFrame, BOOL* pbClipRect) override;
     // The pen box's pen kind (0 solid with a width, 1 to 4 dashed and dotted,

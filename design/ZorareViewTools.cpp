@@ -135,6 +135,14 @@ const bool kViewSiteInstalled = [] {
 
 // ---- the tools -----------------------------------------------------------------------
 
+BOOL CZorareView::ToolOfStrokeType(int nType, UINT* pID, int* pCursor) {
+    const ToolEntry* t = ToolByType(nType);
+    if (!t) return FALSE;
+    if (pID) *pID = t->id;
+    if (pCursor) *pCursor = t->cursor;
+    return TRUE;
+}
+
 UINT CZorareView::GetToolCommand() const {
     if (m_nMode != modeCreate || !m_pCurrent) return ID_TOOL_SELECT;
     const ToolEntry* t = ToolByType(m_pCurrent->GetStrokeType());

@@ -537,22 +537,12 @@ void CZorareView::ChooseCursor(CPoint point) {
         }
     }
     if (m_nMode != modeSelect) {
-        // The armed tool's cursor and its command's prompt.
-        const UINT tool = m_pCurrent ? GetToolCommand() : ID_TOOL_SELECT;
-        static constexpr struct {
-            UINT id;
-            int cursor;
-        } kCursors[] = {
-            {ID_TOOL_TEXT, 20},     {ID_TOOL_ONE_LINE, 23},  {ID_TOOL_DECORATED_TEXT, 21},
-            {ID_TOOL_3D_TEXT, 22},  {ID_TOOL_LINE, 24},      {ID_TOOL_FREEHAND, 17},
-            {ID_TOOL_RECT, 14},     {ID_TOOL_ROUNDRECT, 16}, {ID_TOOL_ELLIPSE, 15},
-            {ID_TOOL_POLYLINE, 18}, {ID_TOOL_POLYGON, 19},   {ID_TOOL_ARC, 25},
-            {ID_TOOL_PIE, 27},      {ID_TOOL_CHORD, 26},     {ID_TOOL_PARALLEL, 30},
-            {ID_TOOL_BITMAP, 28},   {ID_TOOL_CALENDAR, 29},  {ID_TOOL_MERGE_PICTURE, 31}};
-        m_nCursorId = 1;
-        for (const auto& c : kCursors)
-            if (c.id == tool) m_nCursorId = c.cursor;
-        m_nPromptId = m_nMode == modeEdit && m_pCurrent ? ID_TOOL_SELECT : tool;
+        // The cursor of the tool of the prototype's kind, its command's prompt.
+        UINT tool = ID_TOOL_SELECT;
+        int cursor = 1;
+        if (m_pCurrent) ToolOfStrokeType(m_pCurrent->GetStrokeType(), &tool, &cursor);
+        m_nCursorId = cursor;
+        m_nPromptId = tool;
         return;
     }
     if (GetCapture() == this) return;

@@ -13,7 +13,11 @@
 #include "platform/ui/WinApp.h"
 #include "tests/TestSupport.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -589,4 +593,27 @@ TEST_F(ViewTrackTest, TheDeleteKeyTakesTheSelectionAwayInOneUndoStep) {
     EXPECT_TRUE(view->GetSelection().empty());
     doc->UndoRedo(CZaveveDoc::undoMode);
     EXPECT_EQ(doc->GetStrokeCount(), base + 2);
+}
+
+TEST_F(ViewTrackTest, TheTextToolButtonsMenuArmsTheTextToolChosen) {
+    QStringList entries;
+    QString checked;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            entries << a->text();
+            if (a->isChecked()) checked = a->text();
+        }
+        // Chosen as the keyboard chooses it.
+        menu->setActiveAction(menu->actions().at(2));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+    Command(ID_TOOL_TEXT_PALETTE);
+    MessageQueue::ProcessPending();
+    EXPECT_EQ(entries, QStringList({"文章", "1行文字列", "変形文字列", "3D文字列"}));
+    EXPECT_EQ(checked, QStringLiteral("文章"));
+    EXPECT_EQ(view->m_nTextTool, 2);
+    EXPECT_EQ(view->GetToolCommand(), UINT(ID_TOOL_DECORATED_TEXT));
 }
