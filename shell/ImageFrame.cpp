@@ -67,13 +67,12 @@ BOOL CImageFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
     return CBaseMDIChildWnd::OnWndMsg(message, wParam, lParam, pResult);
 }
 
-BOOL CImageFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (CVavezHandler* handler = GetHandler())
-        if (handler->OnCommand(UINT(LOWORD(wParam)), lParam, GetActiveView(), nullptr)) return TRUE;
-    return CBaseMDIChildWnd::OnCommand(wParam, lParam);
-}
-
 BOOL CImageFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // Commands of the frame's own window and those the main window's menus
+    // route here both go to the layout handler first.
+    if (nCode == CN_COMMAND && !pExtra && !pHandlerInfo)
+        if (CVavezHandler* handler = GetHandler())
+            if (handler->OnCommand(nID, 0, GetActiveView(), nullptr)) return TRUE;
     if (nCode == CN_UPDATE_COMMAND_UI && pExtra && !pHandlerInfo)
         if (CVavezHandler* handler = GetHandler())
             if (handler->OnUpdateCmdUI(static_cast<CCmdUI*>(pExtra))) return TRUE;

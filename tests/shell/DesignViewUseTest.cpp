@@ -132,6 +132,13 @@ TEST_F(DesignViewUse, ADesignIsZoomedGriddedPreviewedAndPrinted) {
     emit zoom->activated(item200);
     MessageQueue::ProcessPending();
     EXPECT_EQ(view->GetZoom(), 200);
+    view->GetParentFrame()->ShowWindow(SW_MAXIMIZE);
+    view->SetGridMode(2);
+    MessageQueue::ProcessPending();
+    Png(main->GetOuterWidget(), "design-window-200.png");
+    view->SetGridMode(0);
+    view->GetParentFrame()->ShowWindow(SW_RESTORE);
+    MessageQueue::ProcessPending();
     ASSERT_NE(zoom->lineEdit(), nullptr);
     zoom->lineEdit()->selectAll();
     QTest::keyClicks(zoom->lineEdit(), "150");
