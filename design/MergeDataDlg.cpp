@@ -7,12 +7,15 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 IMPLEMENT_DYNAMIC(CMergeDataDlg, CMergeTextDlgBase)
 
 namespace {
 // Posted to the dialog itself: the mode button's click.
 constexpr UINT WM_TOGGLE_MODE = WM_USER + 0x311;
+// Posted once the dialog is shown: its width for the mode.
+constexpr UINT WM_APPLY_WIDTH = WM_USER + 0x312;
 // A divider line stands before these items.
 constexpr int kGroupStarts[] = {6, 16, 19, 25, 33, 38, 48};
 // Controls of the text mode.
@@ -25,6 +28,7 @@ constexpr UINT kTextControls[] = {
 
 BEGIN_MESSAGE_MAP(CMergeDataDlg, CMergeTextDlgBase)
 ON_MESSAGE(WM_TOGGLE_MODE, OnToggleMode)
+ON_MESSAGE(WM_APPLY_WIDTH, OnApplyWidth)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CMergeDataDlg, CMergeTextDlgBase)
@@ -48,6 +52,7 @@ BOOL CMergeDataDlg::OnInitDialog() {
     // A merge picture takes no text column.
     EnableCtrl(IDC_MODE, !m_bPictureOnly);
     ShowMode();
+    PostMessage(WM_APPLY_WIDTH);
     return TRUE;
 }
 
@@ -56,8 +61,13 @@ void CMergeDataDlg::ShowMode() {
     SetDlgItemText(IDC_MODE, text ? "≪ 住所録(&T)" : "ﾃｷｽﾄ(&T) ≫");
     for (UINT id : kTextControls)
         ShowCtrl(id, text ? SW_SHOW : SW_HIDE);
+    ApplyWidth();
+    FillItems();
+}
+
+void CMergeDataDlg::ApplyWidth() {
     int width = m_szFull.cx;
-    if (!text)
+    if (m_nMode != modeText)
         if (CWnd* separator = GetDlgItem(IDC_SEPARATOR)) {
             CRect sep, client, window;
             separator->GetWindowRect(&sep);
@@ -66,8 +76,14 @@ void CMergeDataDlg::ShowMode() {
             GetWindowRect(&window);
             width = sep.right + (window.Width() - client.Width());
         }
+    // The dialog may be narrower than its template in this mode.
+    if (QWidget* w = GetWidget()) w->setMinimumWidth(0);
     SetWindowPos(nullptr, 0, 0, width, m_szFull.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    FillItems();
+}
+
+LRESULT CMergeDataDlg::OnApplyWidth(WPARAM, LPARAM) {
+    ApplyWidth();
+    return 0;
 }
 
 void CMergeDataDlg::FillItems() {

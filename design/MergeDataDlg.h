@@ -34,9 +34,12 @@ protected:
     void OnLoading(BOOL bBegin) override;
     void OnNoFile() override;
     LRESULT OnToggleMode(WPARAM, LPARAM);
+    LRESULT OnApplyWidth(WPARAM, LPARAM);
 
 private:
     void ShowMode();
+    // Address-book mode shows only the part left of the separator.
+    void ApplyWidth();
     void FillItems();
     void UpdateOk();
     void OnItemSelected(long nIndex);

@@ -359,6 +359,8 @@ TEST_F(DesignMergeCommands, TheMergeDataDialogOffersItemsOrTheColumnsOfTheTextFi
     const QString rows = WriteRows("cols.csv", "青木,東京都,03-1111\r\n");
     handler->SetMergeTextPath(CString(rows));
     WhenModalShows<CMergeDataDlg>([&](CMergeDataDlg& dlg) {
+        MessageQueue::ProcessPending();
+        QApplication::processEvents();
         // Address items with divider lines between their groups.
         EXPECT_GT(dlg.GetItemCount(), 20);
         int divider = -1;
@@ -372,7 +374,10 @@ TEST_F(DesignMergeCommands, TheMergeDataDialogOffersItemsOrTheColumnsOfTheTextFi
         ASSERT_EQ(boxes.Count(), 1);
         EXPECT_EQ(boxes.Shown()[0].text.q(), QStringLiteral("差込項目が選択されてません"));
         Shot(dlg, "merge-data-items.png");
+        const int bookWidth = dlg.GetWidget()->width();
         dlg.ToggleMode();
+        // Only the text mode shows the file's part of the dialog.
+        EXPECT_GT(dlg.GetWidget()->width(), bookWidth + 100);
         EXPECT_EQ(dlg.GetMode(), int(CMergeDataDlg::modeText));
         ASSERT_EQ(dlg.GetItemCount(), 3);
         EXPECT_EQ(dlg.GetItemLine(2).q(), QStringLiteral("項目3"));
