@@ -344,10 +344,16 @@ void CFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState*) {
     if (bPreview && !m_bPreviewMode)
         for (CControlBar* bar : m_listControlBars)
             if (QWidget* w = bar->GetOuterWidget()) bar->m_bVisibleBeforePreview = !w->isHidden();
+    const BOOL entering = bPreview && !m_bPreviewMode, leaving = !bPreview && m_bPreviewMode;
     m_bPreviewMode = bPreview;
     for (CControlBar* bar : m_listControlBars)
         if (QWidget* w = bar->GetOuterWidget())
             w->setVisible(!bPreview && bar->m_bVisibleBeforePreview);
+    // A window's menu bar is away while it previews: only the preview's bar
+    // commands then, as no other window can be reached behind the preview.
+    if (QMainWindow* mw = GetParentFrame() ? nullptr : MainWindow())
+        if (QWidget* menu = mw->menuWidget(); menu && (entering || leaving))
+            menu->setVisible(leaving);
 }
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) {

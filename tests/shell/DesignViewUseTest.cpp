@@ -181,6 +181,8 @@ TEST_F(DesignViewUse, ADesignIsZoomedGriddedPreviewedAndPrinted) {
     EXPECT_TRUE(frame->IsInPreviewMode());
     EXPECT_EQ(frame->GetActiveView(), preview);
     EXPECT_FALSE(bar->IsWindowVisible());
+    QMenuBar* menuBar = qobject_cast<QMainWindow*>(main->GetOuterWidget())->menuBar();
+    EXPECT_TRUE(menuBar->isHidden()); // only the preview's commands meanwhile
     EXPECT_EQ(preview->GetPages(), 1u);
     ASSERT_NE(preview->m_pPreviewInfo, nullptr);
     EXPECT_EQ(preview->m_pPreviewInfo->GetMaxPage(), 1u);
@@ -197,6 +199,7 @@ TEST_F(DesignViewUse, ADesignIsZoomedGriddedPreviewedAndPrinted) {
     EXPECT_EQ(frame->GetActiveView(), view);
     EXPECT_EQ(main->GetActiveView(), view);
     EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_FALSE(menuBar->isHidden());
     EXPECT_TRUE(frame->RulersVisible());
     EXPECT_TRUE(view->IsWindowVisible());
 
