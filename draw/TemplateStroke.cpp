@@ -146,48 +146,47 @@ BOOL CTemplateStroke::SetContentType(int nType, CZaveveDoc* pDoc) {
     // A picture replaces the content only once one was taken: choosing none
     // keeps what the place had.
     if (nType == contentPicture) return ChoosePicture();
-    DeleteContent();
-    m_nContentType = nType;
+    // The new content is made first: one that cannot be made, or whose editor
+    // is cancelled, leaves the place with what it had.
     CRect rc = m_rcBounds;
     rc.NormalizeRect();
+    CStroke* made = nullptr;
     switch (nType) {
     case contentText: {
         auto* text = new CStringStroke(m_pDocument);
         text->SetRectEx(&rc, 1);
-        if (!text->EditInTemplate()) {
+        if (text->EditInTemplate())
+            made = text;
+        else
             delete text;
-            m_nContentType = contentNone;
-            return FALSE;
-        }
-        m_pContent = text;
-        return TRUE;
+        break;
     }
     case content3DText:
     case contentWordArt: {
         // Each made by its sibling server, which says when it cannot start.
         COleStroke* object = nullptr;
-        BOOL made = FALSE;
+        BOOL created = FALSE;
         if (nType == content3DText) {
             auto* text3d = new C3DStrOleStroke(m_pDocument);
-            made = text3d->CreateNew(&rc);
+            created = text3d->CreateNew(&rc);
             object = text3d;
         } else {
             auto* lettering = new CKetOleStroke(m_pDocument);
-            made = lettering->CreateNew(&rc);
+            created = lettering->CreateNew(&rc);
             object = lettering;
         }
-        if (!made) {
+        if (created)
+            made = object;
+        else
             delete object;
-            m_nContentType = contentNone;
-            return FALSE;
-        }
-        m_pContent = object;
-        return TRUE;
+        break;
     }
     default:
-        m_nContentType = contentNone;
-        return FALSE;
+        break;
     }
+    if (!made) return FALSE;
+    SetContent(made, nType);
+    return TRUE;
 }
 
 BOOL CTemplateStroke::ChoosePicture() {

@@ -153,9 +153,10 @@ CPageBunWizMain::CPageBunWizMain()
 
 BOOL CPageBunWizMain::OnInitDialog() {
     CPageBunWizBase::OnInitDialog();
-    // The sender paste and the text-frame editor are the design window's;
-    // until it has them these elements are filled there.
-    DisableWithoutEditor({idSender, idText});
+    // The sender is pasted in the design window; the text waits for the
+    // text-frame editor.
+    DisableWithoutEditor({idSender});
+    if (!GetTextFrameEditor()) DisableWithoutEditor({idText});
     return TRUE;
 }
 
@@ -273,8 +274,7 @@ CPageBunWizVFLabel::CPageBunWizVFLabel() : CPageBunWizBase(IDD, {idTitle, idText
 
 BOOL CPageBunWizVFLabel::OnInitDialog() {
     CPageBunWizBase::OnInitDialog();
-    // The text-frame editor is the design window's.
-    DisableWithoutEditor({idText});
+    if (!GetTextFrameEditor()) DisableWithoutEditor({idText});
     return TRUE;
 }
 
@@ -301,8 +301,8 @@ CPageBunWizNameLabel::CPageBunWizNameLabel() : CPageBunWizBase(IDD, {idName, idF
 
 BOOL CPageBunWizNameLabel::OnInitDialog() {
     CPageBunWizBase::OnInitDialog();
-    // The name is typed in the text-frame editor, which is the design window's.
-    DisableWithoutEditor({idName});
+    // The name is typed in the text-frame editor.
+    if (!GetTextFrameEditor()) DisableWithoutEditor({idName});
     return TRUE;
 }
 

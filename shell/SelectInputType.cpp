@@ -1,5 +1,7 @@
 #include "shell/SelectInputType.h"
 
+#include "draw/StringStroke.h"
+
 IMPLEMENT_DYNAMIC(CSelectInputType, CDialogCommon)
 
 namespace {
@@ -27,9 +29,8 @@ UINT CSelectInputType::ButtonOfType(int nType) {
 
 BOOL CSelectInputType::OnInitDialog() {
     CDialogCommon::OnInitDialog();
-    // A text title is typed in the text-frame editor, which is the design
-    // window's.
-    EnableCtrl(idText, FALSE);
+    // A text title is typed in the text-frame editor.
+    EnableCtrl(idText, GetTextFrameEditor() != nullptr);
     ShowType();
     return TRUE;
 }

@@ -8,7 +8,11 @@ inline CStringStroke* AddMergeFrame(CZaveveDoc* pDoc, const RECT& rc,
                                     decltype(BUNATTR::wFlags) wFlags, const char* text) {
     auto* frame = new CStringStroke(pDoc);
     const POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+    // Made as a drawn frame is, without the text editor that drawing opens.
+    const TextFrameEditor editor = GetTextFrameEditor();
+    SetTextFrameEditor(nullptr);
     frame->CreateFromShape(corners, 2, nullptr, nullptr, 0, 0);
+    SetTextFrameEditor(editor);
     BUNATTR& a = frame->Attributes();
     a.rcFrame = rc;
     a.nCharWidth = a.nCharHeight = 80;

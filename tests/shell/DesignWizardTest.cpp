@@ -1,6 +1,7 @@
 // The design wizard: the first page offers the catalogue's ready-made designs,
 // Next leads to the page of the kind, whose buttons fill the working design;
 // Finish makes the new design from it.
+#include "design/BunEditer.h"
 #include "design/FrameSelectDlg.h"
 #include "design/ZorareView.h"
 #include "draw/ImageFileStroke.h"
@@ -30,6 +31,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,17 @@ protected:
     static void ToPhotoPage(CSheetBunWizard& s) {
         s.m_type.ChooseKind(6);
         s.PressButton(PSBTN_NEXT);
+    }
+    // Answers the text editor with a text and OK.
+    static void AnswerTextEditor(const char* text) {
+        const QString typed = QString::fromUtf8(text);
+        WhenModalShows<CBunEditer>([typed](CBunEditer& e) {
+            auto* edit =
+                qobject_cast<QPlainTextEdit*>(e.GetDlgItem(int(CBunEditer::IDC_TEXT))->GetWidget());
+            ASSERT_NE(edit, nullptr);
+            edit->setPlainText(typed);
+            e.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
     }
     // Answers the title's input type dialog with a type.
     static void AnswerInputType(int nType) {
@@ -221,6 +234,89 @@ TEST_F(DesignWizardTest, TheElementButtonsFillTheWorkingDesign) {
     CZaveveDoc* filled = Designs().last();
     EXPECT_EQ(Count<CImageFileStroke>(filled), 1) << "the picture where its place was";
     EXPECT_EQ(Count<CTemplateStroke>(filled), 0) << "no empty places";
+}
+
+TEST_F(DesignWizardTest, TextElementsAreWrittenInTheTextEditor) {
+    ASSERT_TRUE(Start());
+    Run({[&](CSheetBunWizard& s) {
+             s.m_type.ChooseKind(0);
+             s.m_type.ChooseTemplate(1); // the design with places
+             s.PressButton(PSBTN_NEXT);
+         },
+         [&](CSheetBunWizard& s) {
+             CPageBunWizMain& page = s.m_main;
+             CZaveveDoc* work = s.GetWorkDoc();
+             ASSERT_TRUE(Usable(page, CPageBunWizMain::idText));
+             // Cancelled in the editor: the place stays empty, the button unmarked.
+             WhenModalShows<CBunEditer>([](CBunEditer& e) { e.EndDialog(IDCANCEL); });
+             page.OnText();
+             EXPECT_EQ(page.GetMark(CPageBunWizMain::idText), CPageBunWizBase::kMarkReset);
+             EXPECT_EQ(work->GetTemplateContentType(CTemplateStroke::elementText), -1);
+             AnswerTextEditor("寒中お見舞い申し上げます");
+             page.OnText();
+             EXPECT_EQ(page.GetMark(CPageBunWizMain::idText), CPageBunWizBase::kMarkDone);
+             EXPECT_EQ(work->GetTemplateContentType(CTemplateStroke::elementText),
+                       CTemplateStroke::contentText);
+             // A title as text; made again as 3D text, which cannot start
+             // here, it keeps its text.
+             AnswerInputType(CTemplateStroke::contentText);
+             AnswerTextEditor("謹賀新年");
+             page.OnTitle();
+             EXPECT_EQ(work->GetTemplateContentType(CTemplateStroke::elementTitle),
+                       CTemplateStroke::contentText);
+             {
+                 ScriptedMessageBoxes boxes;
+                 AnswerInputType(CTemplateStroke::content3DText);
+                 page.OnTitle();
+                 EXPECT_EQ(boxes.Count(), 1);
+             }
+             EXPECT_EQ(work->GetTemplateContentType(CTemplateStroke::elementTitle),
+                       CTemplateStroke::contentText);
+             Png(s, "design-wizard-text.png");
+             s.PressButton(PSBTN_FINISH);
+         }});
+    QStringList texts;
+    CZaveveDoc* made = Designs().last();
+    for (POSITION pos = made->GetFirstStrokePosition(); pos;)
+        if (auto* text = dynamic_cast<CStringStroke*>(made->GetNextStroke(pos)))
+            texts << text->GetText().q();
+    EXPECT_TRUE(texts.contains("寒中お見舞い申し上げます")) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains("謹賀新年"));
+}
+
+TEST_F(DesignWizardTest, TheNameLabelsNameIsANewFrameInsideTheFirstCell) {
+    ASSERT_TRUE(Start());
+    Run({[&](CSheetBunWizard& s) {
+             s.m_type.ChooseKind(8);
+             s.PressButton(PSBTN_NEXT);
+         },
+         [&](CSheetBunWizard& s) {
+             CPageBunWizNameLabel& page = s.m_nameLabel;
+             ASSERT_EQ(s.GetActivePage(), &page);
+             CZaveveDoc* work = s.GetWorkDoc();
+             const int frames = Count<CStringStroke>(work);
+             WhenModalShows<CBunEditer>([](CBunEditer& e) { e.EndDialog(IDCANCEL); });
+             page.OnName();
+             EXPECT_EQ(Count<CStringStroke>(work), frames) << "cancelled: nothing added";
+             AnswerTextEditor("山田 花子");
+             page.OnName();
+             EXPECT_EQ(page.GetMark(CPageBunWizNameLabel::idName), CPageBunWizBase::kMarkDone);
+             EXPECT_EQ(Count<CStringStroke>(work), std::max(frames, 1));
+             if (frames == 0) {
+                 RECT cell{};
+                 work->GetVavezHandler()->GetCellRect(0, &cell);
+                 const int inset = std::min(cell.right - cell.left, cell.bottom - cell.top) / 10;
+                 CStringStroke* name = nullptr;
+                 for (POSITION pos = work->GetFirstStrokePosition(); pos && !name;)
+                     name = dynamic_cast<CStringStroke*>(work->GetNextStroke(pos));
+                 RECT rc{};
+                 name->GetBoundRect(&rc);
+                 EXPECT_EQ(rc.left, cell.left + inset);
+                 EXPECT_EQ(rc.top, cell.top + inset);
+             }
+             Png(s, "design-wizard-name.png");
+             s.PressButton(PSBTN_FINISH);
+         }});
 }
 
 TEST_F(DesignWizardTest, TheBackgroundsColourComesFromTheColourPalette) {
