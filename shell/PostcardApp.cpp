@@ -392,6 +392,8 @@ void CPostcardApp::RunDesignWizard() {
         return;
     }
     design->SetDesignKind(wizard.GetWorkDoc()->GetDesignKind());
+    // The picture categories of the image browser follow the card's kind.
+    design->SetTemplateKind(wizard.GetWorkDoc()->GetTemplateKind());
     design->RedrawAllViews();
 }
 

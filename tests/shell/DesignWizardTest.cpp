@@ -128,6 +128,7 @@ TEST_F(DesignWizardTest, FinishMakesTheNewDesignFromTheChosenOne) {
     ASSERT_EQ(int(designs.size()), before + 1);
     CZaveveDoc* made = designs.last();
     EXPECT_EQ(made->GetDesignKind(), 0) << "a New Year design";
+    EXPECT_EQ(made->GetTemplateKind(), 0) << "the New Year pictures of the image browser";
     bool greeting = false;
     for (POSITION pos = made->GetFirstStrokePosition(); pos;)
         if (auto* text = dynamic_cast<CStringStroke*>(made->GetNextStroke(pos)))
