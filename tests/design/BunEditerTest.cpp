@@ -630,21 +630,28 @@ protected:
         ShellAppFixture::SetUp();
         // The design window opens on a standard layout of the build.
         GetVavezAppServices().strLayoutFolder = POSTCARD_LAYOUT_DIR;
+        ForgetSettings();
     }
+    // The program with a new design in its design window.
+    void OpenDesign() {
+        ASSERT_TRUE(Start());
+        design = dynamic_cast<CZaveveDoc*>(app->m_pDesignTemplate->OpenDocumentFile(nullptr));
+        ASSERT_NE(design, nullptr);
+        child = app->MainFrame()->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        view = dynamic_cast<CZorareView*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+    }
+    CZaveveDoc* design = nullptr;
+    CMDIChildWnd* child = nullptr;
+    CZorareView* view = nullptr;
 };
 } // namespace
 
 TEST_F(BunEditerInTheDesignWindow, ADoubleClickOnAFrameEditsItAndTheWindowShowsIt) {
-    ForgetSettings();
     // Any box is answered rather than left waiting; none is expected.
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(Start());
-    auto* design = dynamic_cast<CZaveveDoc*>(app->m_pDesignTemplate->OpenDocumentFile(nullptr));
-    ASSERT_NE(design, nullptr);
-    CMDIChildWnd* child = app->MainFrame()->MDIGetActive();
-    ASSERT_NE(child, nullptr);
-    auto* view = dynamic_cast<CZorareView*>(child->GetActiveView());
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenDesign());
     auto* frame = new CStringStroke(design);
     const POINT corners[2] = {{150, 150}, {850, 1300}};
     const TextFrameEditor editor = GetTextFrameEditor();
@@ -691,20 +698,15 @@ TEST_F(BunEditerInTheDesignWindow, ADoubleClickOnAFrameEditsItAndTheWindowShowsI
 }
 
 TEST_F(BunEditerInTheDesignWindow, TheTextToolOpensTheEditorOnTheNewFrame) {
-    ForgetSettings();
     ScriptedMessageBoxes boxes;
-    ASSERT_TRUE(Start());
-    auto* design = dynamic_cast<CZaveveDoc*>(app->m_pDesignTemplate->OpenDocumentFile(nullptr));
-    ASSERT_NE(design, nullptr);
-    auto* view = dynamic_cast<CZorareView*>(app->MainFrame()->MDIGetActive()->GetActiveView());
-    ASSERT_NE(view, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenDesign());
     design->ResetUndo();
     const int before = design->GetStrokeCount();
-    auto drag = [view](POINT from, POINT to) {
+    auto drag = [this](POINT from, POINT to) {
         RECT a{from.x, from.y, from.x, from.y}, b{to.x, to.y, to.x, to.y};
         view->DocToClient(a);
         view->DocToClient(b);
-        auto send = [view](UINT message, LONG x, LONG y, UINT flags) {
+        auto send = [this](UINT message, LONG x, LONG y, UINT flags) {
             view->SendMessage(message, flags, MAKELPARAM(x, y));
         };
         send(WM_LBUTTONDOWN, a.left, a.top, MK_LBUTTON);
