@@ -3,6 +3,7 @@
 #include "design/FixedPhraseDlg.h"
 #include "design/ZorareView.h"
 #include "draw/KxbBunAdjust.h"
+#include "draw/LayoutHandler.h"
 #include "draw/MergeFields.h"
 #include "draw/StringStroke.h"
 #include "draw/ZaveveDoc.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CBunEditer, CDialogCommon)
 
@@ -392,6 +395,18 @@ BOOL CBunEditer::OnInitDialog() {
         CKsclProfile p;
         CheckDlgButton(IDC_LINK,
                        p.GetProfileInt(Section(), Entry(IDS_EDIT_LINK, "EditCMCount"), 1));
+    }
+    if (KstMultiEditCtrl* edit = TextEdit(this)) {
+        // The text's own menu also asks for a merge field.
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(
+            edit, &QWidget::customContextMenuRequested, edit, [this, edit](const QPoint& at) {
+                std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+                menu->addSeparator();
+                QAction* merge = menu->addAction(QStringLiteral("差し込み項目の挿入(&M)..."));
+                merge->setEnabled(CanInsertMergeField());
+                if (menu->exec(edit->mapToGlobal(at)) == merge) InsertMergeField();
+            });
     }
     FillFaces();
     if (!SelectFace(CString(m_lf.lfFaceName))) {
@@ -778,6 +793,21 @@ void CBunEditer::ToggleAutoLayout() {
     m_bAutoLayout = !m_bAutoLayout;
     EnableSizeFields();
     Readjust(8);
+}
+
+BOOL CBunEditer::CanInsertMergeField() const {
+    return m_pDocument && m_pDocument->GetVavezHandler();
+}
+
+void CBunEditer::InsertMergeField() {
+    CLayoutHandler* handler = m_pDocument ? m_pDocument->GetVavezHandler() : nullptr;
+    KstMultiEditCtrl* edit = TextEdit(this);
+    CString item;
+    if (!handler || !edit || !handler->SelectMergeItem(item, FALSE) || item.IsEmpty()) return;
+    // The reference takes the place of the selection.
+    edit->insertPlainText(QStringLiteral("\\[") + item.q() + QStringLiteral("]"));
+    edit->setFocus();
+    TextEditEnded();
 }
 
 void CBunEditer::InsertFixedPhrase() {

@@ -89,6 +89,10 @@ public:
     QToolButton* ToolButton(UINT nID) const;
     // The sample box's rectangle inside the dialog's client area.
     CRect SampleRect() const;
+    // The text's request for a merge field: the document's merge data choice,
+    // whose field replaces the selection.
+    BOOL CanInsertMergeField() const;
+    void InsertMergeField();
     // The sample as it is painted into a rectangle of a device context.
     void DrawSample(CDC* pDC, const CRect& rcBox);
 

@@ -5,6 +5,7 @@
 #include "design/BunEditer.h"
 #include "design/DesignToolServices.h"
 #include "design/FixedPhraseDlg.h"
+#include "design/MergeDataDlg.h"
 #include "design/ZorareView.h"
 #include "draw/StringStroke.h"
 #include "draw/ZaveveDoc.h"
@@ -30,6 +31,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -747,4 +749,42 @@ TEST_F(BunEditerInTheDesignWindow, TheTextToolOpensTheEditorOnTheNewFrame) {
     design->UndoRedo(CZaveveDoc::undoMode);
     EXPECT_EQ(design->GetStrokeCount(), before);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(BunEditer, AMergeFieldChosenInTheMergeDataDialogReplacesTheSelection) {
+    ASSERT_NE(doc.GetVavezHandler(), nullptr);
+    BUNATTR a = TallFrame();
+    a.lfFont.SetFaceName("ＭＳ 明朝");
+    a.bAutoFit = 0;
+    ScriptedMessageBoxes boxes;
+    CBunEditer dlg(nullptr, &a, CString("様"), nullptr);
+    dlg.SetDocument(&doc);
+    CString item;
+    ASSERT_EQ(RunEditor(dlg,
+                        [&item, &boxes](CBunEditer& d) {
+                            ASSERT_TRUE(d.CanInsertMergeField());
+                            QTextCursor c = Edit(d)->textCursor();
+                            c.setPosition(0);
+                            Edit(d)->setTextCursor(c);
+                            WhenModalShows<CMergeDataDlg>([&item](CMergeDataDlg& m) {
+                                for (int i = 0; i < m.GetItemCount() && item.IsEmpty(); ++i)
+                                    if (m.GetItemLine(i) == CString("氏名")) {
+                                        m.ChooseItem(i);
+                                        item = m.GetItemLine(i);
+                                    }
+                                Click(m, IDOK);
+                            });
+                            d.InsertMergeField();
+                            // The field turns automatic layout on, and keeps it on.
+                            EXPECT_EQ(boxes.Count(), 1);
+                            EXPECT_FALSE(ToolEnabled(d, CBunEditer::ID_AUTO_LAYOUT));
+                        }),
+              IDOK);
+    ASSERT_EQ(item, CString("氏名"));
+    CString text;
+    BUNATTR out;
+    dlg.GetEditResult(text, &out);
+    EXPECT_EQ(text, CString("\\[氏名]様"));
+    EXPECT_NE(out.wFlags & BUNATTR_ADDRESS_MERGE, 0);
+    EXPECT_EQ(out.bAutoFit, 1);
 }
