@@ -118,6 +118,7 @@ END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CFixedPhraseDlg, CDialogCommon)
 ON_EVENT(CFixedPhraseDlg, CFixedPhraseDlg::IDC_PHRASES, 1, OnPhraseSelected, VTS_I4)
+ON_EVENT(CFixedPhraseDlg, CFixedPhraseDlg::IDC_PHRASES, 2, OnPhraseDoubleClicked, VTS_I4)
 ON_EVENT(CFixedPhraseDlg, CFixedPhraseDlg::IDC_PHRASES, 5, OnDrawItem,
          VTS_HANDLE VTS_PI4 VTS_I4 VTS_I4 VTS_I4)
 END_EVENTSINK_MAP()
@@ -484,6 +485,12 @@ void CFixedPhraseDlg::OnCategoryChanged() {
 void CFixedPhraseDlg::OnPhraseSelected(long nIndex) {
     m_nPhrase = nIndex >= 0 && nIndex < GetPhraseCount() ? int(nIndex) : -1;
     m_strPhrase = GetPhraseText(m_nPhrase);
+}
+
+void CFixedPhraseDlg::OnPhraseDoubleClicked(long nIndex) {
+    // A double click takes the phrase, as OK does.
+    OnPhraseSelected(nIndex);
+    if (m_nPhrase >= 0) OnOK();
 }
 
 void CFixedPhraseDlg::OnEditButton() {

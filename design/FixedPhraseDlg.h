@@ -96,6 +96,7 @@ protected:
     void OnSaveButton();
     void OnEditCancelButton();
     void OnPhraseSelected(long nIndex);
+    void OnPhraseDoubleClicked(long nIndex);
     void OnDrawItem(HDC hDC, RECT* pRect, long nIndex, long nAction, long nState);
 
 private:

@@ -370,3 +370,16 @@ TEST_F(FixedPhrases, EditingWithoutAPhraseAsksForOne) {
         Click(d, CFixedPhraseDlg::IDC_CANCEL);
     });
 }
+
+TEST_F(FixedPhrases, ADoubleClickTakesThePhrase) {
+    OneCategory(Sjis("一") + '\0' + Sjis("二") + '\0');
+    CFixedPhraseDlg dlg;
+    const INT_PTR result = RunInside(dlg, [&](CFixedPhraseDlg& d) {
+        QListWidgetItem* second = Phrases(d)->item(1);
+        ASSERT_NE(second, nullptr);
+        Phrases(d)->setCurrentItem(second);
+        emit Phrases(d)->itemDoubleClicked(second);
+    });
+    ASSERT_EQ(result, IDOK);
+    EXPECT_EQ(dlg.GetPhrase().q(), QString("二"));
+}
