@@ -326,10 +326,9 @@ protected:
     void OnUngroup();
     void OnUpdateGroup(CCmdUI* pCmdUI);
     void OnUpdateUngroup(CCmdUI* pCmdUI);
-    // Drop data: a file that the view can take (a picture, or a design in the
-    // address window), its size for the feedback, and its insertion.
+    // A file that the view takes from a drop or the clipboard: a picture, or
+    // a design in the address window.
     BOOL IsDroppableFile(const CString& path) const;
-    BOOL InsertDroppedFile(const CString& path, const POINT* pAt);
     void DrawDropFeedback();
 
 public:

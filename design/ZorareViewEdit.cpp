@@ -187,7 +187,7 @@ void CZorareView::PasteFromClipboard() {
         }
         const CString path = ReadBrowserData(block).path;
         // No program is ever started for a file: only what the view can read.
-        if (!path.IsEmpty() && IsDroppableFile(path)) InsertDroppedFile(path, nullptr);
+        if (!path.IsEmpty() && IsDroppableFile(path)) InsertPictureFile(path, nullptr);
         return;
     }
     WaitCursor wait(this);
@@ -394,44 +394,6 @@ BOOL CZorareView::IsDroppableFile(const CString& path) const {
     return type != KIF_TYPE_NONE;
 }
 
-BOOL CZorareView::InsertDroppedFile(const CString& path, const POINT* pAt) {
-    CZaveveDoc* doc = GetDocument();
-    if (!doc) return FALSE;
-    WaitCursor wait(this);
-    POSITION pos = nullptr;
-    try {
-        pos = IsDesignPath(path) ? doc->InsertDesignFile(path, 0, nullptr)
-                                 : doc->InsertImageFile(path, 0, nullptr);
-    } catch (CException* e) {
-        e->Delete();
-    }
-    CStroke* s = doc->GetStrokeAt(pos);
-    if (!s) return FALSE;
-    const BOOL join = doc->SetUndoJoin(TRUE);
-    // Shrunk with its proportions into the design rectangle.
-    ResetDesignRect();
-    const CRect design(m_rcDesign);
-    CRect frame;
-    s->GetRect(&frame);
-    if (!design.IsRectEmpty() &&
-        (frame.Width() > design.Width() || frame.Height() > design.Height())) {
-        const int c =
-            std::max(frame.Width() * 100 / design.Width(), frame.Height() * 100 / design.Height()) +
-            1;
-        const CRect smaller(frame.left, frame.top, frame.left + frame.Width() * 100 / c,
-                            frame.top + frame.Height() * 100 / c);
-        doc->ResizeStroke(pos, frame, smaller, -1);
-    }
-    // Its drawn extent's corner on the point, else at the design rectangle's.
-    RECT drawn;
-    s->GetBoundRect(&drawn);
-    const POINT at = pAt ? *pAt : POINT{design.left, design.top};
-    doc->MoveStroke(pos, at.x - drawn.left, at.y - drawn.top);
-    doc->SetUndoJoin(join);
-    SelectPositions({pos});
-    return TRUE;
-}
-
 // ---- drag and drop ---------------------------------------------------------------
 
 void CZorareView::RegisterDropTarget() {
@@ -549,12 +511,12 @@ BOOL CZorareView::OnDrop(COleDataObject* pData, DROPEFFECT, CPoint point) {
         const CString path = ReadBrowserData(pData->GetData(BrowserFormat())).path;
         if (!IsDroppableFile(path)) return FALSE;
         const POINT corner{at.x - m_szDrop.cx / 2, at.y - m_szDrop.cy / 2};
-        return InsertDroppedFile(path, &corner);
+        return InsertPictureFile(path, &corner);
     }
     if (pData->IsDataAvailable(CF_HDROP)) {
         const QStringList files = pData->GetFiles();
         if (files.isEmpty() || !IsDroppableFile(CString(files.front()))) return FALSE;
-        return InsertDroppedFile(CString(files.front()), &at);
+        return InsertPictureFile(CString(files.front()), &at);
     }
     CBunClipboard clipboard(doc);
     CPositionArray added;
