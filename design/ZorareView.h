@@ -257,6 +257,11 @@ public:
     // The selection is emptied in every design view of the document (their
     // positions go stale when undo replays the list).
     void ForgetSelections();
+    // The edit keys while the view has the focus: Ctrl+X, Ctrl+C, Ctrl+V,
+    // Shift+Del, Ctrl+Ins, Shift+Ins, Del, and Enter to edit the one selected
+    // stroke. Kept out of the window's accelerators so that text boxes of the
+    // frame keep their own editing keys.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // Drops on the view: files, picture files of the image browser, strokes
     // of another design window, pictures of other programs.
     DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);

@@ -11,6 +11,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/kst/ImageFilter.h"
+#include "platform/ui/FrameWnd.h"
 #include "support/PictureHolder.h"
 
 #include <QFileInfo>
@@ -89,15 +90,14 @@ CRect UnionOfBounds(CZaveveDoc* doc, const std::vector<POSITION>& sel) {
 
 void CZorareView::SelectPositions(const std::vector<POSITION>& positions) {
     CZaveveDoc* doc = GetDocument();
-    // The drawing tool's prototype goes: the view is in the selection tool now.
-    if (m_nMode == 0 && m_pCurrent && doc && !doc->FindStroke(m_pCurrent)) delete m_pCurrent;
-    m_pCurrent = nullptr;
-    m_pSelectedItem = nullptr;
-    m_nMode = 1;
-    // The old frame goes from the screen.
+    if (m_nMode != modeSelect) SetSelectMode();
+    // The old selection may name strokes that are gone (grouped, deleted):
+    // its area goes by the extent kept.
     if (!m_selection.empty() && !CRect(m_rcSelectionBound).IsRectEmpty())
         InvalidateDocRect(m_rcSelectionBound);
-    m_tracker.Reset();
+    m_selection.clear();
+    ClearSelection();
+    m_pCurrent = nullptr;
     m_selection = positions;
     UpdateSelectionFrame(FALSE);
     if (!m_selection.empty() && doc) {
@@ -117,7 +117,7 @@ void CZorareView::ForgetSelections() {
         view->m_selection.clear();
         view->m_rcSelectionBound = RECT{0, 0, 0, 0};
         view->m_tracker.Reset();
-        if (view->m_nMode != 0) view->m_pCurrent = nullptr;
+        if (view->m_nMode != modeCreate) view->m_pCurrent = nullptr;
         view->m_pSelectedItem = nullptr;
     }
 }
@@ -125,6 +125,7 @@ void CZorareView::ForgetSelections() {
 // ---- undo and redo ---------------------------------------------------------------
 
 void CZorareView::OnEditUndo() {
+    EndCurrentOperation();
     CZaveveDoc* doc = GetDocument();
     if (!doc || !doc->CanUndo()) return;
     ForgetSelections();
@@ -132,6 +133,7 @@ void CZorareView::OnEditUndo() {
 }
 
 void CZorareView::OnEditRedo() {
+    EndCurrentOperation();
     CZaveveDoc* doc = GetDocument();
     if (!doc || !doc->CanRedo()) return;
     ForgetSelections();
@@ -140,12 +142,56 @@ void CZorareView::OnEditRedo() {
 
 void CZorareView::OnUpdateEditUndo(CCmdUI* pCmdUI) {
     CZaveveDoc* doc = GetDocument();
-    pCmdUI->Enable(doc && m_nMode != 2 && doc->CanUndo());
+    pCmdUI->Enable(doc && m_nMode != modeEdit && doc->CanUndo());
 }
 
 void CZorareView::OnUpdateEditRedo(CCmdUI* pCmdUI) {
     CZaveveDoc* doc = GetDocument();
-    pCmdUI->Enable(doc && m_nMode != 2 && doc->CanRedo());
+    pCmdUI->Enable(doc && m_nMode != modeEdit && doc->CanRedo());
+}
+
+// ---- keys --------------------------------------------------------------------------
+
+BOOL CZorareView::PreTranslateMessage(MSG* pMsg) {
+    // Keys during a drag of the mouse or the arrow keys stay with the drag.
+    if (pMsg->message != WM_KEYDOWN || pMsg->hwnd != GetSafeHwnd() || m_bKeyDrag ||
+        GetCapture() == this)
+        return CBBoxScrollView::PreTranslateMessage(pMsg);
+    const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    UINT command = 0;
+    const UINT key = UINT(pMsg->wParam);
+    if (!alt && control && !shift) {
+        command = key == 'X'         ? UINT(cmdCut)
+                  : key == 'C'       ? UINT(cmdCopy)
+                  : key == 'V'       ? UINT(cmdPaste)
+                  : key == VK_INSERT ? UINT(cmdCopy)
+                                     : 0;
+    } else if (!alt && shift && !control) {
+        command = key == VK_DELETE ? UINT(cmdCut) : key == VK_INSERT ? UINT(cmdPaste) : 0;
+    } else if (!alt && !shift && !control) {
+        if (key == VK_DELETE) command = cmdDelete;
+        // Enter edits the one selected stroke as a double click on it does.
+        if (key == VK_RETURN && m_nMode == modeSelect && m_pCurrent && m_pCurrent->CanEdit()) {
+            RECT rc{};
+            m_pCurrent->GetRect(&rc);
+            DoubleClickAt(0, CPoint(rc.left, rc.top));
+            return TRUE;
+        }
+    }
+    if (!command) return CBBoxScrollView::PreTranslateMessage(pMsg);
+    // Through the frame, which offers it to the layout handler first, as the
+    // menu does; only an enabled command runs.
+    CFrameWnd* frame = GetParentFrame();
+    CCmdTarget* target = frame ? static_cast<CCmdTarget*>(frame) : this;
+    struct State : CCmdUI {
+        BOOL enabled = FALSE;
+        void Enable(BOOL b) override { enabled = b; }
+    } state;
+    state.m_nID = command;
+    target->OnCmdMsg(command, CN_UPDATE_COMMAND_UI, &state, nullptr);
+    if (state.enabled) (frame ? static_cast<CWnd*>(frame) : this)->SendMessage(WM_COMMAND, command);
+    return TRUE;
 }
 
 // ---- clipboard -------------------------------------------------------------------
@@ -160,14 +206,17 @@ BOOL CZorareView::CopySelectionToClipboard() {
 }
 
 void CZorareView::OnEditCopy() {
+    EndCurrentOperation();
     CopySelectionToClipboard();
 }
 
 void CZorareView::OnEditCut() {
+    EndCurrentOperation();
     if (CopySelectionToClipboard()) DeleteSelection();
 }
 
 void CZorareView::OnEditDuplicate() {
+    EndCurrentOperation();
     if (CopySelectionToClipboard()) PasteFromClipboard();
 }
 
@@ -200,13 +249,14 @@ void CZorareView::PasteFromClipboard() {
 }
 
 void CZorareView::OnEditPaste() {
+    EndCurrentOperation();
     PasteFromClipboard();
 }
 
 void CZorareView::OnUpdateEditCopy(CCmdUI* pCmdUI) {
     CZaveveDoc* doc = GetDocument();
     BOOL any = FALSE;
-    if (doc && m_nMode != 2)
+    if (doc && m_nMode != modeEdit)
         for (POSITION pos : m_selection)
             if (CStroke* s = doc->GetStrokeAt(pos); s && !s->IsLayoutStroke()) any = TRUE;
     pCmdUI->Enable(any);
@@ -236,16 +286,19 @@ void CZorareView::DeleteSelection() {
     m_tracker.Reset();
     m_pSelectedItem = nullptr;
     m_pCurrent = nullptr;
+    // The cursor of what is under the mouse now.
+    SetSelectMode();
 }
 
 void CZorareView::OnEditDelete() {
+    EndCurrentOperation();
     DeleteSelection();
 }
 
 void CZorareView::OnUpdateEditDelete(CCmdUI* pCmdUI) {
     CZaveveDoc* doc = GetDocument();
     BOOL any = FALSE;
-    if (doc && m_nMode == 1)
+    if (doc && m_nMode == modeSelect)
         for (POSITION pos : m_selection)
             if (CStroke* s = doc->GetStrokeAt(pos);
                 s && s->GetDeleteMode() == 0 && !s->IsLayoutStroke())
@@ -267,13 +320,14 @@ void CZorareView::SelectAllStrokes() {
 }
 
 void CZorareView::OnEditSelectAll() {
+    EndCurrentOperation();
     SelectAllStrokes();
 }
 
 void CZorareView::OnUpdateEditSelectAll(CCmdUI* pCmdUI) {
     CZaveveDoc* doc = GetDocument();
     BOOL any = FALSE;
-    if (doc && m_nMode != 2)
+    if (doc && m_nMode != modeEdit)
         for (POSITION pos = doc->GetFirstStrokePosition(); pos && !any;)
             any = !CZaveveDoc::IsBackgroundStroke(doc->GetNextStroke(pos));
     pCmdUI->Enable(any);
@@ -298,6 +352,7 @@ template <class It, class Fn> void Joined(CZaveveDoc* doc, It first, It last, Fn
 } // namespace
 
 void CZorareView::OnBringToFront() {
+    EndCurrentOperation();
     CZaveveDoc* doc = GetDocument();
     if (!doc || !m_tracker.IsShown() || m_selection.empty()) return;
     Joined(doc, m_selection.rbegin(), m_selection.rend(),
@@ -306,6 +361,7 @@ void CZorareView::OnBringToFront() {
 }
 
 void CZorareView::OnBringForward() {
+    EndCurrentOperation();
     CZaveveDoc* doc = GetDocument();
     if (!doc || !m_tracker.IsShown() || m_selection.empty()) return;
     doc->BringForward(m_selection);
@@ -313,6 +369,7 @@ void CZorareView::OnBringForward() {
 }
 
 void CZorareView::OnSendBackward() {
+    EndCurrentOperation();
     CZaveveDoc* doc = GetDocument();
     if (!doc || !m_tracker.IsShown() || m_selection.empty()) return;
     doc->SendBackward(m_selection);
@@ -320,6 +377,7 @@ void CZorareView::OnSendBackward() {
 }
 
 void CZorareView::OnSendToBack() {
+    EndCurrentOperation();
     CZaveveDoc* doc = GetDocument();
     if (!doc || !m_tracker.IsShown() || m_selection.empty()) return;
     Joined(doc, m_selection.begin(), m_selection.end(),
@@ -348,6 +406,7 @@ void CZorareView::OnUpdateSendBackward(CCmdUI* pCmdUI) {
 // ---- groups ----------------------------------------------------------------------
 
 void CZorareView::OnGroup() {
+    EndCurrentOperation();
     CZaveveDoc* doc = GetDocument();
     if (!doc || !m_tracker.IsShown() || m_selection.size() < 2) return;
     CPositionArray sel = m_selection;
@@ -356,6 +415,7 @@ void CZorareView::OnGroup() {
 }
 
 void CZorareView::OnUngroup() {
+    EndCurrentOperation();
     CZaveveDoc* doc = GetDocument();
     if (!doc || !m_tracker.IsShown() || m_selection.size() != 1) return;
     POSITION pos = m_selection.front();

@@ -560,3 +560,30 @@ TEST_F(DesignEdit, InsertingAnObjectSaysThatNoObjectCanBeMade) {
         boxes.Shown()[0].text.q().startsWith(QStringLiteral("ｵﾌﾞｼﾞｪｸﾄの作成に失敗しました")));
     EXPECT_EQ(Strokes(view), "");
 }
+
+TEST_F(DesignEdit, TheEditKeysWorkInTheView) {
+    CZorareView* view = ThreeRects();
+    ASSERT_NE(view, nullptr);
+    QWidget* w = view->GetWidget();
+    w->window()->activateWindow();
+    view->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w);
+    Select(view, {100, 200});
+    QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(CBunClipboard::HasPrivateData());
+    QTest::keyClick(w, Qt::Key_Delete);
+    EXPECT_EQ(Strokes(view), "300");
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    const std::string left = std::to_string(view->GetDesignRect().left);
+    EXPECT_EQ(Strokes(view),
+              "300 " + left + " " + std::to_string(view->GetDesignRect().left + 100));
+    // Shift+Del cuts; with nothing selected Del does nothing.
+    QTest::keyClick(w, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(Strokes(view), "300");
+    QTest::keyClick(w, Qt::Key_Delete);
+    EXPECT_EQ(Strokes(view), "300");
+    QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Strokes(view),
+              "300 " + left + " " + std::to_string(view->GetDesignRect().left + 100));
+}
