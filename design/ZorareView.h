@@ -258,7 +258,7 @@ public:
     // positions go stale when undo replays the list).
     void ForgetSelections();
     // The edit keys while the view has the focus: Ctrl+X, Ctrl+C, Ctrl+V,
-    // Shift+Del, Ctrl+Ins, Shift+Ins, Del, and Enter to edit the one selected
+    // Shift+Del, Ctrl+Ins, Shift+Ins, and Enter to edit the one selected
     // stroke. Kept out of the window's accelerators so that text boxes of the
     // frame keep their own editing keys.
     BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -170,8 +170,8 @@ BOOL CZorareView::PreTranslateMessage(MSG* pMsg) {
     } else if (!alt && shift && !control) {
         command = key == VK_DELETE ? UINT(cmdCut) : key == VK_INSERT ? UINT(cmdPaste) : 0;
     } else if (!alt && !shift && !control) {
-        if (key == VK_DELETE) command = cmdDelete;
-        // Enter edits the one selected stroke as a double click on it does.
+        // Enter edits the one selected stroke as a double click on it does;
+        // Del is the drawing tools' key.
         if (key == VK_RETURN && m_nMode == modeSelect && m_pCurrent && m_pCurrent->CanEdit()) {
             RECT rc{};
             m_pCurrent->GetRect(&rc);
