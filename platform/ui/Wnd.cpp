@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <unordered_map>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -1298,16 +1299,30 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     if (!w) return;
     CRect area;
     CWnd* owner = pAlternateOwner ? pAlternateOwner : (m_pOwner ? m_pOwner : GetParent());
+    // A window of its own is owned by a top-level window: one opened from a
+    // view or a document window stands over the program's window.
+    if (owner && w->isWindow())
+        if (CWnd* top = owner->GetTopLevelParent()) owner = top;
+    if (owner && owner->GetSafeHwnd()) owner->GetWindowRect(&area);
+    QScreen* screen = QGuiApplication::primaryScreen();
     if (owner && owner->GetSafeHwnd())
-        owner->GetWindowRect(&area);
-    else if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect g = s->availableGeometry();
+        if (QScreen* at =
+                QGuiApplication::screenAt(QPoint(area.CenterPoint().x, area.CenterPoint().y)))
+            screen = at;
+    if ((!owner || !owner->GetSafeHwnd()) && screen) {
+        const QRect g = screen->availableGeometry();
         area.SetRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
     }
     CRect mine;
     GetWindowRect(&mine);
     int x = area.left + (area.Width() - mine.Width()) / 2;
     int y = area.top + (area.Height() - mine.Height()) / 2;
+    // A window of its own stays on the screen, its caption first.
+    if (w->isWindow() && screen) {
+        const QRect g = screen->availableGeometry();
+        x = std::max(g.left(), std::min(x, g.right() + 1 - mine.Width()));
+        y = std::max(g.top(), std::min(y, g.bottom() + 1 - mine.Height()));
+    }
     if (!w->isWindow() && GetParent()) {
         CPoint p(x, y);
         GetParent()->ScreenToClient(&p);

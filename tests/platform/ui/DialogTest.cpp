@@ -14,10 +14,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -135,6 +137,38 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInTabOrder) {
     dlg.GetClientRect(&c);
     EXPECT_EQ(c.right, r.right + 100);
     dlg.DestroyWindow();
+}
+
+TEST_F(DialogTest, ADialogStandsOverItsOwnersWindowAndOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        int x, y; // where the owner's window stands
+        bool clamped;
+    } cases[] = {{screen.left() + 40, screen.top() + 30, false},
+                 {screen.left() - 350, screen.top() + 30, true}};
+    for (const Case& c : cases) {
+        CWnd host;
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_OVERLAPPED | WS_VISIBLE, c.x, c.y, 400,
+                                  300, nullptr, 0));
+        // Opened from a small window at the host's left edge, as a dialog of a
+        // document window is.
+        CWnd child;
+        ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE, 0, 0, 60, 60,
+                                   host.GetSafeHwnd(), 0));
+        CSenderTestDlg dlg;
+        ASSERT_TRUE(dlg.Create(kTemplate, &child));
+        CRect own, mine;
+        host.GetWindowRect(&own);
+        dlg.GetWindowRect(&mine);
+        if (c.clamped) {
+            EXPECT_EQ(mine.left, screen.left()) << c.x;
+        } else {
+            EXPECT_NEAR(mine.CenterPoint().x, own.CenterPoint().x, 4) << c.x;
+            EXPECT_NEAR(mine.CenterPoint().y, own.CenterPoint().y, 4) << c.x;
+        }
+        EXPECT_GE(mine.top, screen.top());
+        dlg.DestroyWindow();
+    }
 }
 
 TEST_F(DialogTest, UpdateDataBothWays) {
