@@ -22,6 +22,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <functional>
+
 #include <deque>
 
 namespace {
@@ -43,6 +45,19 @@ KstScrollBarCtrl* Number(CWnd* dlg, UINT id) {
 
 CDialog* Modal() {
     return dynamic_cast<CDialog*>(CWnd::FromWidget(QApplication::activeModalWidget()));
+}
+
+// Runs f on the next modal dialog other than the one being closed: on a busy
+// machine a timer set before OK can fire while the closing dialog is still up.
+void WhenNextModal(const CWnd* closing, std::function<void(CDialog*)> f, int tries = 0) {
+    QTimer::singleShot(tries ? 10 : 0, [=]() {
+        CDialog* next = Modal();
+        if ((!next || next == closing) && tries < 300) {
+            WhenNextModal(closing, f, tries + 1);
+            return;
+        }
+        f(next);
+    });
 }
 
 class ListDialogsTest : public ListWindowTest {
@@ -336,8 +351,7 @@ TEST_F(ListDialogsTest, DuplicateCheckListsEqualCardsToMarkAndDelete) {
         pick(2);
         pick(26);
         Shot(choose->GetWidget(), "item-select.png");
-        QTimer::singleShot(0, [&]() {
-            CDialog* same = Modal();
+        WhenNextModal(choose, [&](CDialog* same) {
             ASSERT_NE(same, nullptr);
             auto* box = dynamic_cast<KstListBoxCtrl*>(same->GetDlgItem(13114)->GetWidget());
             lines = box->count();
