@@ -193,6 +193,7 @@ void Normalize(RECT& rc) {
 } // namespace
 
 CZorareView::CZorareView() {
+    InstallOneLineStringServices();
     m_bCenter = TRUE;
     m_logPen.lopnStyle = PS_SOLID;
     m_logPen.lopnWidth = POINT{1, 0};
@@ -239,6 +240,7 @@ int CZorareView::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CZorareView::OnDestroy() {
     OnToolsDestroy();
+    DestroyOneLineStringDlg();
     CBBoxScrollView::OnDestroy();
 }
 
@@ -658,7 +660,9 @@ void CZorareView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
     CBBoxScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
-void CZorareView::OnFrameActivate(BOOL) {}
+void CZorareView::OnFrameActivate(BOOL bActivate) {
+    OneLineFrameActivate(bActivate);
+}
 
 void CZorareView::OnSetFocus(CWnd* pOldWnd) {
     CBBoxScrollView::OnSetFocus(pOldWnd);

@@ -20,6 +20,8 @@
 class CFrameMaskData;
 class CKstDIB;
 class CStroke;
+class COneLineStringDlg;
+class COneLineStringStroke;
 class CZaveveDoc;
 struct BUNATTR;
 class CVavezHandler;
@@ -427,7 +429,19 @@ public:
     // --- property dialogs (ZorareViewProps.cpp)
 
     // --- one-line text dialog (ZorareViewOneLine.cpp)
-    // (the dialog m_pOneLineDlg and ShowOneLineStringDlg, HideOneLineStringDlg belong here)
+    // Gives the stroke to the view's one-line text dialog and shows it; the
+    // dialog is made and placed beside the view on first use. FALSE when it
+    // cannot be made.
+    BOOL ShowOneLineStringDlg(COneLineStringStroke* pStroke);
+    // Hides a visible dialog; TRUE when it was visible.
+    BOOL HideOneLineStringDlg();
+    COneLineStringDlg* GetOneLineStringDlg() const { return m_pOneLineDlg; }
+    // The one-line text strokes reach their views through these calls.
+    static void InstallOneLineStringServices();
+    // The frame's activation: the dialog hides with an inactive frame and comes back.
+    void OneLineFrameActivate(BOOL bActivate);
+    void DestroyOneLineStringDlg();
+    COneLineStringDlg* m_pOneLineDlg = nullptr;
 
     // --- text-frame editor (ZorareViewText.cpp)
     // The text-frame editor on a frame's block and text (pDoc null: this

@@ -939,10 +939,16 @@ bool CWnd::HandleEvent(QWidget* widget, QEvent* e, const std::function<bool(QEve
         base(e);
         SendMessage(WM_SETFOCUS, 0, 0);
         return true;
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
         base(e);
-        SendMessage(WM_KILLFOCUS, 0, 0);
+        // Qt has moved the focus already: the window taking it, as Windows
+        // tells it, is the one round the new focus widget.
+        CWnd* next = nullptr;
+        for (QWidget* f = QApplication::focusWidget(); f && !next; f = f->parentWidget())
+            next = CWnd::FromWidget(f);
+        SendMessage(WM_KILLFOCUS, WPARAM(next ? next->GetSafeHwnd() : nullptr), 0);
         return true;
+    }
     case QEvent::Close:
         e->ignore();
         SendMessage(WM_CLOSE);

@@ -3,20 +3,25 @@
 // clicks and bands, moved, resized and turned by the selection frame, and
 // every change undone in one step.
 #include "design/DesignToolServices.h"
+#include "design/OneLineStringDlg.h"
 #include "design/ZorareView.h"
+#include "draw/OneLineStringStroke.h"
 #include "draw/PolygonStroke.h"
 #include "draw/RectStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "layout/VavezHandler.h"
+#include "platform/kstctrl/KstComboBoxCtrl.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/WinApp.h"
 #include "tests/TestSupport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -617,3 +622,42 @@ TEST_F(ViewTrackTest, TheTextToolButtonsMenuArmsTheTextToolChosen) {
     EXPECT_EQ(view->m_nTextTool, 2);
     EXPECT_EQ(view->GetToolCommand(), UINT(ID_TOOL_DECORATED_TEXT));
 }
+
+namespace {
+
+TEST_F(ViewTrackTest, TheOneLineToolDrawsItsTextWithTheViewsDialog) {
+    Command(ID_TOOL_ONE_LINE);
+    Drag(Px(150, 300), Px(850, 420));
+    // The dialog takes the focus from the view: the text stays in the making.
+    MessageQueue::ProcessPending();
+    COneLineStringDlg* dlg = view->GetOneLineStringDlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    auto* text = dynamic_cast<KstComboBoxCtrl*>(
+        dlg->GetDlgItem(int(COneLineStringDlg::IDC_TEXT))->GetWidget());
+    ASSERT_NE(text, nullptr);
+    text->setEditText(QString::fromUtf8("謹賀新年"));
+    // Beside the view where the screen has room, else at its right edge: on it.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    CRect d;
+    dlg->GetWindowRect(&d);
+    EXPECT_GE(d.left, screen.left());
+    EXPECT_LE(d.right, screen.right() + 1);
+    // An inactive frame hides the dialog, and it comes back with the frame.
+    view->OnFrameActivate(FALSE);
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    view->OnFrameActivate(TRUE);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    dlg->SendMessage(WM_COMMAND, IDOK, 0);
+    MessageQueue::ProcessPending();
+    ASSERT_EQ(doc->GetStrokeCount(), base + 1);
+    auto* one = dynamic_cast<COneLineStringStroke*>(doc->GetStrokeAt(doc->GetLastStrokePosition()));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->m_strText, CString("謹賀新年"));
+    // The tool stays armed for the next text, with the dialog.
+    EXPECT_NE(view->m_pCurrent, one);
+    doc->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_EQ(doc->GetStrokeCount(), base);
+}
+
+} // namespace
