@@ -438,6 +438,8 @@ public:
     COneLineStringDlg* GetOneLineStringDlg() const { return m_pOneLineDlg; }
     // The one-line text strokes reach their views through these calls.
     static void InstallOneLineStringServices();
+    // The first design view of a document, null when none.
+    static CZorareView* FirstViewOf(CZaveveDoc* pDoc);
     // The frame's activation: the dialog hides with an inactive frame and comes back.
     void OneLineFrameActivate(BOOL bActivate);
     void DestroyOneLineStringDlg();

@@ -9,17 +9,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-CZorareView* ViewOf(CZaveveDoc* pDoc) {
+CZorareView* CZorareView::FirstViewOf(CZaveveDoc* pDoc) {
     if (!pDoc) return nullptr;
     POSITION pos = pDoc->GetFirstViewPosition();
     while (pos)
         if (auto* view = dynamic_cast<CZorareView*>(pDoc->GetNextView(pos))) return view;
     return nullptr;
 }
-
-} // namespace
 
 void CZorareView::InstallOneLineStringServices() {
     static const bool installed = [] {
@@ -30,7 +26,7 @@ void CZorareView::InstallOneLineStringServices() {
         s.hideDialog = [](CZorareView* view) -> BOOL {
             return view ? view->HideOneLineStringDlg() : FALSE;
         };
-        s.viewOf = ViewOf;
+        s.viewOf = FirstViewOf;
         s.dialogOf = [](CZorareView* view) -> COneLineStringEditor* {
             return view ? view->m_pOneLineDlg : nullptr;
         };

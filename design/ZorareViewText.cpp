@@ -7,19 +7,8 @@
 #include "draw/ZaveveDoc.h"
 #include "platform/ui/WinApp.h"
 
-namespace {
-CZorareView* ViewOf(CZaveveDoc* pDoc) {
-    if (!pDoc) return nullptr;
-    POSITION pos = pDoc->GetFirstViewPosition();
-    while (pos)
-        if (auto* view = dynamic_cast<CZorareView*>(pDoc->GetNextView(pos))) return view;
-    return nullptr;
-}
-
-} // namespace
-
 BOOL RunTextFrameEditor(CZorareView* pView, CZaveveDoc* pDoc, BUNATTR& attr, CString& text) {
-    if (!pView) pView = ViewOf(pDoc);
+    if (!pView) pView = CZorareView::FirstViewOf(pDoc);
     if (pView) return pView->EditTextFrame(attr, text, pDoc);
     CBunEditer editor(nullptr, &attr, text, AfxGetMainWnd());
     editor.SetDocument(pDoc);
