@@ -427,6 +427,12 @@ protected:
 
 public:
     // --- property dialogs (ZorareViewProps.cpp)
+    // "その他" of the zoom: the zoom dialog on the current zoom (in paper mode the
+    // zoom the paper shows at); its value becomes the zoom.
+    void OnZoomOther();
+    // The grid interval dialog on the current interval; a new interval is kept,
+    // shown in the toolbar and the whole view repainted.
+    void OnGridInterval();
 
     // --- one-line text dialog (ZorareViewOneLine.cpp)
     // Gives the stroke to the view's one-line text dialog and shows it; the

@@ -2,6 +2,7 @@
 
 #include "draw/ShapeRecords.h"
 #include "draw/StrokeDraw.h"
+#include "draw/StrokeSite.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiObject.h"
 
@@ -12,7 +13,30 @@ IMPLEMENT_SERIAL(CParallelLinesStroke, CStroke, 1)
 namespace {
 constexpr UINT IDS_KIND_PARALLEL_LINES = 25849;
 constexpr int STROKE_PARALLEL_LINES = 29;
+
+CParallelLinesStroke::LinesDialog& Dialog() {
+    static CParallelLinesStroke::LinesDialog dialog = nullptr;
+    return dialog;
+}
 } // namespace
+
+void CParallelLinesStroke::SetLinesDialog(LinesDialog dialog) {
+    Dialog() = dialog;
+}
+
+BOOL CParallelLinesStroke::CanEdit() const {
+    return Dialog() != nullptr;
+}
+
+BOOL CParallelLinesStroke::Edit(CZorareView* pView) {
+    if (!Dialog()) return FALSE;
+    int horizontal = m_nHorizontal, vertical = m_nVertical;
+    if (!Dialog()(pView, horizontal, vertical)) return FALSE;
+    if (horizontal == m_nHorizontal && vertical == m_nVertical) return FALSE;
+    if (CStrokeDocSite* site = DocSite()) site->RecordStrokeUndo(this);
+    SetLines(vertical, horizontal);
+    return TRUE;
+}
 
 CParallelLinesStroke::CParallelLinesStroke() = default;
 CParallelLinesStroke::CParallelLinesStroke(CZaveveDoc* pDoc) : CStroke(pDoc) {}

@@ -17,6 +17,10 @@ public:
     RECT* GetBoundRect(RECT* pOut) const override;
     void SetRectFromShape() override;
     BOOL CanDrawMetaFile() const override { return TRUE; }
+    // The numbers of lines are edited in a dialog when the design window has
+    // installed one: on OK with other numbers the change is one undo step.
+    BOOL CanEdit() const override;
+    BOOL Edit(CZorareView* pView) override;
     CString GetTypeName() const override;
     int GetStrokeType() const override;
 
@@ -29,6 +33,11 @@ public:
     // division goes one unit each to the first gaps, the last line falls on
     // `to`. More lines than units put one on every unit.
     static std::vector<int> LinePlaces(int nLines, int from, int to);
+
+    // The dialog that edits the horizontal and vertical numbers in place;
+    // FALSE when it was cancelled.
+    using LinesDialog = BOOL (*)(CZorareView* pView, int& nHorizontal, int& nVertical);
+    static void SetLinesDialog(LinesDialog dialog);
 
 private:
     int m_nVertical = 0;
