@@ -2,6 +2,8 @@
 // interval, parallel lines, transparent colour, clip shape and the picture
 // formats' options. Each is answered as a user answers it; what a refused
 // value shows, and that Cancel changes nothing.
+#include "tests/shell/AppTestSupport.h"
+
 #include "design/BunTBView.h"
 #include "design/ClipSettingsDlg.h"
 #include "design/GridSpacingDlg.h"
@@ -16,16 +18,12 @@
 #include "platform/kst/ImageFilter.h"
 #include "platform/kst/KstDIB.h"
 #include "platform/kstctrl/KstScrollBarCtrl.h"
-#include "platform/profile/ProfileStore.h"
-#include "platform/ui/DocTemplate.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageQueue.h"
 #include "shell/MainFrame.h"
-#include "shell/PostcardApp.h"
-#include "shell/VavezDocTemplate.h"
-#include "tests/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -36,16 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 namespace {
-
-class QuietApp : public CPostcardApp {
-public:
-    int ScreenColorBits() override { return 24; }
-    int ShowOpeningWindow(BOOL) override { return 1; }
-};
 
 // Runs the steps on the dialog of class T that `open` shows, as soon as it is
 // the modal window; a dialog the steps left open is cancelled. FALSE when no
@@ -92,51 +85,51 @@ QString Typed(CWnd& d, UINT id) {
 
 // Pictures of the dialogs for a person to look at, when asked for.
 void KeepPicture(CWnd& d, const char* name) {
-    const QString out = qEnvironmentVariable("POSTCARD_DESIGN_OUT");
-    if (!out.isEmpty()) d.GetWidget()->window()->grab().save(out + u'/' + QLatin1String(name));
+    if (const char* shots = std::getenv("POSTCARD_SHOTS"))
+        d.GetWidget()->window()->grab().save(QString::fromUtf8(shots) + u'/' + QLatin1String(name));
 }
 
-class PropsDialogs : public ::testing::Test {
+// A menu item of the window's menu bar or of a menu below it, by its text.
+QAction* FindItem(QMenu* menu, const QString& text) {
+    if (!menu) return nullptr;
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) return a;
+        if (QAction* inner = FindItem(a->menu(), text)) return inner;
+    }
+    return nullptr;
+}
+
+class PropsDialogs : public ShellAppFixture {
 protected:
     void SetUp() override {
-        static int n = 0;
-        dir = TestSupport::TempDir() + QStringLiteral("/props%1").arg(++n);
-        QDir().mkpath(dir + "/data");
-        ProfileStore::UseFile(dir + "/profile.json");
-        qputenv("XDG_DATA_HOME", (dir + "/data").toUtf8());
-        app = std::make_unique<QuietApp>();
-        app->InitApplication();
-        {
-            // The address window of the start has no standard layouts here.
-            ScriptedMessageBoxes startBoxes;
-            ASSERT_TRUE(app->InitInstance());
-        }
-        doc = dynamic_cast<CZaveveDoc*>(app->m_pDesignTemplate->OpenDocumentFile(nullptr));
+        ShellAppFixture::SetUp();
+        ASSERT_TRUE(Start());
+        // The view menu's zoom and grid items are those of the advanced mode.
+        app->m_pMainWnd->SendMessage(WM_COMMAND, 47518);
+        doc = dynamic_cast<CZaveveDoc*>(app->NewDocumentOf(app->m_pDesignTemplate));
         ASSERT_NE(doc, nullptr);
+        MessageQueue::ProcessPending();
         CMDIChildWnd* frame = app->MainFrame()->MDIGetActive();
         ASSERT_NE(frame, nullptr);
         view = dynamic_cast<CZorareView*>(frame->GetActiveView());
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override {
-        if (!app) return;
-        {
-            ScriptedMessageBoxes boxes;
-            boxes.Answer(IDNO);
-            boxes.Answer(IDNO);
-            if (app->m_pMainWnd) app->m_pMainWnd->SendMessage(WM_CLOSE);
-            if (app->m_pMainWnd) app->m_pMainWnd->DestroyWindow();
-            app->m_pMainWnd = nullptr;
-            app->ExitInstance();
-        }
+        if (doc) doc->SetModifiedFlag(FALSE);
+        ShellAppFixture::TearDown();
+    }
+    // The item of the design window's view menu, as the user chooses it.
+    void Choose(const char* text) {
+        QAction* item =
+            FindItem(TopMenu(app->m_pMainWnd, QStringLiteral("表示")), QString::fromUtf8(text));
+        ASSERT_NE(item, nullptr) << text;
+        ASSERT_TRUE(item->isEnabled()) << text;
+        item->trigger();
         MessageQueue::ProcessPending();
-        MessageQueue::ClearQuit();
-        app.reset();
     }
     void Command(UINT id) { view->SendMessage(WM_COMMAND, id); }
 
-    QString dir;
-    std::unique_ptr<QuietApp> app;
     CZaveveDoc* doc = nullptr;
     CZorareView* view = nullptr;
 };
@@ -149,7 +142,7 @@ TEST_F(PropsDialogs, TheZoomDialogProposesThePapersZoomAndSetsTheChosenOne) {
     ASSERT_EQ(view->GetZoom(), 0);
     const int paper = view->GetEffectiveZoom();
     QString proposed;
-    ASSERT_TRUE(InDialog<CZoomDlg>([&] { Command(ID_ZOOM_OTHER); },
+    ASSERT_TRUE(InDialog<CZoomDlg>([&] { Choose("その他(&F)..."); },
                                    [&](CZoomDlg& d) {
                                        KeepPicture(d, "zoom.png");
                                        proposed = Typed(d, CZoomDlg::IDC_ZOOM);
@@ -159,7 +152,7 @@ TEST_F(PropsDialogs, TheZoomDialogProposesThePapersZoomAndSetsTheChosenOne) {
     EXPECT_EQ(proposed, QString::number(paper));
     EXPECT_EQ(view->GetZoom(), 10000);
     // A zoom of its own proposes itself; the toolbar shows the new one.
-    ASSERT_TRUE(InDialog<CZoomDlg>([&] { Command(ID_ZOOM_OTHER); },
+    ASSERT_TRUE(InDialog<CZoomDlg>([&] { Choose("その他(&F)..."); },
                                    [&](CZoomDlg& d) {
                                        proposed = Typed(d, CZoomDlg::IDC_ZOOM);
                                        Type(d, CZoomDlg::IDC_ZOOM, "150");
@@ -169,7 +162,7 @@ TEST_F(PropsDialogs, TheZoomDialogProposesThePapersZoomAndSetsTheChosenOne) {
     EXPECT_EQ(view->GetZoom(), 150);
     if (CBunTBView* bar = CBunTBView::GetProgramBar()) EXPECT_EQ(bar->GetZoomValue(), 150);
     // Cancel keeps the zoom.
-    ASSERT_TRUE(InDialog<CZoomDlg>([&] { Command(ID_ZOOM_OTHER); },
+    ASSERT_TRUE(InDialog<CZoomDlg>([&] { Choose("その他(&F)..."); },
                                    [&](CZoomDlg& d) {
                                        Type(d, CZoomDlg::IDC_ZOOM, "300");
                                        Click(d, IDCANCEL);
@@ -182,7 +175,7 @@ TEST_F(PropsDialogs, ZoomsOutsideTheRangeAreRefusedWithTheRangeMessage) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
         bool stayed = false;
-        ASSERT_TRUE(InDialog<CZoomDlg>([&] { Command(ID_ZOOM_OTHER); },
+        ASSERT_TRUE(InDialog<CZoomDlg>([&] { Choose("その他(&F)..."); },
                                        [&](CZoomDlg& d) {
                                            Type(d, CZoomDlg::IDC_ZOOM, typed);
                                            Click(d, IDOK);
@@ -197,14 +190,14 @@ TEST_F(PropsDialogs, ZoomsOutsideTheRangeAreRefusedWithTheRangeMessage) {
 
 TEST_F(PropsDialogs, TheGridIntervalDialogKeepsANewIntervalAndCancelKeepsTheOld) {
     const int before = view->GetGridInterval();
-    ASSERT_TRUE(InDialog<CGridSpacingDlg>([&] { Command(ID_GRID_INTERVAL); },
+    ASSERT_TRUE(InDialog<CGridSpacingDlg>([&] { Choose("ｸﾞﾘｯﾄﾞ間隔(&G)..."); },
                                           [&](CGridSpacingDlg& d) {
                                               Type(d, CGridSpacingDlg::IDC_INTERVAL, "12");
                                               Click(d, IDCANCEL);
                                           }));
     EXPECT_EQ(view->GetGridInterval(), before);
     QString proposed;
-    ASSERT_TRUE(InDialog<CGridSpacingDlg>([&] { Command(ID_GRID_INTERVAL); },
+    ASSERT_TRUE(InDialog<CGridSpacingDlg>([&] { Choose("ｸﾞﾘｯﾄﾞ間隔(&G)..."); },
                                           [&](CGridSpacingDlg& d) {
                                               KeepPicture(d, "grid.png");
                                               proposed = Typed(d, CGridSpacingDlg::IDC_INTERVAL);
@@ -218,7 +211,7 @@ TEST_F(PropsDialogs, TheGridIntervalDialogKeepsANewIntervalAndCancelKeepsTheOld)
     for (const char* typed : {"0", "1001"}) {
         ScriptedMessageBoxes boxes;
         boxes.Answer(IDOK);
-        ASSERT_TRUE(InDialog<CGridSpacingDlg>([&] { Command(ID_GRID_INTERVAL); },
+        ASSERT_TRUE(InDialog<CGridSpacingDlg>([&] { Choose("ｸﾞﾘｯﾄﾞ間隔(&G)..."); },
                                               [&](CGridSpacingDlg& d) {
                                                   Type(d, CGridSpacingDlg::IDC_INTERVAL, typed);
                                                   Click(d, IDOK);
@@ -507,8 +500,8 @@ TEST_F(ClipShapes, AnItemShowsItsShapeAndTheNameUpToItsFirstDot) {
         for (int y = 0; y < h && !text; ++y)
             text = qGray(item.pixel(x, y)) < 128;
     EXPECT_TRUE(text);
-    if (!qEnvironmentVariable("POSTCARD_DESIGN_OUT").isEmpty())
-        item.save(qEnvironmentVariable("POSTCARD_DESIGN_OUT") + "/clip-item.png");
+    if (const char* shots = std::getenv("POSTCARD_SHOTS"))
+        item.save(QString::fromUtf8(shots) + "/clip-item.png");
 }
 
 TEST_F(ClipShapes, WithoutShapeFilesTheDialogSaysSoAndDoesNotOpen) {
