@@ -12,6 +12,7 @@
 #include "design/TransparentColorDlg.h"
 #include "design/ZoomDlg.h"
 #include "design/ZorareView.h"
+#include "draw/ImageFileStroke.h"
 #include "draw/ParallelLinesStroke.h"
 #include "draw/ZaveveDoc.h"
 #include "platform/gdi/MetaFile.h"
@@ -540,4 +541,101 @@ TEST(DesignImageReadCallback, AnswersAsTheReadersExpect) {
     for (const Case& c : cases)
         EXPECT_EQ(DesignImageReadCallback(c.first, c.flags, nullptr), c.answer)
             << c.first << " " << c.flags;
+}
+
+namespace {
+// A picture stroke of the design, selected: red on its left half, green on its right.
+CImageFileStroke* InsertPicture(CZorareView* view, const QString& path) {
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(QColor(0, 255, 0));
+    QPainter(&image).fillRect(0, 0, 100, 100, QColor(255, 0, 0));
+    EXPECT_TRUE(image.save(path));
+    EXPECT_TRUE(view->InsertPictureFile(CString(path), nullptr));
+    MessageQueue::ProcessPending();
+    return dynamic_cast<CImageFileStroke*>(view->GetCurrentStroke());
+}
+
+// The design's picture stroke, as undo has put it back.
+CImageFileStroke* PictureOf(CZaveveDoc* doc) {
+    CImageFileStroke* found = nullptr;
+    for (POSITION pos = doc->GetFirstStrokePosition(); pos;)
+        if (auto* p = dynamic_cast<CImageFileStroke*>(doc->GetNextStroke(pos))) found = p;
+    return found;
+}
+} // namespace
+
+TEST_F(PropsDialogs, ThePictureTakesThePickedTransparentColourAsOneUndoStep) {
+    CImageFileStroke* picture = InsertPicture(view, Path("halves.png"));
+    ASSERT_NE(picture, nullptr);
+    doc->ResetUndo();
+    // Cancel leaves the picture as it was.
+    ASSERT_TRUE(InDialog<CTransparentColorDlg>([&] { Command(CZorareView::ID_TRANSPARENT_COLOR); },
+                                               [&](CTransparentColorDlg& d) {
+                                                   ClickPicker(d.GetPicker(), CPoint(150, 50));
+                                                   Click(d, IDCANCEL);
+                                               }));
+    EXPECT_FALSE(picture->HasTransparentColor());
+    EXPECT_FALSE(doc->CanUndo());
+    QString proposed;
+    ASSERT_TRUE(InDialog<CTransparentColorDlg>([&] { Command(CZorareView::ID_TRANSPARENT_COLOR); },
+                                               [&](CTransparentColorDlg& d) {
+                                                   proposed =
+                                                       Typed(d, CTransparentColorDlg::IDC_RED);
+                                                   ClickPicker(d.GetPicker(), CPoint(150, 50));
+                                                   Click(d, IDOK);
+                                               }));
+    EXPECT_EQ(proposed, QStringLiteral("255"));
+    BOOL has = FALSE;
+    EXPECT_EQ(picture->GetTransparentColor(&has), RGB(0, 255, 0));
+    EXPECT_TRUE(has);
+    Command(34776); // 元に戻す
+    CImageFileStroke* back = PictureOf(doc);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->HasTransparentColor());
+    EXPECT_FALSE(doc->CanUndo());
+}
+
+TEST_F(ClipShapes, ThePictureIsCutToTheChosenShapeAsOneUndoStep) {
+    CImageFileStroke* picture = InsertPicture(view, Path("halves.png"));
+    ASSERT_NE(picture, nullptr);
+    doc->ResetUndo();
+    ASSERT_TRUE(InDialog<CClipSettingsDlg>([&] { Command(CZorareView::ID_CLIP_SHAPE); },
+                                           [&](CClipSettingsDlg& d) { Click(d, IDCANCEL); }));
+    EXPECT_FALSE(picture->HasClip());
+    EXPECT_FALSE(doc->CanUndo());
+    ASSERT_TRUE(InDialog<CClipSettingsDlg>(
+        [&] { Command(CZorareView::ID_CLIP_SHAPE); },
+        [&](CClipSettingsDlg& d) {
+            d.GetShapeList().SetCurSel(1);
+            qobject_cast<QComboBox*>(d.GetDlgItem(CClipSettingsDlg::IDC_BLUR)->GetWidget())
+                ->setCurrentIndex(2);
+            Click(d, IDOK);
+        }));
+    ASSERT_TRUE(picture->HasClip());
+    CString name;
+    picture->GetClipName(&name);
+    EXPECT_EQ(name, CString("star.kxc"));
+    EXPECT_EQ(picture->GetClipBlur(), 2);
+    // The picture's shape is offered first the next time.
+    int shownFirst = -1;
+    ASSERT_TRUE(InDialog<CClipSettingsDlg>(
+        [&] { Command(CZorareView::ID_CLIP_SHAPE); },
+        [&](CClipSettingsDlg& d) { shownFirst = d.GetShapeList().GetCurSel(); }));
+    EXPECT_EQ(shownFirst, 1);
+    Command(34776); // 元に戻す
+    CImageFileStroke* back = PictureOf(doc);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->HasClip());
+}
+
+TEST_F(PropsDialogs, TheImageFileSettingsCloseWithTheirButton) {
+    INT_PTR listed = -1;
+    ASSERT_TRUE(
+        InDialog<CImageFileSettingsDlg>([&] { Command(CZorareView::ID_IMAGE_FILE_SETTINGS); },
+                                        [&](CImageFileSettingsDlg& d) {
+                                            KeepPicture(d, "imagefile.png");
+                                            listed = INT_PTR(d.GetListedTypes().size());
+                                            Click(d, IDCANCEL);
+                                        }));
+    EXPECT_GE(listed, 0);
 }
