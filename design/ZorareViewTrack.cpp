@@ -423,15 +423,26 @@ void CZorareView::OnContextMenu(CWnd*, CPoint point) {
         return;
     }
     CZaveveDoc* design = GetDocument();
-    CVavezHandler* handler = IsAddressWindow() ? GetHandler() : nullptr;
+    CVavezHandler* handler = GetHandler();
     if (!design || !handler) return;
-    CPoint at = point;
-    ScreenToClient(&at);
-    ClientToDoc(at);
-    CStroke* hit = handler->HitTestLayoutStroke(at);
-    if (!hit) hit = design->GetStrokeAt(design->HitTestStroke(nullptr, at.x, at.y));
+    CStroke* hit = nullptr;
+    if (IsAddressWindow()) {
+        // The address window: the stroke under the pointer, a layout block first.
+        CPoint at = point;
+        ScreenToClient(&at);
+        ClientToDoc(at);
+        hit = handler->HitTestLayoutStroke(at);
+        if (!hit) hit = design->GetStrokeAt(design->HitTestStroke(nullptr, at.x, at.y));
+    } else if (m_nMode == modeSelect) {
+        // The design window: the one selected stroke.
+        hit = m_pCurrent;
+    }
     CMenu menu;
     if (!handler->BuildContextMenu(&menu, hit) || menu.GetMenuItemCount() == 0) return;
+    if (!IsAddressWindow() && m_selection.size() > 1) {
+        menu.InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR);
+        menu.InsertMenu(0, MF_BYPOSITION | MF_STRING, 34800, "ｸﾞﾙｰﾌﾟ化(&G)");
+    }
     m_pMenuStroke = hit;
     CWnd* owner = AfxGetMainWnd();
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, owner ? owner : this);

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -658,6 +659,45 @@ TEST_F(ViewTrackTest, TheOneLineToolDrawsItsTextWithTheViewsDialog) {
     EXPECT_NE(view->m_pCurrent, one);
     doc->UndoRedo(CZaveveDoc::undoMode);
     EXPECT_EQ(doc->GetStrokeCount(), base);
+}
+
+// The texts of the menu a right click at a design point opens, empty when none.
+std::vector<QString> MenuAt(CZorareView* view, CPoint client) {
+    CPoint screen = client;
+    view->ClientToScreen(&screen);
+    std::vector<QString> texts;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, &texts] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        timer->stop();
+        for (QAction* a : menu->actions())
+            texts.push_back(a->isSeparator() ? QString("-") : a->text());
+        menu->close();
+    });
+    timer->start();
+    view->SendMessage(WM_CONTEXTMENU, WPARAM(view->GetSafeHwnd()), MAKELPARAM(screen.x, screen.y));
+    MessageQueue::ProcessPending();
+    delete timer;
+    return texts;
+}
+
+TEST_F(ViewTrackTest, ARightClickInTheDesignWindowOffersTheEditCommandsAndGroupingForSeveral) {
+    AddRect(100, 100, 300, 300);
+    AddRect(400, 400, 600, 600);
+    Click(Px(200, 200));
+    std::vector<QString> one = MenuAt(view, Px(200, 200));
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(std::count(one.begin(), one.end(), QString::fromUtf8("ｸﾞﾙｰﾌﾟ化(&G)")), 0);
+    Drag(Px(50, 50), Px(700, 700));
+    ASSERT_EQ(view->GetSelection().size(), 2u);
+    std::vector<QString> two = MenuAt(view, Px(200, 200));
+    ASSERT_GE(two.size(), 3u);
+    EXPECT_EQ(two[0], QString::fromUtf8("ｸﾞﾙｰﾌﾟ化(&G)"));
+    EXPECT_EQ(two[1], QString("-"));
+    // The rest is the menu of a single stroke.
+    EXPECT_EQ(std::vector<QString>(two.begin() + 2, two.end()), one);
 }
 
 } // namespace
