@@ -473,6 +473,28 @@ TEST_F(ClipShapes, TheShapeFilesAreListedAndTheChosenOneHandedBack) {
     EXPECT_EQ(dlg.m_nBlur, 2);
 }
 
+TEST_F(ClipShapes, TheShippedShapesAreListedWithTheirPictures) {
+    CClipSettingsDlg::SetClipFolder(CString(QString(POSTCARD_CLIP_DIR) + "/"));
+    CClipSettingsDlg dlg(view);
+    QStringList listed;
+    ASSERT_TRUE(InDialog<CClipSettingsDlg>([&] { EXPECT_EQ(dlg.DoModal(), IDOK); },
+                                           [&](CClipSettingsDlg& d) {
+                                               CClipShapeList& list = d.GetShapeList();
+                                               for (int i = 0; i < list.GetCount(); ++i) {
+                                                   CString name;
+                                                   list.GetLBText(i, name);
+                                                   listed << CClipShapeList::Label(name).q();
+                                               }
+                                               KeepPicture(d, "clip-shipped.png");
+                                               Click(d, IDOK);
+                                           }));
+    listed.sort();
+    QStringList expected =
+        QString::fromUtf8("ハート 星 円 ひし形 角丸四角 花 雲 しずく").split(' ');
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(ClipShapes, AnItemShowsItsShapeAndTheNameUpToItsFirstDot) {
     EXPECT_EQ(CClipShapeList::Label("heart.KXC"), CString("heart"));
     EXPECT_EQ(CClipShapeList::Label("a.b.KXC"), CString("a"));
