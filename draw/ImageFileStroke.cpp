@@ -10,10 +10,12 @@
 #include "platform/kst/ImageFilter.h"
 #include "platform/kst/KstDIB.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
 #include "support/PictureChoice.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 IMPLEMENT_SERIAL(CImageFileStroke, CStroke, 1)
@@ -280,6 +282,25 @@ int CImageFileStroke::DrawRaw(CDC* pDC) {
     if (m_pEdited) return m_pEdited->DrawRaw(pDC);
     if (!m_pImage) return 1;
     return DrawStoredPicture(pDC, *m_pImage, m_rcBounds);
+}
+
+BOOL CImageFileStroke::AddContextMenuItems(CMenu* pMenu) {
+    if (!pMenu) return FALSE;
+    struct Item {
+        UINT id;
+        const char* text;
+    };
+    // From the top; the first four are the design window's effect commands.
+    static const Item items[] = {{34856, "解除(&K)"},
+                                 {34805, "ｸﾘｯﾌﾟ設定(&C)..."},
+                                 {34850, "ﾌﾚｰﾑ選択(&F)..."},
+                                 {34854, "透明色の設定(&E)..."},
+                                 {34852, "画像ﾌｧｲﾙの貼り替え(&I)"},
+                                 {34819, "編集(&E)"}};
+    pMenu->InsertMenu(0, MF_BYPOSITION | MF_SEPARATOR);
+    for (int i = int(std::size(items)) - 1; i >= 0; --i)
+        pMenu->InsertMenu(0, MF_BYPOSITION | MF_STRING, items[i].id, items[i].text);
+    return TRUE;
 }
 
 int DrawStoredPicture(CDC* pDC, const CKstDefaultFilterCB& image, const CRect& rc) {

@@ -35,6 +35,8 @@ public:
     BOOL Edit(CZorareView* pView) override;
     void SetRectEx(const RECT* pRect, int nMode) override;
     BOOL CanEdit() const override;
+    // The effect commands, the replacement of the picture and its edit.
+    BOOL AddContextMenuItems(CMenu* pMenu) override;
     BOOL CanClip() const override { return TRUE; }
     BOOL CanMask() const override { return TRUE; }
     BOOL CanResetSize() const override { return TRUE; }
