@@ -177,9 +177,7 @@ void CZorareView::FitStrokeIntoDesign(RECT* pRect, POSITION pos) {
 }
 
 void CZorareView::SelectInsertedStroke(POSITION pos) {
-    // The selection tool: a tool's prototype is not a stroke of the document.
-    m_nMode = 1;
-    m_pCurrent = nullptr;
+    SetSelectMode();
     m_pSelectedItem = nullptr;
     m_selection.assign(1, pos);
     UpdateSelectionFrame(FALSE);
@@ -264,8 +262,12 @@ void CZorareView::OnImportPictureFile() {
     filter += "|";
     CPreviewFileDialog dialog(GetPictureChoiceOptions().pDirManager, TRUE, nullptr, nullptr,
                               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
-    if (dialog.DoModal() != IDOK) return;
-    InsertPictureFile(dialog.GetPathName(), nullptr);
+    INT_PTR answer;
+    {
+        CommandHelpContext help(ID_IMPORT_PICTURE_FILE);
+        answer = dialog.DoModal();
+    }
+    if (answer == IDOK) InsertPictureFile(dialog.GetPathName(), nullptr);
 }
 
 LRESULT CZorareView::OnImageBrowserNotify(WPARAM wParam, LPARAM) {
@@ -344,7 +346,12 @@ void CZorareView::OnExportImage() {
     filter += "|";
     CPreviewFileDialog dialog(GetPictureChoiceOptions().pDirManager, FALSE, nullptr, nullptr,
                               OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
-    if (dialog.DoModal() != IDOK) return;
+    INT_PTR answer;
+    {
+        CommandHelpContext help(ID_EXPORT_IMAGE);
+        answer = dialog.DoModal();
+    }
+    if (answer != IDOK) return;
     CString path = dialog.GetPathName();
     const QString ext = QFileInfo(path.q()).suffix().toUpper();
     int type = KIF_TYPE_NONE;
@@ -483,7 +490,7 @@ POSITION CZorareView::CurrentPosition() const {
 
 CStroke* CZorareView::EffectPicture() const {
     // The stroke is asked only once it is known to be in the document.
-    if (m_nMode != 1 || !CurrentPosition() || !m_pCurrent->CanMask()) return nullptr;
+    if (m_nMode != modeSelect || !CurrentPosition() || !m_pCurrent->CanMask()) return nullptr;
     return m_pCurrent;
 }
 
@@ -647,12 +654,17 @@ void CZorareView::OnUpdateReleaseMask(CCmdUI* pCmdUI) {
 }
 
 void CZorareView::OnReplacePicture() {
-    if (m_nMode != 1 || !CurrentPosition()) return;
+    if (m_nMode != modeSelect || !CurrentPosition()) return;
     auto* s = dynamic_cast<CImageFileStroke*>(m_pCurrent);
     if (!s) return;
     RECT old;
     s->GetBoundRect(&old);
-    if (!s->ReplaceImageFile(nullptr)) return;
+    BOOL replaced;
+    {
+        CommandHelpContext help(ID_REPLACE_PICTURE);
+        replaced = s->ReplaceImageFile(nullptr);
+    }
+    if (!replaced) return;
     UpdateSelectionFrame(FALSE);
     CRect area(old);
     area.UnionRect(&area, &m_rcSelectionBound);
@@ -660,6 +672,6 @@ void CZorareView::OnReplacePicture() {
 }
 
 void CZorareView::OnUpdateReplacePicture(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_nMode == 1 && CurrentPosition() &&
+    pCmdUI->Enable(m_nMode == modeSelect && CurrentPosition() &&
                    dynamic_cast<CImageFileStroke*>(m_pCurrent) != nullptr);
 }

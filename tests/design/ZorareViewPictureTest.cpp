@@ -4,6 +4,7 @@
 // of a picture, each one undo step.
 #include "design/FrameSelectDlg.h"
 #include "design/ZorareView.h"
+#include "draw/GroupStroke.h"
 #include "draw/ImageFileStroke.h"
 #include "draw/PictureEffects.h"
 #include "draw/ZaveveDoc.h"
@@ -60,7 +61,6 @@ class PictureCommandsTest : public ShellAppFixture {
 protected:
     void SetUp() override {
         ShellAppFixture::SetUp();
-        saved = CZorareView::GetPicturePrompts();
         CFrameSelectDlg::SetFrameFolder(CString(POSTCARD_FRAME_DIR));
         ASSERT_TRUE(Start());
         doc = dynamic_cast<CZaveveDoc*>(app->m_pDesignTemplate->OpenDocumentFile(nullptr));
@@ -75,8 +75,8 @@ protected:
         doc->SetModifiedFlag(FALSE);
     }
     void TearDown() override {
-        CZorareView::GetPicturePrompts() = saved;
         CFrameSelectDlg::SetFrameFolder(CString());
+        CZorareView::GetPicturePrompts() = saved;
         CViewerLink::SetServerFactory(nullptr);
         GetPictureChoiceOptions().bUseBrowser = FALSE;
         ShellAppFixture::TearDown();
@@ -122,11 +122,11 @@ protected:
         return CRect(rc);
     }
 
-    CZorareView::PicturePrompts saved;
     CZaveveDoc* doc = nullptr;
     CMDIChildWnd* frame = nullptr;
     CZorareView* view = nullptr;
     CRect design;
+    CZorareView::PicturePrompts saved = CZorareView::GetPicturePrompts();
 };
 
 TEST_F(PictureCommandsTest, PngAndJpegComeInSelectedAtTheDesignsCornerShrunkToFit) {
@@ -285,6 +285,8 @@ TEST_F(PictureCommandsTest, TheSelectionIsSavedAsAPlaceableMetafile) {
 
 TEST_F(PictureCommandsTest, EachEffectIsOneUndoStepAndExcludesTheOthers) {
     const QString shapes = ShapeFolder("heart.KXC");
+    // The user's answers in the clip and colour dialogs: the shape, and the
+    // colour of the picture's white half.
     QColor offered;
     COLORREF proposed = 0;
     CZorareView::PicturePrompts& prompts = CZorareView::GetPicturePrompts();
@@ -295,10 +297,11 @@ TEST_F(PictureCommandsTest, EachEffectIsOneUndoStepAndExcludesTheOthers) {
         return TRUE;
     };
     prompts.transparentColor = [&](CZorareView*, CKstDIB* picture, COLORREF* colour) {
-        offered = picture->ToImage().pixelColor(0, 0);
+        const QImage image = picture->ToImage();
+        offered = image.pixelColor(0, 0);
         proposed = *colour;
-        const QColor c = picture->ToImage().pixelColor(picture->GetWidth() / 2, 0);
-        *colour = RGB(c.red(), c.green(), c.blue());
+        const QColor white = image.pixelColor(image.width() - 1, 0);
+        *colour = RGB(white.red(), white.green(), white.blue());
         return TRUE;
     };
     // Left half yellow, right half white: the white goes transparent.
@@ -329,8 +332,9 @@ TEST_F(PictureCommandsTest, EachEffectIsOneUndoStepAndExcludesTheOthers) {
         EXPECT_FALSE(State(CZorareView::ID_RELEASE_MASK).enabled);
         EXPECT_EQ(State(CZorareView::ID_RELEASE_MASK).text, CString("解除(&K)"));
         const CRect before = Rect(s);
+        // The frame in its dialog: the first one.
         if (c.id == CZorareView::ID_FRAME_MASK)
-            ClickInNextDialog(IDOK, "frame-select.png",
+            ClickInNextDialog(IDOK, QString(),
                               [](CDialog* d) { static_cast<CFrameSelectDlg*>(d)->ChooseFrame(0); });
         Command(c.id);
         ASSERT_TRUE(c.has(s));
@@ -453,7 +457,7 @@ TEST_F(PictureCommandsTest, ADesignWithAClippedAndAFramedPictureIsDrawn) {
                                                      int* blur) {
         *name = "oval.KXC";
         *folder = CString(shapes);
-        *blur = 2;
+        *blur = 1;
         return TRUE;
     };
     // A picture with stripes, so that cut and frame show.
@@ -466,6 +470,7 @@ TEST_F(PictureCommandsTest, ADesignWithAClippedAndAFramedPictureIsDrawn) {
     ASSERT_NE(clipped, nullptr);
     Command(CZorareView::ID_CLIP_SHAPE);
     EXPECT_TRUE(clipped->HasClip());
+    EXPECT_EQ(clipped->GetClipBlur(), 1);
     CImageFileStroke* framed = Import(Path("stripes.png"));
     ASSERT_NE(framed, nullptr);
     // The second picture below the first one.
@@ -492,3 +497,131 @@ TEST_F(PictureCommandsTest, ADesignWithAClippedAndAFramedPictureIsDrawn) {
 }
 
 } // namespace
+
+TEST_F(PictureCommandsTest, EveryShippedClipShapeCutsAPicture) {
+    const QStringList names =
+        QDir(QStringLiteral(POSTCARD_CLIP_DIR)).entryList({QStringLiteral("*.KXC")}, QDir::Files);
+    ASSERT_GE(names.size(), 6);
+    QImage stripes(300, 300, QImage::Format_RGB32);
+    stripes.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(stripes.save(Path("square.png")));
+    QImage sheet(120 * int(names.size()), 120, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        CImageFileStroke* s = Import(Path("square.png"));
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(doc->SetStrokeClipFromFile(doc->FindStroke(s), CString(POSTCARD_CLIP_DIR),
+                                               CString(names[i]), 0));
+        const CRect rc = Rect(s);
+        QImage cut;
+        ASSERT_TRUE(doc->RenderToDIB(&cut, nullptr, nullptr, &rc));
+        // The shape lies within the clip rectangle a tenth inside the picture.
+        EXPECT_EQ(cut.pixelColor(2, 2), QColor(Qt::white));
+        EXPECT_EQ(cut.pixelColor(cut.width() / 2, cut.height() / 2), QColor(40, 120, 200));
+        QPainter(&sheet).drawImage(QRect(120 * i + 10, 10, 100, 100), cut);
+        doc->UndoRedo(CZaveveDoc::undoMode);
+        doc->UndoRedo(CZaveveDoc::undoMode);
+        view->m_selection.clear();
+        view->m_pCurrent = nullptr;
+    }
+    const QString out = qEnvironmentVariable("POSTCARD_DESIGN_PNG_DIR");
+    sheet.save((out.isEmpty() ? TestSupport::TempDir() : out) + "/clip-shapes.png");
+}
+
+TEST_F(PictureCommandsTest, AReplacedPictureKeepsItsPlaceAndComesBackInOneStep) {
+    CImageFileStroke* s = Import(Picture("first.png", 200, 100, Qt::red));
+    ASSERT_NE(s, nullptr);
+    const CRect place = Rect(s);
+    EXPECT_TRUE(State(CZorareView::ID_REPLACE_PICTURE).enabled);
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDOK, Picture("second.png", 50, 50, Qt::blue).toUtf8().constData());
+        Command(CZorareView::ID_REPLACE_PICTURE);
+    }
+    EXPECT_EQ(CSize(s->GetPixelSize()), CSize(50, 50));
+    EXPECT_EQ(Rect(s), place);
+    doc->UndoRedo(CZaveveDoc::undoMode);
+    EXPECT_EQ(CSize(s->GetPixelSize()), CSize(200, 100));
+    EXPECT_EQ(Rect(s), place);
+}
+
+TEST_F(PictureCommandsTest, OnlyTheAddressWindowTakesDesignFilesAsAGroup) {
+    // A design of one picture, saved.
+    ASSERT_NE(Import(Picture("inside.png", 80, 80, Qt::green)), nullptr);
+    const QString saved = Path("with-picture.kxb");
+    ASSERT_TRUE(doc->OnSaveDocument(CString(saved)));
+    // The design window's dialog offers pictures only.
+    {
+        ScriptedMessageBoxes boxes;
+        Command(CZorareView::ID_IMPORT_PICTURE_FILE);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_FALSE(boxes.Shown()[0].text.q().contains(QStringLiteral("kxb")));
+    }
+    // The address window of a book.
+    const QString book = Path("friends.kxa");
+    WriteBook(book, "山田　太郎");
+    ASSERT_NE(app->OpenDocumentFile(CString(book)), nullptr);
+    MessageQueue::ProcessPending();
+    CVavezHandler* handler = nullptr;
+    app->m_pMainWnd->SendMessageToDescendants(WM_VAVEZ_QUERY_HANDLER, 0, LPARAM(&handler), TRUE,
+                                              TRUE);
+    ASSERT_NE(handler, nullptr);
+    CZaveveDoc* address = handler->GetOwner();
+    POSITION pos = address->GetFirstViewPosition();
+    auto* addressView = dynamic_cast<CZorareView*>(address->GetNextView(pos));
+    ASSERT_NE(addressView, nullptr);
+    ASSERT_TRUE(addressView->IsAddressWindow());
+    const int before = address->GetStrokeCount();
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(IDOK, saved.toUtf8().constData());
+    addressView->SendMessage(WM_COMMAND, CZorareView::ID_IMPORT_PICTURE_FILE);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Shown()[0].text.q().contains(QStringLiteral("*.kxb")));
+    ASSERT_EQ(address->GetStrokeCount(), before + 1);
+    auto* group = dynamic_cast<CGroupStroke*>(addressView->GetCurrentStroke());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetChildCount(), 1);
+}
+
+TEST_F(PictureCommandsTest, TheMenusOfferThePictureCommandsForTheSelectedPicture) {
+    // The advanced mode's menus.
+    app->m_pMainWnd->SendMessage(WM_COMMAND, 47518);
+    MessageQueue::ProcessPending();
+    ASSERT_NE(Import(Picture("menu.png", 120, 90, Qt::magenta)), nullptr);
+    QMenu* file = TopMenu(app->m_pMainWnd, QStringLiteral("ﾌｧｲﾙ"));
+    QMenu* edit = TopMenu(app->m_pMainWnd, QStringLiteral("編集"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(edit, nullptr);
+    QMenu* mask = nullptr;
+    // A popup's items are made as it opens.
+    emit edit->aboutToShow();
+    for (QAction* a : edit->actions())
+        if (a->menu() && a->text().startsWith(QStringLiteral("ﾏｽｸ加工"))) mask = a->menu();
+
+    ASSERT_NE(mask, nullptr);
+    auto enabled = [](QMenu* menu, const QString& text) {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(text)) return a->isEnabled() ? 1 : 0;
+        return -1;
+    };
+    for (const char* text : {"ｲﾒｰｼﾞﾌｧｲﾙの取り込み", "ｴｸｽﾎﾟｰﾄ", "ﾒﾀﾌｧｲﾙで保存"})
+        EXPECT_EQ(enabled(file, QString::fromUtf8(text)), 1) << text;
+    for (const char* text : {"ﾌﾚｰﾑ選択"})
+        EXPECT_EQ(enabled(mask, QString::fromUtf8(text)), 1) << text;
+    EXPECT_EQ(enabled(mask, QStringLiteral("解除")), 0);
+    const QString out = qEnvironmentVariable("POSTCARD_DESIGN_PNG_DIR");
+    if (!out.isEmpty()) {
+        file->popup(QPoint(0, 0));
+        MessageQueue::ProcessPending();
+        file->grab().save(out + "/design-file-menu.png");
+        file->hide();
+        edit->popup(QPoint(0, 0));
+        mask->popup(QPoint(edit->width(), 0));
+        MessageQueue::ProcessPending();
+        mask->grab().save(out + "/design-mask-menu.png");
+        mask->hide();
+        edit->hide();
+    }
+}
