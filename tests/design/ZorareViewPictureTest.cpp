@@ -606,9 +606,9 @@ TEST_F(PictureCommandsTest, TheMenusOfferThePictureCommandsForTheSelectedPicture
             if (a->text().startsWith(text)) return a->isEnabled() ? 1 : 0;
         return -1;
     };
-    for (const char* text : {"ｲﾒｰｼﾞﾌｧｲﾙの取り込み", "ｴｸｽﾎﾟｰﾄ", "ﾒﾀﾌｧｲﾙで保存"})
+    for (const char* text : {"ｲﾒｰｼﾞﾌｧｲﾙの取り込み", "ｴｸｽﾎﾟｰﾄ", "ﾒﾀﾌｧｲﾙで保存", "ｲﾒｰｼﾞﾌｧｲﾙの設定"})
         EXPECT_EQ(enabled(file, QString::fromUtf8(text)), 1) << text;
-    for (const char* text : {"ﾌﾚｰﾑ選択"})
+    for (const char* text : {"ｸﾘｯﾌﾟ設定", "ﾌﾚｰﾑ選択", "透明色の選択"})
         EXPECT_EQ(enabled(mask, QString::fromUtf8(text)), 1) << text;
     EXPECT_EQ(enabled(mask, QStringLiteral("解除")), 0);
     const QString out = qEnvironmentVariable("POSTCARD_DESIGN_PNG_DIR");
