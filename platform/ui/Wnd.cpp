@@ -1309,13 +1309,14 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     // view or a document window stands over the program's window.
     if (owner && w->isWindow())
         if (CWnd* top = owner->GetTopLevelParent()) owner = top;
-    if (owner && owner->GetSafeHwnd()) owner->GetWindowRect(&area);
+    if (owner && !owner->GetSafeHwnd()) owner = nullptr;
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (owner && owner->GetSafeHwnd())
+    if (owner) {
+        owner->GetWindowRect(&area);
         if (QScreen* at =
                 QGuiApplication::screenAt(QPoint(area.CenterPoint().x, area.CenterPoint().y)))
             screen = at;
-    if ((!owner || !owner->GetSafeHwnd()) && screen) {
+    } else if (screen) {
         const QRect g = screen->availableGeometry();
         area.SetRect(g.left(), g.top(), g.right() + 1, g.bottom() + 1);
     }

@@ -3,6 +3,7 @@
 // window of 1000 by 1000 units, which the picture is cut to.
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/MetaFile.h"
+#include "tools/ShapePaths.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,18 +18,7 @@ namespace {
 constexpr int kSize = 1000;
 
 QPainterPath Star() {
-    QPainterPath p;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? 200 : 500;
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        const QPointF pt(500 + r * std::cos(a), 530 + r * std::sin(a));
-        if (i == 0)
-            p.moveTo(pt);
-        else
-            p.lineTo(pt);
-    }
-    p.closeSubpath();
-    return p;
+    return ShapePaths::Star(QPointF(500, 530), 500, 200);
 }
 
 QPainterPath Heart() {

@@ -3,6 +3,8 @@
 // file is "KXPF", the version 0x00010000, the window colour and a second
 // value (32-bit little-endian each), then the frame picture as PNG; the
 // pixels of the window colour are where the picture shows through.
+#include "tools/ShapePaths.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -22,21 +24,6 @@ constexpr int kWidth = 300, kHeight = 400;
 // The window colour: pure green, painted without smoothing so that every
 // pixel of the window has exactly this colour.
 const QColor kWindow(0, 255, 0);
-
-QPainterPath Star(QPointF c, double outer, double inner) {
-    QPainterPath p;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? inner : outer;
-        const double a = -M_PI / 2 + i * M_PI / 5;
-        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-        if (i == 0)
-            p.moveTo(pt);
-        else
-            p.lineTo(pt);
-    }
-    p.closeSubpath();
-    return p;
-}
 
 QPainterPath Heart(QPointF c, double size) {
     QPainterPath p;
@@ -77,7 +64,8 @@ void StarryNight(QPainter& p) {
     const QPointF stars[] = {{30, 30},  {270, 40},  {150, 18},  {20, 200}, {282, 210},
                              {40, 370}, {260, 372}, {150, 386}, {80, 60},  {222, 350}};
     for (int i = 0; i < int(std::size(stars)); ++i)
-        p.fillPath(Star(stars[i], 12 + (i % 3) * 4, 5 + (i % 2) * 2), QColor(255, 230, 90));
+        p.fillPath(ShapePaths::Star(stars[i], 12 + (i % 3) * 4, 5 + (i % 2) * 2),
+                   QColor(255, 230, 90));
     p.setPen(QPen(QColor(255, 240, 180), 4));
     p.drawEllipse(QRectF(36, 46, 228, 308));
     Window(p, Oval(QRectF(42, 52, 216, 296)));
